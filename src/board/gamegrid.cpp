@@ -1,0 +1,136 @@
+#include "board/gamegrid.h"
+
+#include "board/colornames.h"
+#include "board/picker.h"
+#include "board/tile.h"
+#include "board/tilecolors.h"
+#include "board/tileopening.h"
+#include "data/gamestate.h"
+#include "question/qagrid.h"
+#include "ui/colorvalue.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSource &random, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_question(question)
+    , m_colors(new TileColors(this))
+    , m_picker(new Picker(state, *m_colors, clock, random, this))
+    , m_newGame(new QPushButton(QStringLiteral("New Game"), this))
+    , m_metrics(*boardMetrics(1024))
+{
+    setObjectName(QStringLiteral("GameGrid"));
+    setWindowTitle(QStringLiteral("Game Grid"));
+    QPalette desktop = palette();
+    desktop.setColor(QPalette::Window, colorFromValue(DesktopColor));
+    setPalette(desktop);
+    setAutoFillBackground(true);
+    setWindowState(Qt::WindowMaximized);
+
+    m_newGame->setObjectName(QStringLiteral("Command8"));
+    m_newGame->setFixedSize(81, 25);
+    m_newGame->setFocusPolicy(Qt::NoFocus);
+
+    for (int column = 1; column <= 7; ++column) {
+        auto *group = new QButtonGroup(this);
+        group->setObjectName(QStringLiteral("Command%1").arg(column));
+        for (int row = 0; row <= 4; ++row) {
+            auto *tile = new Tile(this);
+            tile->setObjectName(QStringLiteral("Command%1_%2").arg(column).arg(row));
+            tile->setText(QStringLiteral("  "));
+            QFont font(QStringLiteral("Arial"));
+            font.setPointSizeF(row == 0 ? 15.75 : 24);
+            tile->setFont(font);
+            tile->setColorValue(m_colors->color(column, row));
+            group->addButton(tile, row);
+        }
+        m_columns[column - 1] = group;
+        connect(group, &QButtonGroup::idClicked, this, [this, column](int row) { tileClicked(column, row); });
+    }
+
+    connect(m_colors, &TileColors::colorChanged, this,
+            [this](int column, int row, quint32 value) { tile(column, row)->setColorValue(value); });
+    connect(m_newGame, &QPushButton::clicked, this, &GameGrid::newGameClicked);
+    m_question.setBoard(this);
+}
+
+GameGrid::~GameGrid() = default;
+
+Tile *GameGrid::tile(int column, int row) const
+{
+    return static_cast<Tile *>(m_columns.at(column - 1)->button(row));
+}
+
+void GameGrid::SetupGrid()
+{
+    const QuestionSet &items = m_state.QAData;
+    m_colors->beginBuild();
+
+    // A width the board cannot be drawn at gives way to the screen's.
+    const int screenWidth = screen() ? screen()->geometry().width() : 1024;
+    m_metrics = boardMetrics(items[0], screenWidth);
+
+    for (int column = 1; column <= 7; ++column) {
+        Tile *heading = tile(column, 0);
+        heading->setText(items[headingCaptionSlot(column)]);
+        QFont font = heading->font();
+        font.setPointSize(m_metrics.HeaderFont);
+        heading->setFont(font);
+    }
+
+    // Every tile first takes its column's row-1 colour; the heading keeps it.
+    for (int row = 0; row <= 4; ++row) {
+        for (int column = 1; column <= 7; ++column) {
+            m_colors->setColor(column, row, Color2Num(items[headingColourSlot(column)]));
+            tile(column, row)->setGeometry(boardUnitsToPixels(tileRect(m_metrics, column, row)));
+        }
+    }
+    for (int row = 1; row <= 4; ++row) {
+        for (int column = 1; column <= 7; ++column)
+            m_colors->setColor(column, row, Color2Num(items[colourSlot(column, row)]));
+    }
+    for (int row = 1; row <= 4; ++row) {
+        for (int column = 1; column <= 7; ++column) {
+            Tile *question = tile(column, row);
+            question->setText(items[labelSlot(column, row)]);
+            QFont font = question->font();
+            font.setPointSize(m_metrics.LabelFont);
+            question->setFont(font);
+        }
+    }
+
+    m_question.layOut(m_metrics);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    m_newGame->move(boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10)));
+}
+
+void GameGrid::tileClicked(int column, int row)
+{
+    if (row != 0) {
+        openTile(column, row);
+    } else if (column == 1) {
+        m_picker->start();
+    } else if (column == 7) {
+        m_picker->stop();
+    }
+}
+
+void GameGrid::openTile(int column, int row)
+{
+    m_colors->setColor(column, row, UsedColor);
+    hide();
+    m_question.show();
+    const OpenedQuestion opened = openRecord(m_state, column, row);
+    m_question.setHeading(opened.heading, opened.headingColor);
+    m_question.setQuestionText(opened.question);
+}
+
+void GameGrid::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Q_EMIT closed();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "board/metrics.h"
+
+#include <QWidget>
+
+#include <array>
+
+class Clock;
+class Picker;
+class QAGrid;
+class QButtonGroup;
+class QPushButton;
+class RandomSource;
+class Tile;
+class TileColors;
+struct GameState;
+
+// The board window: seven columns of a heading tile and four question tiles,
+// and the New Game button.
+class GameGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSource &random, QWidget *parent = nullptr);
+    ~GameGrid() override;
+
+    // Builds the board from the question set: metrics from the width in
+    // slot 0, then the tiles' places, captions, fonts and colours.
+    void SetupGrid();
+
+    // Tile (column, row): column 1..7, row 0..4, row 0 being the heading.
+    Tile *tile(int column, int row) const;
+    TileColors &tileColors() const { return *m_colors; }
+    Picker &picker() const { return *m_picker; }
+    const BoardMetrics &metrics() const { return m_metrics; }
+
+Q_SIGNALS:
+    void newGameClicked();
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The click handler of tile array `column`, for the tile in `row`.
+    void tileClicked(int column, int row);
+    void openTile(int column, int row);
+
+    GameState &m_state;
+    QAGrid &m_question;
+    TileColors *m_colors;
+    Picker *m_picker;
+    std::array<QButtonGroup *, 7> m_columns{};
+    QPushButton *m_newGame;
+    BoardMetrics m_metrics;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+// The board's sizes, scaled from the display width W by s = W / 1024.
+struct BoardMetrics
+{
+    qint16 W = 0;
+    qint16 TileSize = 0;
+    qint16 LeftMargin = 0;
+    qint16 TopMargin = 0;
+    qint16 HeaderFont = 0;   // points
+    qint16 LabelFont = 0;    // points
+    qint16 QuestionFont = 0; // points
+
+    bool operator==(const BoardMetrics &) const = default;
+};
+
+// Space between neighbouring tiles, in board units; not scaled.
+inline constexpr int TileGap = 4;
+
+// The width in slot 0 as a 16-bit whole number, a half rounded to even;
+// nothing when it is not a number or does not fit.
+std::optional<qint16> parseDisplayWidth(const QString &text);
+
+// The metrics for W, or nothing when W is too small to draw: a tile, a margin,
+// a font or the question area would come out 0 or below.
+std::optional<BoardMetrics> boardMetrics(qint16 W);
+
+// The metrics for the width in slot 0 or, when that is unusable, for the
+// width of the screen the board shows on.
+BoardMetrics boardMetrics(const QString &widthText, int screenWidth);
+
+// Tile (column, row) in board units; column 1..7, row 0..4.
+QRect tileRect(const BoardMetrics &metrics, int column, int row);
+
+// Board units to the window's pixels. The scale is fixed, whatever the
+// window's size: a unit is 0.9921875 px across and 0.9648444 px down.
+QRect boardUnitsToPixels(const QRect &units);
+QPoint boardUnitsToPixels(const QPoint &units);
+
+// The question window, in pixels: its normal size and its question area.
+QSize questionWindowSize(const BoardMetrics &metrics);
+QRect questionArea(const BoardMetrics &metrics);

@@ -1,0 +1,113 @@
+#include "board/picker.h"
+
+#include "board/colornames.h"
+#include "board/tilecolors.h"
+#include "data/gamestate.h"
+#include "ui/clock.h"
+#include "ui/randomsource.h"
+
+Picker::Picker(GameState &state, TileColors &tiles, Clock &clock, RandomSource &random, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_tiles(tiles)
+    , m_clock(clock)
+    , m_random(random)
+{
+}
+
+void Picker::start()
+{
+    m_state.PickerOn = true;
+    RandomPick();
+}
+
+void Picker::stop()
+{
+    m_state.PickerOn = false;
+}
+
+QPoint Picker::litTile() const
+{
+    if (m_lit.isNull() || m_generation != m_tiles.generation() || m_tiles.color(m_lit.x(), m_lit.y()) != LitColor)
+        return {};
+    return m_lit;
+}
+
+void Picker::RandomPick()
+{
+    m_state.PickerOn = true;
+    ++m_run;
+    m_lit = {};
+    for (int row = 1; row <= 4; ++row) {
+        for (int column = 1; column <= 7; ++column)
+            m_tiles.setColor(column, row, Color2Num(m_state.QAData[colourSlot(column, row)]));
+    }
+    m_random.seed(quint64(m_clock.nanoseconds()));
+    setRunning(true);
+    nextFlash();
+}
+
+void Picker::nextFlash()
+{
+    m_lit = {};
+    m_generation = m_tiles.generation();
+    m_flashStart = m_clock.nanoseconds();
+
+    bool anyUnused = false;
+    for (int column = 1; column <= 7 && !anyUnused; ++column) {
+        for (int row = 1; row <= 4 && !anyUnused; ++row)
+            anyUnused = m_tiles.color(column, row) != UsedColor;
+    }
+    // With every tile used, drawing would never end: idle for a flash instead,
+    // lighting nothing, and look again (a new board may have come).
+    if (anyUnused) {
+        QPoint drawn;
+        do {
+            const int column = m_random.bounded(1, 7);
+            const int row = m_random.bounded(1, 4);
+            drawn = QPoint(column, row);
+        } while (m_tiles.color(drawn.x(), drawn.y()) == UsedColor);
+
+        m_lit = drawn;
+        m_noted = m_tiles.color(drawn.x(), drawn.y());
+        m_tiles.setColor(drawn.x(), drawn.y(), LitColor);
+    }
+
+    const int run = m_run;
+    m_clock.callAfter(FlashNs + 1, this, [this, run] { endFlash(run); });
+}
+
+void Picker::endFlash(int run)
+{
+    if (run != m_run)
+        return;
+    const qint64 elapsed = m_clock.nanoseconds() - m_flashStart;
+    if (elapsed <= FlashNs) {
+        m_clock.callAfter(FlashNs - elapsed + 1, this, [this, run] { endFlash(run); });
+        return;
+    }
+    if (!m_state.PickerOn) {
+        finish();
+        return;
+    }
+    // Give the colour back only if the tile still shows lit on the same board:
+    // a tile opened during its flash stays used, and a board built during it
+    // keeps its own colours.
+    if (!m_lit.isNull() && m_generation == m_tiles.generation() && m_tiles.color(m_lit.x(), m_lit.y()) == LitColor)
+        m_tiles.setColor(m_lit.x(), m_lit.y(), m_noted);
+    nextFlash();
+}
+
+void Picker::finish()
+{
+    ++m_run;
+    setRunning(false);
+}
+
+void Picker::setRunning(bool running)
+{
+    if (m_running == running)
+        return;
+    m_running = running;
+    Q_EMIT runningChanged(running);
+}

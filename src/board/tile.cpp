@@ -1,0 +1,29 @@
+#include "board/tile.h"
+
+#include "ui/colorvalue.h"
+
+#include <QPainter>
+
+Tile::Tile(QWidget *parent)
+    : QPushButton(parent)
+{
+    // Tiles are played with the mouse; keys belong to the window.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Tile::setColorValue(quint32 value)
+{
+    m_colorValue = value;
+    update();
+}
+
+void Tile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), colorFromValue(m_colorValue));
+    painter.setPen(Qt::black);
+    painter.setFont(font());
+    QString caption = text();
+    caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    painter.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, caption);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPushButton>
+
+// A board tile: a button drawn flat in exactly the colour its value names,
+// with a centred caption that may span lines.
+class Tile : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit Tile(QWidget *parent = nullptr);
+
+    quint32 colorValue() const { return m_colorValue; }
+    void setColorValue(quint32 value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    quint32 m_colorValue = 0;
+};

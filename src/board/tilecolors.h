@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include <array>
+
+// The colour value each tile shows. The board window draws from it; the
+// picker and tile opening read and write it, so that "is this tile used?" is
+// always a comparison of values, never of drawn colours.
+class TileColors : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Columns = 7; // 1..7
+    static constexpr int Rows = 5;    // 0..4; row 0 holds the heading tiles
+
+    explicit TileColors(QObject *parent = nullptr);
+
+    quint32 color(int column, int row) const;
+    void setColor(int column, int row, quint32 value);
+
+    // Counts board builds, so that work begun before one can tell.
+    int generation() const { return m_generation; }
+    void beginBuild() { ++m_generation; }
+
+Q_SIGNALS:
+    void colorChanged(int column, int row, quint32 value);
+
+private:
+    std::array<quint32, Columns * Rows> m_values{};
+    int m_generation = 0;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "data/questionset.h"
+
+// The state the three windows share for the whole run.
+struct GameState
+{
+    QuestionSet QAData;
+    qint16 QIndex = 0;        // slot of the open question; set when a tile opens
+    bool AnswerShown = false; // the answer is shown under the question
+    bool PickerOn = false;    // the random picker is to go on
+    bool FileLoaded = false;  // Select has accepted a data file
+};

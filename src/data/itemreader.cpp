@@ -1,0 +1,206 @@
+#include "data/itemreader.h"
+
+#include <QIODevice>
+
+namespace {
+
+constexpr qint64 BlockSize = 64 * 1024;
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F; unassigned bytes map
+// to the C1 control of the same number, as Windows itself does.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString fromWindows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        *out++ = (b >= 0x80 && b < 0xa0) ? QChar(Cp1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+} // namespace
+
+ItemReader::ItemReader(QIODevice *device, qint64 byteLimit)
+    : m_device(device)
+    , m_bytesLeft(byteLimit)
+{
+}
+
+ItemReader::~ItemReader() = default;
+
+ItemReader::Encoding ItemReader::encoding()
+{
+    if (!m_detected)
+        fill();
+    return m_encoding;
+}
+
+void ItemReader::detectEncoding(const QByteArray &block)
+{
+    m_detected = true;
+    QByteArray rest = block;
+    if (block.startsWith("\xef\xbb\xbf")) {
+        m_encoding = Encoding::Utf8;
+        rest = block.mid(3);
+    } else if (block.startsWith("\xff\xfe")) {
+        m_encoding = Encoding::Utf16LE;
+        rest = block.mid(2);
+    } else if (block.startsWith("\xfe\xff")) {
+        m_encoding = Encoding::Utf16BE;
+        rest = block.mid(2);
+    } else {
+        QStringDecoder trial(QStringConverter::Utf8);
+        QString text = trial.decode(block);
+        if (!trial.hasError()) {
+            // Keep the trial decoder: it holds any sequence cut at the block's end.
+            m_encoding = Encoding::Utf8;
+            m_decoder = std::make_unique<QStringDecoder>(std::move(trial));
+            m_text = std::move(text);
+            return;
+        }
+        m_encoding = Encoding::Windows1252;
+    }
+    switch (m_encoding) {
+    case Encoding::Utf8:
+        m_decoder = std::make_unique<QStringDecoder>(QStringConverter::Utf8);
+        break;
+    case Encoding::Utf16LE:
+        m_decoder = std::make_unique<QStringDecoder>(QStringConverter::Utf16LE);
+        break;
+    case Encoding::Utf16BE:
+        m_decoder = std::make_unique<QStringDecoder>(QStringConverter::Utf16BE);
+        break;
+    case Encoding::Windows1252:
+        break;
+    }
+    m_text = m_decoder ? m_decoder->decode(rest) : fromWindows1252(rest);
+}
+
+bool ItemReader::fill()
+{
+    // Decoding may give nothing for a block cut inside a character, so loop.
+    while (m_pos >= m_text.size()) {
+        if (m_deviceDone)
+            return false;
+        const qint64 want = qMin(BlockSize, m_bytesLeft);
+        if (want <= 0) {
+            m_limitReached = true;
+            m_deviceDone = true;
+            return false;
+        }
+        QByteArray block(want, Qt::Uninitialized);
+        const qint64 got = m_device->read(block.data(), want);
+        if (got <= 0) {
+            m_readFailed = got < 0;
+            m_deviceDone = true;
+            if (!m_detected) {
+                m_detected = true;
+                m_decoder = std::make_unique<QStringDecoder>(QStringConverter::Utf8);
+            }
+            return false;
+        }
+        block.truncate(got);
+        m_bytesLeft -= got;
+        m_pos = 0;
+        if (!m_detected)
+            detectEncoding(block);
+        else
+            m_text = m_decoder ? m_decoder->decode(block) : fromWindows1252(block);
+    }
+    return true;
+}
+
+bool ItemReader::atEnd()
+{
+    return !fill();
+}
+
+bool ItemReader::peek(QChar &c)
+{
+    if (!fill())
+        return false;
+    c = m_text.at(m_pos);
+    return true;
+}
+
+void ItemReader::finishLineEnd(QChar first)
+{
+    QChar next;
+    if (first == u'\r' && peek(next) && next == u'\n')
+        ++m_pos;
+    ++m_line;
+}
+
+QString ItemReader::readItem()
+{
+    QChar c;
+    while (peek(c) && isBlank(c))
+        ++m_pos;
+    m_itemLine = m_line;
+
+    QString item;
+    if (peek(c) && c == u'"') {
+        ++m_pos;
+        while (fill()) {
+            c = take();
+            if (c == u'"')
+                break;
+            if (isLineEnd(c)) {
+                finishLineEnd(c);
+                item += u"\r\n";
+            } else {
+                item += c;
+            }
+        }
+        // Text after the closing quote belongs to no item.
+        while (fill()) {
+            c = take();
+            if (c == u',')
+                break;
+            if (isLineEnd(c)) {
+                finishLineEnd(c);
+                break;
+            }
+        }
+        return item;
+    }
+
+    while (fill()) {
+        c = take();
+        if (c == u',')
+            break;
+        if (isLineEnd(c)) {
+            finishLineEnd(c);
+            break;
+        }
+        item += c;
+    }
+    qsizetype end = item.size();
+    while (end > 0 && isBlank(item.at(end - 1)))
+        --end;
+    item.truncate(end);
+    return item;
+}
+
+void replaceLineBreakMarkers(QString &item)
+{
+    item.replace(QLatin1String("<BR>"), QLatin1String("\r\n"), Qt::CaseInsensitive);
+}

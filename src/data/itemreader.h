@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QStringDecoder>
+
+#include <memory>
+
+class QIODevice;
+
+// Reads a data file as a sequence of items, streaming: it takes from the
+// device only what the items asked for need, and never more than the byte
+// limit, so a huge file costs no more than a small one.
+//
+// Items are separated by commas and line ends (CR LF, LF or a lone CR).
+// Spaces and tabs around an unquoted item are trimmed. An item that begins
+// with a double quote runs to the next double quote and may hold commas and
+// line ends (kept as CR LF); whatever follows the closing quote up to the next
+// separator is dropped. A double quote inside an unquoted item is kept.
+//
+// The encoding is decided once, from the start of the file: a UTF-8 or UTF-16
+// byte-order mark, else UTF-8 if the first block is valid UTF-8, else
+// Windows-1252.
+class ItemReader
+{
+public:
+    enum class Encoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
+
+    static constexpr qint64 DefaultByteLimit = 16 * 1024 * 1024;
+
+    explicit ItemReader(QIODevice *device, qint64 byteLimit = DefaultByteLimit);
+    ~ItemReader();
+
+    // True once the input is used up, the byte limit reached or a read failed.
+    bool atEnd();
+    // The next item, empty for a blank line or nothing between separators.
+    QString readItem();
+
+    // Line (from 1) on which the item last read began.
+    int itemLine() const { return m_itemLine; }
+    Encoding encoding();
+    bool limitReached() const { return m_limitReached; }
+    bool readFailed() const { return m_readFailed; }
+
+private:
+    bool fill();
+    void detectEncoding(const QByteArray &block);
+    QChar take() { return m_text.at(m_pos++); }
+    bool peek(QChar &c);
+    // Consumes a line end whose first character, CR or LF, was just taken.
+    void finishLineEnd(QChar first);
+
+    QIODevice *m_device;
+    qint64 m_bytesLeft;
+    bool m_detected = false;
+    bool m_deviceDone = false;
+    bool m_limitReached = false;
+    bool m_readFailed = false;
+    Encoding m_encoding = Encoding::Utf8;
+    std::unique_ptr<QStringDecoder> m_decoder;
+    QString m_text;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+    int m_itemLine = 1;
+};
+
+// Replaces every "<BR>", in any letter case, by CR LF.
+void replaceLineBreakMarkers(QString &item);

@@ -1,0 +1,73 @@
+#include "data/select.h"
+
+#include "data/itemreader.h"
+#include "data/questionset.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool ReadResult::accepted() const
+{
+    return status == Status::Read && count == QuestionSet::ItemCount;
+}
+
+namespace {
+
+// Opens only regular files. O_NONBLOCK keeps a FIFO from blocking the open;
+// fstat on the open descriptor then rules out directories, devices and
+// whatever else the path may have turned into since it was listed.
+int openRegularFile(const QString &path, ReadResult::Status &status)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        status = (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Status::Missing
+                                                        : ReadResult::Status::Unreadable;
+        return -1;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        status = ReadResult::Status::NotRegularFile;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+ReadResult readQuestionSet(const QString &path, QuestionSet &QAData)
+{
+    ReadResult result;
+    if (path.isEmpty())
+        return result;
+
+    const int fd = openRegularFile(path, result.status);
+    if (fd < 0)
+        return result;
+
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        result.status = ReadResult::Status::Unreadable;
+        return result;
+    }
+
+    ItemReader reader(&file);
+    while (result.count < QuestionSet::ItemCount && !reader.atEnd()) {
+        QString item = reader.readItem();
+        if (item.isEmpty())
+            continue;
+        replaceLineBreakMarkers(item);
+        QAData[result.count] = std::move(item);
+        ++result.count;
+    }
+    result.status = reader.readFailed() ? ReadResult::Status::ReadFailed : ReadResult::Status::Read;
+    result.limitReached = reader.limitReached();
+    return result;
+}

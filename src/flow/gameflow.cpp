@@ -1,0 +1,39 @@
+#include "flow/gameflow.h"
+
+#include "board/gamegrid.h"
+#include "data/gamestate.h"
+#include "flow/qa_fileload.h"
+
+GameFlow::GameFlow(GameState &state, GameGrid &board, QA_FileLoad &chooser, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_board(board)
+    , m_chooser(chooser)
+{
+    connect(&m_chooser, &QA_FileLoad::accepted, this, &GameFlow::fileAccepted);
+    connect(&m_chooser, &QA_FileLoad::closed, this, &GameFlow::exitRequested);
+    connect(&m_board, &GameGrid::newGameClicked, this, &GameFlow::NewGame);
+    connect(&m_board, &GameGrid::closed, this, &GameFlow::exitRequested);
+}
+
+void GameFlow::start()
+{
+    m_board.hide();
+    m_chooser.show();
+    NewGame();
+}
+
+void GameFlow::NewGame()
+{
+    m_state.FileLoaded = false;
+    m_state.QAData.clear();
+    m_board.hide();
+    m_chooser.show();
+}
+
+void GameFlow::fileAccepted()
+{
+    m_chooser.hide();
+    m_board.show();
+    m_board.SetupGrid();
+}

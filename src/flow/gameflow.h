@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+class GameGrid;
+class QA_FileLoad;
+struct GameState;
+
+// The outer flow: start-up, New Game, the wait for a file, the board build
+// and exit. The wait is no loop: the chooser's signals drive it.
+class GameFlow : public QObject
+{
+    Q_OBJECT
+
+public:
+    GameFlow(GameState &state, GameGrid &board, QA_FileLoad &chooser, QObject *parent = nullptr);
+
+    // Start-up: hides the board, shows the chooser and runs New Game.
+    void start();
+    // Empties the question set and shows the chooser until a file is accepted.
+    void NewGame();
+
+Q_SIGNALS:
+    // The presenter closed the board, or the chooser while it waited.
+    void exitRequested();
+
+private:
+    void fileAccepted();
+
+    GameState &m_state;
+    GameGrid &m_board;
+    QA_FileLoad &m_chooser;
+};

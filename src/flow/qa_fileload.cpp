@@ -1,0 +1,117 @@
+#include "flow/qa_fileload.h"
+
+#include "data/gamestate.h"
+#include "data/select.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTreeView>
+
+QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_dirModel(new QFileSystemModel(this))
+    , m_fileModel(new QFileSystemModel(this))
+    , m_text1(new QLineEdit(this))
+    , m_command1(new QPushButton(QStringLiteral("Select"), this))
+    , m_file1(new QListView(this))
+    , m_dir1(new QTreeView(this))
+{
+    setObjectName(QStringLiteral("QA_FileLoad"));
+    setWindowTitle(QStringLiteral("Select Data File"));
+    setFixedSize(574, 530);
+
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setGeometry(24, 8, 521, 25);
+    m_command1->setObjectName(QStringLiteral("Command1"));
+    m_command1->setGeometry(24, 40, 161, 33);
+    // Enter must not load a file by accident.
+    m_command1->setAutoDefault(false);
+    m_command1->setDefault(false);
+    m_file1->setObjectName(QStringLiteral("File1"));
+    m_file1->setGeometry(192, 40, 353, 461);
+    m_dir1->setObjectName(QStringLiteral("Dir1"));
+    m_dir1->setGeometry(24, 80, 161, 411);
+
+    // Hidden entries (names starting with a dot) are left out of both lists.
+    m_dirModel->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
+    m_dirModel->setReadOnly(true);
+    m_dirModel->setRootPath(QDir::rootPath());
+    m_dir1->setModel(m_dirModel);
+    for (int column = 1; column < m_dirModel->columnCount(); ++column)
+        m_dir1->hideColumn(column);
+    m_dir1->setHeaderHidden(true);
+    m_dir1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    // Every file, with no name filter: devices and FIFOs too, which Select refuses.
+    m_fileModel->setFilter(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    m_fileModel->setReadOnly(true);
+    m_file1->setModel(m_fileModel);
+    m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    setTabOrder(m_dir1, m_file1);
+    setTabOrder(m_file1, m_text1);
+    setTabOrder(m_text1, m_command1);
+
+    connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &QA_FileLoad::directoryChanged);
+    connect(m_file1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QA_FileLoad::updatePath);
+    connect(m_fileModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::updatePath);
+    // What is typed does not stay: the path box always shows the lists' choice.
+    connect(m_text1, &QLineEdit::textEdited, this, &QA_FileLoad::updatePath);
+    connect(m_command1, &QPushButton::clicked, this, &QA_FileLoad::Select);
+
+    setDirectory(QDir::currentPath());
+}
+
+QString QA_FileLoad::directory() const
+{
+    return m_dirModel->filePath(m_dir1->currentIndex());
+}
+
+void QA_FileLoad::setDirectory(const QString &path)
+{
+    const QModelIndex index = m_dirModel->index(path);
+    m_dir1->setCurrentIndex(index);
+    m_dir1->scrollTo(index);
+    m_dir1->expand(index);
+    directoryChanged();
+}
+
+void QA_FileLoad::directoryChanged()
+{
+    const QString dir = directory();
+    m_file1->selectionModel()->clearSelection();
+    m_file1->setRootIndex(m_fileModel->setRootPath(dir));
+    m_file1->selectionModel()->clearCurrentIndex();
+    updatePath();
+}
+
+void QA_FileLoad::updatePath()
+{
+    QString name;
+    const QModelIndexList selected = m_file1->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty())
+        name = m_fileModel->fileName(selected.constFirst());
+    // Joined as they stand: the root directory gives a doubled separator.
+    m_text1->setText(directory() + QLatin1Char('/') + name);
+}
+
+void QA_FileLoad::Select()
+{
+    const ReadResult result = readQuestionSet(m_text1->text(), m_state.QAData);
+    if (!result.accepted())
+        return;
+    m_state.FileLoaded = true;
+    Q_EMIT accepted();
+}
+
+void QA_FileLoad::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Q_EMIT closed();
+}

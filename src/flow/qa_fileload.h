@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+class QFileSystemModel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QTreeView;
+struct GameState;
+
+// The chooser window: a directory tree, its files and the composed path;
+// Select reads the chosen file into the question set.
+class QA_FileLoad : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QA_FileLoad(GameState &state, QWidget *parent = nullptr);
+
+    // The directory shown in Dir1 and listed in File1.
+    QString directory() const;
+    void setDirectory(const QString &path);
+
+    // The click on Command1: reads the file named in the path box and, when
+    // it holds a whole question set, sets FileLoaded and reports it.
+    void Select();
+
+Q_SIGNALS:
+    void accepted();
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void directoryChanged();
+    void updatePath();
+
+    GameState &m_state;
+    QFileSystemModel *m_dirModel;
+    QFileSystemModel *m_fileModel;
+    QLineEdit *m_text1;
+    QPushButton *m_command1;
+    QListView *m_file1;
+    QTreeView *m_dir1;
+};

@@ -1,0 +1,174 @@
+#include "question/qagrid.h"
+
+#include "board/metrics.h"
+#include "data/gamestate.h"
+#include "question/textfit.h"
+#include "ui/clickablefield.h"
+#include "ui/colorvalue.h"
+
+#include <QCloseEvent>
+#include <QScrollBar>
+#include <QTextEdit>
+
+namespace {
+
+const QColor DarkBlue(0, 0, 128);
+
+QString showAnswerText()
+{
+    return QStringLiteral("Show Answer");
+}
+
+ClickableField *makeField(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *field = new ClickableField(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(geometry);
+    field->setFont(QFont(QStringLiteral("Arial"), 24, QFont::Bold));
+    return field;
+}
+
+} // namespace
+
+QAGrid::QAGrid(GameState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("QAGrid"));
+    setWindowTitle(QStringLiteral("QA Grid"));
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, DarkBlue);
+    setPalette(windowPalette);
+    setAutoFillBackground(true);
+
+    m_text1 = new QTextEdit(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setReadOnly(true);
+    m_text1->setAcceptRichText(false);
+    m_text1->setFrameShape(QFrame::NoFrame);
+    m_text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette textPalette = m_text1->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        textPalette.setColor(group, QPalette::Base, DarkBlue);
+        textPalette.setColor(group, QPalette::Text, Qt::white);
+    }
+    m_text1->setPalette(textPalette);
+    m_text1->setFont(QFont(QStringLiteral("Arial"), m_questionFont));
+
+    m_text3 = makeField(this, "Text3", QRect(112, 32, 289, 45));
+    m_text3->setText(showAnswerText());
+    m_text4 = makeField(this, "Text4", QRect(552, 32, 289, 45));
+    m_text4->setText(QStringLiteral("Next Question"));
+    m_text2 = makeField(this, "Text2", QRect(264, 96, 441, 45));
+
+    setTabOrder(m_text1, m_text2);
+    setTabOrder(m_text2, m_text3);
+    setTabOrder(m_text3, m_text4);
+
+    connect(m_text3, &ClickableField::clicked, this, &QAGrid::toggleAnswer);
+    connect(m_text4, &ClickableField::clicked, this, &QAGrid::nextQuestion);
+
+    layOut(*boardMetrics(1024));
+}
+
+void QAGrid::layOut(const BoardMetrics &metrics)
+{
+    // Laid out at its normal size without being shown, so it does not flash.
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    resize(questionWindowSize(metrics));
+    m_area = ::questionArea(metrics);
+    m_text1->setGeometry(m_area);
+    m_questionFont = metrics.QuestionFont;
+    m_text1->setFont(QFont(QStringLiteral("Arial"), m_questionFont));
+    m_text1->clear();
+    hide();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void QAGrid::setHeading(const QString &heading, quint32 color)
+{
+    const QColor background = colorFromValue(color);
+    for (ClickableField *field : {m_text2, m_text3, m_text4}) {
+        QPalette fieldPalette = field->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            fieldPalette.setColor(group, QPalette::Base, background);
+            fieldPalette.setColor(group, QPalette::Window, background);
+            fieldPalette.setColor(group, QPalette::Text, Qt::black);
+        }
+        field->setPalette(fieldPalette);
+    }
+    m_text2->setText(heading);
+    m_text2->setCursorPosition(0);
+    fitHeading();
+}
+
+void QAGrid::setQuestionText(const QString &text)
+{
+    m_text1->setPlainText(text);
+    fitQuestion();
+}
+
+void QAGrid::toggleAnswer()
+{
+    const QString &question = m_state.QAData[m_state.QIndex];
+    if (!m_state.AnswerShown) {
+        setQuestionText(question + QLatin1String("\r\n\r\n") + m_state.QAData[m_state.QIndex + 1]);
+        m_text3->setText(QStringLiteral("Hide Answer"));
+        m_state.AnswerShown = true;
+    } else {
+        setQuestionText(question);
+        m_text3->setText(showAnswerText());
+        m_state.AnswerShown = false;
+    }
+}
+
+void QAGrid::nextQuestion()
+{
+    m_text1->clear();
+    if (m_board)
+        m_board->show();
+    hide();
+    m_text3->setText(showAnswerText());
+    m_state.AnswerShown = false;
+}
+
+void QAGrid::closeEvent(QCloseEvent *event)
+{
+    // Closing by the frame would leave no window shown: go back to the board.
+    event->ignore();
+    nextQuestion();
+}
+
+void QAGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Only the part of the area inside the window can be seen; a width made
+    // for a 4:3 screen puts the area's bottom below a 16:9 screen's edge.
+    const QRect visible = m_area.intersected(rect());
+    m_text1->setGeometry(visible.isEmpty() ? m_area : visible);
+    fitQuestion();
+    fitHeading();
+}
+
+void QAGrid::fitQuestion()
+{
+    const QFont base(QStringLiteral("Arial"), m_questionFont);
+    const FittedFont fitted = fitTextBlock(m_text1->toPlainText(), base, m_text1->contentsRect().size(), ReadableFloor,
+                                           m_text1->document()->documentMargin());
+    QFont font = base;
+    font.setPointSizeF(fitted.pointSize);
+    m_text1->setFont(font);
+    m_text1->setVerticalScrollBarPolicy(fitted.fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+void QAGrid::fitHeading()
+{
+    const QFont base(QStringLiteral("Arial"), 24, QFont::Bold);
+    // The line edit's frame and inner margins take a few pixels on each side.
+    const int width = m_text2->contentsRect().width() - 8;
+    QFont font = base;
+    font.setPointSizeF(fitTextLine(m_text2->text(), base, width, 6).pointSize);
+    m_text2->setFont(font);
+}

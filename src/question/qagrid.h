@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+class ClickableField;
+class QTextEdit;
+struct BoardMetrics;
+struct GameState;
+
+// The question window: one question over the whole screen, the answer on
+// request, and the way back to the board.
+class QAGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal ReadableFloor = 12; // points; below it the question scrolls
+
+    explicit QAGrid(GameState &state, QWidget *parent = nullptr);
+
+    // The window that Next Question brings back.
+    void setBoard(QWidget *board) { m_board = board; }
+
+    // Run by every board build: the question area and its font from the
+    // metrics. The window is left hidden, maximised for its next showing.
+    void layOut(const BoardMetrics &metrics);
+
+    // Text2, Text3 and Text4 take `color`; Text2 shows `heading`.
+    void setHeading(const QString &heading, quint32 color);
+    void setQuestionText(const QString &text);
+
+    void toggleAnswer(); // the click on Text3
+    void nextQuestion(); // the click on Text4
+
+    QRect questionArea() const { return m_area; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitQuestion();
+    void fitHeading();
+
+    GameState &m_state;
+    QWidget *m_board = nullptr;
+    QTextEdit *m_text1;
+    ClickableField *m_text2;
+    ClickableField *m_text3;
+    ClickableField *m_text4;
+    QRect m_area;
+    int m_questionFont = 28;
+};

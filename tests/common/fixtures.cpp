@@ -1,0 +1,44 @@
+#include "common/fixtures.h"
+
+#include "data/questionset.h"
+
+#include <QFile>
+
+QStringList sampleItems(const QString &width, const QString &color)
+{
+    QStringList items{width};
+    for (int header = 1; header <= 17; ++header)
+        items << QStringLiteral("header%1").arg(header);
+    for (int column = 1; column <= 7; ++column) {
+        for (int row = 1; row <= 4; ++row) {
+            const QString tag = QStringLiteral("%1.%2").arg(column).arg(row);
+            items << QStringLiteral("spare") + tag << QStringLiteral("cat") + tag << color
+                  << QStringLiteral("label") + tag << QStringLiteral("q") + tag << QStringLiteral("a") + tag;
+        }
+    }
+    return items;
+}
+
+QString dataFileText(const QStringList &items)
+{
+    QString text = items.mid(0, 18).join(QLatin1Char('\n')) + QLatin1Char('\n');
+    for (qsizetype i = 18; i < items.size(); i += 6)
+        text += items.mid(i, 6).join(QLatin1Char(',')) + QLatin1Char('\n');
+    return text;
+}
+
+QString writeFile(const QString &dir, const QString &name, const QByteArray &content)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return path;
+}
+
+void fillQuestionSet(QuestionSet &set, const QStringList &items)
+{
+    set.clear();
+    for (qsizetype i = 0; i < items.size() && i < QuestionSet::ItemCount; ++i)
+        set[int(i)] = items.at(i);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QuestionSet;
+
+// Builds the text of a data file: the 186 items of a whole question set,
+// one tile record a line, with the given width and every tile coloured
+// `color`. Each item names its slot ("q3.2" is the question of column 3,
+// row 2) so that a shifted slot shows at once.
+QStringList sampleItems(const QString &width = QStringLiteral("1024"), const QString &color = QStringLiteral("Green"));
+QString dataFileText(const QStringList &items);
+
+// Writes `content` to `dir`/`name` and returns the path.
+QString writeFile(const QString &dir, const QString &name, const QByteArray &content);
+
+// The question set these items give, as the reader fills it.
+void fillQuestionSet(QuestionSet &set, const QStringList &items);

@@ -1,0 +1,25 @@
+#include "common/scriptedrandom.h"
+
+#include <QPoint>
+
+void ScriptedRandom::seed(quint64 value)
+{
+    seeds.append(value);
+    m_fallback.seed(value);
+}
+
+int ScriptedRandom::bounded(int lowest, int highest)
+{
+    if (m_draws.isEmpty())
+        return m_fallback.bounded(lowest, highest);
+    const int draw = m_draws.takeFirst();
+    Q_ASSERT(draw >= lowest && draw <= highest);
+    return draw;
+}
+
+void ScriptedRandom::scriptTiles(const QList<QPoint> &tiles)
+{
+    m_draws.clear();
+    for (const QPoint &tile : tiles)
+        m_draws << tile.x() << tile.y();
+}

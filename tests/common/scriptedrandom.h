@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui/randomsource.h"
+
+#include <QList>
+
+// Gives the draws it was told to, in order, then falls back on a seeded
+// generator; records every seed it was given.
+class ScriptedRandom final : public RandomSource
+{
+public:
+    explicit ScriptedRandom(QList<int> draws = {}) : m_draws(std::move(draws)) {}
+
+    void seed(quint64 value) override;
+    int bounded(int lowest, int highest) override;
+
+    void script(QList<int> draws) { m_draws = std::move(draws); }
+    // Scripts draws that land on the given (column, row) tiles in order.
+    void scriptTiles(const QList<QPoint> &tiles);
+    int scriptLeft() const { return int(m_draws.size()); }
+    QList<quint64> seeds;
+
+private:
+    QList<int> m_draws;
+    SystemRandom m_fallback;
+};
