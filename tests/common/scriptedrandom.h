@@ -3,6 +3,7 @@
 #include "ui/randomsource.h"
 
 #include <QList>
+#include <QPoint>
 
 // Gives the draws it was told to, in order, then falls back on a seeded
 // generator; records every seed it was given.
