@@ -1,0 +1,164 @@
+#include "data/itemreader.h"
+
+#include <QBuffer>
+#include <QTest>
+
+namespace {
+
+// The non-empty items of `bytes`, markers replaced, as Select stores them.
+QStringList readItems(const QByteArray &bytes, qint64 byteLimit = ItemReader::DefaultByteLimit)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ItemReader reader(&buffer, byteLimit);
+    QStringList items;
+    while (!reader.atEnd()) {
+        QString item = reader.readItem();
+        if (item.isEmpty())
+            continue;
+        replaceLineBreakMarkers(item);
+        items << item;
+    }
+    return items;
+}
+
+} // namespace
+
+class tst_ItemReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void items_data();
+    void items();
+    void encodings_data();
+    void encodings();
+    void itemLines();
+    void readsOnlyWhatIsAskedFor();
+    void stopsAtTheByteLimit();
+};
+
+void tst_ItemReader::items_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("commas and line ends separate") << QByteArray("a,b\nc") << QStringList{"a", "b", "c"};
+    QTest::newRow("empty items are skipped") << QByteArray("a,,b\n\n\n,c,\n") << QStringList{"a", "b", "c"};
+    QTest::newRow("blanks around unquoted items are trimmed") << QByteArray("  a  ,\tb\t\n c d ")
+                                                              << QStringList{"a", "b", "c d"};
+    QTest::newRow("blank-only item is empty") << QByteArray("a,   ,b") << QStringList{"a", "b"};
+    QTest::newRow("unquoted comma splits") << QByteArray("Paris, France") << QStringList{"Paris", "France"};
+    QTest::newRow("quoted item holds a comma") << QByteArray("\"Paris, France\",x") << QStringList{"Paris, France", "x"};
+    QTest::newRow("quoted item keeps its blanks") << QByteArray("\"  a  \"") << QStringList{"  a  "};
+    QTest::newRow("quote after leading blanks") << QByteArray("   \"a,b\",c") << QStringList{"a,b", "c"};
+    QTest::newRow("quoted item spans an LF") << QByteArray("\"a\nb\",c") << QStringList{"a\r\nb", "c"};
+    QTest::newRow("quoted item spans a CR LF") << QByteArray("\"a\r\nb\"") << QStringList{"a\r\nb"};
+    QTest::newRow("quoted item spans a lone CR") << QByteArray("\"a\rb\"") << QStringList{"a\r\nb"};
+    QTest::newRow("text after the closing quote is dropped") << QByteArray("\"a\"xyz,b\n\"c\" d\ne")
+                                                             << QStringList{"a", "b", "c", "e"};
+    QTest::newRow("quote inside an unquoted item is kept") << QByteArray("say \"hi\" now,b")
+                                                           << QStringList{"say \"hi\" now", "b"};
+    QTest::newRow("empty quoted item is skipped") << QByteArray("\"\",a") << QStringList{"a"};
+    QTest::newRow("unterminated quote runs to the end") << QByteArray("a,\"b,c\nd") << QStringList{"a", "b,c\r\nd"};
+    QTest::newRow("CR LF, lone CR and LF are line ends") << QByteArray("a\r\nb\rc\nd\r\n\r\ne")
+                                                         << QStringList{"a", "b", "c", "d", "e"};
+    QTest::newRow("<BR> in any case") << QByteArray("x<BR>y,x<br>y,x<bR>y,x<Br>y")
+                                      << QStringList{"x\r\ny", "x\r\ny", "x\r\ny", "x\r\ny"};
+    QTest::newRow("every <BR> is replaced") << QByteArray("<BR>a<br><BR>") << QStringList{"\r\na\r\n\r\n"};
+    QTest::newRow("< BR> is left alone") << QByteArray("x< BR>y,x<BR >y") << QStringList{"x< BR>y", "x<BR >y"};
+    QTest::newRow("<BR> inside quotes") << QByteArray("\"a,<br>b\"") << QStringList{"a,\r\nb"};
+    QTest::newRow("a <BR>-only item is not empty") << QByteArray("<BR>,a") << QStringList{"\r\n", "a"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+}
+
+void tst_ItemReader::items()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, expected);
+    QCOMPARE(readItems(input), expected);
+}
+
+void tst_ItemReader::encodings_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("encoding");
+
+    const QStringList accents{QStringLiteral("caf\u00e9"), QStringLiteral("na\u00efve \u20ac5")};
+    const QString text = accents.join(QLatin1Char(','));
+    QByteArray utf16le("\xff\xfe", 2);
+    for (const QChar c : text)
+        utf16le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+    QByteArray utf16be("\xfe\xff", 2);
+    for (const QChar c : text)
+        utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+
+    QTest::newRow("UTF-8") << text.toUtf8() << accents << int(ItemReader::Encoding::Utf8);
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xef\xbb\xbf") + text.toUtf8() << accents
+                                    << int(ItemReader::Encoding::Utf8);
+    QTest::newRow("UTF-16LE with BOM") << utf16le << accents << int(ItemReader::Encoding::Utf16LE);
+    QTest::newRow("UTF-16BE with BOM") << utf16be << accents << int(ItemReader::Encoding::Utf16BE);
+    QTest::newRow("Windows-1252") << QByteArray("caf\xe9,na\xefve \x80" "5") << accents
+                                  << int(ItemReader::Encoding::Windows1252);
+
+    // A character cut by the first block's end is still valid UTF-8.
+    const QByteArray longItem(64 * 1024 - 1, 'x');
+    QTest::newRow("UTF-8 across the first block") << longItem + QByteArray("\xc3\xa9,b")
+                                                  << QStringList{QString::fromLatin1(longItem) + QChar(0xe9), "b"}
+                                                  << int(ItemReader::Encoding::Utf8);
+}
+
+void tst_ItemReader::encodings()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, expected);
+    QFETCH(int, encoding);
+
+    QBuffer buffer(&input);
+    buffer.open(QIODevice::ReadOnly);
+    ItemReader reader(&buffer);
+    QCOMPARE(int(reader.encoding()), encoding);
+    QCOMPARE(readItems(input), expected);
+}
+
+void tst_ItemReader::itemLines()
+{
+    QByteArray input("a\r\nb\rc\n\"d\ne\",f\n\n  g");
+    QBuffer buffer(&input);
+    buffer.open(QIODevice::ReadOnly);
+    ItemReader reader(&buffer);
+    QList<int> lines;
+    while (!reader.atEnd()) {
+        if (!reader.readItem().isEmpty())
+            lines << reader.itemLine();
+    }
+    QCOMPARE(lines, (QList<int>{1, 2, 3, 4, 5, 7}));
+}
+
+void tst_ItemReader::readsOnlyWhatIsAskedFor()
+{
+    QByteArray input = QByteArray("a,b,c\n") + QByteArray(8 * 1024 * 1024, 'z');
+    QBuffer buffer(&input);
+    buffer.open(QIODevice::ReadOnly);
+    ItemReader reader(&buffer);
+    for (const char *expected : {"a", "b", "c"})
+        QCOMPARE(reader.readItem(), QLatin1String(expected));
+    QVERIFY2(buffer.pos() <= 64 * 1024, qPrintable(QString::number(buffer.pos())));
+}
+
+void tst_ItemReader::stopsAtTheByteLimit()
+{
+    QByteArray input(100, 'x');
+    QBuffer buffer(&input);
+    buffer.open(QIODevice::ReadOnly);
+    ItemReader reader(&buffer, 10);
+    QCOMPARE(reader.readItem(), QString(10, QLatin1Char('x')));
+    QVERIFY(reader.atEnd());
+    QVERIFY(reader.limitReached());
+    QCOMPARE(buffer.pos(), 10);
+}
+
+QTEST_GUILESS_MAIN(tst_ItemReader)
+#include "tst_itemreader.moc"
