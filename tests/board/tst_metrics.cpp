@@ -1,0 +1,123 @@
+#include "board/metrics.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(BoardMetrics)
+
+namespace {
+
+BoardMetrics metrics(qint16 W, qint16 tile, qint16 left, qint16 top, qint16 header, qint16 label, qint16 question)
+{
+    return BoardMetrics{W, tile, left, top, header, label, question};
+}
+
+} // namespace
+
+class tst_Metrics : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void scaled_data();
+    void scaled();
+    void widthText_data();
+    void widthText();
+    void tileGeometryInPixels();
+    void gapIsNotScaled_data();
+    void gapIsNotScaled();
+    void questionWindow();
+};
+
+void tst_Metrics::scaled_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<BoardMetrics>("expected");
+
+    QTest::newRow("1024, scale 1") << "1024" << metrics(1024, 120, 32, 64, 16, 36, 28);
+    QTest::newRow("800: 12.5 rounds to 12") << "800" << metrics(800, 94, 25, 50, 12, 28, 22);
+    QTest::newRow("1152: 40.5 to 40, 31.5 to 32") << "1152" << metrics(1152, 135, 36, 72, 18, 40, 32);
+    QTest::newRow("1280") << "1280" << metrics(1280, 150, 40, 80, 20, 45, 35);
+    QTest::newRow("a half rounds to even") << "1024.5" << metrics(1024, 120, 32, 64, 16, 36, 28);
+    QTest::newRow("blanks around the number") << " 800 " << metrics(800, 94, 25, 50, 12, 28, 22);
+    QTest::newRow("smallest width with a question area") << "268" << metrics(268, 31, 8, 17, 4, 9, 7);
+}
+
+void tst_Metrics::scaled()
+{
+    QFETCH(QString, width);
+    QFETCH(BoardMetrics, expected);
+    QCOMPARE(boardMetrics(width, 1920), expected);
+}
+
+void tst_Metrics::widthText_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<bool>("usable");
+
+    QTest::newRow("not a number") << "wide" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("negative") << "-1024" << false;
+    QTest::newRow("beyond 16 bits") << "99999" << false;
+    QTest::newRow("just beyond 16 bits") << "32768" << false;
+    QTest::newRow("question area has no height") << "267" << false;
+    QTest::newRow("fonts would be 0") << "20" << false;
+    QTest::newRow("infinite") << "inf" << false;
+    QTest::newRow("largest 16-bit width") << "32767" << true;
+}
+
+void tst_Metrics::widthText()
+{
+    QFETCH(QString, width);
+    QFETCH(bool, usable);
+
+    // An unusable width gives way to the screen's.
+    const BoardMetrics result = boardMetrics(width, 1280);
+    QCOMPARE(result.W == 1280, !usable);
+    QVERIFY(result.TileSize > 0 && result.HeaderFont > 0 && questionArea(result).height() > 0);
+}
+
+void tst_Metrics::tileGeometryInPixels()
+{
+    const BoardMetrics m = boardMetrics(QStringLiteral("1024"), 0);
+    QCOMPARE(tileRect(m, 1, 0), QRect(32, 64, 120, 120));
+    QCOMPARE(tileRect(m, 3, 2), QRect(32 + 124 * 2, 64 + 124 * 2, 120, 120));
+    QCOMPARE(tileRect(m, 7, 4), QRect(776, 560, 120, 120));
+
+    // About 119 x 116 pixels a tile; the far corner at about 889, 656.
+    const QRect first = boardUnitsToPixels(tileRect(m, 1, 0));
+    QCOMPARE(first, QRect(32, 62, 119, 116));
+    const QRect last = boardUnitsToPixels(tileRect(m, 7, 4));
+    QCOMPARE(last.x() + last.width(), 889);
+    QCOMPARE(last.y() + last.height(), 656);
+    QCOMPARE(boardUnitsToPixels(QPoint(1024, 768)), QPoint(1016, 741));
+}
+
+void tst_Metrics::gapIsNotScaled_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::newRow("800") << "800";
+    QTest::newRow("1024") << "1024";
+    QTest::newRow("2048") << "2048";
+}
+
+void tst_Metrics::gapIsNotScaled()
+{
+    QFETCH(QString, width);
+    const BoardMetrics m = boardMetrics(width, 0);
+    const QRect a = tileRect(m, 2, 3);
+    QCOMPARE(tileRect(m, 3, 3).left() - (a.left() + a.width()), 4);
+    QCOMPARE(tileRect(m, 2, 4).top() - (a.top() + a.height()), 4);
+}
+
+void tst_Metrics::questionWindow()
+{
+    const BoardMetrics m = boardMetrics(QStringLiteral("1024"), 0);
+    QCOMPARE(questionWindowSize(m), QSize(1024, 768));
+    QCOMPARE(questionArea(m), QRect(64, 200, 896, 568));
+    const BoardMetrics small = boardMetrics(QStringLiteral("800"), 0);
+    QCOMPARE(questionArea(small), QRect(50, 200, 700, 400));
+}
+
+QTEST_GUILESS_MAIN(tst_Metrics)
+#include "tst_metrics.moc"

@@ -1,0 +1,293 @@
+#include "board/colornames.h"
+#include "board/picker.h"
+#include "board/tilecolors.h"
+#include "common/fakeclock.h"
+#include "common/fixtures.h"
+#include "common/scriptedrandom.h"
+#include "data/gamestate.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr double Flash = 0.3;
+constexpr qint64 JustOverFlash = Picker::FlashNs + 1;
+
+QList<QPoint> litTiles(const TileColors &tiles)
+{
+    QList<QPoint> lit;
+    for (int column = 1; column <= 7; ++column) {
+        for (int row = 0; row <= 4; ++row) {
+            if (tiles.color(column, row) == LitColor)
+                lit << QPoint(column, row);
+        }
+    }
+    return lit;
+}
+
+} // namespace
+
+class tst_Picker : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startRestoresTilesAndSeedsFromTheClock();
+    void flashLastsJustOverAThirdOfASecond();
+    void drawsOnUsedTilesAreSkippedAtOnce_data();
+    void drawsOnUsedTilesAreSkippedAtOnce();
+    void stopLeavesTheLitTileLit();
+    void neverLightsAUsedTileAndAtMostOne_data();
+    void neverLightsAUsedTileAndAtMostOne();
+    void startWhileRunningBeginsANewRun();
+    void tileOpenedWhileLitStaysUsed();
+    void boardBuiltDuringAFlashKeepsItsColours();
+    void withEveryTileUsedThePickerIdles();
+
+private:
+    void buildBoard(const QString &color = QStringLiteral("Green"));
+    void openTile(int column, int row);
+
+    GameState *m_state = nullptr;
+    TileColors *m_tiles = nullptr;
+    FakeClock *m_clock = nullptr;
+    ScriptedRandom *m_random = nullptr;
+    Picker *m_picker = nullptr;
+};
+
+void tst_Picker::init()
+{
+    m_state = new GameState;
+    m_tiles = new TileColors;
+    m_clock = new FakeClock;
+    m_random = new ScriptedRandom;
+    m_picker = new Picker(*m_state, *m_tiles, *m_clock, *m_random);
+    fillQuestionSet(m_state->QAData, sampleItems());
+    buildBoard();
+}
+
+void tst_Picker::cleanup()
+{
+    delete m_picker;
+    delete m_random;
+    delete m_clock;
+    delete m_tiles;
+    delete m_state;
+}
+
+// What a board build does to the colours, for tests without the window.
+void tst_Picker::buildBoard(const QString &color)
+{
+    m_tiles->beginBuild();
+    for (int column = 1; column <= 7; ++column) {
+        for (int row = 1; row <= 4; ++row)
+            m_state->QAData[colourSlot(column, row)] = color;
+        for (int row = 0; row <= 4; ++row)
+            m_tiles->setColor(column, row, Color2Num(m_state->QAData[colourSlot(column, qMax(row, 1))]));
+    }
+}
+
+void tst_Picker::openTile(int column, int row)
+{
+    m_tiles->setColor(column, row, UsedColor);
+    m_state->QAData[colourSlot(column, row)] = QStringLiteral("Gray");
+}
+
+void tst_Picker::startRestoresTilesAndSeedsFromTheClock()
+{
+    m_state->QAData[colourSlot(2, 3)] = QStringLiteral("Gray");
+    m_tiles->setColor(4, 1, LitColor); // left lit by an earlier run
+    m_tiles->setColor(2, 3, 0x123456);
+    m_random->scriptTiles({{5, 2}});
+
+    m_picker->start();
+    QVERIFY(m_state->PickerOn);
+    QVERIFY(m_picker->isRunning());
+    QCOMPARE(m_tiles->color(4, 1), Color2Num(QStringLiteral("Green")));
+    QCOMPARE(m_tiles->color(2, 3), UsedColor);
+    QCOMPARE(m_random->seeds, QList<quint64>{quint64(m_clock->nanoseconds())});
+    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(5, 2)});
+}
+
+void tst_Picker::flashLastsJustOverAThirdOfASecond()
+{
+    m_random->scriptTiles({{1, 1}, {2, 2}});
+    m_picker->start();
+    m_clock->advance(Picker::FlashNs);
+    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(1, 1)});
+    m_clock->advance(1);
+    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(2, 2)});
+    QCOMPARE(m_tiles->color(1, 1), Color2Num(QStringLiteral("Green")));
+}
+
+void tst_Picker::drawsOnUsedTilesAreSkippedAtOnce_data()
+{
+    QTest::addColumn<QString>("colorName");
+    QTest::newRow("opened tile") << QStringLiteral("Gray");
+    QTest::newRow("misspelt colour") << QStringLiteral("green");
+}
+
+void tst_Picker::drawsOnUsedTilesAreSkippedAtOnce()
+{
+    QFETCH(QString, colorName);
+    m_state->QAData[colourSlot(3, 3)] = colorName;
+    m_state->QAData[colourSlot(6, 1)] = colorName;
+    m_random->scriptTiles({{3, 3}, {6, 1}, {3, 3}, {7, 4}});
+
+    const qint64 before = m_clock->nanoseconds();
+    m_picker->start();
+    QCOMPARE(m_clock->nanoseconds(), before);
+    QCOMPARE(m_random->scriptLeft(), 0);
+    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(7, 4)});
+    QCOMPARE(m_clock->pending(), 1);
+}
+
+void tst_Picker::stopLeavesTheLitTileLit()
+{
+    m_random->scriptTiles({{1, 1}, {2, 2}, {3, 3}});
+    m_picker->start();
+    m_clock->advanceSeconds(Flash + 0.01);
+    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(2, 2)});
+
+    // The stop is seen at the end of the current flash, not at once.
+    m_picker->stop();
+    QVERIFY(!m_state->PickerOn);
+    QVERIFY(m_picker->isRunning());
+    m_clock->advanceSeconds(Flash);
+    QVERIFY(!m_picker->isRunning());
+    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(2, 2)});
+    QCOMPARE(m_picker->litTile(), QPoint(2, 2));
+    QCOMPARE(m_clock->pending(), 0);
+
+    m_clock->advanceSeconds(10);
+    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(2, 2)});
+}
+
+void tst_Picker::neverLightsAUsedTileAndAtMostOne_data()
+{
+    QTest::addColumn<quint64>("seed");
+    QTest::addColumn<int>("used");
+    QTest::newRow("none used") << quint64(1) << 0;
+    QTest::newRow("half used") << quint64(2) << 14;
+    QTest::newRow("one left") << quint64(3) << 27;
+}
+
+void tst_Picker::neverLightsAUsedTileAndAtMostOne()
+{
+    QFETCH(quint64, seed);
+    QFETCH(int, used);
+
+    SystemRandom order;
+    order.seed(seed);
+    QList<QPoint> usedTiles;
+    while (usedTiles.size() < used) {
+        const QPoint tile(order.bounded(1, 7), order.bounded(1, 4));
+        if (!usedTiles.contains(tile)) {
+            usedTiles << tile;
+            openTile(tile.x(), tile.y());
+        }
+    }
+
+    QSet<int> seen;
+    m_picker->start();
+    for (int flash = 0; flash < 200; ++flash) {
+        const QList<QPoint> lit = litTiles(*m_tiles);
+        QCOMPARE(lit.size(), 1);
+        QVERIFY(!usedTiles.contains(lit.first()));
+        QCOMPARE(lit.first().y() >= 1 && lit.first().y() <= 4, true);
+        seen.insert(lit.first().x() * 10 + lit.first().y());
+        m_clock->advance(JustOverFlash);
+    }
+    // With draws uniform over the board, every unused tile comes up.
+    QCOMPARE(seen.size(), 28 - used);
+}
+
+void tst_Picker::startWhileRunningBeginsANewRun()
+{
+    m_random->scriptTiles({{1, 1}});
+    m_picker->start();
+    m_clock->advanceSeconds(0.1);
+
+    m_random->scriptTiles({{4, 4}, {5, 3}});
+    m_picker->start();
+    QCOMPARE(m_random->seeds.size(), 2);
+    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(4, 4)});
+    QCOMPARE(m_tiles->color(1, 1), Color2Num(QStringLiteral("Green")));
+
+    // The first run's flash ends with nothing of its own to do.
+    m_clock->advanceSeconds(0.25);
+    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(4, 4)});
+
+    m_picker->stop();
+    m_clock->advanceSeconds(Flash);
+    QVERIFY(!m_picker->isRunning());
+    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(4, 4)});
+    QCOMPARE(m_clock->pending(), 0);
+}
+
+void tst_Picker::tileOpenedWhileLitStaysUsed()
+{
+    m_random->scriptTiles({{3, 2}, {3, 2}, {6, 4}});
+    m_picker->start();
+    m_clock->advanceSeconds(0.1);
+    openTile(3, 2);
+
+    m_clock->advanceSeconds(Flash);
+    QCOMPARE(m_tiles->color(3, 2), UsedColor);
+    // Drawn again by the same run, it is skipped.
+    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(6, 4)});
+    QCOMPARE(m_picker->litTile(), QPoint(6, 4));
+}
+
+void tst_Picker::boardBuiltDuringAFlashKeepsItsColours()
+{
+    m_random->scriptTiles({{2, 1}, {5, 4}});
+    m_picker->start();
+    m_clock->advanceSeconds(0.1);
+
+    // A New Game with a file that puts a lit-looking tile at the same place.
+    buildBoard(QStringLiteral("White"));
+    m_state->QAData[colourSlot(5, 4)] = QStringLiteral("Blue");
+    m_tiles->setColor(5, 4, Color2Num(QStringLiteral("Blue")));
+    QCOMPARE(m_picker->litTile(), QPoint());
+
+    m_clock->advanceSeconds(Flash);
+    QCOMPARE(m_tiles->color(2, 1), LitColor); // the new board's White, not the old Green
+    QVERIFY(m_picker->isRunning());
+    QCOMPARE(m_tiles->color(5, 4), LitColor);
+    m_clock->advance(JustOverFlash);
+    QCOMPARE(m_tiles->color(5, 4), Color2Num(QStringLiteral("Blue")));
+}
+
+void tst_Picker::withEveryTileUsedThePickerIdles()
+{
+    buildBoard(QStringLiteral("Gray"));
+    m_picker->start();
+    QVERIFY(m_picker->isRunning());
+    QCOMPARE(m_random->scriptLeft(), 0);
+    for (int i = 0; i < 5; ++i) {
+        m_clock->advance(JustOverFlash);
+        QVERIFY(litTiles(*m_tiles).isEmpty());
+        QCOMPARE(m_clock->pending(), 1); // one wake-up a flash, no loop
+    }
+
+    // A new board brings tiles to light; the picker goes on with them.
+    buildBoard();
+    m_random->scriptTiles({{7, 3}});
+    m_clock->advance(JustOverFlash);
+    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(7, 3)});
+
+    buildBoard(QStringLiteral("Gray"));
+    m_clock->advance(JustOverFlash);
+    m_picker->stop();
+    m_clock->advance(JustOverFlash);
+    QVERIFY(!m_picker->isRunning());
+    QVERIFY(litTiles(*m_tiles).isEmpty());
+    QCOMPARE(m_clock->pending(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_Picker)
+#include "tst_picker.moc"
