@@ -74,7 +74,7 @@ void Picker::nextFlash()
     }
 
     const int run = m_run;
-    m_clock.callAfter(FlashNs + 1, this, [this, run] { endFlash(run); });
+    m_clock.callAfter(FlashNs, this, [this, run] { endFlash(run); });
 }
 
 void Picker::endFlash(int run)
