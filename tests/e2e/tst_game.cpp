@@ -1,0 +1,698 @@
+// A whole game played on the real program, in a real X window, from
+// outside: xdotool clicks at places computed from the layout and looks
+// windows up by caption, screenshots give the pixels, and strace watches
+// every file the program opens.
+
+#include "board/metrics.h"
+#include "common/fixtures.h"
+#include "common/xsession.h"
+#include "data/questionset.h"
+#include "data/select.h"
+
+#include <QCollator>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// The chooser's controls, in its client area.
+const QRect ChooserSelect(24, 40, 161, 33);
+const QRect ChooserFiles(192, 40, 353, 461);
+// The question window's fields: answer toggle, Next Question, heading.
+const QRect QuestionToggle(112, 32, 289, 45);
+const QRect QuestionNext(552, 32, 289, 45);
+const QRect QuestionHeading(264, 96, 441, 45);
+// The New Game button's size; its place follows the board's metrics.
+const QSize NewGameSize(81, 25);
+
+const QColor UsedGrey(0xa0, 0xa0, 0xa0);
+const QColor LitWhite(255, 255, 255);
+
+// What a colour name looks like on screen, as the data-format guide says.
+QColor nameColour(const QString &name)
+{
+    static const QHash<QString, QColor> colours = {
+        {QStringLiteral("Green"), QColor(0, 128, 0)},    {QStringLiteral("Yellow"), QColor(255, 255, 0)},
+        {QStringLiteral("Purple"), QColor(192, 0, 192)}, {QStringLiteral("Blue"), QColor(0, 0, 255)},
+        {QStringLiteral("Orange"), QColor(255, 192, 128)}, {QStringLiteral("Red"), QColor(255, 0, 0)},
+        {QStringLiteral("Maroon"), QColor(128, 0, 128)}, {QStringLiteral("DkRed"), QColor(128, 64, 0)},
+        {QStringLiteral("White"), LitWhite},
+    };
+    return colours.value(name, UsedGrey);
+}
+
+QString colourText(QColor colour)
+{
+    return colour.name();
+}
+
+// The most common colour of `rect`, less a margin, so that a caption drawn
+// over a background does not decide.
+QColor dominantColour(const QImage &image, QRect rect)
+{
+    rect = rect.adjusted(3, 3, -3, -3).intersected(image.rect());
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y) & RGB_MASK];
+    }
+    QRgb best = 0;
+    int bestCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    return QColor(best);
+}
+
+int countPixels(const QImage &image, QRect rect, QColor colour)
+{
+    rect = rect.intersected(image.rect());
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += (image.pixel(x, y) & RGB_MASK) == (colour.rgb() & RGB_MASK);
+    }
+    return count;
+}
+
+struct Tile
+{
+    int column;
+    int row;
+    bool operator==(const Tile &) const = default;
+};
+
+QString tileText(Tile tile)
+{
+    return QStringLiteral("(%1, %2)").arg(tile.column).arg(tile.row);
+}
+
+} // namespace
+
+class tst_Game : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void chooserAppearsAtStart();
+    void shortFileIsRefused();
+    void selectShowsTheBoardMaximised();
+    void openingATileShowsItsQuestion();
+    void nextQuestionLeavesTheTileGrey();
+    void pickerLeavesOneTileLit();
+    void newGameBringsTheChooserBack();
+    void selectingAgainRestoresTheColours();
+    void everyTileOfTheFullSetShowsItsColour();
+    void closingTheBoardEndsTheProgram();
+    void programWritesNothing();
+
+private:
+    using Check = std::function<QString(const QImage &)>;
+
+    // Screenshots until `check` finds nothing wrong or `ms` pass; the last
+    // screenshot is kept as `label`. Returns what was still wrong.
+    QString tryUntil(const QString &label, const Check &check, int ms = 10000);
+    QImage grab();
+    void keep(const QImage &shot, const QString &label);
+
+    QStringList visibleWindows(const QString &caption = QStringLiteral(".")) const;
+    QString waitForWindow(const QString &caption, int ms = 10000) const;
+    bool waitUntilGone(const QString &caption, int ms = 10000) const;
+    QRect geometry(const QString &window) const;
+    bool isMaximised(const QString &window) const;
+    void click(const QString &window, QPoint position) const;
+
+    // Picks `name` in the chooser's file list and clicks Select.
+    void selectFile(const QString &name);
+    // Clicks New Game and sees the chooser come back in the board's place.
+    void pressNewGame();
+    // Selects the set `name` and sees its board come, every tile in its colour.
+    void playSet(const QString &name, const QString &label);
+    bool loadSet(const QString &name);
+
+    QColor expectedColour(Tile tile) const;
+    // What on the board differs from `expected`, for every tile.
+    QString boardMismatch(const QImage &shot, const std::function<QColor(Tile)> &expected) const;
+    QList<Tile> litQuestionTiles(const QImage &shot) const;
+
+    XSession m_x;
+    QTemporaryDir m_temp;
+    QString m_gameDir;
+    QString m_cacheDir;
+    QString m_runtimeDir;
+    QString m_outputDir;
+    QProcess m_game;
+    bool m_failed = false;
+    int m_shots = 0;
+
+    QString m_chooser;
+    QString m_board;
+    QString m_question;
+    int m_rowTop = -1; // the file list's first row, from its highlight
+    int m_rowHeight = 0;
+
+    QuestionSet m_set;
+    BoardMetrics m_metrics;
+    QList<Tile> m_opened;
+    Tile m_openedTile{3, 2};
+};
+
+void tst_Game::initTestCase()
+{
+    m_failed = true; // until the session is up
+    for (const char *tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import", "strace"}) {
+        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is missing: scripts/test installs it").arg(QLatin1String(tool))));
+    }
+
+    m_outputDir = QStringLiteral(QUIZGRID_E2E_OUTPUT);
+    QDir(m_outputDir).removeRecursively();
+    QVERIFY(QDir().mkpath(m_outputDir));
+
+    QVERIFY2(m_temp.isValid(), qPrintable(m_temp.errorString()));
+    m_gameDir = m_temp.filePath(QStringLiteral("examples"));
+    m_cacheDir = m_temp.filePath(QStringLiteral("cache"));
+    m_runtimeDir = m_temp.filePath(QStringLiteral("runtime"));
+    for (const QString &dir : {m_gameDir, m_cacheDir, m_runtimeDir})
+        QVERIFY(QDir().mkpath(dir));
+    QVERIFY(QFile::setPermissions(m_runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const QDir examples(QStringLiteral(QUIZGRID_EXAMPLES));
+    for (const QString &name : examples.entryList(QDir::Files))
+        QVERIFY(QFile::copy(examples.filePath(name), m_gameDir + QLatin1Char('/') + name));
+    QStringList shortItems = sampleItems();
+    shortItems.removeLast();
+    const QString shortFile =
+        writeFile(m_gameDir, QStringLiteral("too-short.txt"), dataFileText(shortItems).toUtf8());
+    QuestionSet probe;
+    QCOMPARE(readQuestionSet(shortFile, probe).count, QuestionSet::ItemCount - 1);
+
+    QString error;
+    QVERIFY2(m_x.start(&error), qPrintable(error));
+
+    QProcessEnvironment env = m_x.environment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_cacheDir);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir);
+    m_game.setProcessEnvironment(env);
+    m_game.setWorkingDirectory(m_gameDir);
+    m_game.setStandardOutputFile(m_outputDir + QStringLiteral("/quizgrid.out"));
+    m_game.setStandardErrorFile(m_outputDir + QStringLiteral("/quizgrid.err"));
+    // Every call that names a file, in every thread, with fds shown as paths.
+    m_game.start(QStringLiteral("strace"),
+                 {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-s"),
+                  QStringLiteral("4096"), QStringLiteral("-e"), QStringLiteral("trace=%file,creat"),
+                  QStringLiteral("-o"), m_outputDir + QStringLiteral("/strace.log"), QStringLiteral("--"),
+                  QStringLiteral(QUIZGRID_BINARY)});
+    QVERIFY2(m_game.waitForStarted(5000), qPrintable(m_game.errorString()));
+    m_failed = false;
+}
+
+void tst_Game::cleanup()
+{
+    if (QTest::currentTestFailed())
+        m_failed = true;
+}
+
+void tst_Game::cleanupTestCase()
+{
+    if (m_game.state() != QProcess::NotRunning) {
+        m_game.kill();
+        m_game.waitForFinished(5000);
+    }
+    if (m_failed)
+        qInfo("Screenshots, the program's output and its strace log are kept in %s", qPrintable(m_outputDir));
+    else
+        QDir(m_outputDir).removeRecursively();
+}
+
+QImage tst_Game::grab()
+{
+    const QString path = m_temp.filePath(QStringLiteral("shot.png"));
+    QFile::remove(path);
+    bool ok = false;
+    m_x.run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}, &ok);
+    return ok ? QImage(path) : QImage();
+}
+
+void tst_Game::keep(const QImage &shot, const QString &label)
+{
+    shot.save(QStringLiteral("%1/%2-%3.png").arg(m_outputDir).arg(++m_shots, 2, 10, QLatin1Char('0')).arg(label));
+}
+
+QString tst_Game::tryUntil(const QString &label, const Check &check, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        const QImage shot = grab();
+        const QString problem = shot.isNull() ? QStringLiteral("no screenshot") : check(shot);
+        if (problem.isEmpty() || deadline.hasExpired()) {
+            keep(shot, label);
+            return problem;
+        }
+        QThread::msleep(50);
+    }
+}
+
+QStringList tst_Game::visibleWindows(const QString &caption) const
+{
+    const QByteArray out = m_x.run(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), caption});
+    return QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString tst_Game::waitForWindow(const QString &caption, int ms) const
+{
+    const QString pattern = QLatin1Char('^') + caption + QLatin1Char('$');
+    const QDeadlineTimer deadline(ms);
+    do {
+        const QStringList windows = visibleWindows(pattern);
+        if (!windows.isEmpty())
+            return windows.constFirst();
+        QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
+bool tst_Game::waitUntilGone(const QString &caption, int ms) const
+{
+    const QString pattern = QLatin1Char('^') + caption + QLatin1Char('$');
+    const QDeadlineTimer deadline(ms);
+    do {
+        if (visibleWindows(pattern).isEmpty())
+            return true;
+        QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+QRect tst_Game::geometry(const QString &window) const
+{
+    const QString info = QString::fromLatin1(m_x.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}));
+    const auto field = [&info](const char *name) {
+        const QRegularExpression pattern(QLatin1String(name) + QStringLiteral(":\\s+(-?\\d+)"));
+        return pattern.match(info).captured(1).toInt();
+    };
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+}
+
+bool tst_Game::isMaximised(const QString &window) const
+{
+    const QByteArray state =
+        m_x.run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
+    return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+void tst_Game::click(const QString &window, QPoint position) const
+{
+    m_x.run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(position.x()),
+             QString::number(position.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void tst_Game::selectFile(const QString &name)
+{
+    // The list is sorted as the chooser sorts: by name, numbers by value,
+    // letter case ignored.
+    QStringList names = QDir(m_gameDir).entryList(QDir::Files);
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), collator);
+    const int index = int(names.indexOf(name));
+    QVERIFY2(index >= 0, qPrintable(name));
+
+    const QPoint origin = geometry(m_chooser).topLeft();
+    const QRect files = ChooserFiles.translated(origin);
+    // A pixel of the list's background, below every row.
+    const auto background = [&files](const QImage &shot) { return shot.pixel(files.left() + 4, files.bottom() - 4); };
+    const int probeX = files.right() - 12; // right of every name: only the highlight reaches it
+    const auto highlightAt = [&](const QImage &shot, int y) { return shot.pixel(probeX, y) != background(shot); };
+
+    if (m_rowHeight == 0) {
+        // The first row's highlight gives the rows' top and height.
+        const int firstRowY = ChooserFiles.top() + 8;
+        click(m_chooser, QPoint(ChooserFiles.center().x(), firstRowY));
+        const QString problem = tryUntil(QStringLiteral("first-row"), [&](const QImage &shot) {
+            const int y = files.top() + 8;
+            if (!highlightAt(shot, y))
+                return QStringLiteral("the first file is not highlighted");
+            int top = y;
+            int bottom = y;
+            while (top > files.top() + 1 && highlightAt(shot, top - 1))
+                --top;
+            while (bottom < files.bottom() - 1 && highlightAt(shot, bottom + 1))
+                ++bottom;
+            m_rowTop = top - origin.y();
+            m_rowHeight = bottom - top + 1;
+            return QString();
+        });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY2(m_rowHeight >= 8 && m_rowHeight <= 60, qPrintable(QString::number(m_rowHeight)));
+    }
+
+    const int rowY = m_rowTop + m_rowHeight * index + m_rowHeight / 2;
+    click(m_chooser, QPoint(ChooserFiles.center().x(), rowY));
+    const QString problem = tryUntil(QStringLiteral("picked-") + name, [&](const QImage &shot) {
+        return highlightAt(shot, origin.y() + rowY) ? QString() : name + QStringLiteral(" is not highlighted");
+    });
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    click(m_chooser, ChooserSelect.center());
+}
+
+bool tst_Game::loadSet(const QString &name)
+{
+    m_set.clear();
+    if (!readQuestionSet(m_gameDir + QLatin1Char('/') + name, m_set).accepted())
+        return false;
+    m_metrics = boardMetrics(m_set[0], XSession::ScreenWidth);
+    m_opened.clear();
+    return true;
+}
+
+QColor tst_Game::expectedColour(Tile tile) const
+{
+    if (tile.row == 0)
+        return nameColour(m_set[headingColourSlot(tile.column)]);
+    if (m_opened.contains(tile))
+        return UsedGrey;
+    return nameColour(m_set[colourSlot(tile.column, tile.row)]);
+}
+
+QString tst_Game::boardMismatch(const QImage &shot, const std::function<QColor(Tile)> &expected) const
+{
+    const QPoint origin = geometry(m_board).topLeft();
+    QStringList wrong;
+    for (int column = 1; column <= 7; ++column) {
+        for (int row = 0; row <= 4; ++row) {
+            const Tile tile{column, row};
+            const QRect rect = boardUnitsToPixels(tileRect(m_metrics, column, row)).translated(origin);
+            const QColor shown = dominantColour(shot, rect);
+            if (shown != expected(tile)) {
+                wrong << QStringLiteral("tile %1 shows %2, not %3")
+                             .arg(tileText(tile), colourText(shown), colourText(expected(tile)));
+            }
+        }
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
+QList<Tile> tst_Game::litQuestionTiles(const QImage &shot) const
+{
+    const QPoint origin = geometry(m_board).topLeft();
+    QList<Tile> lit;
+    for (int column = 1; column <= 7; ++column) {
+        for (int row = 1; row <= 4; ++row) {
+            const QRect rect = boardUnitsToPixels(tileRect(m_metrics, column, row)).translated(origin);
+            if (dominantColour(shot, rect) == LitWhite)
+                lit << Tile{column, row};
+        }
+    }
+    return lit;
+}
+
+void tst_Game::chooserAppearsAtStart()
+{
+    m_chooser = waitForWindow(QStringLiteral("Select Data File"));
+    QVERIFY2(!m_chooser.isEmpty(), "the chooser did not appear");
+    QCOMPARE(visibleWindows(), QStringList{m_chooser});
+    const QRect chooser = geometry(m_chooser);
+    QCOMPARE(chooser.size(), QSize(574, 530));
+    // The list fills from the working directory: wait until it shows names.
+    const QString problem = tryUntil(QStringLiteral("chooser"), [&chooser](const QImage &shot) {
+        const QRect files = ChooserFiles.translated(chooser.topLeft());
+        const QColor background = shot.pixel(files.left() + 4, files.bottom() - 4);
+        const int pixels = files.adjusted(2, 2, -2, -2).width() * files.adjusted(2, 2, -2, -2).height();
+        return pixels - countPixels(shot, files.adjusted(2, 2, -2, -2), background) > 50
+                   ? QString()
+                   : QStringLiteral("the file list is empty");
+    });
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void tst_Game::shortFileIsRefused()
+{
+    QVERIFY(!m_chooser.isEmpty());
+    selectFile(QStringLiteral("too-short.txt"));
+    if (QTest::currentTestFailed())
+        return;
+    // Nothing may follow: give the program time to do something wrong.
+    QThread::msleep(1500);
+    QCOMPARE(visibleWindows(), QStringList{m_chooser});
+    keep(grab(), QStringLiteral("refused"));
+}
+
+void tst_Game::selectShowsTheBoardMaximised()
+{
+    QVERIFY(loadSet(QStringLiteral("short-demo.txt")));
+    selectFile(QStringLiteral("short-demo.txt"));
+    if (QTest::currentTestFailed())
+        return;
+    m_board = waitForWindow(QStringLiteral("Game Grid"));
+    QVERIFY2(!m_board.isEmpty(), "the board did not appear");
+    QVERIFY2(waitUntilGone(QStringLiteral("Select Data File")), "the chooser stayed");
+    QCOMPARE(visibleWindows(), QStringList{m_board});
+    QTRY_VERIFY_WITH_TIMEOUT(isMaximised(m_board), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(geometry(m_board).width() >= XSession::ScreenWidth - 16, 5000);
+
+    const QString problem = tryUntil(QStringLiteral("board"), [this](const QImage &shot) {
+        return boardMismatch(shot, [this](Tile tile) { return expectedColour(tile); });
+    });
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void tst_Game::openingATileShowsItsQuestion()
+{
+    QVERIFY(!m_board.isEmpty());
+    const QColor colour = expectedColour(m_openedTile);
+    QVERIFY2(colour != UsedGrey && colour != LitWhite, "the tile to open must have a colour of its own");
+
+    click(m_board, boardUnitsToPixels(tileRect(m_metrics, m_openedTile.column, m_openedTile.row)).center());
+    m_question = waitForWindow(QStringLiteral("QA Grid"));
+    QVERIFY2(!m_question.isEmpty(), "the question window did not appear");
+    QVERIFY2(waitUntilGone(QStringLiteral("Game Grid")), "the board stayed");
+    QCOMPARE(visibleWindows(), QStringList{m_question});
+    QTRY_VERIFY_WITH_TIMEOUT(isMaximised(m_question), 5000);
+
+    const QRect area = questionArea(m_metrics);
+    int questionPixels = 0;
+    QString problem = tryUntil(QStringLiteral("question"), [&](const QImage &shot) {
+        const QPoint origin = geometry(m_question).topLeft();
+        QStringList wrong;
+        for (const QRect &field : {QuestionHeading, QuestionToggle, QuestionNext}) {
+            const QColor shown = dominantColour(shot, field.translated(origin));
+            if (shown != colour)
+                wrong << QStringLiteral("a field at %1, %2 shows %3").arg(field.x()).arg(field.y()).arg(shown.name());
+        }
+        questionPixels = countPixels(shot, area.translated(origin), Qt::white);
+        if (questionPixels == 0)
+            wrong << QStringLiteral("no question text");
+        return wrong.join(QStringLiteral("; "));
+    });
+    QVERIFY2(problem.isEmpty(), qPrintable(problem + QStringLiteral(", want ") + colour.name()));
+
+    // The answer comes under the question: more white text in the area.
+    click(m_question, QuestionToggle.center());
+    problem = tryUntil(QStringLiteral("answer"), [&](const QImage &shot) {
+        const int pixels = countPixels(shot, area.translated(geometry(m_question).topLeft()), Qt::white);
+        return pixels > questionPixels + 50 ? QString() : QStringLiteral("no answer shown");
+    });
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void tst_Game::nextQuestionLeavesTheTileGrey()
+{
+    QVERIFY(!m_question.isEmpty());
+    click(m_question, QuestionNext.center());
+    QVERIFY2(!waitForWindow(QStringLiteral("Game Grid")).isEmpty(), "the board did not come back");
+    QVERIFY2(waitUntilGone(QStringLiteral("QA Grid")), "the question window stayed");
+    QCOMPARE(visibleWindows(), QStringList{m_board});
+    m_opened << m_openedTile;
+    const QString problem = tryUntil(QStringLiteral("tile-used"), [this](const QImage &shot) {
+        return boardMismatch(shot, [this](Tile tile) { return expectedColour(tile); });
+    });
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void tst_Game::pickerLeavesOneTileLit()
+{
+    QVERIFY(!m_board.isEmpty());
+    QVERIFY2(litQuestionTiles(grab()).isEmpty(), "the set must have no White tile of its own");
+
+    click(m_board, boardUnitsToPixels(tileRect(m_metrics, 1, 0)).center());
+    // While it runs, one tile after another lights up.
+    QList<Tile> seen;
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < 2000) {
+        const QImage shot = grab();
+        const QList<Tile> lit = litQuestionTiles(shot);
+        QVERIFY2(lit.size() <= 1, "more than one tile lit at once");
+        for (const Tile &tile : lit) {
+            QVERIFY2(!m_opened.contains(tile), "an opened tile was lit");
+            if (!seen.contains(tile)) {
+                seen << tile;
+                keep(shot, QStringLiteral("picking"));
+            }
+        }
+    }
+    QVERIFY2(seen.size() >= 2, "the picker did not flash");
+
+    click(m_board, boardUnitsToPixels(tileRect(m_metrics, 7, 0)).center());
+    QThread::msleep(700); // the flash under way ends, at most 0.3 s on
+    QImage shot = grab();
+    keep(shot, QStringLiteral("picked"));
+    const QList<Tile> lit = litQuestionTiles(shot);
+    QCOMPARE(lit.size(), 1);
+    const Tile chosen = lit.constFirst();
+    const auto expected = [this, chosen](Tile tile) { return tile == chosen ? LitWhite : expectedColour(tile); };
+    QString problem = boardMismatch(shot, expected);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    // Stopped: the same tile stays lit.
+    QThread::msleep(700);
+    shot = grab();
+    keep(shot, QStringLiteral("stopped"));
+    problem = boardMismatch(shot, expected);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void tst_Game::pressNewGame()
+{
+    QVERIFY(!m_board.isEmpty());
+    const QPoint newGame = boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10));
+    click(m_board, QRect(newGame, NewGameSize).center());
+    QVERIFY2(!waitForWindow(QStringLiteral("Select Data File")).isEmpty(), "the chooser did not come back");
+    QVERIFY2(waitUntilGone(QStringLiteral("Game Grid")), "the board stayed");
+    QCOMPARE(visibleWindows(), QStringList{m_chooser});
+    keep(grab(), QStringLiteral("new-game"));
+}
+
+void tst_Game::playSet(const QString &name, const QString &label)
+{
+    QVERIFY(loadSet(name));
+    selectFile(name);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(!waitForWindow(QStringLiteral("Game Grid")).isEmpty(), "the board did not appear");
+    QVERIFY2(waitUntilGone(QStringLiteral("Select Data File")), "the chooser stayed");
+    const QString problem = tryUntil(label, [this](const QImage &shot) {
+        return boardMismatch(shot, [this](Tile tile) { return expectedColour(tile); });
+    });
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void tst_Game::newGameBringsTheChooserBack()
+{
+    pressNewGame();
+}
+
+void tst_Game::selectingAgainRestoresTheColours()
+{
+    // The tile opened in the last game has its colour again.
+    playSet(QStringLiteral("short-demo.txt"), QStringLiteral("board-again"));
+}
+
+void tst_Game::everyTileOfTheFullSetShowsItsColour()
+{
+    pressNewGame();
+    if (QTest::currentTestFailed())
+        return;
+    playSet(QStringLiteral("general-knowledge.txt"), QStringLiteral("full-board"));
+}
+
+void tst_Game::closingTheBoardEndsTheProgram()
+{
+    QVERIFY(!m_board.isEmpty());
+    // As a presenter closes a window: through the window manager.
+    m_x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_board});
+    QElapsedTimer closing;
+    closing.start();
+    m_x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
+    const bool ended = m_game.waitForFinished(1000);
+    QVERIFY2(ended, "still running a second after the board was closed");
+    qInfo("ended %lld ms after the close", closing.elapsed());
+    QCOMPARE(m_game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_game.exitCode(), 0);
+}
+
+void tst_Game::programWritesNothing()
+{
+    if (m_game.state() != QProcess::NotRunning) {
+        m_game.kill();
+        m_game.waitForFinished(5000);
+    }
+    QFile log(m_outputDir + QStringLiteral("/strace.log"));
+    QVERIFY2(log.open(QIODevice::ReadOnly), "no strace log");
+
+    // Calls that change the file system, and opens that may write.
+    static const QRegularExpression changing(QStringLiteral(
+        "\\b(creat|mkdir|mkdirat|mknod|mknodat|rmdir|unlink|unlinkat|rename|renameat|renameat2|link|linkat|"
+        "symlink|symlinkat|truncate|chmod|fchmodat|fchmodat2|chown|lchown|fchownat|utime|utimes|utimensat|"
+        "setxattr|lsetxattr|removexattr|lremovexattr)\\((.*)"));
+    static const QRegularExpression opening(QStringLiteral("\\b(open|openat|openat2)\\((.*)"));
+    static const QRegularExpression writeFlag(QStringLiteral("O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND"));
+    static const QRegularExpression firstPath(QStringLiteral("^(?:[^\"]*?<([^>]*)>, )?\"([^\"]*)\""));
+
+    const auto resolve = [this](const QRegularExpressionMatch &path) {
+        const QString name = path.captured(2);
+        if (QDir::isAbsolutePath(name))
+            return QDir::cleanPath(name);
+        const QString base = path.captured(1).isEmpty() ? m_gameDir : path.captured(1);
+        return QDir::cleanPath(base + QLatin1Char('/') + name);
+    };
+    const QStringList allowed{QDir::cleanPath(m_cacheDir) + QLatin1Char('/'),
+                              QDir::cleanPath(m_runtimeDir) + QLatin1Char('/')};
+    // Writing to the null device keeps nothing.
+    const QString nullDevice = QStringLiteral("/dev/null");
+
+    QStringList writes;
+    int calls = 0;
+    while (!log.atEnd()) {
+        const QString line = QString::fromUtf8(log.readLine()).trimmed();
+        QRegularExpressionMatch call = changing.match(line);
+        if (!call.hasMatch()) {
+            call = opening.match(line);
+            if (!call.hasMatch())
+                continue;
+            ++calls;
+            if (!writeFlag.match(call.captured(2)).hasMatch())
+                continue;
+        }
+        const QRegularExpressionMatch path = firstPath.match(call.captured(2));
+        const QString file = path.hasMatch() ? resolve(path) : QString();
+        if (file == nullDevice)
+            continue;
+        const bool inAllowed = std::any_of(allowed.cbegin(), allowed.cend(), [&file](const QString &dir) {
+            return file.startsWith(dir) || file + QLatin1Char('/') == dir;
+        });
+        if (!inAllowed)
+            writes << line;
+    }
+    QVERIFY2(calls > 100, "the log holds too few calls to be the whole run");
+    QVERIFY2(writes.isEmpty(), qPrintable(QStringLiteral("writes outside the cache and runtime directories:\n")
+                                          + writes.join(QLatin1Char('\n'))));
+}
+
+QTEST_GUILESS_MAIN(tst_Game)
+#include "tst_game.moc"
