@@ -5,19 +5,17 @@
 
 #include "board/metrics.h"
 #include "common/fixtures.h"
+#include "common/screen.h"
 #include "common/xsession.h"
 #include "data/questionset.h"
 #include "data/select.h"
 
-#include <QCollator>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,69 +25,6 @@
 #include <functional>
 
 namespace {
-
-// The chooser's controls, in its client area.
-const QRect ChooserSelect(24, 40, 161, 33);
-const QRect ChooserFiles(192, 40, 353, 461);
-// The question window's fields: answer toggle, Next Question, heading.
-const QRect QuestionToggle(112, 32, 289, 45);
-const QRect QuestionNext(552, 32, 289, 45);
-const QRect QuestionHeading(264, 96, 441, 45);
-// The New Game button's size; its place follows the board's metrics.
-const QSize NewGameSize(81, 25);
-
-const QColor UsedGrey(0xa0, 0xa0, 0xa0);
-const QColor LitWhite(255, 255, 255);
-
-// What a colour name looks like on screen, as the data-format guide says.
-QColor nameColour(const QString &name)
-{
-    static const QHash<QString, QColor> colours = {
-        {QStringLiteral("Green"), QColor(0, 128, 0)},    {QStringLiteral("Yellow"), QColor(255, 255, 0)},
-        {QStringLiteral("Purple"), QColor(192, 0, 192)}, {QStringLiteral("Blue"), QColor(0, 0, 255)},
-        {QStringLiteral("Orange"), QColor(255, 192, 128)}, {QStringLiteral("Red"), QColor(255, 0, 0)},
-        {QStringLiteral("Maroon"), QColor(128, 0, 128)}, {QStringLiteral("DkRed"), QColor(128, 64, 0)},
-        {QStringLiteral("White"), LitWhite},
-    };
-    return colours.value(name, UsedGrey);
-}
-
-QString colourText(QColor colour)
-{
-    return colour.name();
-}
-
-// The most common colour of `rect`, less a margin, so that a caption drawn
-// over a background does not decide.
-QColor dominantColour(const QImage &image, QRect rect)
-{
-    rect = rect.adjusted(3, 3, -3, -3).intersected(image.rect());
-    QHash<QRgb, int> counts;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            ++counts[image.pixel(x, y) & RGB_MASK];
-    }
-    QRgb best = 0;
-    int bestCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > bestCount) {
-            best = it.key();
-            bestCount = it.value();
-        }
-    }
-    return QColor(best);
-}
-
-int countPixels(const QImage &image, QRect rect, QColor colour)
-{
-    rect = rect.intersected(image.rect());
-    int count = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            count += (image.pixel(x, y) & RGB_MASK) == (colour.rgb() & RGB_MASK);
-    }
-    return count;
-}
 
 struct Tile
 {
@@ -332,39 +267,20 @@ void tst_Game::click(const QString &window, QPoint position) const
 
 void tst_Game::selectFile(const QString &name)
 {
-    // The list is sorted as the chooser sorts: by name, numbers by value,
-    // letter case ignored.
-    QStringList names = QDir(m_gameDir).entryList(QDir::Files);
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), collator);
-    const int index = int(names.indexOf(name));
+    const int index = int(chooserOrder(m_gameDir).indexOf(name));
     QVERIFY2(index >= 0, qPrintable(name));
-
     const QPoint origin = geometry(m_chooser).topLeft();
     const QRect files = ChooserFiles.translated(origin);
-    // A pixel of the list's background, below every row.
-    const auto background = [&files](const QImage &shot) { return shot.pixel(files.left() + 4, files.bottom() - 4); };
-    const int probeX = files.right() - 12; // right of every name: only the highlight reaches it
-    const auto highlightAt = [&](const QImage &shot, int y) { return shot.pixel(probeX, y) != background(shot); };
 
     if (m_rowHeight == 0) {
         // The first row's highlight gives the rows' top and height.
         const int firstRowY = ChooserFiles.top() + 8;
         click(m_chooser, QPoint(ChooserFiles.center().x(), firstRowY));
         const QString problem = tryUntil(QStringLiteral("first-row"), [&](const QImage &shot) {
-            const int y = files.top() + 8;
-            if (!highlightAt(shot, y))
+            int top = 0;
+            if (!highlightedRow(shot, files, origin.y() + firstRowY, &top, &m_rowHeight))
                 return QStringLiteral("the first file is not highlighted");
-            int top = y;
-            int bottom = y;
-            while (top > files.top() + 1 && highlightAt(shot, top - 1))
-                --top;
-            while (bottom < files.bottom() - 1 && highlightAt(shot, bottom + 1))
-                ++bottom;
             m_rowTop = top - origin.y();
-            m_rowHeight = bottom - top + 1;
             return QString();
         });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -374,7 +290,11 @@ void tst_Game::selectFile(const QString &name)
     const int rowY = m_rowTop + m_rowHeight * index + m_rowHeight / 2;
     click(m_chooser, QPoint(ChooserFiles.center().x(), rowY));
     const QString problem = tryUntil(QStringLiteral("picked-") + name, [&](const QImage &shot) {
-        return highlightAt(shot, origin.y() + rowY) ? QString() : name + QStringLiteral(" is not highlighted");
+        int top = 0;
+        int height = 0;
+        const bool picked = highlightedRow(shot, files, origin.y() + rowY, &top, &height)
+                            && top == origin.y() + m_rowTop + m_rowHeight * index;
+        return picked ? QString() : name + QStringLiteral(" is not highlighted");
     });
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     click(m_chooser, ChooserSelect.center());
@@ -395,7 +315,7 @@ QColor tst_Game::expectedColour(Tile tile) const
     if (tile.row == 0)
         return nameColour(m_set[headingColourSlot(tile.column)]);
     if (m_opened.contains(tile))
-        return UsedGrey;
+        return usedGrey();
     return nameColour(m_set[colourSlot(tile.column, tile.row)]);
 }
 
@@ -410,7 +330,7 @@ QString tst_Game::boardMismatch(const QImage &shot, const std::function<QColor(T
             const QColor shown = dominantColour(shot, rect);
             if (shown != expected(tile)) {
                 wrong << QStringLiteral("tile %1 shows %2, not %3")
-                             .arg(tileText(tile), colourText(shown), colourText(expected(tile)));
+                             .arg(tileText(tile), shown.name(), expected(tile).name());
             }
         }
     }
@@ -424,7 +344,7 @@ QList<Tile> tst_Game::litQuestionTiles(const QImage &shot) const
     for (int column = 1; column <= 7; ++column) {
         for (int row = 1; row <= 4; ++row) {
             const QRect rect = boardUnitsToPixels(tileRect(m_metrics, column, row)).translated(origin);
-            if (dominantColour(shot, rect) == LitWhite)
+            if (dominantColour(shot, rect) == litWhite())
                 lit << Tile{column, row};
         }
     }
@@ -485,7 +405,7 @@ void tst_Game::openingATileShowsItsQuestion()
 {
     QVERIFY(!m_board.isEmpty());
     const QColor colour = expectedColour(m_openedTile);
-    QVERIFY2(colour != UsedGrey && colour != LitWhite, "the tile to open must have a colour of its own");
+    QVERIFY2(colour != usedGrey() && colour != litWhite(), "the tile to open must have a colour of its own");
 
     click(m_board, boardUnitsToPixels(tileRect(m_metrics, m_openedTile.column, m_openedTile.row)).center());
     m_question = waitForWindow(QStringLiteral("QA Grid"));
@@ -565,7 +485,7 @@ void tst_Game::pickerLeavesOneTileLit()
     const QList<Tile> lit = litQuestionTiles(shot);
     QCOMPARE(lit.size(), 1);
     const Tile chosen = lit.constFirst();
-    const auto expected = [this, chosen](Tile tile) { return tile == chosen ? LitWhite : expectedColour(tile); };
+    const auto expected = [this, chosen](Tile tile) { return tile == chosen ? litWhite() : expectedColour(tile); };
     QString problem = boardMismatch(shot, expected);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 

@@ -1,0 +1,83 @@
+#include "common/screen.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QHash>
+#include <QImage>
+
+#include <algorithm>
+
+QColor usedGrey()
+{
+    return QColor(0xa0, 0xa0, 0xa0);
+}
+
+QColor litWhite()
+{
+    return QColor(255, 255, 255);
+}
+
+QColor nameColour(const QString &name)
+{
+    static const QHash<QString, QColor> colours = {
+        {QStringLiteral("Green"), QColor(0, 128, 0)},      {QStringLiteral("Yellow"), QColor(255, 255, 0)},
+        {QStringLiteral("Purple"), QColor(192, 0, 192)},   {QStringLiteral("Blue"), QColor(0, 0, 255)},
+        {QStringLiteral("Orange"), QColor(255, 192, 128)}, {QStringLiteral("Red"), QColor(255, 0, 0)},
+        {QStringLiteral("Maroon"), QColor(128, 0, 128)},   {QStringLiteral("DkRed"), QColor(128, 64, 0)},
+        {QStringLiteral("White"), litWhite()},
+    };
+    return colours.value(name, usedGrey());
+}
+
+QColor dominantColour(const QImage &image, QRect rect)
+{
+    rect = rect.adjusted(3, 3, -3, -3).intersected(image.rect());
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y) & RGB_MASK];
+    }
+    const auto best = std::max_element(counts.cbegin(), counts.cend());
+    return best == counts.cend() ? QColor() : QColor(best.key());
+}
+
+int countPixels(const QImage &image, QRect rect, QColor colour)
+{
+    rect = rect.intersected(image.rect());
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += (image.pixel(x, y) & RGB_MASK) == (colour.rgb() & RGB_MASK);
+    }
+    return count;
+}
+
+QStringList chooserOrder(const QString &dir)
+{
+    QStringList names = QDir(dir).entryList(QDir::Files);
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), collator);
+    return names;
+}
+
+bool highlightedRow(const QImage &shot, QRect files, int y, int *top, int *height)
+{
+    // Right of every name only the highlight differs from the background,
+    // which shows below the last row.
+    const int x = files.right() - 12;
+    const QRgb background = shot.pixel(files.left() + 4, files.bottom() - 4);
+    const auto lit = [&](int row) { return shot.pixel(x, row) != background; };
+    if (!files.contains(x, y) || !lit(y))
+        return false;
+    int first = y;
+    int last = y;
+    while (first > files.top() + 1 && lit(first - 1))
+        --first;
+    while (last < files.bottom() - 1 && lit(last + 1))
+        ++last;
+    *top = first;
+    *height = last - first + 1;
+    return true;
+}

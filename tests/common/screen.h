@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QStringList>
+
+class QImage;
+
+// What a person sees of the program, for tools that drive it from outside:
+// the places of its fixed controls, in their window's client area, and the
+// colours its tiles show.
+
+// The chooser: Select and the file list.
+inline constexpr QRect ChooserSelect(24, 40, 161, 33);
+inline constexpr QRect ChooserFiles(192, 40, 353, 461);
+// The question window: answer toggle, Next Question and heading.
+inline constexpr QRect QuestionToggle(112, 32, 289, 45);
+inline constexpr QRect QuestionNext(552, 32, 289, 45);
+inline constexpr QRect QuestionHeading(264, 96, 441, 45);
+// The New Game button's size; its place follows the board's metrics.
+inline constexpr QSize NewGameSize(81, 25);
+
+QColor usedGrey();
+QColor litWhite();
+// The colour a colour name shows, as the data-format guide says.
+QColor nameColour(const QString &name);
+
+// The most common colour of `rect`, less a margin, so that a caption drawn
+// over a background does not decide.
+QColor dominantColour(const QImage &image, QRect rect);
+int countPixels(const QImage &image, QRect rect, QColor colour);
+
+// The files of `dir` in the order the chooser lists them: by name, numbers
+// by value, letter case ignored; hidden ones left out.
+QStringList chooserOrder(const QString &dir);
+
+// The highlighted row of the file list `files` that covers height `y`, all
+// in `shot`'s pixels: its top and height. False when `y` is not highlighted.
+bool highlightedRow(const QImage &shot, QRect files, int y, int *top, int *height);
