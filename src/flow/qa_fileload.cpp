@@ -3,6 +3,7 @@
 #include "data/gamestate.h"
 #include "data/select.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileSystemModel>
@@ -12,9 +13,37 @@
 #include <QPushButton>
 #include <QTreeView>
 
+namespace {
+
+// Icons by kind alone, looked up once. The default provider finds a file's
+// icon from its type, and learns the type by reading the file: for every
+// entry of every listed directory, on the main thread.
+class KindIconProvider final : public QAbstractFileIconProvider
+{
+public:
+    KindIconProvider()
+        : m_folder(QAbstractFileIconProvider::icon(Folder))
+        , m_file(QAbstractFileIconProvider::icon(File))
+    {
+    }
+
+    QIcon icon(const QFileInfo &info) const override { return info.isDir() ? m_folder : m_file; }
+    QString type(const QFileInfo &info) const override
+    {
+        return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+    }
+
+private:
+    const QIcon m_folder;
+    const QIcon m_file;
+};
+
+} // namespace
+
 QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
+    , m_iconProvider(std::make_unique<KindIconProvider>())
     , m_dirModel(new QFileSystemModel(this))
     , m_fileModel(new QFileSystemModel(this))
     , m_text1(new QLineEdit(this))
@@ -41,6 +70,12 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     // Hidden entries (names starting with a dot) are left out of both lists.
     m_dirModel->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
     m_dirModel->setReadOnly(true);
+    m_dirModel->setIconProvider(m_iconProvider.get());
+    // The tree is read once, not watched: it holds the working directory's
+    // parents, and a change in any of them (a busy /tmp) would have the
+    // waiting chooser re-read it, at 2 % of a core. The file list still
+    // follows its directory.
+    m_dirModel->setOption(QFileSystemModel::DontWatchForChanges);
     m_dirModel->setRootPath(QDir::rootPath());
     m_dir1->setModel(m_dirModel);
     for (int column = 1; column < m_dirModel->columnCount(); ++column)
@@ -51,6 +86,7 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     // Every file, with no name filter: devices and FIFOs too, which Select refuses.
     m_fileModel->setFilter(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
     m_fileModel->setReadOnly(true);
+    m_fileModel->setIconProvider(m_iconProvider.get());
     m_file1->setModel(m_fileModel);
     m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -66,6 +102,13 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     connect(m_command1, &QPushButton::clicked, this, &QA_FileLoad::Select);
 
     setDirectory(QDir::currentPath());
+}
+
+QA_FileLoad::~QA_FileLoad()
+{
+    // The models' gatherer threads use the icon provider: end them first.
+    delete m_dirModel;
+    delete m_fileModel;
 }
 
 QString QA_FileLoad::directory() const

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class QAbstractFileIconProvider;
 class QFileSystemModel;
 class QLineEdit;
 class QListView;
@@ -17,6 +20,7 @@ class QA_FileLoad : public QWidget
 
 public:
     explicit QA_FileLoad(GameState &state, QWidget *parent = nullptr);
+    ~QA_FileLoad() override;
 
     // The directory shown in Dir1 and listed in File1.
     QString directory() const;
@@ -38,6 +42,7 @@ private:
     void updatePath();
 
     GameState &m_state;
+    std::unique_ptr<QAbstractFileIconProvider> m_iconProvider;
     QFileSystemModel *m_dirModel;
     QFileSystemModel *m_fileModel;
     QLineEdit *m_text1;
