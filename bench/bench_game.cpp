@@ -1,0 +1,688 @@
+// Measures the real program under Xvfb and openbox from outside, through X:
+// clicks are sent with XTEST, and a window counts as drawn at the DAMAGE
+// event after which its pixels show what they should. CPU time is the
+// program's process CPU clock, memory its peak resident set (VmHWM).
+// Prints one table of min / median / max.
+//
+//   bench_game [RUNS]   (default 5; each run is a whole game of about 50 s)
+
+#include "board/metrics.h"
+#include "common/screen.h"
+#include "common/xsession.h"
+#include "data/questionset.h"
+#include "data/select.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr qint64 Ms = 1'000'000;
+constexpr qint64 Second = 1000 * Ms;
+constexpr qint64 IdleSpan = 10 * Second; // each CPU figure is taken over this
+constexpr qint64 Settle = 1 * Second;    // before it, for the state to settle
+constexpr int QuestionsPerRun = 4;
+constexpr int HugeRoundsPerRun = 2;
+constexpr qint64 HugeSize = qint64(1) << 30;
+
+const QElapsedTimer &monotonic()
+{
+    static const QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer;
+}
+
+qint64 now()
+{
+    return monotonic().nsecsElapsed();
+}
+
+[[noreturn]] void fail(const QString &why)
+{
+    std::fprintf(stderr, "bench_game: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+// CPU time of process `pid` so far, threads that have ended included, in
+// nanoseconds.
+qint64 cpuTime(qint64 pid)
+{
+    clockid_t clock{};
+    timespec time{};
+    if (clock_getcpuclockid(pid_t(pid), &clock) != 0 || clock_gettime(clock, &time) != 0)
+        return 0;
+    return qint64(time.tv_sec) * Second + time.tv_nsec;
+}
+
+double peakResidentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// The X side: which top-level windows exist, their captions, when they were
+// mapped and last damaged; clicks and pixels.
+class Display
+{
+public:
+    struct Window
+    {
+        QString name;
+        bool mapped = false;
+        qint64 mappedAt = 0;
+        qint64 damagedAt = 0; // receipt of its latest DAMAGE event
+        std::vector<qint64> *damageLog = nullptr;
+    };
+
+    explicit Display(const QString &name)
+    {
+        m_connection = xcb_connect(qPrintable(name), nullptr);
+        if (xcb_connection_has_error(m_connection))
+            fail(QStringLiteral("cannot connect to ") + name);
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+
+        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
+        if (!damage || !damage->present)
+            fail(QStringLiteral("the X server has no DAMAGE extension"));
+        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
+        free(xcb_test_get_version_reply(m_connection, xcb_test_get_version(m_connection, 2, 2), nullptr));
+
+        const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &events);
+        m_wmName = atom("WM_NAME");
+        m_protocols = atom("WM_PROTOCOLS");
+        m_deleteWindow = atom("WM_DELETE_WINDOW");
+        sync();
+    }
+
+    ~Display() { xcb_disconnect(m_connection); }
+
+    // Handles events until `done` holds or `timeout` passes; false on time-out.
+    bool waitFor(qint64 timeout, const std::function<bool()> &done)
+    {
+        const qint64 deadline = now() + timeout;
+        for (;;) {
+            handlePending();
+            if (done && done())
+                return true;
+            const qint64 left = deadline - now();
+            if (left <= 0)
+                return false;
+            pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&fd, 1, int(std::min<qint64>(left / Ms + 1, 50)));
+        }
+    }
+    void idle(qint64 span) { waitFor(span, nullptr); }
+
+    // The mapped window with caption `name`, or 0.
+    xcb_window_t find(const QString &name) const
+    {
+        for (const auto &[id, window] : m_windows) {
+            if (window.mapped && window.name == name)
+                return id;
+        }
+        return 0;
+    }
+    Window &window(xcb_window_t id) { return m_windows[id]; }
+
+    QPoint origin(xcb_window_t window)
+    {
+        std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> reply(
+            xcb_translate_coordinates_reply(m_connection,
+                                            xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr),
+            &free);
+        return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+    }
+
+    // `rect` of `window`'s client area; a null image while it is not viewable.
+    QImage grab(xcb_window_t window, QRect rect)
+    {
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> reply(
+            xcb_get_image_reply(m_connection,
+                                xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, qint16(rect.x()),
+                                              qint16(rect.y()), quint16(rect.width()), quint16(rect.height()), ~0u),
+                                nullptr),
+            &free);
+        if (!reply || xcb_get_image_data_length(reply.get()) < rect.width() * rect.height() * 4)
+            return {};
+        const QImage image(xcb_get_image_data(reply.get()), rect.width(), rect.height(), rect.width() * 4,
+                           QImage::Format_RGB32);
+        return image.copy();
+    }
+
+    // A left click at `window`'s client position; returns when the server
+    // has taken it in.
+    qint64 click(xcb_window_t window, QPoint position)
+    {
+        const QPoint at = origin(window) + position;
+        xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(at.x()),
+                            qint16(at.y()), 0);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        sync();
+        return now();
+    }
+
+    // What a window manager sends when the frame's close button is clicked.
+    void close(xcb_window_t window)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = m_protocols;
+        message.data.data32[0] = m_deleteWindow;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_connection, false, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+        sync();
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, quint16(strlen(name)), name),
+                                  nullptr),
+            &free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    void sync() { free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+
+    QString readName(xcb_window_t window)
+    {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, window, m_wmName, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                                    256),
+                                   nullptr),
+            &free);
+        if (!reply)
+            return {};
+        return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                                 xcb_get_property_value_length(reply.get()));
+    }
+
+    void handlePending()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            const qint64 at = now();
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                // A new top-level window: follow it, and its drawing, from the start.
+                const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                m_windows[created->window] = Window{};
+                const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_change_window_attributes(m_connection, created->window, XCB_CW_EVENT_MASK, &events);
+                xcb_damage_create(m_connection, xcb_generate_id(m_connection), created->window,
+                                  XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+            } else if (type == XCB_MAP_NOTIFY) {
+                const auto *mapped = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                if (auto it = m_windows.find(mapped->window); it != m_windows.end() && !it->second.mapped) {
+                    it->second.mapped = true;
+                    it->second.mappedAt = at;
+                    it->second.name = readName(mapped->window);
+                }
+            } else if (type == XCB_UNMAP_NOTIFY) {
+                const auto *unmapped = reinterpret_cast<xcb_unmap_notify_event_t *>(event);
+                if (auto it = m_windows.find(unmapped->window); it != m_windows.end())
+                    it->second.mapped = false;
+            } else if (type == XCB_PROPERTY_NOTIFY) {
+                const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
+                if (auto it = m_windows.find(property->window); it != m_windows.end() && property->atom == m_wmName)
+                    it->second.name = readName(property->window);
+            } else if (type == XCB_DESTROY_NOTIFY) {
+                m_windows.erase(reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window);
+            } else if (type == m_damageEvent) {
+                const auto *damage = reinterpret_cast<xcb_damage_notify_event_t *>(event);
+                if (auto it = m_windows.find(damage->drawable); it != m_windows.end()) {
+                    it->second.damagedAt = at;
+                    if (it->second.damageLog)
+                        it->second.damageLog->push_back(at);
+                }
+            }
+            free(event);
+        }
+        xcb_flush(m_connection);
+    }
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    int m_damageEvent = 0;
+    xcb_atom_t m_wmName = XCB_ATOM_NONE;
+    xcb_atom_t m_protocols = XCB_ATOM_NONE;
+    xcb_atom_t m_deleteWindow = XCB_ATOM_NONE;
+    std::map<xcb_window_t, Window> m_windows;
+};
+
+struct Figure
+{
+    Figure(const char *label_, const char *unit_, double scale_, const char *target_ = "", double upper_ = 0,
+           double lower_ = 0)
+        : label(label_)
+        , unit(unit_)
+        , scale(scale_)
+        , target(target_)
+        , upper(upper_)
+        , lower(lower_)
+    {
+    }
+
+    const char *label;
+    const char *unit;
+    double scale; // a sample times this is shown
+    const char *target;
+    double upper; // the target's bounds on the shown figure; 0 when none
+    double lower;
+    std::vector<double> samples;
+};
+
+struct Figures
+{
+    Figure startup{"start to chooser mapped", "ms", 1e-6, "< 200 ms", 200};
+    Figure firstSelect{"Select to board drawn, first of a run", "ms", 1e-6};
+    Figure firstSelectWork{"  its work (program CPU)", "ms", 1e-6, "< 17 ms", 17};
+    Figure sampleSelect{"Select to board drawn, sample set", "ms", 1e-6};
+    Figure sampleSelectWork{"  its work (program CPU)", "ms", 1e-6, "< 17 ms", 17};
+    Figure hugeSelect{"Select to board drawn, 1 GiB file", "ms", 1e-6};
+    Figure hugeSelectWork{"  its work (program CPU)", "ms", 1e-6, "< 17 ms", 17};
+    Figure firstQuestion{"tile click to question, first of a run", "ms", 1e-6};
+    Figure firstQuestionWork{"  its work (program CPU)", "ms", 1e-6, "< 8 ms", 8};
+    Figure question{"tile click to question, later ones", "ms", 1e-6};
+    Figure questionWork{"  its work (program CPU)", "ms", 1e-6, "< 8 ms", 8};
+    Figure cpuChooser{"CPU while the chooser waits", "%", 1, "< 0.5 %", 0.5};
+    Figure cpuBoard{"CPU while the board waits", "%", 1, "< 0.5 %", 0.5};
+    Figure cpuQuestion{"CPU while a question is shown", "%", 1, "< 0.5 %", 0.5};
+    Figure cpuPicker{"CPU while the picker runs", "%", 1, "< 2 %", 2};
+    Figure flash{"picker flash length, on screen", "s", 1e-9, "0.300 - 0.305 s", 0.305, 0.300};
+    Figure peak{"peak resident memory, whole game", "MiB", 1, "< 60 MiB", 60};
+    Figure exit{"board closed to process ended", "ms", 1e-6};
+
+    std::vector<Figure *> all()
+    {
+        return {&startup,       &firstSelect,       &firstSelectWork, &sampleSelect, &sampleSelectWork,
+                &hugeSelect,    &hugeSelectWork,    &firstQuestion,   &firstQuestionWork, &question,
+                &questionWork,  &cpuChooser,        &cpuBoard,        &cpuQuestion,  &cpuPicker,
+                &flash,         &peak,              &exit};
+    }
+};
+
+class Bench
+{
+public:
+    Bench(XSession &session, const QString &gameDir, const QString &sampleName, const QString &hugeName)
+        : m_session(session)
+        , m_display(session.display())
+        , m_gameDir(gameDir)
+        , m_sampleName(sampleName)
+        , m_hugeName(hugeName)
+    {
+        if (!readQuestionSet(gameDir + QLatin1Char('/') + sampleName, m_set).accepted())
+            fail(QStringLiteral("the sample set is not accepted"));
+        m_metrics = boardMetrics(m_set[0], XSession::ScreenWidth);
+        // Tiles with a colour of their own: the last one tells that the
+        // board is drawn and is never opened; the first few are opened.
+        std::vector<QPoint> coloured;
+        for (int column = 1; column <= 7; ++column) {
+            for (int row = 1; row <= 4; ++row) {
+                const QColor colour = tileColour(QPoint(column, row));
+                if (colour != usedGrey() && colour != litWhite())
+                    coloured.push_back(QPoint(column, row));
+            }
+        }
+        if (int(coloured.size()) < QuestionsPerRun + 1)
+            fail(QStringLiteral("the sample set has too few coloured tiles"));
+        m_witness = coloured.back();
+        m_toOpen.assign(coloured.begin(), coloured.begin() + QuestionsPerRun);
+    }
+
+    void run(Figures &figures)
+    {
+        QProcess game;
+        game.setProcessEnvironment(m_session.environment());
+        game.setWorkingDirectory(m_gameDir);
+        game.setStandardOutputFile(QProcess::nullDevice());
+        game.setStandardErrorFile(QProcess::nullDevice());
+        const qint64 started = now();
+        game.start(QStringLiteral(QUIZGRID_BINARY), {});
+        if (!game.waitForStarted(5000))
+            fail(QStringLiteral("the program did not start"));
+        const qint64 pid = game.processId();
+
+        xcb_window_t chooser = 0;
+        if (!m_display.waitFor(10 * Second, [&] { return (chooser = m_display.find(QStringLiteral("Select Data File"))); }))
+            fail(QStringLiteral("no chooser"));
+        figures.startup.samples.push_back(double(m_display.window(chooser).mappedAt - started));
+        waitForFileList(chooser);
+
+        figures.cpuChooser.samples.push_back(cpuPercent(pid));
+
+        pickFile(chooser, m_sampleName);
+        xcb_window_t board = select(chooser, pid, figures.firstSelect, figures.firstSelectWork);
+        figures.cpuBoard.samples.push_back(cpuPercent(pid));
+
+        for (int i = 0; i < QuestionsPerRun; ++i) {
+            const QPoint tile = m_toOpen[i];
+            const qint64 cpuBefore = cpuTime(pid);
+            const qint64 clicked = m_display.click(board, tileCentre(tile));
+            xcb_window_t question = 0;
+            const qint64 shown = waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
+                return dominantColour(m_display.grab(window, QuestionHeading), QRect(QPoint(), QuestionHeading.size()))
+                       == tileColour(tile);
+            });
+            (i == 0 ? figures.firstQuestion : figures.question).samples.push_back(double(shown - clicked));
+            (i == 0 ? figures.firstQuestionWork : figures.questionWork)
+                .samples.push_back(double(cpuTime(pid) - cpuBefore));
+            if (i == 0)
+                figures.cpuQuestion.samples.push_back(cpuPercent(pid));
+            board = waitBoardDrawn(m_display.click(question, QuestionNext.center()));
+        }
+
+        // The picker: every repaint of the board is a flash ending.
+        std::vector<qint64> damage;
+        m_display.click(board, tileCentre(QPoint(1, 0)));
+        m_display.idle(Settle);
+        m_display.window(board).damageLog = &damage;
+        figures.cpuPicker.samples.push_back(cpuPercent(pid, false));
+        m_display.window(board).damageLog = nullptr;
+        m_display.click(board, tileCentre(QPoint(7, 0)));
+        m_display.idle(Second / 2);
+        addFlashes(damage, figures.flash);
+
+        for (int round = 0; round < HugeRoundsPerRun; ++round) {
+            for (const QString &name : {m_hugeName, m_sampleName}) {
+                m_display.click(board, QRect(boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10)), NewGameSize).center());
+                if (!m_display.waitFor(5 * Second, [&] { return (chooser = m_display.find(QStringLiteral("Select Data File"))); }))
+                    fail(QStringLiteral("New Game brought no chooser"));
+                m_display.idle(Second / 4);
+                pickFile(chooser, name);
+                const bool huge = name == m_hugeName;
+                board = select(chooser, pid, huge ? figures.hugeSelect : figures.sampleSelect,
+                               huge ? figures.hugeSelectWork : figures.sampleSelectWork);
+            }
+        }
+
+        figures.peak.samples.push_back(peakResidentMiB(pid));
+        m_display.close(board);
+        const qint64 closed = now();
+        if (!game.waitForFinished(5000))
+            fail(QStringLiteral("the program did not end when its board was closed"));
+        figures.exit.samples.push_back(double(now() - closed));
+        m_display.idle(Second / 4);
+    }
+
+private:
+    QColor tileColour(QPoint tile) const
+    {
+        return tile.y() == 0 ? nameColour(m_set[headingColourSlot(tile.x())])
+                             : nameColour(m_set[colourSlot(tile.x(), tile.y())]);
+    }
+
+    QPoint tileCentre(QPoint tile) const
+    {
+        return boardUnitsToPixels(tileRect(m_metrics, tile.x(), tile.y())).center();
+    }
+
+    // The program's CPU over IdleSpan, in percent of one core; first the
+    // state settles, unless it already has.
+    double cpuPercent(qint64 pid, bool settle = true)
+    {
+        if (settle)
+            m_display.idle(Settle);
+        const qint64 cpuBefore = cpuTime(pid);
+        const qint64 from = now();
+        m_display.idle(IdleSpan);
+        return 100.0 * double(cpuTime(pid) - cpuBefore) / double(now() - from);
+    }
+
+    // Waits for the window captioned `name` to be drawn so that `looksRight`;
+    // returns the time of the DAMAGE event after which it did.
+    // Only drawing after `since` counts.
+    qint64 waitDrawn(const QString &name, qint64 since, xcb_window_t *found,
+                     const std::function<bool(xcb_window_t)> &looksRight)
+    {
+        qint64 checked = -1;
+        qint64 drawn = 0;
+        const bool ok = m_display.waitFor(10 * Second, [&] {
+            const xcb_window_t window = m_display.find(name);
+            if (!window)
+                return false;
+            const qint64 damaged = m_display.window(window).damagedAt;
+            if (damaged <= since || damaged == checked)
+                return false;
+            checked = damaged;
+            if (!looksRight(window))
+                return false;
+            *found = window;
+            drawn = damaged;
+            return true;
+        });
+        if (!ok)
+            fail(name + QStringLiteral(" was not drawn"));
+        return drawn;
+    }
+
+    xcb_window_t waitBoardDrawn(qint64 since, qint64 *drawn = nullptr)
+    {
+        xcb_window_t board = 0;
+        const QRect witness = boardUnitsToPixels(tileRect(m_metrics, m_witness.x(), m_witness.y()));
+        const qint64 at = waitDrawn(QStringLiteral("Game Grid"), since, &board, [&](xcb_window_t window) {
+            return dominantColour(m_display.grab(window, witness), QRect(QPoint(), witness.size()))
+                   == tileColour(m_witness);
+        });
+        if (drawn)
+            *drawn = at;
+        return board;
+    }
+
+    xcb_window_t select(xcb_window_t chooser, qint64 pid, Figure &latency, Figure &work)
+    {
+        const qint64 cpuBefore = cpuTime(pid);
+        const qint64 clicked = m_display.click(chooser, ChooserSelect.center());
+        qint64 drawn = 0;
+        const xcb_window_t board = waitBoardDrawn(clicked, &drawn);
+        latency.samples.push_back(double(drawn - clicked));
+        work.samples.push_back(double(cpuTime(pid) - cpuBefore));
+        return board;
+    }
+
+    void waitForFileList(xcb_window_t chooser)
+    {
+        const QRect inner(QPoint(2, 2), ChooserFiles.size() - QSize(4, 4));
+        if (!m_display.waitFor(10 * Second, [&] {
+                const QImage files = m_display.grab(chooser, ChooserFiles);
+                if (files.isNull())
+                    return false;
+                const QColor background = files.pixel(4, files.height() - 4);
+                return inner.width() * inner.height() - countPixels(files, inner, background) > 50;
+            }))
+            fail(QStringLiteral("the chooser lists no file"));
+    }
+
+    void pickFile(xcb_window_t chooser, const QString &name)
+    {
+        const int index = int(chooserOrder(m_gameDir).indexOf(name));
+        const QRect files(QPoint(), ChooserFiles.size());
+        // The top and height of the highlighted row at `y`, in the list's pixels.
+        const auto highlighted = [&](int y, int *top, int *height) {
+            const QImage shot = m_display.grab(chooser, ChooserFiles);
+            return !shot.isNull() && highlightedRow(shot, files, y, top, height);
+        };
+        if (m_rowHeight == 0) {
+            m_display.click(chooser, QPoint(ChooserFiles.center().x(), ChooserFiles.top() + 8));
+            if (!m_display.waitFor(5 * Second, [&] { return highlighted(8, &m_rowTop, &m_rowHeight); }))
+                fail(QStringLiteral("the file list shows no highlight"));
+        }
+        const int rowTop = m_rowTop + m_rowHeight * index;
+        m_display.click(chooser, ChooserFiles.topLeft() + QPoint(ChooserFiles.width() / 2, rowTop + m_rowHeight / 2));
+        if (!m_display.waitFor(5 * Second, [&] {
+                int top = -1;
+                int height = 0;
+                return highlighted(rowTop + m_rowHeight / 2, &top, &height) && top == rowTop;
+            }))
+            fail(name + QStringLiteral(" could not be picked"));
+    }
+
+    // Repaints come in bursts, one per flash ending; a flash is the time
+    // from one burst to the next.
+    static void addFlashes(const std::vector<qint64> &damage, Figure &flash)
+    {
+        std::vector<qint64> bursts;
+        for (const qint64 at : damage) {
+            if (bursts.empty() || at - bursts.back() > 50 * Ms)
+                bursts.push_back(at);
+        }
+        for (size_t i = 1; i < bursts.size(); ++i)
+            flash.samples.push_back(double(bursts[i] - bursts[i - 1]));
+    }
+
+    XSession &m_session;
+    Display m_display;
+    QString m_gameDir;
+    QString m_sampleName;
+    QString m_hugeName;
+    QuestionSet m_set;
+    BoardMetrics m_metrics;
+    QPoint m_witness;
+    std::vector<QPoint> m_toOpen;
+    int m_rowTop = 0;
+    int m_rowHeight = 0;
+};
+
+// The sample set, then filler lines until the file holds `size` bytes.
+void writeHugeFile(const QString &sample, const QString &path, qint64 size)
+{
+    QFile in(sample);
+    QFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("cannot write ") + path);
+    out.write(in.readAll());
+    const QByteArray line("100,Filler,Green,100,A question after the end of the set,Never read\n");
+    QByteArray block;
+    while (block.size() < (1 << 20))
+        block += line;
+    while (out.size() < size)
+        out.write(block.left(int(std::min<qint64>(block.size(), size - out.size()))));
+}
+
+QString machine()
+{
+    QString cpu;
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    if (cpuinfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : cpuinfo.readAll().split('\n')) {
+            if (line.startsWith("model name")) {
+                cpu = QString::fromLatin1(line.mid(line.indexOf(':') + 1).trimmed());
+                break;
+            }
+        }
+    }
+    double memory = 0;
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly))
+        memory = meminfo.readLine().mid(9).trimmed().split(' ').value(0).toDouble() / 1024 / 1024;
+    return QStringLiteral("%1, %2 cores, %3 GiB; %4, kernel %5; Qt %6; Xvfb %7x%8x24 with openbox")
+        .arg(cpu.isEmpty() ? QStringLiteral("unknown CPU") : cpu)
+        .arg(QThread::idealThreadCount())
+        .arg(memory, 0, 'f', 0)
+        .arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion(), QString::fromLatin1(qVersion()))
+        .arg(XSession::ScreenWidth)
+        .arg(XSession::ScreenHeight);
+}
+
+void print(Figures &figures, int runs)
+{
+    std::printf("Quiz Grid, the real program: %d run%s of a whole game\n", runs, runs == 1 ? "" : "s");
+    std::printf("%s\n\n", qPrintable(machine()));
+    std::printf("%-40s %9s %9s %9s  %-5s %-16s %s\n", "figure", "min", "median", "max", "unit", "target", "");
+    for (Figure *figure : figures.all()) {
+        std::vector<double> v = figure->samples;
+        if (v.empty())
+            continue;
+        for (double &x : v)
+            x *= figure->scale;
+        std::sort(v.begin(), v.end());
+        const double median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        const int precision = figure->scale == 1e-9 ? 4 : (figure->unit == std::string_view("%") ? 3 : 1);
+        QString verdict;
+        if (figure->upper > 0) {
+            const bool met = v.back() <= figure->upper && v.front() >= figure->lower;
+            verdict = met ? QStringLiteral("met") : QStringLiteral("MISSED");
+        }
+        std::printf("%-40s %9.*f %9.*f %9.*f  %-5s %-16s %s\n", figure->label, precision, v.front(), precision,
+                    median, precision, v.back(), figure->unit, figure->target, qPrintable(verdict));
+    }
+    std::printf("\nSamples: %zu and %zu later Selects of the sample set and the 1 GiB file, %zu later questions,\n"
+                "%zu flashes. \"Its work\" is the program's CPU time from the click to the frame. A target is\n"
+                "met when every sample meets it.\n",
+                figures.sampleSelect.samples.size(), figures.hugeSelect.samples.size(),
+                figures.question.samples.size(), figures.flash.samples.size());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    now();
+
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        fail(QStringLiteral("no temporary folder"));
+    const QString gameDir = temp.filePath(QStringLiteral("game"));
+    QDir().mkpath(gameDir);
+    const QString sampleName = QStringLiteral("general-knowledge.txt");
+    const QString hugeName = QStringLiteral("huge.txt");
+    const QString sample = QStringLiteral(QUIZGRID_EXAMPLES "/") + sampleName;
+    if (!QFile::copy(sample, gameDir + QLatin1Char('/') + sampleName))
+        fail(QStringLiteral("cannot copy ") + sample);
+    writeHugeFile(sample, gameDir + QLatin1Char('/') + hugeName, HugeSize);
+
+    XSession session;
+    QString error;
+    if (!session.start(&error))
+        fail(error);
+
+    Bench bench(session, gameDir, sampleName, hugeName);
+    Figures figures;
+    for (int run = 1; run <= runs; ++run) {
+        std::fprintf(stderr, "run %d of %d\n", run, runs);
+        bench.run(figures);
+    }
+    print(figures, runs);
+    return 0;
+}
