@@ -72,8 +72,9 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
 
     connect(m_text3, &ClickableField::clicked, this, &QAGrid::toggleAnswer);
     connect(m_text4, &ClickableField::clicked, this, &QAGrid::nextQuestion);
-    // The fields take focus, and Text1 would scroll on Page Up/Down and the
-    // arrows: the remote's keys are seen before they are.
+    // The fields take the focus, and Text1 would scroll on Page Up/Down and
+    // the arrows: the window sees each key first, so the remote's keys act
+    // whichever field has the focus.
     for (QWidget *field : std::initializer_list<QWidget *>{m_text1, m_text2, m_text3, m_text4})
         field->installEventFilter(this);
 

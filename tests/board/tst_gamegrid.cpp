@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
