@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class ClickableField;
+class QKeyEvent;
 class QTextEdit;
 struct BoardMetrics;
 struct GameState;
@@ -38,8 +39,13 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The remote's keys; true when the key was one of them.
+    bool remoteKeyPressed(QKeyEvent *event);
+    void toggleFullScreen();
     void fitQuestion();
     void fitHeading();
 

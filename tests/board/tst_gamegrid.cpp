@@ -10,11 +10,45 @@
 #include "question/qagrid.h"
 #include "ui/colorvalue.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
+#include <tuple>
+
+namespace {
+
+constexpr qint64 JustOverFlash = Picker::FlashNs + 1;
+
+// Where the board stands when a key comes.
+enum class BoardSetup {
+    Idle,
+    Running,           // (2, 2) lit by the running picker
+    Lit,               // a stopped run left (2, 2) lit
+    IdleAfterQuestion, // the lit tile was opened and the board is back
+};
+
+enum class BoardOutcome { Nothing, Started, Stopped, Opened };
+
+// How a tile came to be used before the right-click.
+enum class Opening {
+    Once,
+    Twice,
+    WhileLit,          // clicked while the picker lit it
+    AfterAnotherBuild, // a second file was loaded before the opening
+};
+
+enum class UndoTiming { BeforeARun, DuringARun };
+
+} // namespace
+
+Q_DECLARE_METATYPE(BoardSetup)
+Q_DECLARE_METATYPE(BoardOutcome)
+Q_DECLARE_METATYPE(Opening)
+Q_DECLARE_METATYPE(UndoTiming)
 
 class tst_GameGrid : public QObject
 {
@@ -36,9 +70,24 @@ private Q_SLOTS:
     void rebuildReplacesEveryCaptionAndColour();
     void headingTilesStartAndStopThePicker();
     void middleHeadingTilesDoNothing();
+    void remoteKeysPlayTheBoard_data();
+    void remoteKeysPlayTheBoard();
+    void heldKeyActsOnce();
+    void fullScreenLastsForTheRun();
+    void rightClickGivesAUsedTileItsColourBack_data();
+    void rightClickGivesAUsedTileItsColourBack();
+    void rightClickElsewhereChangesNothing_data();
+    void rightClickElsewhereChangesNothing();
+    void undoneTileIsDrawnAgain_data();
+    void undoneTileIsDrawnAgain();
 
 private:
     void build(const QStringList &items);
+    void setUp(BoardSetup setup);
+    // Through the board's window, as the window system delivers them.
+    void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    [[nodiscard]] bool rightClick(int column, int row);
+    QList<quint32> tileValues() const;
     Tile *tile(int column, int row) const { return m_board->tile(column, row); }
 
     std::unique_ptr<GameState> m_state;
@@ -264,6 +313,333 @@ void tst_GameGrid::middleHeadingTilesDoNothing()
         for (int row = 0; row <= 4; ++row)
             QCOMPARE(tile(column, row)->colorValue(), Color2Num(QStringLiteral("Green")));
     }
+}
+
+void tst_GameGrid::setUp(BoardSetup setup)
+{
+    // Narrow enough for every tile to lie inside the offscreen screen's window.
+    QStringList items = sampleItems(QStringLiteral("760"));
+    // Shown grey from the start, as if used; nothing to undo on it.
+    items[colourSlot(6, 2)] = QStringLiteral("Grren");
+    build(items);
+    if (setup == BoardSetup::Idle)
+        return;
+    m_random->scriptTiles({{2, 2}});
+    QTest::mouseClick(tile(1, 0), Qt::LeftButton);
+    if (setup == BoardSetup::Running)
+        return;
+    QTest::mouseClick(tile(7, 0), Qt::LeftButton);
+    m_clock->advance(JustOverFlash);
+    QCOMPARE(m_board->picker().litTile(), QPoint(2, 2));
+    if (setup == BoardSetup::Lit)
+        return;
+    QTest::mouseClick(tile(2, 2), Qt::LeftButton);
+    m_question->nextQuestion();
+    QCOMPARE(m_board->picker().litTile(), QPoint());
+}
+
+void tst_GameGrid::pressKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_board->windowHandle(), Qt::Key(key), modifiers);
+}
+
+bool tst_GameGrid::rightClick(int column, int row)
+{
+    // A window not yet exposed drops mouse events.
+    if (!QTest::qWaitForWindowExposed(m_board.get()))
+        return false;
+    const QPoint centre = tile(column, row)->geometry().center();
+    QTest::mouseClick(m_board->windowHandle(), Qt::RightButton, Qt::NoModifier, centre);
+    return true;
+}
+
+QList<quint32> tst_GameGrid::tileValues() const
+{
+    QList<quint32> values;
+    for (int column = 1; column <= 7; ++column) {
+        for (int row = 0; row <= 4; ++row)
+            values << tile(column, row)->colorValue();
+    }
+    return values;
+}
+
+void tst_GameGrid::remoteKeysPlayTheBoard_data()
+{
+    QTest::addColumn<BoardSetup>("setup");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<BoardOutcome>("outcome");
+
+    const std::pair<const char *, BoardSetup> setups[] = {
+        {"idle", BoardSetup::Idle},
+        {"running", BoardSetup::Running},
+        {"lit", BoardSetup::Lit},
+        {"idle after the question", BoardSetup::IdleAfterQuestion},
+    };
+    const BoardOutcome forward[] = {BoardOutcome::Started, BoardOutcome::Stopped, BoardOutcome::Opened,
+                                    BoardOutcome::Started};
+    const std::tuple<const char *, int, Qt::KeyboardModifiers, bool> keys[] = {
+        {"PageDown", Qt::Key_PageDown, Qt::NoModifier, true},
+        {"Right", Qt::Key_Right, Qt::NoModifier, true},
+        {"Space", Qt::Key_Space, Qt::NoModifier, true},
+        {"Return", Qt::Key_Return, Qt::NoModifier, true},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
+        {"PageUp", Qt::Key_PageUp, Qt::NoModifier, false},
+        {"Left", Qt::Key_Left, Qt::NoModifier, false},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, false},
+        {"B", Qt::Key_B, Qt::NoModifier, false},
+        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, false},
+    };
+    for (const auto &[keyName, key, modifiers, isForward] : keys) {
+        for (std::size_t i = 0; i < std::size(setups); ++i) {
+            QTest::addRow("%s/%s", keyName, setups[i].first)
+                << setups[i].second << key << modifiers << (isForward ? forward[i] : BoardOutcome::Nothing);
+        }
+    }
+}
+
+void tst_GameGrid::remoteKeysPlayTheBoard()
+{
+    QFETCH(BoardSetup, setup);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(BoardOutcome, outcome);
+
+    setUp(setup);
+    const Picker &picker = m_board->picker();
+    const bool wasRunning = picker.isRunning();
+    const bool wasOn = m_state->PickerOn;
+    const QPoint wasLit = picker.litTile();
+    const qint16 wasIndex = m_state->QIndex;
+    const QList<quint32> wasValues = tileValues();
+    m_random->scriptTiles({{4, 1}}); // a new run's first draw
+
+    pressKey(key, modifiers);
+
+    switch (outcome) {
+    case BoardOutcome::Nothing:
+        QCOMPARE(picker.isRunning(), wasRunning);
+        QCOMPARE(m_state->PickerOn, wasOn);
+        QCOMPARE(picker.litTile(), wasLit);
+        QCOMPARE(m_state->QIndex, wasIndex);
+        QCOMPARE(tileValues(), wasValues);
+        QVERIFY(m_board->isVisible());
+        QVERIFY(!m_question->isVisible());
+        break;
+    case BoardOutcome::Started:
+        QVERIFY(picker.isRunning());
+        QVERIFY(m_state->PickerOn);
+        QCOMPARE(picker.litTile(), QPoint(4, 1));
+        QVERIFY(m_board->isVisible());
+        break;
+    case BoardOutcome::Stopped:
+        QVERIFY(!m_state->PickerOn);
+        m_clock->advance(JustOverFlash);
+        QVERIFY(!picker.isRunning());
+        QCOMPARE(picker.litTile(), QPoint(2, 2));
+        QVERIFY(m_board->isVisible());
+        break;
+    case BoardOutcome::Opened:
+        QVERIFY(!m_board->isVisible());
+        QVERIFY(m_question->isVisible());
+        QCOMPARE(m_state->QIndex, qint16(questionSlot(2, 2)));
+        QCOMPARE(tile(2, 2)->colorValue(), UsedColor);
+        QCOMPARE(m_state->QAData[colourSlot(2, 2)], QStringLiteral("Gray"));
+        break;
+    }
+}
+
+void tst_GameGrid::heldKeyActsOnce()
+{
+    build(sampleItems());
+    m_random->scriptTiles({{3, 3}});
+    pressKey(Qt::Key_PageDown);
+    QVERIFY(m_state->PickerOn);
+
+    // A held button repeats: the repeats neither stop the run nor open a tile.
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(m_board.get(), &press);
+        QVERIFY(press.isAccepted());
+        m_clock->advance(JustOverFlash);
+    }
+    QVERIFY(m_state->PickerOn);
+    QVERIFY(m_board->picker().isRunning());
+    QVERIFY(m_board->isVisible());
+}
+
+void tst_GameGrid::fullScreenLastsForTheRun()
+{
+    build(sampleItems());
+    const QRect screen = m_board->screen()->geometry();
+    QVERIFY(!m_state->fullScreen);
+    // The window system's geometry: the offscreen platform does not pass on to
+    // the widget a size it was given while hidden.
+    const auto shown = [](const QWidget &window) { return window.windowHandle()->geometry(); };
+
+    pressKey(Qt::Key_F11);
+    QVERIFY(m_state->fullScreen);
+    QVERIFY(m_board->windowState() & Qt::WindowFullScreen);
+    QTRY_COMPARE(shown(*m_board), screen);
+
+    // The question window follows, and F11 there sets both windows back.
+    QTest::mouseClick(tile(5, 1), Qt::LeftButton);
+    QVERIFY(m_question->windowState() & Qt::WindowFullScreen);
+    QTRY_COMPARE(shown(*m_question), screen);
+    QTest::keyClick(m_question->windowHandle(), Qt::Key_F11);
+    QVERIFY(!m_state->fullScreen);
+    QCOMPARE(m_question->windowState(), Qt::WindowStates(Qt::WindowMaximized));
+    QCOMPARE(m_board->windowState(), Qt::WindowStates(Qt::WindowMaximized));
+    QTRY_VERIFY(shown(*m_question) != screen);
+    QTest::keyClick(m_question->windowHandle(), Qt::Key_F11);
+    m_question->nextQuestion();
+    QVERIFY(m_board->windowState() & Qt::WindowFullScreen);
+
+    // A new game keeps the choice.
+    build(sampleItems(QStringLiteral("800")));
+    QVERIFY(m_board->windowState() & Qt::WindowFullScreen);
+    QTest::mouseClick(tile(2, 4), Qt::LeftButton);
+    QVERIFY(m_question->windowState() & Qt::WindowFullScreen);
+    QTRY_COMPARE(shown(*m_question), screen);
+
+    QTest::keyClick(m_question->windowHandle(), Qt::Key_F11);
+    QCOMPARE(m_question->windowState(), Qt::WindowStates(Qt::WindowMaximized));
+}
+
+void tst_GameGrid::rightClickGivesAUsedTileItsColourBack_data()
+{
+    QTest::addColumn<Opening>("opening");
+    QTest::addColumn<QString>("loaded");
+
+    QTest::newRow("opened once") << Opening::Once << QStringLiteral("Orange");
+    QTest::newRow("opened twice") << Opening::Twice << QStringLiteral("Orange");
+    QTest::newRow("opened while lit") << Opening::WhileLit << QStringLiteral("Orange");
+    QTest::newRow("after another file") << Opening::AfterAnotherBuild << QStringLiteral("Blue");
+}
+
+void tst_GameGrid::rightClickGivesAUsedTileItsColourBack()
+{
+    QFETCH(Opening, opening);
+    QFETCH(QString, loaded);
+
+    QStringList items = sampleItems();
+    items[colourSlot(3, 2)] = QStringLiteral("Orange");
+    build(items);
+    if (opening == Opening::AfterAnotherBuild) {
+        items[colourSlot(3, 2)] = QStringLiteral("Blue");
+        build(items);
+    }
+    if (opening == Opening::WhileLit) {
+        m_random->scriptTiles({{3, 2}});
+        QTest::mouseClick(tile(1, 0), Qt::LeftButton);
+    }
+    QTest::mouseClick(tile(3, 2), Qt::LeftButton);
+    m_question->nextQuestion();
+    if (opening == Opening::Twice) {
+        QTest::mouseClick(tile(3, 2), Qt::LeftButton);
+        m_question->nextQuestion();
+    }
+    QCOMPARE(tile(3, 2)->colorValue(), UsedColor);
+
+    const QuestionSet before = m_state->QAData;
+    const bool pickerWasOn = m_state->PickerOn;
+    const qint16 index = m_state->QIndex;
+    QVERIFY(rightClick(3, 2));
+
+    QCOMPARE(tile(3, 2)->colorValue(), Color2Num(loaded));
+    QCOMPARE(m_state->QAData[colourSlot(3, 2)], loaded);
+    for (int slot = 0; slot < QuestionSet::SlotCount; ++slot) {
+        if (slot != colourSlot(3, 2))
+            QCOMPARE(m_state->QAData[slot], before[slot]);
+    }
+    QCOMPARE(m_state->QIndex, index);
+    QCOMPARE(m_state->PickerOn, pickerWasOn);
+    QVERIFY(m_board->isVisible());
+    QVERIFY(!m_question->isVisible());
+
+    // Opened again, it shows as it did the first time.
+    QTest::mouseClick(tile(3, 2), Qt::LeftButton);
+    QCOMPARE(m_question->findChild<QWidget *>(QStringLiteral("Text2"))->palette().color(QPalette::Base),
+             colorFromValue(Color2Num(loaded)));
+}
+
+void tst_GameGrid::rightClickElsewhereChangesNothing_data()
+{
+    QTest::addColumn<BoardSetup>("setup");
+    QTest::addColumn<QPoint>("clicked");
+
+    QTest::newRow("unused tile") << BoardSetup::Idle << QPoint(4, 4);
+    QTest::newRow("grey by a misspelt colour") << BoardSetup::Idle << QPoint(6, 2);
+    QTest::newRow("start heading") << BoardSetup::Idle << QPoint(1, 0);
+    QTest::newRow("middle heading") << BoardSetup::Idle << QPoint(3, 0);
+    QTest::newRow("stop heading while running") << BoardSetup::Running << QPoint(7, 0);
+    QTest::newRow("tile being flashed") << BoardSetup::Running << QPoint(2, 2);
+    QTest::newRow("tile left lit") << BoardSetup::Lit << QPoint(2, 2);
+}
+
+void tst_GameGrid::rightClickElsewhereChangesNothing()
+{
+    QFETCH(BoardSetup, setup);
+    QFETCH(QPoint, clicked);
+
+    setUp(setup);
+    QCOMPARE(tile(6, 2)->colorValue(), UsedColor);
+    const QuestionSet before = m_state->QAData;
+    const QList<quint32> values = tileValues();
+    const bool running = m_board->picker().isRunning();
+    const bool pickerOn = m_state->PickerOn;
+
+    QVERIFY(rightClick(clicked.x(), clicked.y()));
+
+    for (int slot = 0; slot < QuestionSet::SlotCount; ++slot)
+        QCOMPARE(m_state->QAData[slot], before[slot]);
+    QCOMPARE(tileValues(), values);
+    QCOMPARE(m_board->picker().isRunning(), running);
+    QCOMPARE(m_state->PickerOn, pickerOn);
+    QCOMPARE(m_state->QIndex, qint16(0));
+    QVERIFY(m_board->isVisible());
+    QVERIFY(!m_question->isVisible());
+}
+
+void tst_GameGrid::undoneTileIsDrawnAgain_data()
+{
+    QTest::addColumn<UndoTiming>("timing");
+    QTest::newRow("undone before a run") << UndoTiming::BeforeARun;
+    QTest::newRow("undone during a run") << UndoTiming::DuringARun;
+}
+
+void tst_GameGrid::undoneTileIsDrawnAgain()
+{
+    QFETCH(UndoTiming, timing);
+
+    build(sampleItems());
+    QTest::mouseClick(tile(2, 3), Qt::LeftButton);
+    m_question->nextQuestion();
+
+    if (timing == UndoTiming::BeforeARun) {
+        QVERIFY(rightClick(2, 3));
+        // The run's restore reads the colour slot, so the slot must be back too.
+        m_random->scriptTiles({{2, 3}});
+        pressKey(Qt::Key_PageDown);
+    } else {
+        // Used, the tile is passed over; undone, the same run lights it.
+        m_random->scriptTiles({{2, 3}, {4, 4}});
+        pressKey(Qt::Key_PageDown);
+        QCOMPARE(m_board->picker().litTile(), QPoint(4, 4));
+        QVERIFY(rightClick(2, 3));
+        m_random->scriptTiles({{2, 3}});
+        m_clock->advance(JustOverFlash);
+    }
+    QCOMPARE(m_random->scriptLeft(), 0);
+    QCOMPARE(m_board->picker().litTile(), QPoint(2, 3));
+
+    // The remote plays on: stop, then open the tile drawn again.
+    pressKey(Qt::Key_PageDown);
+    m_clock->advance(JustOverFlash);
+    QCOMPARE(m_board->picker().litTile(), QPoint(2, 3));
+    pressKey(Qt::Key_PageDown);
+    QVERIFY(m_question->isVisible());
+    QCOMPARE(m_state->QIndex, qint16(questionSlot(2, 3)));
 }
 
 QTEST_MAIN(tst_GameGrid)
