@@ -1,11 +1,12 @@
 #pragma once
 
+#include "board/metrics.h"
+
 #include <QRect>
 #include <QWidget>
 
 class ClickableField;
 class QTextEdit;
-struct BoardMetrics;
 struct GameState;
 
 // The question window: one question over the whole screen, the answer on
@@ -15,7 +16,7 @@ class QAGrid : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr qreal ReadableFloor = 12; // points; below it the question scrolls
+    static constexpr qreal ReadableFloor = QuestionReadableFloor; // points; below it the question scrolls
 
     explicit QAGrid(GameState &state, QWidget *parent = nullptr);
 
