@@ -202,7 +202,7 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
     const int lastLine = lineOf(foundColour);
     const QString where = firstLine == lastLine
         ? QStringLiteral("on line %1").arg(firstLine)
-        : QStringLiteral("between line %1 and line %2").arg(firstLine).arg(lastLine);
+        : QStringLiteral("near line %1 (lines %1 to %2)").arg(firstLine).arg(lastLine);
     const QString cause = to > from ? QStringLiteral("an unquoted comma or an extra item")
                                     : QStringLiteral("a missing or empty item");
 
@@ -211,8 +211,9 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
         message = QStringLiteral("colour names are back in their slots from here; %1 %2 undid the earlier shift")
                       .arg(cause, where);
     } else {
-        message = QStringLiteral("items look shifted: from here on colour names sit %1 %2 where they belong, so "
-                                 "tiles show the wrong colours, labels, questions and answers; look for %3 %4")
+        message = QStringLiteral("items look shifted: from this tile on, colour names sit %1 %2 where they "
+                                 "belong, so tiles show the wrong colours, labels, questions and answers; look for "
+                                 "%3 %4")
                       .arg(plural(qAbs(to), "slot", "slots"),
                            to > 0 ? QLatin1String("after") : QLatin1String("before"), cause, where);
     }
@@ -225,7 +226,7 @@ void Checker::warnUnknownColour(const Record &record)
 {
     const int slot = colourSlot(record.column, record.row);
     const QString &name = m_report.items.at(slot);
-    const QString shown = record.row == 1 ? QStringLiteral("the tile and its column's heading show grey, the tile as used,")
+    const QString shown = record.row == 1 ? QStringLiteral("the tile shows as used, the column's heading grey,")
                                           : QStringLiteral("the tile shows as used");
     QString message = QStringLiteral("\"%1\" is not a colour name: %2 and the picker will skip it").arg(name, shown);
     const auto suggestion = nearestColourName(name);

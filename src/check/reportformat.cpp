@@ -25,7 +25,7 @@ QString placeText(const CheckWarning &warning)
 QString widthText(const CheckReport &report)
 {
     if (report.width && QString::number(*report.width) != report.widthText)
-        return QStringLiteral("%1, read as %2,").arg(report.widthText).arg(*report.width);
+        return QStringLiteral("%1 (read as %2)").arg(report.widthText).arg(*report.width);
     return report.width ? QString::number(*report.width) : QLatin1Char('"') + report.widthText + QLatin1Char('"');
 }
 
