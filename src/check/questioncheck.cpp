@@ -95,22 +95,28 @@ public:
 private:
     bool hasSlot(int slot) const { return slot >= 0 && slot < m_report.count; }
     int lineOf(int slot) const { return hasSlot(slot) ? m_report.lines.at(slot) : 0; }
-    void warn(CheckWarning::Kind kind, int slot, int line, const QString &message, const QString &suggestion = {});
+    // `place` is the slot the item was meant for, when a shift moved it.
+    void warn(CheckWarning::Kind kind, int slot, int line, const QString &message, const QString &suggestion = {},
+              int placeSlot = -1);
+    // The slot the item in `slot` was meant for, undoing the shifts found.
+    int intendedSlot(int slot) const;
     std::optional<int> colourOffset(const Record &record, std::optional<int> preferred) const;
     void warnShift(const Record &record, int from, int to, int lastPlacedColour, int foundColour);
     void warnUnknownColour(const Record &record);
 
     CheckReport &m_report;
+    QList<std::pair<int, int>> m_shifts; // from which slot on, by how much
 };
 
-void Checker::warn(CheckWarning::Kind kind, int slot, int line, const QString &message, const QString &suggestion)
+void Checker::warn(CheckWarning::Kind kind, int slot, int line, const QString &message, const QString &suggestion,
+                   int placeSlot)
 {
     CheckWarning warning;
     warning.kind = kind;
     warning.slot = slot;
     warning.line = line;
     if (slot >= 0) {
-        const SlotPlace place = slotPlace(slot);
+        const SlotPlace place = slotPlace(placeSlot < 0 ? slot : placeSlot);
         warning.field = place.field;
         warning.column = place.column;
         warning.row = place.row;
@@ -203,6 +209,10 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
     const QString where = firstLine == lastLine
         ? QStringLiteral("on line %1").arg(firstLine)
         : QStringLiteral("near line %1 (lines %1 to %2)").arg(firstLine).arg(lastLine);
+    // Where exactly the shift begins is not known; the culprit most often
+    // follows the last colour name in its place, inside the same record.
+    m_shifts.append({lastPlacedColour + 1, to});
+
     const QString cause = to > from ? QStringLiteral("an unquoted comma or an extra item")
                                     : QStringLiteral("a missing or empty item");
 
@@ -235,21 +245,35 @@ void Checker::warnUnknownColour(const Record &record)
     warn(CheckWarning::Kind::UnknownColour, slot, lineOf(slot), message, suggestion.value_or(QString()));
 }
 
+int Checker::intendedSlot(int slot) const
+{
+    int shift = 0;
+    for (const auto &[from, offset] : m_shifts) {
+        if (slot >= from)
+            shift = offset;
+    }
+    return slot - shift;
+}
+
 void Checker::checkLineBreakLookalikes()
 {
     // What a presenter types for "<BR>" and the reader does not replace:
     // spaces inside the brackets, a slash, an XHTML-style tag.
     static const QRegularExpression lookalike(QStringLiteral("<\\s*/?\\s*b\\s*r\\s*/?\\s*>"),
                                               QRegularExpression::CaseInsensitiveOption);
+    // Judged by the field the item was meant for: once a shift is mended,
+    // that is where it shows.
     for (int slot = FirstRecordSlot; slot < m_report.count; ++slot) {
-        const QString field = slotPlace(slot).field;
-        if (field == QLatin1String("spare") || field == QLatin1String("colour"))
+        const int intended = intendedSlot(slot);
+        const QString field = slotPlace(intended).field;
+        if (intended < FirstRecordSlot || field == QLatin1String("spare") || field == QLatin1String("colour"))
             continue;
         const QRegularExpressionMatch match = lookalike.match(m_report.items.at(slot));
         if (!match.hasMatch())
             continue;
         warn(CheckWarning::Kind::LineBreakLookalike, slot, lineOf(slot),
-             QStringLiteral("\"%1\" is not a line break and shows as typed; write \"<BR>\"").arg(match.captured()));
+             QStringLiteral("\"%1\" is not a line break and shows as typed; write \"<BR>\"").arg(match.captured()),
+             {}, intended);
     }
 }
 

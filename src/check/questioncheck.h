@@ -22,7 +22,10 @@ struct CheckWarning
 
     Kind kind = Kind::UnknownColour;
     int line = 0;   // of the file, from 1
-    int slot = -1;  // -1 when no one slot is meant
+    // The slot of the item, -1 when no one item is meant. Column, row and
+    // field name its place: for a line-break lookalike the place it was
+    // meant for, allowing for a shift.
+    int slot = -1;
     int column = 0; // 1..7; 0 outside the tile records
     int row = 0;    // 1..4; 0 outside the tile records
     QString field;  // "width", "header", "spare", "category", "colour", "label", "question", "answer"

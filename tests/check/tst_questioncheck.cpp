@@ -226,6 +226,18 @@ void tst_QuestionCheck::warnings_data()
                        QStringLiteral("lookalike 6.1 answer line %1").arg(recordLine(6, 1))}
         << "\"< BR>\" is not a line break and shows as typed; write \"<BR>\"";
 
+    // After a shift the item sits in another record's spare slot; it is
+    // named by the place it was meant for, where it shows once mended.
+    QStringList shiftedLookalike = withItem(items, questionSlot(4, 2), "First line< BR>second line");
+    shiftedLookalike[questionSlot(2, 1)] = QStringLiteral("q2.1 first half");
+    shiftedLookalike.insert(questionSlot(2, 1) + 1, QStringLiteral("second half"));
+    QTest::newRow("line break: lookalike after a shift")
+        << "file" << itemsFile(shiftedLookalike)
+        << QStringList{QStringLiteral("shifted 2.2 colour line %1").arg(recordLine(2, 1)),
+                       QStringLiteral("lookalike 4.2 question line %1").arg(recordLine(4, 2)),
+                       QStringLiteral("ignored line %1").arg(recordLine(7, 4) + 1)}
+        << "sit 1 slot after where they belong";
+
     const QString sentence = QStringLiteral("which famous scientist first described the photoelectric effect ");
     QTest::newRow("length: question too long")
         << "file" << itemsFile(withItem(items, questionSlot(1, 3), sentence.repeated(50)))
