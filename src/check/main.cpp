@@ -27,7 +27,21 @@ int main(int argc, char *argv[])
     parser.addOption(json);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Question sets to check."),
                                  QStringLiteral("FILE..."));
-    parser.process(app);
+    // Exit statuses 1 and 2 speak of the files; a wrong option counts as a
+    // file that cannot be read, not as a rejected one.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        QTextStream(stderr) << parser.errorText() << "\n\n" << parser.helpText();
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        QTextStream(stdout) << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
+                            << '\n';
+        return 0;
+    }
 
     const QStringList paths = parser.positionalArguments();
     if (paths.isEmpty()) {

@@ -42,6 +42,17 @@ bool isColourName(const QString &text)
     return std::any_of(names.begin(), names.end(), [&](QLatin1StringView name) { return name == text; });
 }
 
+// A text as a warning quotes it: on one line, and cut short when long.
+QString quoted(const QString &text)
+{
+    constexpr qsizetype Longest = 40;
+    QString shown = text.left(Longest + 1);
+    shown.replace(QLatin1String("\r\n"), QLatin1String("<BR>"));
+    if (text.size() > Longest)
+        shown = shown.left(Longest - 3) + QStringLiteral("...");
+    return u'"' + shown + u'"';
+}
+
 QString plural(int n, const char *one, const char *many)
 {
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
@@ -238,7 +249,7 @@ void Checker::warnUnknownColour(const Record &record)
     const QString &name = m_report.items.at(slot);
     const QString shown = record.row == 1 ? QStringLiteral("the tile shows as used, the column's heading grey,")
                                           : QStringLiteral("the tile shows as used");
-    QString message = QStringLiteral("\"%1\" is not a colour name: %2 and the picker will skip it").arg(name, shown);
+    QString message = QStringLiteral("%1 is not a colour name: %2 and the picker will skip it").arg(quoted(name), shown);
     const auto suggestion = nearestColourName(name);
     if (suggestion)
         message += QStringLiteral("; did you mean \"%1\"?").arg(*suggestion);

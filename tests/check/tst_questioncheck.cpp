@@ -191,6 +191,12 @@ void tst_QuestionCheck::warnings_data()
         << QStringList{QStringLiteral("unknown-colour 4.2 colour line %1 -> Green").arg(recordLine(4, 2))}
         << "\"Gren\" is not a colour name";
 
+    // A question that slipped into a colour slot is quoted on one line, cut short.
+    QTest::newRow("colour: long text quoted short")
+        << "file" << itemsFile(withItem(items, colourSlot(2, 2), QStringLiteral("Line one<BR>") + QString(500, u'x')))
+        << QStringList{QStringLiteral("unknown-colour 2.2 colour line %1").arg(recordLine(2, 2))}
+        << QStringLiteral("\"Line one<BR>%1...\" is not a colour name").arg(QString(25, u'x'));
+
     QTest::newRow("shift: unquoted comma")
         << "fixture:shifted.txt" << QByteArray()
         << QStringList{"shifted 2.4 colour line 27", "ignored line 53"}
@@ -412,38 +418,40 @@ void tst_QuestionCheck::jsonForm()
 
 void tst_QuestionCheck::commandLine_data()
 {
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("sources");
-    QTest::addColumn<bool>("json");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("firstLines"); // each file's first line, or its JSON status
 
-    QTest::newRow("all accepted") << QStringList{"example:general-knowledge.txt", "example:short-demo.txt"} << false
-                                  << 0
+    QTest::newRow("all accepted") << QStringList()
+                                  << QStringList{"example:general-knowledge.txt", "example:short-demo.txt"} << 0
                                   << QStringList{"general-knowledge.txt: accepted, 186 non-empty items",
                                                  "short-demo.txt: accepted, 186 non-empty items"};
-    QTest::newRow("one rejected") << QStringList{"example:short-demo.txt", "fixture:short.txt"} << false << 1
+    QTest::newRow("one rejected") << QStringList() << QStringList{"example:short-demo.txt", "fixture:short.txt"} << 1
                                   << QStringList{"short-demo.txt: accepted, 186 non-empty items",
                                                  "short.txt: rejected: 185 non-empty items; a question set needs 186"};
     QTest::newRow("one unreadable outweighs one rejected")
-        << QStringList{"missing", "fixture:short.txt"} << false << 2
+        << QStringList() << QStringList{"missing", "fixture:short.txt"} << 2
         << QStringList{"no-such-set.txt: cannot be read: no such file",
                        "short.txt: rejected: 185 non-empty items; a question set needs 186"};
     QTest::newRow("json: one object a line")
-        << QStringList{"fixture:shifted.txt", "fixture:short.txt", "missing"} << true << 2
+        << QStringList{"--json"} << QStringList{"fixture:shifted.txt", "fixture:short.txt", "missing"} << 2
         << QStringList{"accepted", "rejected", "unreadable"};
-    QTest::newRow("no file given") << QStringList() << false << 2 << QStringList();
+    QTest::newRow("no file given") << QStringList() << QStringList() << 2 << QStringList();
+    // 1 would say a file was rejected.
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringList{"example:short-demo.txt"} << 2
+                                    << QStringList();
 }
 
 void tst_QuestionCheck::commandLine()
 {
+    QFETCH(QStringList, options);
     QFETCH(QStringList, sources);
-    QFETCH(bool, json);
     QFETCH(int, status);
     QFETCH(QStringList, firstLines);
 
-    QStringList arguments;
-    if (json)
-        arguments << QStringLiteral("--json");
+    const bool json = options.contains(QLatin1String("--json"));
+    QStringList arguments = options;
     for (const QString &source : sources)
         arguments << pathFor(source);
     QProcess checker;
