@@ -2,7 +2,6 @@
 
 #include "board/colornames.h"
 #include "check/textestimate.h"
-#include "data/itemreader.h"
 #include "data/questionset.h"
 #include "data/select.h"
 
@@ -106,7 +105,7 @@ public:
 private:
     bool hasSlot(int slot) const { return slot >= 0 && slot < m_report.count; }
     int lineOf(int slot) const { return hasSlot(slot) ? m_report.lines.at(slot) : 0; }
-    // `place` is the slot the item was meant for, when a shift moved it.
+    // `placeSlot` names the place the item was meant for, when a shift moved it.
     void warn(CheckWarning::Kind kind, int slot, int line, const QString &message, const QString &suggestion = {},
               int placeSlot = -1);
     // The slot the item in `slot` was meant for, undoing the shifts found.
@@ -239,7 +238,7 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
                            to > 0 ? QLatin1String("after") : QLatin1String("before"), cause, where);
     }
     if (record.column == 1 && record.row == 1)
-        message += QStringLiteral(" (the width and the 17 header items must be exactly 18 items)");
+        message += QStringLiteral(" (the width and the 17 header items must make exactly 18 items)");
     warn(CheckWarning::Kind::Shifted, colourSlot(record.column, record.row), firstLine, message);
 }
 
@@ -283,7 +282,7 @@ void Checker::checkLineBreakLookalikes()
         if (!match.hasMatch())
             continue;
         warn(CheckWarning::Kind::LineBreakLookalike, slot, lineOf(slot),
-             QStringLiteral("\"%1\" is not a line break and shows as typed; write \"<BR>\"").arg(match.captured()),
+             QStringLiteral("%1 is not a line break and shows as typed; write \"<BR>\"").arg(quoted(match.captured())),
              {}, intended);
     }
 }

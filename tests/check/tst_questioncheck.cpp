@@ -210,7 +210,7 @@ void tst_QuestionCheck::warnings_data()
     header.removeAt(5);
     QTest::newRow("shift: a header item missing")
         << "file" << itemsFile(header) << QStringList{"shifted 1.1 colour line 2"}
-        << "look for a missing or empty item near line 2 (lines 2 to 19) (the width and the 17 header items must be "
+        << "look for a missing or empty item near line 2 (lines 2 to 19) (the width and the 17 header items must make "
            "exactly 18 items)";
     // A comma too many in column 2 and an item too few in column 5 cancel out.
     QStringList cancel = items;
