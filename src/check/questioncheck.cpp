@@ -248,7 +248,8 @@ void Checker::warnUnknownColour(const Record &record)
     const QString &name = m_report.items.at(slot);
     const QString shown = record.row == 1 ? QStringLiteral("the tile shows as used, the column's heading grey,")
                                           : QStringLiteral("the tile shows as used");
-    QString message = QStringLiteral("%1 is not a colour name: %2 and the picker will skip it").arg(quoted(name), shown);
+    QString message =
+        QStringLiteral("%1 is not a colour name: %2 and the picker will skip it").arg(quoted(name), shown);
     const auto suggestion = nearestColourName(name);
     if (suggestion)
         message += QStringLiteral("; did you mean \"%1\"?").arg(*suggestion);

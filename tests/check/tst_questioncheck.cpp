@@ -182,7 +182,8 @@ void tst_QuestionCheck::warnings_data()
         << "fixture:misspelt-colour.txt" << QByteArray()
         << QStringList{"unknown-colour 1.2 colour line 21 -> Green", "unknown-colour 3.1 colour line 30 -> Green",
                        "unknown-colour 5.3 colour line 42 -> Gray", "unknown-colour 6.4 colour line 48"}
-        << "\"green\" is not a colour name: the tile shows as used and the picker will skip it; did you mean \"Green\"?";
+        << "\"green\" is not a colour name: the tile shows as used and the picker will skip it; "
+           "did you mean \"Green\"?";
     // A label that happens to be a colour name must not pass for a shift.
     QStringList nearName = withItem(items, colourSlot(4, 2), "Gren");
     nearName[labelSlot(4, 2)] = QStringLiteral("Red");
