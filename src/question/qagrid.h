@@ -7,6 +7,7 @@
 
 class ClickableField;
 class QTextEdit;
+struct BoardMetrics;
 struct GameState;
 
 // The question window: one question over the whole screen, the answer on
