@@ -15,4 +15,4 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 fontconfig)
-TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace)
+TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/metrics.h"
+
 #include <QRect>
 #include <QWidget>
 
@@ -16,7 +18,7 @@ class QAGrid : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr qreal ReadableFloor = 12; // points; below it the question scrolls
+    static constexpr qreal ReadableFloor = QuestionReadableFloor; // points; below it the question scrolls
 
     explicit QAGrid(GameState &state, QWidget *parent = nullptr);
 
