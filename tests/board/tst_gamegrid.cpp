@@ -3,9 +3,8 @@
 #include "board/picker.h"
 #include "board/tile.h"
 #include "board/tilecolors.h"
-#include "common/fakeclock.h"
 #include "common/fixtures.h"
-#include "common/scriptedrandom.h"
+#include "common/testgame.h"
 #include "data/gamestate.h"
 #include "question/qagrid.h"
 #include "ui/colorvalue.h"
@@ -88,38 +87,26 @@ private:
     void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     [[nodiscard]] bool rightClick(int column, int row);
     QList<quint32> tileValues() const;
-    Tile *tile(int column, int row) const { return m_board->tile(column, row); }
+    Tile *tile(int column, int row) const { return m_game->board.tile(column, row); }
 
-    std::unique_ptr<GameState> m_state;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ScriptedRandom> m_random;
-    std::unique_ptr<QAGrid> m_question;
-    std::unique_ptr<GameGrid> m_board;
+    std::unique_ptr<TestGame> m_game;
 };
 
 void tst_GameGrid::init()
 {
-    m_state = std::make_unique<GameState>();
-    m_clock = std::make_unique<FakeClock>();
-    m_random = std::make_unique<ScriptedRandom>();
-    m_question = std::make_unique<QAGrid>(*m_state);
-    m_board = std::make_unique<GameGrid>(*m_state, *m_question, *m_clock, *m_random);
+    m_game = std::make_unique<TestGame>();
 }
 
 void tst_GameGrid::cleanup()
 {
-    m_board.reset();
-    m_question.reset();
-    m_random.reset();
-    m_clock.reset();
-    m_state.reset();
+    m_game.reset();
 }
 
 void tst_GameGrid::build(const QStringList &items)
 {
-    fillQuestionSet(m_state->QAData, items);
-    m_board->show();
-    m_board->SetupGrid();
+    fillQuestionSet(m_game->state.QAData, items);
+    m_game->board.show();
+    m_game->board.SetupGrid();
 }
 
 void tst_GameGrid::tilesBeforeTheFirstBuild()
@@ -134,7 +121,7 @@ void tst_GameGrid::tilesBeforeTheFirstBuild()
             QCOMPARE(t->font().weight(), QFont::Normal);
         }
     }
-    QVERIFY(m_board->findChild<QPushButton *>(QStringLiteral("Command8")));
+    QVERIFY(m_game->board.findChild<QPushButton *>(QStringLiteral("Command8")));
 }
 
 void tst_GameGrid::tileGeometryAtWidth1024()
@@ -157,7 +144,7 @@ void tst_GameGrid::headingTakesRow4CategoryAndRow1Colour()
     build(items);
 
     QCOMPARE(tile(2, 0)->text(), QStringLiteral("Rivers"));
-    QCOMPARE(m_board->tileColors().color(2, 0), Color2Num(QStringLiteral("Red")));
+    QCOMPARE(m_game->board.tileColors().color(2, 0), Color2Num(QStringLiteral("Red")));
     QCOMPARE(tile(2, 0)->colorValue(), Color2Num(QStringLiteral("Red")));
     QCOMPARE(tile(2, 4)->colorValue(), Color2Num(QStringLiteral("Blue")));
 }
@@ -242,17 +229,17 @@ void tst_GameGrid::fontsAndNewGameButtonFollowTheMetrics()
     QCOMPARE(tile(3, 0)->font().pointSize(), 18);
     QCOMPARE(tile(3, 1)->font().pointSize(), 40);
     QCOMPARE(tile(3, 1)->font().family(), QStringLiteral("Arial"));
-    auto *newGame = m_board->findChild<QPushButton *>(QStringLiteral("Command8"));
+    auto *newGame = m_game->board.findChild<QPushButton *>(QStringLiteral("Command8"));
     QCOMPARE(newGame->geometry(), QRect(36, 10, 81, 25));
     QCOMPARE(tile(1, 0)->geometry().size(), QSize(134, 131));
-    QVERIFY(m_board->windowState() & Qt::WindowMaximized);
+    QVERIFY(m_game->board.windowState() & Qt::WindowMaximized);
 }
 
 void tst_GameGrid::unusableWidthFallsBackToTheScreen()
 {
     build(sampleItems(QStringLiteral("99999")));
-    const int screenWidth = m_board->screen()->geometry().width();
-    QCOMPARE(int(m_board->metrics().W), screenWidth);
+    const int screenWidth = m_game->board.screen()->geometry().width();
+    QCOMPARE(int(m_game->board.metrics().W), screenWidth);
     QVERIFY(tile(1, 1)->width() > 0);
 }
 
@@ -261,7 +248,7 @@ void tst_GameGrid::rebuildReplacesEveryCaptionAndColour()
     build(sampleItems(QStringLiteral("1024"), QStringLiteral("Green")));
     QTest::mouseClick(tile(3, 2), Qt::LeftButton);
     QCOMPARE(tile(3, 2)->colorValue(), UsedColor);
-    m_question->nextQuestion();
+    m_game->question.nextQuestion();
 
     QStringList other = sampleItems(QStringLiteral("800"), QStringLiteral("Blue"));
     for (QString &item : other)
@@ -283,32 +270,32 @@ void tst_GameGrid::rebuildReplacesEveryCaptionAndColour()
 void tst_GameGrid::headingTilesStartAndStopThePicker()
 {
     build(sampleItems());
-    m_random->scriptTiles({{2, 2}});
+    m_game->random.scriptTiles({{2, 2}});
     QTest::mouseClick(tile(1, 0), Qt::LeftButton);
-    QVERIFY(m_state->PickerOn);
-    QVERIFY(m_board->picker().isRunning());
+    QVERIFY(m_game->state.PickerOn);
+    QVERIFY(m_game->board.picker().isRunning());
     QCOMPARE(tile(2, 2)->colorValue(), LitColor);
 
     QTest::mouseClick(tile(7, 0), Qt::LeftButton);
-    QVERIFY(!m_state->PickerOn);
-    m_clock->advance(Picker::FlashNs + 1);
-    QVERIFY(!m_board->picker().isRunning());
+    QVERIFY(!m_game->state.PickerOn);
+    m_game->clock.advance(Picker::FlashNs + 1);
+    QVERIFY(!m_game->board.picker().isRunning());
     QCOMPARE(tile(2, 2)->colorValue(), LitColor);
-    QVERIFY(m_board->isVisible());
+    QVERIFY(m_game->board.isVisible());
 }
 
 void tst_GameGrid::middleHeadingTilesDoNothing()
 {
     build(sampleItems());
-    const QuestionSet before = m_state->QAData;
+    const QuestionSet before = m_game->state.QAData;
     for (int column = 2; column <= 6; ++column)
         QTest::mouseClick(tile(column, 0), Qt::LeftButton);
-    QVERIFY(m_board->isVisible());
-    QVERIFY(!m_question->isVisible());
-    QVERIFY(!m_state->PickerOn);
-    QCOMPARE(m_state->QIndex, qint16(0));
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY(!m_game->question.isVisible());
+    QVERIFY(!m_game->state.PickerOn);
+    QCOMPARE(m_game->state.QIndex, qint16(0));
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot)
-        QCOMPARE(m_state->QAData[slot], before[slot]);
+        QCOMPARE(m_game->state.QAData[slot], before[slot]);
     for (int column = 1; column <= 7; ++column) {
         for (int row = 0; row <= 4; ++row)
             QCOMPARE(tile(column, row)->colorValue(), Color2Num(QStringLiteral("Green")));
@@ -324,32 +311,32 @@ void tst_GameGrid::setUp(BoardSetup setup)
     build(items);
     if (setup == BoardSetup::Idle)
         return;
-    m_random->scriptTiles({{2, 2}});
+    m_game->random.scriptTiles({{2, 2}});
     QTest::mouseClick(tile(1, 0), Qt::LeftButton);
     if (setup == BoardSetup::Running)
         return;
     QTest::mouseClick(tile(7, 0), Qt::LeftButton);
-    m_clock->advance(JustOverFlash);
-    QCOMPARE(m_board->picker().litTile(), QPoint(2, 2));
+    m_game->clock.advance(JustOverFlash);
+    QCOMPARE(m_game->board.picker().litTile(), QPoint(2, 2));
     if (setup == BoardSetup::Lit)
         return;
     QTest::mouseClick(tile(2, 2), Qt::LeftButton);
-    m_question->nextQuestion();
-    QCOMPARE(m_board->picker().litTile(), QPoint());
+    m_game->question.nextQuestion();
+    QCOMPARE(m_game->board.picker().litTile(), QPoint());
 }
 
 void tst_GameGrid::pressKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(m_board->windowHandle(), Qt::Key(key), modifiers);
+    QTest::keyClick(m_game->board.windowHandle(), Qt::Key(key), modifiers);
 }
 
 bool tst_GameGrid::rightClick(int column, int row)
 {
     // A window not yet exposed drops mouse events.
-    if (!QTest::qWaitForWindowExposed(m_board.get()))
+    if (!QTest::qWaitForWindowExposed(&m_game->board))
         return false;
     const QPoint centre = tile(column, row)->geometry().center();
-    QTest::mouseClick(m_board->windowHandle(), Qt::RightButton, Qt::NoModifier, centre);
+    QTest::mouseClick(m_game->board.windowHandle(), Qt::RightButton, Qt::NoModifier, centre);
     return true;
 }
 
@@ -406,45 +393,45 @@ void tst_GameGrid::remoteKeysPlayTheBoard()
     QFETCH(BoardOutcome, outcome);
 
     setUp(setup);
-    const Picker &picker = m_board->picker();
+    const Picker &picker = m_game->board.picker();
     const bool wasRunning = picker.isRunning();
-    const bool wasOn = m_state->PickerOn;
+    const bool wasOn = m_game->state.PickerOn;
     const QPoint wasLit = picker.litTile();
-    const qint16 wasIndex = m_state->QIndex;
+    const qint16 wasIndex = m_game->state.QIndex;
     const QList<quint32> wasValues = tileValues();
-    m_random->scriptTiles({{4, 1}}); // a new run's first draw
+    m_game->random.scriptTiles({{4, 1}}); // a new run's first draw
 
     pressKey(key, modifiers);
 
     switch (outcome) {
     case BoardOutcome::Nothing:
         QCOMPARE(picker.isRunning(), wasRunning);
-        QCOMPARE(m_state->PickerOn, wasOn);
+        QCOMPARE(m_game->state.PickerOn, wasOn);
         QCOMPARE(picker.litTile(), wasLit);
-        QCOMPARE(m_state->QIndex, wasIndex);
+        QCOMPARE(m_game->state.QIndex, wasIndex);
         QCOMPARE(tileValues(), wasValues);
-        QVERIFY(m_board->isVisible());
-        QVERIFY(!m_question->isVisible());
+        QVERIFY(m_game->board.isVisible());
+        QVERIFY(!m_game->question.isVisible());
         break;
     case BoardOutcome::Started:
         QVERIFY(picker.isRunning());
-        QVERIFY(m_state->PickerOn);
+        QVERIFY(m_game->state.PickerOn);
         QCOMPARE(picker.litTile(), QPoint(4, 1));
-        QVERIFY(m_board->isVisible());
+        QVERIFY(m_game->board.isVisible());
         break;
     case BoardOutcome::Stopped:
-        QVERIFY(!m_state->PickerOn);
-        m_clock->advance(JustOverFlash);
+        QVERIFY(!m_game->state.PickerOn);
+        m_game->clock.advance(JustOverFlash);
         QVERIFY(!picker.isRunning());
         QCOMPARE(picker.litTile(), QPoint(2, 2));
-        QVERIFY(m_board->isVisible());
+        QVERIFY(m_game->board.isVisible());
         break;
     case BoardOutcome::Opened:
-        QVERIFY(!m_board->isVisible());
-        QVERIFY(m_question->isVisible());
-        QCOMPARE(m_state->QIndex, qint16(questionSlot(2, 2)));
+        QVERIFY(!m_game->board.isVisible());
+        QVERIFY(m_game->question.isVisible());
+        QCOMPARE(m_game->state.QIndex, qint16(questionSlot(2, 2)));
         QCOMPARE(tile(2, 2)->colorValue(), UsedColor);
-        QCOMPARE(m_state->QAData[colourSlot(2, 2)], QStringLiteral("Gray"));
+        QCOMPARE(m_game->state.QAData[colourSlot(2, 2)], QStringLiteral("Gray"));
         break;
     }
 }
@@ -452,58 +439,58 @@ void tst_GameGrid::remoteKeysPlayTheBoard()
 void tst_GameGrid::heldKeyActsOnce()
 {
     build(sampleItems());
-    m_random->scriptTiles({{3, 3}});
+    m_game->random.scriptTiles({{3, 3}});
     pressKey(Qt::Key_PageDown);
-    QVERIFY(m_state->PickerOn);
+    QVERIFY(m_game->state.PickerOn);
 
     // A held button repeats: the repeats neither stop the run nor open a tile.
     for (int repeat = 0; repeat < 3; ++repeat) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), true);
-        QCoreApplication::sendEvent(m_board.get(), &press);
+        QCoreApplication::sendEvent(&m_game->board, &press);
         QVERIFY(press.isAccepted());
-        m_clock->advance(JustOverFlash);
+        m_game->clock.advance(JustOverFlash);
     }
-    QVERIFY(m_state->PickerOn);
-    QVERIFY(m_board->picker().isRunning());
-    QVERIFY(m_board->isVisible());
+    QVERIFY(m_game->state.PickerOn);
+    QVERIFY(m_game->board.picker().isRunning());
+    QVERIFY(m_game->board.isVisible());
 }
 
 void tst_GameGrid::fullScreenLastsForTheRun()
 {
     build(sampleItems());
-    const QRect screen = m_board->screen()->geometry();
-    QVERIFY(!m_state->fullScreen);
+    const QRect screen = m_game->board.screen()->geometry();
+    QVERIFY(!m_game->state.fullScreen);
     // The window system's geometry: the offscreen platform does not pass on to
     // the widget a size it was given while hidden.
     const auto shown = [](const QWidget &window) { return window.windowHandle()->geometry(); };
 
     pressKey(Qt::Key_F11);
-    QVERIFY(m_state->fullScreen);
-    QVERIFY(m_board->windowState() & Qt::WindowFullScreen);
-    QTRY_COMPARE(shown(*m_board), screen);
+    QVERIFY(m_game->state.fullScreen);
+    QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
+    QTRY_COMPARE(shown(m_game->board), screen);
 
     // The question window follows, and F11 there sets both windows back.
     QTest::mouseClick(tile(5, 1), Qt::LeftButton);
-    QVERIFY(m_question->windowState() & Qt::WindowFullScreen);
-    QTRY_COMPARE(shown(*m_question), screen);
-    QTest::keyClick(m_question->windowHandle(), Qt::Key_F11);
-    QVERIFY(!m_state->fullScreen);
-    QCOMPARE(m_question->windowState(), Qt::WindowStates(Qt::WindowMaximized));
-    QCOMPARE(m_board->windowState(), Qt::WindowStates(Qt::WindowMaximized));
-    QTRY_VERIFY(shown(*m_question) != screen);
-    QTest::keyClick(m_question->windowHandle(), Qt::Key_F11);
-    m_question->nextQuestion();
-    QVERIFY(m_board->windowState() & Qt::WindowFullScreen);
+    QVERIFY(m_game->question.windowState() & Qt::WindowFullScreen);
+    QTRY_COMPARE(shown(m_game->question), screen);
+    QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
+    QVERIFY(!m_game->state.fullScreen);
+    QCOMPARE(m_game->question.windowState(), Qt::WindowStates(Qt::WindowMaximized));
+    QCOMPARE(m_game->board.windowState(), Qt::WindowStates(Qt::WindowMaximized));
+    QTRY_VERIFY(shown(m_game->question) != screen);
+    QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
+    m_game->question.nextQuestion();
+    QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
 
     // A new game keeps the choice.
     build(sampleItems(QStringLiteral("800")));
-    QVERIFY(m_board->windowState() & Qt::WindowFullScreen);
+    QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
     QTest::mouseClick(tile(2, 4), Qt::LeftButton);
-    QVERIFY(m_question->windowState() & Qt::WindowFullScreen);
-    QTRY_COMPARE(shown(*m_question), screen);
+    QVERIFY(m_game->question.windowState() & Qt::WindowFullScreen);
+    QTRY_COMPARE(shown(m_game->question), screen);
 
-    QTest::keyClick(m_question->windowHandle(), Qt::Key_F11);
-    QCOMPARE(m_question->windowState(), Qt::WindowStates(Qt::WindowMaximized));
+    QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
+    QCOMPARE(m_game->question.windowState(), Qt::WindowStates(Qt::WindowMaximized));
 }
 
 void tst_GameGrid::rightClickGivesAUsedTileItsColourBack_data()
@@ -530,36 +517,36 @@ void tst_GameGrid::rightClickGivesAUsedTileItsColourBack()
         build(items);
     }
     if (opening == Opening::WhileLit) {
-        m_random->scriptTiles({{3, 2}});
+        m_game->random.scriptTiles({{3, 2}});
         QTest::mouseClick(tile(1, 0), Qt::LeftButton);
     }
     QTest::mouseClick(tile(3, 2), Qt::LeftButton);
-    m_question->nextQuestion();
+    m_game->question.nextQuestion();
     if (opening == Opening::Twice) {
         QTest::mouseClick(tile(3, 2), Qt::LeftButton);
-        m_question->nextQuestion();
+        m_game->question.nextQuestion();
     }
     QCOMPARE(tile(3, 2)->colorValue(), UsedColor);
 
-    const QuestionSet before = m_state->QAData;
-    const bool pickerWasOn = m_state->PickerOn;
-    const qint16 index = m_state->QIndex;
+    const QuestionSet before = m_game->state.QAData;
+    const bool pickerWasOn = m_game->state.PickerOn;
+    const qint16 index = m_game->state.QIndex;
     QVERIFY(rightClick(3, 2));
 
     QCOMPARE(tile(3, 2)->colorValue(), Color2Num(loaded));
-    QCOMPARE(m_state->QAData[colourSlot(3, 2)], loaded);
+    QCOMPARE(m_game->state.QAData[colourSlot(3, 2)], loaded);
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot) {
         if (slot != colourSlot(3, 2))
-            QCOMPARE(m_state->QAData[slot], before[slot]);
+            QCOMPARE(m_game->state.QAData[slot], before[slot]);
     }
-    QCOMPARE(m_state->QIndex, index);
-    QCOMPARE(m_state->PickerOn, pickerWasOn);
-    QVERIFY(m_board->isVisible());
-    QVERIFY(!m_question->isVisible());
+    QCOMPARE(m_game->state.QIndex, index);
+    QCOMPARE(m_game->state.PickerOn, pickerWasOn);
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY(!m_game->question.isVisible());
 
     // Opened again, it shows as it did the first time.
     QTest::mouseClick(tile(3, 2), Qt::LeftButton);
-    QCOMPARE(m_question->findChild<QWidget *>(QStringLiteral("Text2"))->palette().color(QPalette::Base),
+    QCOMPARE(m_game->question.findChild<QWidget *>(QStringLiteral("Text2"))->palette().color(QPalette::Base),
              colorFromValue(Color2Num(loaded)));
 }
 
@@ -584,21 +571,21 @@ void tst_GameGrid::rightClickElsewhereChangesNothing()
 
     setUp(setup);
     QCOMPARE(tile(6, 2)->colorValue(), UsedColor);
-    const QuestionSet before = m_state->QAData;
+    const QuestionSet before = m_game->state.QAData;
     const QList<quint32> values = tileValues();
-    const bool running = m_board->picker().isRunning();
-    const bool pickerOn = m_state->PickerOn;
+    const bool running = m_game->board.picker().isRunning();
+    const bool pickerOn = m_game->state.PickerOn;
 
     QVERIFY(rightClick(clicked.x(), clicked.y()));
 
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot)
-        QCOMPARE(m_state->QAData[slot], before[slot]);
+        QCOMPARE(m_game->state.QAData[slot], before[slot]);
     QCOMPARE(tileValues(), values);
-    QCOMPARE(m_board->picker().isRunning(), running);
-    QCOMPARE(m_state->PickerOn, pickerOn);
-    QCOMPARE(m_state->QIndex, qint16(0));
-    QVERIFY(m_board->isVisible());
-    QVERIFY(!m_question->isVisible());
+    QCOMPARE(m_game->board.picker().isRunning(), running);
+    QCOMPARE(m_game->state.PickerOn, pickerOn);
+    QCOMPARE(m_game->state.QIndex, qint16(0));
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY(!m_game->question.isVisible());
 }
 
 void tst_GameGrid::undoneTileIsDrawnAgain_data()
@@ -614,32 +601,32 @@ void tst_GameGrid::undoneTileIsDrawnAgain()
 
     build(sampleItems());
     QTest::mouseClick(tile(2, 3), Qt::LeftButton);
-    m_question->nextQuestion();
+    m_game->question.nextQuestion();
 
     if (timing == UndoTiming::BeforeARun) {
         QVERIFY(rightClick(2, 3));
         // The run's restore reads the colour slot, so the slot must be back too.
-        m_random->scriptTiles({{2, 3}});
+        m_game->random.scriptTiles({{2, 3}});
         pressKey(Qt::Key_PageDown);
     } else {
         // Used, the tile is passed over; undone, the same run lights it.
-        m_random->scriptTiles({{2, 3}, {4, 4}});
+        m_game->random.scriptTiles({{2, 3}, {4, 4}});
         pressKey(Qt::Key_PageDown);
-        QCOMPARE(m_board->picker().litTile(), QPoint(4, 4));
+        QCOMPARE(m_game->board.picker().litTile(), QPoint(4, 4));
         QVERIFY(rightClick(2, 3));
-        m_random->scriptTiles({{2, 3}});
-        m_clock->advance(JustOverFlash);
+        m_game->random.scriptTiles({{2, 3}});
+        m_game->clock.advance(JustOverFlash);
     }
-    QCOMPARE(m_random->scriptLeft(), 0);
-    QCOMPARE(m_board->picker().litTile(), QPoint(2, 3));
+    QCOMPARE(m_game->random.scriptLeft(), 0);
+    QCOMPARE(m_game->board.picker().litTile(), QPoint(2, 3));
 
     // The remote plays on: stop, then open the tile drawn again.
     pressKey(Qt::Key_PageDown);
-    m_clock->advance(JustOverFlash);
-    QCOMPARE(m_board->picker().litTile(), QPoint(2, 3));
+    m_game->clock.advance(JustOverFlash);
+    QCOMPARE(m_game->board.picker().litTile(), QPoint(2, 3));
     pressKey(Qt::Key_PageDown);
-    QVERIFY(m_question->isVisible());
-    QCOMPARE(m_state->QIndex, qint16(questionSlot(2, 3)));
+    QVERIFY(m_game->question.isVisible());
+    QCOMPARE(m_game->state.QIndex, qint16(questionSlot(2, 3)));
 }
 
 QTEST_MAIN(tst_GameGrid)

@@ -1,9 +1,8 @@
 #include "board/colornames.h"
 #include "board/gamegrid.h"
 #include "board/tile.h"
-#include "common/fakeclock.h"
 #include "common/fixtures.h"
-#include "common/scriptedrandom.h"
+#include "common/testgame.h"
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
@@ -42,11 +41,7 @@ private:
     void startGame();
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<GameState> m_state;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ScriptedRandom> m_random;
-    std::unique_ptr<QAGrid> m_question;
-    std::unique_ptr<GameGrid> m_board;
+    std::unique_ptr<TestGame> m_game;
     std::unique_ptr<QA_FileLoad> m_chooser;
     std::unique_ptr<GameFlow> m_flow;
 };
@@ -67,25 +62,17 @@ void tst_GameFlow::init()
     }
     writeFile(m_dir->path(), QStringLiteral("second.txt"), dataFileText(second).toUtf8());
 
-    m_state = std::make_unique<GameState>();
-    m_clock = std::make_unique<FakeClock>();
-    m_random = std::make_unique<ScriptedRandom>();
-    m_question = std::make_unique<QAGrid>(*m_state);
-    m_board = std::make_unique<GameGrid>(*m_state, *m_question, *m_clock, *m_random);
-    m_chooser = std::make_unique<QA_FileLoad>(*m_state);
+    m_game = std::make_unique<TestGame>();
+    m_chooser = std::make_unique<QA_FileLoad>(m_game->state);
     m_chooser->setDirectory(m_dir->path());
-    m_flow = std::make_unique<GameFlow>(*m_state, *m_board, *m_chooser);
+    m_flow = std::make_unique<GameFlow>(m_game->state, m_game->board, *m_chooser);
 }
 
 void tst_GameFlow::cleanup()
 {
     m_flow.reset();
     m_chooser.reset();
-    m_board.reset();
-    m_question.reset();
-    m_random.reset();
-    m_clock.reset();
-    m_state.reset();
+    m_game.reset();
     m_dir.reset();
 }
 
@@ -107,21 +94,21 @@ void tst_GameFlow::startGame()
     m_flow->start();
     QVERIFY(QTest::qWaitForWindowExposed(m_chooser.get()));
     choose(QStringLiteral("first.txt"));
-    QVERIFY(m_state->FileLoaded);
+    QVERIFY(m_game->state.FileLoaded);
 }
 
 void tst_GameFlow::startUpShowsOnlyTheChooser()
 {
-    m_board->show();
-    m_state->QAData[0] = QStringLiteral("left over");
-    m_state->FileLoaded = true;
+    m_game->board.show();
+    m_game->state.QAData[0] = QStringLiteral("left over");
+    m_game->state.FileLoaded = true;
 
     m_flow->start();
     QVERIFY(m_chooser->isVisible());
-    QVERIFY(!m_board->isVisible());
-    QVERIFY(!m_question->isVisible());
-    QVERIFY(!m_state->FileLoaded);
-    QVERIFY(m_state->QAData.isEmpty());
+    QVERIFY(!m_game->board.isVisible());
+    QVERIFY(!m_game->question.isVisible());
+    QVERIFY(!m_game->state.FileLoaded);
+    QVERIFY(m_game->state.QAData.isEmpty());
 }
 
 void tst_GameFlow::selectDecidesWhetherTheGameStarts_data()
@@ -142,52 +129,52 @@ void tst_GameFlow::selectDecidesWhetherTheGameStarts()
     QVERIFY(QTest::qWaitForWindowExposed(m_chooser.get()));
     choose(file);
 
-    QCOMPARE(m_state->FileLoaded, accepted);
+    QCOMPARE(m_game->state.FileLoaded, accepted);
     QCOMPARE(m_chooser->isVisible(), !accepted);
-    QCOMPARE(m_board->isVisible(), accepted);
-    QVERIFY(!m_question->isVisible());
-    QCOMPARE(m_board->tile(3, 2)->text(), accepted ? QStringLiteral("Rivers 200") : QStringLiteral("  "));
-    QCOMPARE(m_board->tile(5, 0)->text(), accepted ? QStringLiteral("cat5.4") : QStringLiteral("  "));
+    QCOMPARE(m_game->board.isVisible(), accepted);
+    QVERIFY(!m_game->question.isVisible());
+    QCOMPARE(m_game->board.tile(3, 2)->text(), accepted ? QStringLiteral("Rivers 200") : QStringLiteral("  "));
+    QCOMPARE(m_game->board.tile(5, 0)->text(), accepted ? QStringLiteral("cat5.4") : QStringLiteral("  "));
 }
 
 void tst_GameFlow::newGameEmptiesTheSetAndReturnsToTheChooser()
 {
     startGame();
-    QTest::mouseClick(m_board->tile(3, 2), Qt::LeftButton);
-    QTest::mouseClick(m_question->findChild<QWidget *>(QStringLiteral("Text4")), Qt::LeftButton);
-    QVERIFY(m_board->isVisible());
+    QTest::mouseClick(m_game->board.tile(3, 2), Qt::LeftButton);
+    QTest::mouseClick(m_game->question.findChild<QWidget *>(QStringLiteral("Text4")), Qt::LeftButton);
+    QVERIFY(m_game->board.isVisible());
 
-    QTest::mouseClick(m_board->findChild<QPushButton *>(QStringLiteral("Command8")), Qt::LeftButton);
-    QVERIFY(!m_state->FileLoaded);
+    QTest::mouseClick(m_game->board.findChild<QPushButton *>(QStringLiteral("Command8")), Qt::LeftButton);
+    QVERIFY(!m_game->state.FileLoaded);
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot)
-        QVERIFY2(m_state->QAData[slot].isEmpty(), qPrintable(QString::number(slot)));
+        QVERIFY2(m_game->state.QAData[slot].isEmpty(), qPrintable(QString::number(slot)));
     QVERIFY(m_chooser->isVisible());
-    QVERIFY(!m_board->isVisible());
-    QVERIFY(!m_question->isVisible());
+    QVERIFY(!m_game->board.isVisible());
+    QVERIFY(!m_game->question.isVisible());
 }
 
 void tst_GameFlow::nextFileReplacesEveryCaptionAndColour()
 {
     startGame();
-    QTest::mouseClick(m_board->tile(3, 2), Qt::LeftButton);
-    QTest::mouseClick(m_question->findChild<QWidget *>(QStringLiteral("Text4")), Qt::LeftButton);
-    QCOMPARE(m_board->tile(3, 2)->colorValue(), UsedColor);
+    QTest::mouseClick(m_game->board.tile(3, 2), Qt::LeftButton);
+    QTest::mouseClick(m_game->question.findChild<QWidget *>(QStringLiteral("Text4")), Qt::LeftButton);
+    QCOMPARE(m_game->board.tile(3, 2)->colorValue(), UsedColor);
 
-    QTest::mouseClick(m_board->findChild<QPushButton *>(QStringLiteral("Command8")), Qt::LeftButton);
+    QTest::mouseClick(m_game->board.findChild<QPushButton *>(QStringLiteral("Command8")), Qt::LeftButton);
     choose(QStringLiteral("second.txt"));
-    QVERIFY(m_state->FileLoaded);
-    QVERIFY(m_board->isVisible());
+    QVERIFY(m_game->state.FileLoaded);
+    QVERIFY(m_game->board.isVisible());
 
     // The tile opened in the last game is no longer grey.
     const quint32 blue = Color2Num(QStringLiteral("Blue"));
     for (int column = 1; column <= 7; ++column) {
-        QCOMPARE(m_board->tile(column, 0)->text(), QStringLiteral("newcat%1.4").arg(column));
+        QCOMPARE(m_game->board.tile(column, 0)->text(), QStringLiteral("newcat%1.4").arg(column));
         for (int row = 0; row <= 4; ++row)
-            QCOMPARE(m_board->tile(column, row)->colorValue(), blue);
+            QCOMPARE(m_game->board.tile(column, row)->colorValue(), blue);
         for (int row = 1; row <= 4; ++row)
-            QCOMPARE(m_board->tile(column, row)->text(), QStringLiteral("new%1.%2").arg(column).arg(row));
+            QCOMPARE(m_game->board.tile(column, row)->text(), QStringLiteral("new%1.%2").arg(column).arg(row));
     }
-    QCOMPARE(m_state->QAData[colourSlot(3, 2)], QStringLiteral("Blue"));
+    QCOMPARE(m_game->state.QAData[colourSlot(3, 2)], QStringLiteral("Blue"));
 }
 
 void tst_GameFlow::closingAWindowEndsTheRun_data()
@@ -207,7 +194,7 @@ void tst_GameFlow::closingAWindowEndsTheRun()
         startGame();
     else
         m_flow->start();
-    QWidget *window = playing ? static_cast<QWidget *>(m_board.get()) : m_chooser.get();
+    QWidget *window = playing ? static_cast<QWidget *>(&m_game->board) : m_chooser.get();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(exitSpy.size(), 0);
 

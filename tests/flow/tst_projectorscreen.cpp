@@ -1,8 +1,7 @@
 #include "board/gamegrid.h"
 #include "board/tile.h"
-#include "common/fakeclock.h"
 #include "common/fixtures.h"
-#include "common/scriptedrandom.h"
+#include "common/testgame.h"
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
@@ -44,11 +43,7 @@ private:
     void openTile(int column, int row);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<GameState> m_state;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ScriptedRandom> m_random;
-    std::unique_ptr<QAGrid> m_question;
-    std::unique_ptr<GameGrid> m_board;
+    std::unique_ptr<TestGame> m_game;
     std::unique_ptr<QA_FileLoad> m_chooser;
     std::unique_ptr<GameFlow> m_flow;
 };
@@ -85,25 +80,17 @@ void tst_ProjectorScreen::init()
     writeFile(m_dir->path(), QStringLiteral("nowidth.txt"),
               dataFileText(sampleItems(QStringLiteral("99999"))).toUtf8());
 
-    m_state = std::make_unique<GameState>();
-    m_clock = std::make_unique<FakeClock>();
-    m_random = std::make_unique<ScriptedRandom>();
-    m_question = std::make_unique<QAGrid>(*m_state);
-    m_board = std::make_unique<GameGrid>(*m_state, *m_question, *m_clock, *m_random);
-    m_chooser = std::make_unique<QA_FileLoad>(*m_state);
+    m_game = std::make_unique<TestGame>();
+    m_chooser = std::make_unique<QA_FileLoad>(m_game->state);
     m_chooser->setDirectory(m_dir->path());
-    m_flow = std::make_unique<GameFlow>(*m_state, *m_board, *m_chooser);
+    m_flow = std::make_unique<GameFlow>(m_game->state, m_game->board, *m_chooser);
 }
 
 void tst_ProjectorScreen::cleanup()
 {
     m_flow.reset();
     m_chooser.reset();
-    m_board.reset();
-    m_question.reset();
-    m_random.reset();
-    m_clock.reset();
-    m_state.reset();
+    m_game.reset();
     m_dir.reset();
 }
 
@@ -125,13 +112,13 @@ void tst_ProjectorScreen::choose(const QString &name)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(path)).center());
     QCOMPARE(m_chooser->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), path);
     QTest::mouseClick(m_chooser->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-    QVERIFY(m_state->FileLoaded);
+    QVERIFY(m_game->state.FileLoaded);
 }
 
 void tst_ProjectorScreen::openTile(int column, int row)
 {
-    QTest::mouseClick(m_board->tile(column, row), Qt::LeftButton);
-    QVERIFY(QTest::qWaitForWindowExposed(m_question.get()));
+    QTest::mouseClick(m_game->board.tile(column, row), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->question));
 }
 
 void tst_ProjectorScreen::gameShowsOnTheChoosersScreen_data()
@@ -157,23 +144,23 @@ void tst_ProjectorScreen::gameShowsOnTheChoosersScreen()
     moveChooserTo(target);
     choose(file);
 
-    QVERIFY(m_board->isVisible());
-    QCOMPARE(m_board->screen(), target);
-    QVERIFY(m_board->windowState() & Qt::WindowMaximized);
-    QTRY_COMPARE(shownFrame(*m_board), target->availableGeometry());
-    QCOMPARE(int(m_board->metrics().W), boardWidth);
+    QVERIFY(m_game->board.isVisible());
+    QCOMPARE(m_game->board.screen(), target);
+    QVERIFY(m_game->board.windowState() & Qt::WindowMaximized);
+    QTRY_COMPARE(shownFrame(m_game->board), target->availableGeometry());
+    QCOMPARE(int(m_game->board.metrics().W), boardWidth);
 
     openTile(3, 2);
-    QCOMPARE(m_question->screen(), target);
-    QVERIFY(m_question->windowState() & Qt::WindowMaximized);
-    QTRY_COMPARE(shownFrame(*m_question), target->availableGeometry());
+    QCOMPARE(m_game->question.screen(), target);
+    QVERIFY(m_game->question.windowState() & Qt::WindowMaximized);
+    QTRY_COMPARE(shownFrame(m_game->question), target->availableGeometry());
 
     // Full screen covers that screen too, the board's as well as the question's.
-    QTest::keyClick(m_question->windowHandle(), Qt::Key_F11);
-    QTRY_COMPARE(shown(*m_question), target->geometry());
-    QTest::keyClick(m_question->windowHandle(), Qt::Key_Escape);
-    QVERIFY(m_board->isVisible());
-    QTRY_COMPARE(shown(*m_board), target->geometry());
+    QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
+    QTRY_COMPARE(shown(m_game->question), target->geometry());
+    QTest::keyClick(m_game->question.windowHandle(), Qt::Key_Escape);
+    QVERIFY(m_game->board.isVisible());
+    QTRY_COMPARE(shown(m_game->board), target->geometry());
 }
 
 void tst_ProjectorScreen::gameFollowsTheChooserAtEveryNewGame()
@@ -181,26 +168,26 @@ void tst_ProjectorScreen::gameFollowsTheChooserAtEveryNewGame()
     m_flow->start();
     moveChooserTo(screen(1));
     choose(QStringLiteral("game.txt"));
-    QTRY_COMPARE(shownFrame(*m_board), screen(1)->availableGeometry());
+    QTRY_COMPARE(shownFrame(m_game->board), screen(1)->availableGeometry());
     openTile(1, 1);
-    QTRY_COMPARE(shownFrame(*m_question), screen(1)->availableGeometry());
-    QTest::keyClick(m_question->windowHandle(), Qt::Key_Escape);
-    QTest::keyClick(m_board->windowHandle(), Qt::Key_F11);
+    QTRY_COMPARE(shownFrame(m_game->question), screen(1)->availableGeometry());
+    QTest::keyClick(m_game->question.windowHandle(), Qt::Key_Escape);
+    QTest::keyClick(m_game->board.windowHandle(), Qt::Key_F11);
 
     // The chooser comes back where it was left; the presenter drags it home.
-    QTest::mouseClick(m_board->findChild<QPushButton *>(QStringLiteral("Command8")), Qt::LeftButton);
+    QTest::mouseClick(m_game->board.findChild<QPushButton *>(QStringLiteral("Command8")), Qt::LeftButton);
     QVERIFY(m_chooser->isVisible());
     QCOMPARE(m_chooser->screen(), screen(1));
     moveChooserTo(screen(0));
     choose(QStringLiteral("game.txt"));
 
     // Full screen lasts for the run; the screen follows the chooser.
-    QCOMPARE(m_board->screen(), screen(0));
-    QVERIFY(m_board->windowState() & Qt::WindowFullScreen);
-    QTRY_COMPARE(shown(*m_board), screen(0)->geometry());
+    QCOMPARE(m_game->board.screen(), screen(0));
+    QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
+    QTRY_COMPARE(shown(m_game->board), screen(0)->geometry());
     openTile(2, 2);
-    QCOMPARE(m_question->screen(), screen(0));
-    QTRY_COMPARE(shown(*m_question), screen(0)->geometry());
+    QCOMPARE(m_game->question.screen(), screen(0));
+    QTRY_COMPARE(shown(m_game->question), screen(0)->geometry());
 }
 
 int main(int argc, char *argv[])

@@ -2,9 +2,8 @@
 #include "board/gamegrid.h"
 #include "board/tile.h"
 #include "board/tilecolors.h"
-#include "common/fakeclock.h"
 #include "common/fixtures.h"
-#include "common/scriptedrandom.h"
+#include "common/testgame.h"
 #include "data/gamestate.h"
 #include "question/qagrid.h"
 #include "ui/colorvalue.h"
@@ -67,60 +66,48 @@ private:
     void build();
     void open(int column, int row);
     void click(const char *name) { QTest::mouseClick(field(name), Qt::LeftButton); }
-    QLineEdit *field(const char *name) const { return m_question->findChild<QLineEdit *>(QLatin1String(name)); }
-    QTextEdit *text1() const { return m_question->findChild<QTextEdit *>(QStringLiteral("Text1")); }
+    QLineEdit *field(const char *name) const { return m_game->question.findChild<QLineEdit *>(QLatin1String(name)); }
+    QTextEdit *text1() const { return m_game->question.findChild<QTextEdit *>(QStringLiteral("Text1")); }
 
     QStringList m_items;
-    std::unique_ptr<GameState> m_state;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ScriptedRandom> m_random;
-    std::unique_ptr<QAGrid> m_question;
-    std::unique_ptr<GameGrid> m_board;
+    std::unique_ptr<TestGame> m_game;
 };
 
 void tst_QAGrid::init()
 {
     m_items = sampleItems();
-    m_state = std::make_unique<GameState>();
-    m_clock = std::make_unique<FakeClock>();
-    m_random = std::make_unique<ScriptedRandom>();
-    m_question = std::make_unique<QAGrid>(*m_state);
-    m_board = std::make_unique<GameGrid>(*m_state, *m_question, *m_clock, *m_random);
+    m_game = std::make_unique<TestGame>();
 }
 
 void tst_QAGrid::cleanup()
 {
-    m_board.reset();
-    m_question.reset();
-    m_random.reset();
-    m_clock.reset();
-    m_state.reset();
+    m_game.reset();
 }
 
 void tst_QAGrid::build()
 {
-    fillQuestionSet(m_state->QAData, m_items);
-    m_board->show();
-    m_board->SetupGrid();
-    QVERIFY(QTest::qWaitForWindowExposed(m_board.get()));
+    fillQuestionSet(m_game->state.QAData, m_items);
+    m_game->board.show();
+    m_game->board.SetupGrid();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->board));
 }
 
 void tst_QAGrid::open(int column, int row)
 {
-    QTest::mouseClick(m_board->tile(column, row), Qt::LeftButton);
-    QVERIFY(QTest::qWaitForWindowExposed(m_question.get()));
+    QTest::mouseClick(m_game->board.tile(column, row), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->question));
     // Shown maximised: wait until the window has its screen's size.
-    QTRY_COMPARE(m_question->windowHandle()->geometry().size(), m_question->size());
-    QTRY_VERIFY(m_question->windowState() & Qt::WindowMaximized);
+    QTRY_COMPARE(m_game->question.windowHandle()->geometry().size(), m_game->question.size());
+    QTRY_VERIFY(m_game->question.windowState() & Qt::WindowMaximized);
 }
 
 void tst_QAGrid::windowLook()
 {
     build();
     open(1, 1);
-    QCOMPARE(m_question->windowTitle(), QStringLiteral("QA Grid"));
+    QCOMPARE(m_game->question.windowTitle(), QStringLiteral("QA Grid"));
     const QColor darkBlue(0, 0, 128);
-    QCOMPARE(m_question->grab().toImage().pixelColor(20, 170), darkBlue);
+    QCOMPARE(m_game->question.grab().toImage().pixelColor(20, 170), darkBlue);
 
     // No border: dark blue to the corners, the question in white.
     const QImage area = text1()->grab().toImage();
@@ -173,11 +160,11 @@ void tst_QAGrid::openingATileShowsItsRecord()
     build();
     open(column, row);
 
-    QCOMPARE(int(m_state->QIndex), questionIndex);
-    QVERIFY(!m_board->isVisible());
-    QVERIFY(m_question->isVisible());
-    QCOMPARE(m_board->tileColors().color(column, row), MenuGray);
-    QCOMPARE(m_state->QAData[questionIndex - 2], QStringLiteral("Gray"));
+    QCOMPARE(int(m_game->state.QIndex), questionIndex);
+    QVERIFY(!m_game->board.isVisible());
+    QVERIFY(m_game->question.isVisible());
+    QCOMPARE(m_game->board.tileColors().color(column, row), MenuGray);
+    QCOMPARE(m_game->state.QAData[questionIndex - 2], QStringLiteral("Gray"));
 
     const QColor expected = colorFromValue(Color2Num(colour));
     for (const char *name : {"Text2", "Text3", "Text4"}) {
@@ -189,13 +176,13 @@ void tst_QAGrid::openingATileShowsItsRecord()
     QCOMPARE(field("Text2")->text(), QStringLiteral(" Rivers  -- 200"));
     QCOMPARE(text1()->toPlainText(), QStringLiteral("Which river flows through Cairo?"));
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
-    QVERIFY(!m_state->AnswerShown);
+    QVERIFY(!m_game->state.AnswerShown);
 
     click("Text3");
     QCOMPARE(text1()->toPlainText(), QStringLiteral("Which river flows through Cairo?\n\nThe Nile"));
     QCOMPARE(text1()->document()->blockCount(), 3);
     QCOMPARE(field("Text3")->text(), QStringLiteral("Hide Answer"));
-    QVERIFY(m_state->AnswerShown);
+    QVERIFY(m_game->state.AnswerShown);
     QCOMPARE(field("Text2")->text(), QStringLiteral(" Rivers  -- 200"));
 }
 
@@ -208,8 +195,8 @@ void tst_QAGrid::twoTogglesReturnToTheQuestionAlone()
     QCOMPARE(text1()->toPlainText(), QStringLiteral("q4.3"));
     QCOMPARE(text1()->document()->blockCount(), 1);
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
-    QVERIFY(!m_state->AnswerShown);
-    QVERIFY(m_question->isVisible());
+    QVERIFY(!m_game->state.AnswerShown);
+    QVERIFY(m_game->question.isVisible());
 }
 
 void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
@@ -217,17 +204,17 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
     build();
     open(3, 2);
     click("Text3");
-    QVERIFY(m_state->AnswerShown);
+    QVERIFY(m_game->state.AnswerShown);
 
     click("Text4");
-    QVERIFY(m_board->isVisible());
-    QVERIFY(!m_question->isVisible());
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY(!m_game->question.isVisible());
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
-    QVERIFY(!m_state->AnswerShown);
+    QVERIFY(!m_game->state.AnswerShown);
     QVERIFY(text1()->toPlainText().isEmpty());
     QCOMPARE(field("Text2")->text(), QStringLiteral("cat3.2 -- label3.2"));
-    QCOMPARE(m_board->tileColors().color(3, 2), MenuGray);
-    QCOMPARE(m_board->tile(3, 2)->colorValue(), MenuGray);
+    QCOMPARE(m_game->board.tileColors().color(3, 2), MenuGray);
+    QCOMPARE(m_game->board.tile(3, 2)->colorValue(), MenuGray);
 
     // The next tile opens on its question alone.
     open(5, 1);
@@ -243,12 +230,12 @@ void tst_QAGrid::usedTileOpensInTheUsedColour()
     click("Text4");
     open(3, 2);
 
-    QCOMPARE(int(m_state->QIndex), 76);
+    QCOMPARE(int(m_game->state.QIndex), 76);
     for (const char *name : {"Text2", "Text3", "Text4"})
         QCOMPARE(field(name)->palette().color(QPalette::Base), colorFromValue(MenuGray));
     QCOMPARE(field("Text2")->text(), QStringLiteral("cat3.2 -- label3.2"));
     QCOMPARE(text1()->toPlainText(), QStringLiteral("q3.2"));
-    QCOMPARE(m_board->tileColors().color(3, 2), MenuGray);
+    QCOMPARE(m_game->board.tileColors().color(3, 2), MenuGray);
 }
 
 void tst_QAGrid::textsAreShownAsPlainText_data()
@@ -327,9 +314,9 @@ void tst_QAGrid::textFitsTheVisibleArea()
         click("Text3");
 
     QTextEdit *area = text1();
-    QCOMPARE(m_question->questionArea(), QRect(80, 200, 1120, 760));
-    QVERIFY(m_question->height() < 960);
-    QCOMPARE(area->geometry(), QRect(80, 200, m_question->width() - 80, m_question->height() - 200));
+    QCOMPARE(m_game->question.questionArea(), QRect(80, 200, 1120, 760));
+    QVERIFY(m_game->question.height() < 960);
+    QCOMPARE(area->geometry(), QRect(80, 200, m_game->question.width() - 80, m_game->question.height() - 200));
 
     const qreal size = area->font().pointSizeF();
     const QTextDocument *document = area->document();
@@ -405,10 +392,10 @@ void tst_QAGrid::closingByTheFrameBringsTheBoardBack()
     open(3, 2);
     click("Text3");
 
-    m_question->windowHandle()->close();
-    QVERIFY(!m_question->isVisible());
-    QVERIFY(m_board->isVisible());
-    QVERIFY(!m_state->AnswerShown);
+    m_game->question.windowHandle()->close();
+    QVERIFY(!m_game->question.isVisible());
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY(!m_game->state.AnswerShown);
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
     QVERIFY(text1()->toPlainText().isEmpty());
 
@@ -436,27 +423,27 @@ void tst_QAGrid::layOutFollowsTheWidth()
     QFETCH(QRect, area);
     QFETCH(int, font);
 
-    m_question->setQuestionText(QStringLiteral("left over"));
+    m_game->question.setQuestionText(QStringLiteral("left over"));
     m_items[0] = width;
     build();
 
     // Laid out at W by 0.75 W, hidden until a tile opens it maximised.
-    QVERIFY(!m_question->isVisible());
-    QCOMPARE(m_question->size(), window);
-    QCOMPARE(m_question->questionArea(), area);
+    QVERIFY(!m_game->question.isVisible());
+    QCOMPARE(m_game->question.size(), window);
+    QCOMPARE(m_game->question.questionArea(), area);
     QCOMPARE(text1()->geometry(), area);
     QCOMPARE(text1()->font().family(), QStringLiteral("Arial"));
     QCOMPARE(text1()->font().pointSize(), font);
     QVERIFY(text1()->toPlainText().isEmpty());
-    QVERIFY(m_question->windowState() & Qt::WindowMaximized);
+    QVERIFY(m_game->question.windowState() & Qt::WindowMaximized);
 }
 
 void tst_QAGrid::focusOrder()
 {
     build();
     open(1, 1);
-    QApplication::setActiveWindow(m_question.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_question.get()));
+    QApplication::setActiveWindow(&m_game->question);
+    QVERIFY(QTest::qWaitForWindowActive(&m_game->question));
     QCOMPARE(QApplication::focusWidget(), text1());
     for (QWidget *next : std::initializer_list<QWidget *>{field("Text2"), field("Text3"), field("Text4"), text1()}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
