@@ -15,6 +15,6 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 fontconfig)
-TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace)
+TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot)
 # The benchmark drives X through XCB, with XTEST for clicks and DAMAGE to see frames drawn.
 BENCH_PACKAGES=(pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev)

@@ -35,3 +35,12 @@ quint32 Color2Num(const QString &ColorName)
     }
     return UsedColor;
 }
+
+QList<QLatin1StringView> colorNames()
+{
+    QList<QLatin1StringView> names;
+    for (const NamedColor &color : Colors)
+        names.append(color.name);
+    names.append(QLatin1StringView("Gray"));
+    return names;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLatin1StringView>
+#include <QList>
 #include <QtGlobal>
 
 class QString;
@@ -13,3 +15,6 @@ inline constexpr quint32 LitColor = 0x8000000Eu;  // what "White" gives; the pic
 // The value of a colour name. Names match exactly, letter case included;
 // "Gray" and every unknown name give UsedColor.
 quint32 Color2Num(const QString &ColorName);
+
+// Every name that Color2Num knows, in the order it tries them, then "Gray".
+QList<QLatin1StringView> colorNames();

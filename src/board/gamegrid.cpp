@@ -8,9 +8,12 @@
 #include "data/gamestate.h"
 #include "question/qagrid.h"
 #include "ui/colorvalue.h"
+#include "ui/presentation.h"
+#include "ui/remotekeys.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 
@@ -47,6 +50,7 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
             tile->setFont(font);
             tile->setColorValue(m_colors->color(column, row));
             group->addButton(tile, row);
+            connect(tile, &Tile::rightClicked, this, [this, column, row] { undoTile(column, row); });
         }
         m_columns[column - 1] = group;
         connect(group, &QButtonGroup::idClicked, this, [this, column](int row) { tileClicked(column, row); });
@@ -69,6 +73,7 @@ void GameGrid::SetupGrid()
 {
     const QuestionSet &items = m_state.QAData;
     m_colors->beginBuild();
+    m_loadedColours = colourNames(items);
 
     // A width the board cannot be drawn at gives way to the screen's.
     const int screenWidth = screen() ? screen()->geometry().width() : 1024;
@@ -127,6 +132,65 @@ void GameGrid::openTile(int column, int row)
     const OpenedQuestion opened = openRecord(m_state, column, row);
     m_question.setHeading(opened.heading, opened.headingColor);
     m_question.setQuestionText(opened.question);
+}
+
+void GameGrid::undoTile(int column, int row)
+{
+    // Unused, lit and heading tiles have nothing to undo.
+    if (row == 0 || m_colors->color(column, row) != UsedColor)
+        return;
+    m_colors->setColor(column, row, restoreRecord(m_state, m_loadedColours, column, row));
+}
+
+void GameGrid::moveToScreen(QScreen *screen)
+{
+    ::moveToScreen(*this, screen);
+    ::moveToScreen(m_question, screen);
+}
+
+void GameGrid::toggleFullScreen()
+{
+    m_state.fullScreen = !m_state.fullScreen;
+    setFullScreen(*this, m_state.fullScreen);
+    setFullScreen(m_question, m_state.fullScreen);
+}
+
+void GameGrid::keyPressEvent(QKeyEvent *event)
+{
+    PlayState state = PlayState::PickerIdle;
+    if (m_picker->isRunning())
+        state = PlayState::PickerRunning;
+    else if (!m_picker->litTile().isNull())
+        state = PlayState::TileLit;
+
+    const RemoteAction action = remoteAction(event->key(), event->modifiers(), state);
+    if (action == RemoteAction::None) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // A held button repeats; it must not run on through pick, stop and open.
+    if (event->isAutoRepeat())
+        return;
+
+    switch (action) {
+    case RemoteAction::StartPicker:
+        tileClicked(1, 0);
+        break;
+    case RemoteAction::StopPicker:
+        tileClicked(7, 0);
+        break;
+    case RemoteAction::OpenLitTile: {
+        const QPoint lit = m_picker->litTile();
+        tileClicked(lit.x(), lit.y());
+        break;
+    }
+    case RemoteAction::ToggleFullScreen:
+        toggleFullScreen();
+        break;
+    default:
+        break;
+    }
 }
 
 void GameGrid::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/metrics.h"
+#include "board/tileopening.h"
 
 #include <QWidget>
 
@@ -11,6 +12,7 @@ class Picker;
 class QAGrid;
 class QButtonGroup;
 class QPushButton;
+class QScreen;
 class RandomSource;
 class Tile;
 class TileColors;
@@ -36,17 +38,24 @@ public:
     Picker &picker() const { return *m_picker; }
     const BoardMetrics &metrics() const { return m_metrics; }
 
+    // Puts the board and the question window, both hidden, on `screen`.
+    void moveToScreen(QScreen *screen);
+
 Q_SIGNALS:
     void newGameClicked();
     void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // The click handler of tile array `column`, for the tile in `row`.
     void tileClicked(int column, int row);
     void openTile(int column, int row);
+    // A right-click: a used question tile gets its loaded colour back.
+    void undoTile(int column, int row);
+    void toggleFullScreen();
 
     GameState &m_state;
     QAGrid &m_question;
@@ -55,4 +64,5 @@ private:
     std::array<QButtonGroup *, 7> m_columns{};
     QPushButton *m_newGame;
     BoardMetrics m_metrics;
+    ColourNames m_loadedColours; // as the file gave them, taken at every build
 };

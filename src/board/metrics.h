@@ -42,6 +42,10 @@ QRect tileRect(const BoardMetrics &metrics, int column, int row);
 QRect boardUnitsToPixels(const QRect &units);
 QPoint boardUnitsToPixels(const QPoint &units);
 
+// The smallest size, in points, that a question is shrunk to; below it the
+// question area scrolls.
+inline constexpr qreal QuestionReadableFloor = 12;
+
 // The question window, in pixels: its normal size and its question area.
 QSize questionWindowSize(const BoardMetrics &metrics);
 QRect questionArea(const BoardMetrics &metrics);

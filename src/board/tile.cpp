@@ -2,6 +2,7 @@
 
 #include "ui/colorvalue.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 Tile::Tile(QWidget *parent)
@@ -15,6 +16,16 @@ void Tile::setColorValue(quint32 value)
 {
     m_colorValue = value;
     update();
+}
+
+void Tile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        Q_EMIT rightClicked();
+        return;
+    }
+    QPushButton::mouseReleaseEvent(event);
 }
 
 void Tile::paintEvent(QPaintEvent *)

@@ -14,7 +14,12 @@ public:
     quint32 colorValue() const { return m_colorValue; }
     void setColorValue(quint32 value);
 
+Q_SIGNALS:
+    // A click with the right button; the left one is the button's own click.
+    void rightClicked();
+
 protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

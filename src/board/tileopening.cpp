@@ -17,3 +17,29 @@ OpenedQuestion openRecord(GameState &state, int column, int row)
     opened.question = data[q];
     return opened;
 }
+
+namespace {
+
+int recordIndex(int column, int row)
+{
+    return (column - 1) * 4 + (row - 1);
+}
+
+} // namespace
+
+ColourNames colourNames(const QuestionSet &items)
+{
+    ColourNames names;
+    for (int column = 1; column <= 7; ++column) {
+        for (int row = 1; row <= 4; ++row)
+            names.at(recordIndex(column, row)) = items[colourSlot(column, row)];
+    }
+    return names;
+}
+
+quint32 restoreRecord(GameState &state, const ColourNames &loaded, int column, int row)
+{
+    const QString &name = loaded.at(recordIndex(column, row));
+    state.QAData[colourSlot(column, row)] = name;
+    return Color2Num(name);
+}

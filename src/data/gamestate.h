@@ -10,4 +10,5 @@ struct GameState
     bool AnswerShown = false; // the answer is shown under the question
     bool PickerOn = false;    // the random picker is to go on
     bool FileLoaded = false;  // Select has accepted a data file
+    bool fullScreen = false;  // F11: the board and the question window full screen, for the rest of the run
 };

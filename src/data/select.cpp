@@ -41,7 +41,7 @@ int openRegularFile(const QString &path, ReadResult::Status &status)
 
 } // namespace
 
-ReadResult readQuestionSet(const QString &path, QuestionSet &QAData)
+ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *trace)
 {
     ReadResult result;
     if (path.isEmpty())
@@ -66,8 +66,17 @@ ReadResult readQuestionSet(const QString &path, QuestionSet &QAData)
         replaceLineBreakMarkers(item);
         QAData[result.count] = std::move(item);
         ++result.count;
+        if (trace)
+            trace->lines.append(reader.itemLine());
     }
     result.status = reader.readFailed() ? ReadResult::Status::ReadFailed : ReadResult::Status::Read;
     result.limitReached = reader.limitReached();
+
+    while (trace && !reader.atEnd()) {
+        if (reader.readItem().isEmpty())
+            continue;
+        if (trace->ignoredItems++ == 0)
+            trace->firstIgnoredLine = reader.itemLine();
+    }
     return result;
 }

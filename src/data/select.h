@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QuestionSet;
@@ -21,8 +22,17 @@ struct ReadResult
     bool accepted() const;
 };
 
+// What a checker learns besides the verdict; the game passes none.
+struct ReadTrace
+{
+    QList<int> lines;         // line on which each stored item began
+    int ignoredItems = 0;     // non-empty items after the 186th, up to the byte limit
+    int firstIgnoredLine = 0;
+};
+
 // Reads the data file at `path` into QAData from slot 0 on, one non-empty
 // item a slot, until 186 items are stored or the file ends. Slots filled
 // before a short file ends keep their new texts. The file is open only
-// within this call.
-ReadResult readQuestionSet(const QString &path, QuestionSet &QAData);
+// within this call. With a trace, the rest of the file is read too, only to
+// count what the game leaves unread.
+ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *trace = nullptr);

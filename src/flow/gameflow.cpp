@@ -33,7 +33,11 @@ void GameFlow::NewGame()
 
 void GameFlow::fileAccepted()
 {
+    // The game shows where the presenter left the chooser: on the projector,
+    // once it has been dragged there.
+    QScreen *chosen = m_chooser.screen();
     m_chooser.hide();
+    m_board.moveToScreen(chosen);
     m_board.show();
     m_board.SetupGrid();
 }

@@ -93,6 +93,9 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     setTabOrder(m_dir1, m_file1);
     setTabOrder(m_file1, m_text1);
     setTabOrder(m_text1, m_command1);
+    // The window opens on the first control of that order, not on the path
+    // box, which was made first and where typing would be lost.
+    m_dir1->setFocus();
 
     connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &QA_FileLoad::directoryChanged);
     connect(m_file1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QA_FileLoad::updatePath);

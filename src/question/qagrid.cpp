@@ -5,8 +5,11 @@
 #include "question/textfit.h"
 #include "ui/clickablefield.h"
 #include "ui/colorvalue.h"
+#include "ui/presentation.h"
+#include "ui/remotekeys.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextEdit>
 
@@ -69,6 +72,11 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
 
     connect(m_text3, &ClickableField::clicked, this, &QAGrid::toggleAnswer);
     connect(m_text4, &ClickableField::clicked, this, &QAGrid::nextQuestion);
+    // The fields take the focus, and Text1 would scroll on Page Up/Down and
+    // the arrows: the window sees each key first, so the remote's keys act
+    // whichever field has the focus.
+    for (QWidget *field : std::initializer_list<QWidget *>{m_text1, m_text2, m_text3, m_text4})
+        field->installEventFilter(this);
 
     layOut(*boardMetrics(1024));
 }
@@ -84,7 +92,7 @@ void QAGrid::layOut(const BoardMetrics &metrics)
     m_text1->setFont(QFont(QStringLiteral("Arial"), m_questionFont));
     m_text1->clear();
     hide();
-    setWindowState(windowState() | Qt::WindowMaximized);
+    setFullScreen(*this, m_state.fullScreen);
 }
 
 void QAGrid::setHeading(const QString &heading, quint32 color)
@@ -171,4 +179,53 @@ void QAGrid::fitHeading()
     QFont font = base;
     font.setPointSizeF(fitTextLine(m_text2->text(), base, width, 6).pointSize);
     m_text2->setFont(font);
+}
+
+void QAGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (!remoteKeyPressed(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool QAGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && remoteKeyPressed(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool QAGrid::remoteKeyPressed(QKeyEvent *event)
+{
+    const PlayState state = m_state.AnswerShown ? PlayState::Answer : PlayState::Question;
+    const RemoteAction action = remoteAction(event->key(), event->modifiers(), state);
+    if (action == RemoteAction::None)
+        return false;
+    event->accept();
+    // A held button repeats; one press is one step.
+    if (event->isAutoRepeat())
+        return true;
+
+    switch (action) {
+    case RemoteAction::ShowAnswer:
+    case RemoteAction::HideAnswer:
+        toggleAnswer();
+        break;
+    case RemoteAction::NextQuestion:
+        nextQuestion();
+        break;
+    case RemoteAction::ToggleFullScreen:
+        toggleFullScreen();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void QAGrid::toggleFullScreen()
+{
+    m_state.fullScreen = !m_state.fullScreen;
+    setFullScreen(*this, m_state.fullScreen);
+    if (m_board)
+        setFullScreen(*m_board, m_state.fullScreen);
 }

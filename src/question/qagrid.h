@@ -1,9 +1,12 @@
 #pragma once
 
+#include "board/metrics.h"
+
 #include <QRect>
 #include <QWidget>
 
 class ClickableField;
+class QKeyEvent;
 class QTextEdit;
 struct BoardMetrics;
 struct GameState;
@@ -15,7 +18,7 @@ class QAGrid : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr qreal ReadableFloor = 12; // points; below it the question scrolls
+    static constexpr qreal ReadableFloor = QuestionReadableFloor; // points; below it the question scrolls
 
     explicit QAGrid(GameState &state, QWidget *parent = nullptr);
 
@@ -38,8 +41,13 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The remote's keys; true when the key was one of them.
+    bool remoteKeyPressed(QKeyEvent *event);
+    void toggleFullScreen();
     void fitQuestion();
     void fitHeading();
 

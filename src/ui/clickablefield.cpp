@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+#include <utility>
+
 ClickableField::ClickableField(QWidget *parent)
     : QLineEdit(parent)
 {
@@ -10,9 +12,23 @@ ClickableField::ClickableField(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
 }
 
+void ClickableField::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit::mousePressEvent(event);
+    m_endsDoubleClick = false;
+}
+
+void ClickableField::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+    m_endsDoubleClick = true;
+}
+
 void ClickableField::mouseReleaseEvent(QMouseEvent *event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    // A double click is one click: its second release would undo the first.
+    const bool secondOfDouble = std::exchange(m_endsDoubleClick, false);
+    if (event->button() == Qt::LeftButton && !secondOfDouble && rect().contains(event->position().toPoint()))
         Q_EMIT clicked();
 }

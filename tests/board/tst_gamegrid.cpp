@@ -3,18 +3,51 @@
 #include "board/picker.h"
 #include "board/tile.h"
 #include "board/tilecolors.h"
-#include "common/fakeclock.h"
 #include "common/fixtures.h"
-#include "common/scriptedrandom.h"
+#include "common/testgame.h"
 #include "data/gamestate.h"
 #include "question/qagrid.h"
 #include "ui/colorvalue.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
+#include <tuple>
+
+namespace {
+
+constexpr qint64 JustOverFlash = Picker::FlashNs + 1;
+
+// Where the board stands when a key comes.
+enum class BoardSetup {
+    Idle,
+    Running,           // (2, 2) lit by the running picker
+    Lit,               // a stopped run left (2, 2) lit
+    IdleAfterQuestion, // the lit tile was opened and the board is back
+};
+
+enum class BoardOutcome { Nothing, Started, Stopped, Opened };
+
+// How a tile came to be used before the right-click.
+enum class Opening {
+    Once,
+    Twice,
+    WhileLit,          // clicked while the picker lit it
+    AfterAnotherBuild, // a second file was loaded before the opening
+};
+
+enum class UndoTiming { BeforeARun, DuringARun };
+
+} // namespace
+
+Q_DECLARE_METATYPE(BoardSetup)
+Q_DECLARE_METATYPE(BoardOutcome)
+Q_DECLARE_METATYPE(Opening)
+Q_DECLARE_METATYPE(UndoTiming)
 
 class tst_GameGrid : public QObject
 {
@@ -36,41 +69,44 @@ private Q_SLOTS:
     void rebuildReplacesEveryCaptionAndColour();
     void headingTilesStartAndStopThePicker();
     void middleHeadingTilesDoNothing();
+    void remoteKeysPlayTheBoard_data();
+    void remoteKeysPlayTheBoard();
+    void heldKeyActsOnce();
+    void fullScreenLastsForTheRun();
+    void rightClickGivesAUsedTileItsColourBack_data();
+    void rightClickGivesAUsedTileItsColourBack();
+    void rightClickElsewhereChangesNothing_data();
+    void rightClickElsewhereChangesNothing();
+    void undoneTileIsDrawnAgain_data();
+    void undoneTileIsDrawnAgain();
 
 private:
     void build(const QStringList &items);
-    Tile *tile(int column, int row) const { return m_board->tile(column, row); }
+    void setUp(BoardSetup setup);
+    // Through the board's window, as the window system delivers them.
+    void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    [[nodiscard]] bool rightClick(int column, int row);
+    QList<quint32> tileValues() const;
+    Tile *tile(int column, int row) const { return m_game->board.tile(column, row); }
 
-    std::unique_ptr<GameState> m_state;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ScriptedRandom> m_random;
-    std::unique_ptr<QAGrid> m_question;
-    std::unique_ptr<GameGrid> m_board;
+    std::unique_ptr<TestGame> m_game;
 };
 
 void tst_GameGrid::init()
 {
-    m_state = std::make_unique<GameState>();
-    m_clock = std::make_unique<FakeClock>();
-    m_random = std::make_unique<ScriptedRandom>();
-    m_question = std::make_unique<QAGrid>(*m_state);
-    m_board = std::make_unique<GameGrid>(*m_state, *m_question, *m_clock, *m_random);
+    m_game = std::make_unique<TestGame>();
 }
 
 void tst_GameGrid::cleanup()
 {
-    m_board.reset();
-    m_question.reset();
-    m_random.reset();
-    m_clock.reset();
-    m_state.reset();
+    m_game.reset();
 }
 
 void tst_GameGrid::build(const QStringList &items)
 {
-    fillQuestionSet(m_state->QAData, items);
-    m_board->show();
-    m_board->SetupGrid();
+    fillQuestionSet(m_game->state.QAData, items);
+    m_game->board.show();
+    m_game->board.SetupGrid();
 }
 
 void tst_GameGrid::tilesBeforeTheFirstBuild()
@@ -85,7 +121,7 @@ void tst_GameGrid::tilesBeforeTheFirstBuild()
             QCOMPARE(t->font().weight(), QFont::Normal);
         }
     }
-    QVERIFY(m_board->findChild<QPushButton *>(QStringLiteral("Command8")));
+    QVERIFY(m_game->board.findChild<QPushButton *>(QStringLiteral("Command8")));
 }
 
 void tst_GameGrid::tileGeometryAtWidth1024()
@@ -108,7 +144,7 @@ void tst_GameGrid::headingTakesRow4CategoryAndRow1Colour()
     build(items);
 
     QCOMPARE(tile(2, 0)->text(), QStringLiteral("Rivers"));
-    QCOMPARE(m_board->tileColors().color(2, 0), Color2Num(QStringLiteral("Red")));
+    QCOMPARE(m_game->board.tileColors().color(2, 0), Color2Num(QStringLiteral("Red")));
     QCOMPARE(tile(2, 0)->colorValue(), Color2Num(QStringLiteral("Red")));
     QCOMPARE(tile(2, 4)->colorValue(), Color2Num(QStringLiteral("Blue")));
 }
@@ -193,17 +229,17 @@ void tst_GameGrid::fontsAndNewGameButtonFollowTheMetrics()
     QCOMPARE(tile(3, 0)->font().pointSize(), 18);
     QCOMPARE(tile(3, 1)->font().pointSize(), 40);
     QCOMPARE(tile(3, 1)->font().family(), QStringLiteral("Arial"));
-    auto *newGame = m_board->findChild<QPushButton *>(QStringLiteral("Command8"));
+    auto *newGame = m_game->board.findChild<QPushButton *>(QStringLiteral("Command8"));
     QCOMPARE(newGame->geometry(), QRect(36, 10, 81, 25));
     QCOMPARE(tile(1, 0)->geometry().size(), QSize(134, 131));
-    QVERIFY(m_board->windowState() & Qt::WindowMaximized);
+    QVERIFY(m_game->board.windowState() & Qt::WindowMaximized);
 }
 
 void tst_GameGrid::unusableWidthFallsBackToTheScreen()
 {
     build(sampleItems(QStringLiteral("99999")));
-    const int screenWidth = m_board->screen()->geometry().width();
-    QCOMPARE(int(m_board->metrics().W), screenWidth);
+    const int screenWidth = m_game->board.screen()->geometry().width();
+    QCOMPARE(int(m_game->board.metrics().W), screenWidth);
     QVERIFY(tile(1, 1)->width() > 0);
 }
 
@@ -212,7 +248,7 @@ void tst_GameGrid::rebuildReplacesEveryCaptionAndColour()
     build(sampleItems(QStringLiteral("1024"), QStringLiteral("Green")));
     QTest::mouseClick(tile(3, 2), Qt::LeftButton);
     QCOMPARE(tile(3, 2)->colorValue(), UsedColor);
-    m_question->nextQuestion();
+    m_game->question.nextQuestion();
 
     QStringList other = sampleItems(QStringLiteral("800"), QStringLiteral("Blue"));
     for (QString &item : other)
@@ -234,36 +270,363 @@ void tst_GameGrid::rebuildReplacesEveryCaptionAndColour()
 void tst_GameGrid::headingTilesStartAndStopThePicker()
 {
     build(sampleItems());
-    m_random->scriptTiles({{2, 2}});
+    m_game->random.scriptTiles({{2, 2}});
     QTest::mouseClick(tile(1, 0), Qt::LeftButton);
-    QVERIFY(m_state->PickerOn);
-    QVERIFY(m_board->picker().isRunning());
+    QVERIFY(m_game->state.PickerOn);
+    QVERIFY(m_game->board.picker().isRunning());
     QCOMPARE(tile(2, 2)->colorValue(), LitColor);
 
     QTest::mouseClick(tile(7, 0), Qt::LeftButton);
-    QVERIFY(!m_state->PickerOn);
-    m_clock->advance(Picker::FlashNs + 1);
-    QVERIFY(!m_board->picker().isRunning());
+    QVERIFY(!m_game->state.PickerOn);
+    m_game->clock.advance(Picker::FlashNs + 1);
+    QVERIFY(!m_game->board.picker().isRunning());
     QCOMPARE(tile(2, 2)->colorValue(), LitColor);
-    QVERIFY(m_board->isVisible());
+    QVERIFY(m_game->board.isVisible());
 }
 
 void tst_GameGrid::middleHeadingTilesDoNothing()
 {
     build(sampleItems());
-    const QuestionSet before = m_state->QAData;
+    const QuestionSet before = m_game->state.QAData;
     for (int column = 2; column <= 6; ++column)
         QTest::mouseClick(tile(column, 0), Qt::LeftButton);
-    QVERIFY(m_board->isVisible());
-    QVERIFY(!m_question->isVisible());
-    QVERIFY(!m_state->PickerOn);
-    QCOMPARE(m_state->QIndex, qint16(0));
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY(!m_game->question.isVisible());
+    QVERIFY(!m_game->state.PickerOn);
+    QCOMPARE(m_game->state.QIndex, qint16(0));
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot)
-        QCOMPARE(m_state->QAData[slot], before[slot]);
+        QCOMPARE(m_game->state.QAData[slot], before[slot]);
     for (int column = 1; column <= 7; ++column) {
         for (int row = 0; row <= 4; ++row)
             QCOMPARE(tile(column, row)->colorValue(), Color2Num(QStringLiteral("Green")));
     }
+}
+
+void tst_GameGrid::setUp(BoardSetup setup)
+{
+    // Narrow enough for every tile to lie inside the offscreen screen's window.
+    QStringList items = sampleItems(QStringLiteral("760"));
+    // Shown grey from the start, as if used; nothing to undo on it.
+    items[colourSlot(6, 2)] = QStringLiteral("Grren");
+    build(items);
+    if (setup == BoardSetup::Idle)
+        return;
+    m_game->random.scriptTiles({{2, 2}});
+    QTest::mouseClick(tile(1, 0), Qt::LeftButton);
+    if (setup == BoardSetup::Running)
+        return;
+    QTest::mouseClick(tile(7, 0), Qt::LeftButton);
+    m_game->clock.advance(JustOverFlash);
+    QCOMPARE(m_game->board.picker().litTile(), QPoint(2, 2));
+    if (setup == BoardSetup::Lit)
+        return;
+    QTest::mouseClick(tile(2, 2), Qt::LeftButton);
+    m_game->question.nextQuestion();
+    QCOMPARE(m_game->board.picker().litTile(), QPoint());
+}
+
+void tst_GameGrid::pressKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_game->board.windowHandle(), Qt::Key(key), modifiers);
+}
+
+bool tst_GameGrid::rightClick(int column, int row)
+{
+    // A window not yet exposed drops mouse events.
+    if (!QTest::qWaitForWindowExposed(&m_game->board))
+        return false;
+    const QPoint centre = tile(column, row)->geometry().center();
+    QTest::mouseClick(m_game->board.windowHandle(), Qt::RightButton, Qt::NoModifier, centre);
+    return true;
+}
+
+QList<quint32> tst_GameGrid::tileValues() const
+{
+    QList<quint32> values;
+    for (int column = 1; column <= 7; ++column) {
+        for (int row = 0; row <= 4; ++row)
+            values << tile(column, row)->colorValue();
+    }
+    return values;
+}
+
+void tst_GameGrid::remoteKeysPlayTheBoard_data()
+{
+    QTest::addColumn<BoardSetup>("setup");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<BoardOutcome>("outcome");
+
+    const std::pair<const char *, BoardSetup> setups[] = {
+        {"idle", BoardSetup::Idle},
+        {"running", BoardSetup::Running},
+        {"lit", BoardSetup::Lit},
+        {"idle after the question", BoardSetup::IdleAfterQuestion},
+    };
+    const BoardOutcome forward[] = {BoardOutcome::Started, BoardOutcome::Stopped, BoardOutcome::Opened,
+                                    BoardOutcome::Started};
+    const std::tuple<const char *, int, Qt::KeyboardModifiers, bool> keys[] = {
+        {"PageDown", Qt::Key_PageDown, Qt::NoModifier, true},
+        {"Right", Qt::Key_Right, Qt::NoModifier, true},
+        {"Space", Qt::Key_Space, Qt::NoModifier, true},
+        {"Return", Qt::Key_Return, Qt::NoModifier, true},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
+        {"PageUp", Qt::Key_PageUp, Qt::NoModifier, false},
+        {"Left", Qt::Key_Left, Qt::NoModifier, false},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, false},
+        {"B", Qt::Key_B, Qt::NoModifier, false},
+        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, false},
+    };
+    for (const auto &[keyName, key, modifiers, isForward] : keys) {
+        for (std::size_t i = 0; i < std::size(setups); ++i) {
+            QTest::addRow("%s/%s", keyName, setups[i].first)
+                << setups[i].second << key << modifiers << (isForward ? forward[i] : BoardOutcome::Nothing);
+        }
+    }
+}
+
+void tst_GameGrid::remoteKeysPlayTheBoard()
+{
+    QFETCH(BoardSetup, setup);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(BoardOutcome, outcome);
+
+    setUp(setup);
+    const Picker &picker = m_game->board.picker();
+    const bool wasRunning = picker.isRunning();
+    const bool wasOn = m_game->state.PickerOn;
+    const QPoint wasLit = picker.litTile();
+    const qint16 wasIndex = m_game->state.QIndex;
+    const QList<quint32> wasValues = tileValues();
+    m_game->random.scriptTiles({{4, 1}}); // a new run's first draw
+
+    pressKey(key, modifiers);
+
+    switch (outcome) {
+    case BoardOutcome::Nothing:
+        QCOMPARE(picker.isRunning(), wasRunning);
+        QCOMPARE(m_game->state.PickerOn, wasOn);
+        QCOMPARE(picker.litTile(), wasLit);
+        QCOMPARE(m_game->state.QIndex, wasIndex);
+        QCOMPARE(tileValues(), wasValues);
+        QVERIFY(m_game->board.isVisible());
+        QVERIFY(!m_game->question.isVisible());
+        break;
+    case BoardOutcome::Started:
+        QVERIFY(picker.isRunning());
+        QVERIFY(m_game->state.PickerOn);
+        QCOMPARE(picker.litTile(), QPoint(4, 1));
+        QVERIFY(m_game->board.isVisible());
+        break;
+    case BoardOutcome::Stopped:
+        QVERIFY(!m_game->state.PickerOn);
+        m_game->clock.advance(JustOverFlash);
+        QVERIFY(!picker.isRunning());
+        QCOMPARE(picker.litTile(), QPoint(2, 2));
+        QVERIFY(m_game->board.isVisible());
+        break;
+    case BoardOutcome::Opened:
+        QVERIFY(!m_game->board.isVisible());
+        QVERIFY(m_game->question.isVisible());
+        QCOMPARE(m_game->state.QIndex, qint16(questionSlot(2, 2)));
+        QCOMPARE(tile(2, 2)->colorValue(), UsedColor);
+        QCOMPARE(m_game->state.QAData[colourSlot(2, 2)], QStringLiteral("Gray"));
+        break;
+    }
+}
+
+void tst_GameGrid::heldKeyActsOnce()
+{
+    build(sampleItems());
+    m_game->random.scriptTiles({{3, 3}});
+    pressKey(Qt::Key_PageDown);
+    QVERIFY(m_game->state.PickerOn);
+
+    // A held button repeats: the repeats neither stop the run nor open a tile.
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(&m_game->board, &press);
+        QVERIFY(press.isAccepted());
+        m_game->clock.advance(JustOverFlash);
+    }
+    QVERIFY(m_game->state.PickerOn);
+    QVERIFY(m_game->board.picker().isRunning());
+    QVERIFY(m_game->board.isVisible());
+}
+
+void tst_GameGrid::fullScreenLastsForTheRun()
+{
+    build(sampleItems());
+    const QRect screen = m_game->board.screen()->geometry();
+    QVERIFY(!m_game->state.fullScreen);
+    // The window system's geometry: the offscreen platform does not pass on to
+    // the widget a size it was given while hidden.
+    const auto shown = [](const QWidget &window) { return window.windowHandle()->geometry(); };
+
+    pressKey(Qt::Key_F11);
+    QVERIFY(m_game->state.fullScreen);
+    QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
+    QTRY_COMPARE(shown(m_game->board), screen);
+
+    // The question window follows, and F11 there sets both windows back.
+    QTest::mouseClick(tile(5, 1), Qt::LeftButton);
+    QVERIFY(m_game->question.windowState() & Qt::WindowFullScreen);
+    QTRY_COMPARE(shown(m_game->question), screen);
+    QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
+    QVERIFY(!m_game->state.fullScreen);
+    QCOMPARE(m_game->question.windowState(), Qt::WindowStates(Qt::WindowMaximized));
+    QCOMPARE(m_game->board.windowState(), Qt::WindowStates(Qt::WindowMaximized));
+    QTRY_VERIFY(shown(m_game->question) != screen);
+    QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
+    m_game->question.nextQuestion();
+    QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
+
+    // A new game keeps the choice.
+    build(sampleItems(QStringLiteral("800")));
+    QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
+    QTest::mouseClick(tile(2, 4), Qt::LeftButton);
+    QVERIFY(m_game->question.windowState() & Qt::WindowFullScreen);
+    QTRY_COMPARE(shown(m_game->question), screen);
+
+    QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
+    QCOMPARE(m_game->question.windowState(), Qt::WindowStates(Qt::WindowMaximized));
+}
+
+void tst_GameGrid::rightClickGivesAUsedTileItsColourBack_data()
+{
+    QTest::addColumn<Opening>("opening");
+    QTest::addColumn<QString>("loaded");
+
+    QTest::newRow("opened once") << Opening::Once << QStringLiteral("Orange");
+    QTest::newRow("opened twice") << Opening::Twice << QStringLiteral("Orange");
+    QTest::newRow("opened while lit") << Opening::WhileLit << QStringLiteral("Orange");
+    QTest::newRow("after another file") << Opening::AfterAnotherBuild << QStringLiteral("Blue");
+}
+
+void tst_GameGrid::rightClickGivesAUsedTileItsColourBack()
+{
+    QFETCH(Opening, opening);
+    QFETCH(QString, loaded);
+
+    QStringList items = sampleItems();
+    items[colourSlot(3, 2)] = QStringLiteral("Orange");
+    build(items);
+    if (opening == Opening::AfterAnotherBuild) {
+        items[colourSlot(3, 2)] = QStringLiteral("Blue");
+        build(items);
+    }
+    if (opening == Opening::WhileLit) {
+        m_game->random.scriptTiles({{3, 2}});
+        QTest::mouseClick(tile(1, 0), Qt::LeftButton);
+    }
+    QTest::mouseClick(tile(3, 2), Qt::LeftButton);
+    m_game->question.nextQuestion();
+    if (opening == Opening::Twice) {
+        QTest::mouseClick(tile(3, 2), Qt::LeftButton);
+        m_game->question.nextQuestion();
+    }
+    QCOMPARE(tile(3, 2)->colorValue(), UsedColor);
+
+    const QuestionSet before = m_game->state.QAData;
+    const bool pickerWasOn = m_game->state.PickerOn;
+    const qint16 index = m_game->state.QIndex;
+    QVERIFY(rightClick(3, 2));
+
+    QCOMPARE(tile(3, 2)->colorValue(), Color2Num(loaded));
+    QCOMPARE(m_game->state.QAData[colourSlot(3, 2)], loaded);
+    for (int slot = 0; slot < QuestionSet::SlotCount; ++slot) {
+        if (slot != colourSlot(3, 2))
+            QCOMPARE(m_game->state.QAData[slot], before[slot]);
+    }
+    QCOMPARE(m_game->state.QIndex, index);
+    QCOMPARE(m_game->state.PickerOn, pickerWasOn);
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY(!m_game->question.isVisible());
+
+    // Opened again, it shows as it did the first time.
+    QTest::mouseClick(tile(3, 2), Qt::LeftButton);
+    QCOMPARE(m_game->question.findChild<QWidget *>(QStringLiteral("Text2"))->palette().color(QPalette::Base),
+             colorFromValue(Color2Num(loaded)));
+}
+
+void tst_GameGrid::rightClickElsewhereChangesNothing_data()
+{
+    QTest::addColumn<BoardSetup>("setup");
+    QTest::addColumn<QPoint>("clicked");
+
+    QTest::newRow("unused tile") << BoardSetup::Idle << QPoint(4, 4);
+    QTest::newRow("grey by a misspelt colour") << BoardSetup::Idle << QPoint(6, 2);
+    QTest::newRow("start heading") << BoardSetup::Idle << QPoint(1, 0);
+    QTest::newRow("middle heading") << BoardSetup::Idle << QPoint(3, 0);
+    QTest::newRow("stop heading while running") << BoardSetup::Running << QPoint(7, 0);
+    QTest::newRow("tile being flashed") << BoardSetup::Running << QPoint(2, 2);
+    QTest::newRow("tile left lit") << BoardSetup::Lit << QPoint(2, 2);
+}
+
+void tst_GameGrid::rightClickElsewhereChangesNothing()
+{
+    QFETCH(BoardSetup, setup);
+    QFETCH(QPoint, clicked);
+
+    setUp(setup);
+    QCOMPARE(tile(6, 2)->colorValue(), UsedColor);
+    const QuestionSet before = m_game->state.QAData;
+    const QList<quint32> values = tileValues();
+    const bool running = m_game->board.picker().isRunning();
+    const bool pickerOn = m_game->state.PickerOn;
+
+    QVERIFY(rightClick(clicked.x(), clicked.y()));
+
+    for (int slot = 0; slot < QuestionSet::SlotCount; ++slot)
+        QCOMPARE(m_game->state.QAData[slot], before[slot]);
+    QCOMPARE(tileValues(), values);
+    QCOMPARE(m_game->board.picker().isRunning(), running);
+    QCOMPARE(m_game->state.PickerOn, pickerOn);
+    QCOMPARE(m_game->state.QIndex, qint16(0));
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY(!m_game->question.isVisible());
+}
+
+void tst_GameGrid::undoneTileIsDrawnAgain_data()
+{
+    QTest::addColumn<UndoTiming>("timing");
+    QTest::newRow("undone before a run") << UndoTiming::BeforeARun;
+    QTest::newRow("undone during a run") << UndoTiming::DuringARun;
+}
+
+void tst_GameGrid::undoneTileIsDrawnAgain()
+{
+    QFETCH(UndoTiming, timing);
+
+    build(sampleItems());
+    QTest::mouseClick(tile(2, 3), Qt::LeftButton);
+    m_game->question.nextQuestion();
+
+    if (timing == UndoTiming::BeforeARun) {
+        QVERIFY(rightClick(2, 3));
+        // The run's restore reads the colour slot, so the slot must be back too.
+        m_game->random.scriptTiles({{2, 3}});
+        pressKey(Qt::Key_PageDown);
+    } else {
+        // Used, the tile is passed over; undone, the same run lights it.
+        m_game->random.scriptTiles({{2, 3}, {4, 4}});
+        pressKey(Qt::Key_PageDown);
+        QCOMPARE(m_game->board.picker().litTile(), QPoint(4, 4));
+        QVERIFY(rightClick(2, 3));
+        m_game->random.scriptTiles({{2, 3}});
+        m_game->clock.advance(JustOverFlash);
+    }
+    QCOMPARE(m_game->random.scriptLeft(), 0);
+    QCOMPARE(m_game->board.picker().litTile(), QPoint(2, 3));
+
+    // The remote plays on: stop, then open the tile drawn again.
+    pressKey(Qt::Key_PageDown);
+    m_game->clock.advance(JustOverFlash);
+    QCOMPARE(m_game->board.picker().litTile(), QPoint(2, 3));
+    pressKey(Qt::Key_PageDown);
+    QVERIFY(m_game->question.isVisible());
+    QCOMPARE(m_game->state.QIndex, qint16(questionSlot(2, 3)));
 }
 
 QTEST_MAIN(tst_GameGrid)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+struct CheckReport;
+
+// The screens a presenter is most likely to meet, for "the largest width that fits".
+inline const QList<QSize> ReferenceScreens = {QSize(1920, 1080), QSize(1280, 720)};
+
+// The report as lines for a terminal; warnings read "file:line: warning: ..."
+// so that editors can jump to them.
+QString formatReport(const CheckReport &report);
+
+// The report as one object: accepted, count, width, warnings, slots and the rest.
+QJsonObject reportToJson(const CheckReport &report);
+
+// 0 when every file is accepted, 1 when one is rejected, 2 when one cannot be read.
+int exitStatus(const QList<CheckReport> &reports);

@@ -1,0 +1,283 @@
+#include "common/fixtures.h"
+#include "data/gamestate.h"
+#include "flow/qa_fileload.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+class tst_Chooser : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void controlsAreLaidOut_data();
+    void controlsAreLaidOut();
+    void windowOpensOnTheWorkingDirectory();
+    void fileListShowsVisibleFilesOnly();
+    void pathIsDirectorySeparatorAndSelectedFile();
+    void choosingAnotherDirectoryFollowsThroughToThePath();
+    void rootDirectoryGivesADoubledSeparator();
+    void editedTextDoesNotStay();
+    void selectReadsTheSelectedFile_data();
+    void selectReadsTheSelectedFile();
+    void focusOrder();
+    void enterDoesNotSelect();
+
+private:
+    QString path(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
+    // The names File1 shows, in the order it shows them.
+    QStringList listedNames() const;
+    void clickFile(const QString &name);
+    static void clickItem(QAbstractItemView *view, const QModelIndex &index);
+
+    QString m_previousDirectory;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<GameState> m_state;
+    std::unique_ptr<QA_FileLoad> m_chooser;
+    QTreeView *m_dir1 = nullptr;
+    QListView *m_file1 = nullptr;
+    QLineEdit *m_text1 = nullptr;
+    QPushButton *m_command1 = nullptr;
+    QFileSystemModel *m_files = nullptr;
+};
+
+void tst_Chooser::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    writeFile(m_dir->path(), QStringLiteral("good.txt"), dataFileText(sampleItems()).toUtf8());
+    writeFile(m_dir->path(), QStringLiteral("short.txt"), dataFileText(sampleItems().mid(0, 185)).toUtf8());
+
+    // The chooser opens on the working directory: make it the fixture's.
+    m_previousDirectory = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    m_state = std::make_unique<GameState>();
+    m_chooser = std::make_unique<QA_FileLoad>(*m_state);
+    m_dir1 = m_chooser->findChild<QTreeView *>(QStringLiteral("Dir1"));
+    m_file1 = m_chooser->findChild<QListView *>(QStringLiteral("File1"));
+    m_text1 = m_chooser->findChild<QLineEdit *>(QStringLiteral("Text1"));
+    m_command1 = m_chooser->findChild<QPushButton *>(QStringLiteral("Command1"));
+    QVERIFY(m_dir1 && m_file1 && m_text1 && m_command1);
+    m_files = qobject_cast<QFileSystemModel *>(m_file1->model());
+    QVERIFY(m_files);
+
+    m_chooser->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_chooser.get()));
+}
+
+void tst_Chooser::cleanup()
+{
+    m_chooser.reset();
+    m_state.reset();
+    QDir::setCurrent(m_previousDirectory);
+    m_dir.reset();
+}
+
+QStringList tst_Chooser::listedNames() const
+{
+    QStringList names;
+    const QModelIndex root = m_file1->rootIndex();
+    for (int row = 0; row < m_files->rowCount(root); ++row)
+        names << m_files->fileName(m_files->index(row, 0, root));
+    return names;
+}
+
+void tst_Chooser::clickFile(const QString &name)
+{
+    clickItem(m_file1, m_files->index(path(name)));
+}
+
+void tst_Chooser::clickItem(QAbstractItemView *view, const QModelIndex &index)
+{
+    QVERIFY(index.isValid());
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+void tst_Chooser::controlsAreLaidOut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("Text1, the path box") << "Text1" << QRect(24, 8, 521, 25);
+    QTest::newRow("Command1, Select") << "Command1" << QRect(24, 40, 161, 33);
+    QTest::newRow("File1") << "File1" << QRect(192, 40, 353, 461);
+    QTest::newRow("Dir1") << "Dir1" << QRect(24, 80, 161, 411);
+}
+
+void tst_Chooser::controlsAreLaidOut()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+
+    auto *control = m_chooser->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->font(), QApplication::font());
+}
+
+void tst_Chooser::windowOpensOnTheWorkingDirectory()
+{
+    QCOMPARE(m_chooser->windowTitle(), QStringLiteral("Select Data File"));
+    QCOMPARE(m_chooser->size(), QSize(574, 530));
+    QCOMPARE(m_command1->text(), QStringLiteral("Select"));
+    QCOMPARE(m_chooser->directory(), m_dir->path());
+    QCOMPARE(m_text1->text(), m_dir->path() + QLatin1Char('/'));
+}
+
+void tst_Chooser::fileListShowsVisibleFilesOnly()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral(".hiddenfolder")));
+    writeFile(m_dir->path(), QStringLiteral(".hidden"), "x");
+    writeFile(m_dir->path(), QStringLiteral("no-extension"), "x");
+    writeFile(m_dir->path(), QStringLiteral("notes.doc"), "x");
+
+    // No name filter: every visible file, whatever its extension.
+    QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "no-extension", "notes.doc", "short.txt"}));
+}
+
+void tst_Chooser::pathIsDirectorySeparatorAndSelectedFile()
+{
+    QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
+    clickFile(QStringLiteral("short.txt"));
+    QCOMPARE(m_text1->text(), m_dir->path() + QStringLiteral("/short.txt"));
+    clickFile(QStringLiteral("good.txt"));
+    QCOMPARE(m_text1->text(), m_dir->path() + QStringLiteral("/good.txt"));
+
+    // When the selected file goes away the list selects its neighbour, and
+    // the path follows; with no file left, only the directory remains.
+    QVERIFY(QFile::remove(path(QStringLiteral("good.txt"))));
+    QTRY_COMPARE(m_text1->text(), m_dir->path() + QStringLiteral("/short.txt"));
+    QVERIFY(QFile::remove(path(QStringLiteral("short.txt"))));
+    QTRY_COMPARE(m_text1->text(), m_dir->path() + QLatin1Char('/'));
+}
+
+void tst_Chooser::choosingAnotherDirectoryFollowsThroughToThePath()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("round2")));
+    const QString inner = path(QStringLiteral("round2"));
+    writeFile(inner, QStringLiteral("inner.txt"), "x");
+    QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
+    clickFile(QStringLiteral("good.txt"));
+
+    auto *dirs = qobject_cast<QFileSystemModel *>(m_dir1->model());
+    QVERIFY(dirs);
+    QTRY_VERIFY(m_dir1->visualRect(dirs->index(inner)).isValid());
+    clickItem(m_dir1, dirs->index(inner));
+
+    QCOMPARE(m_chooser->directory(), inner);
+    QCOMPARE(m_text1->text(), inner + QLatin1Char('/'));
+    QTRY_COMPARE(listedNames(), QStringList{"inner.txt"});
+    clickItem(m_file1, m_files->index(inner + QStringLiteral("/inner.txt")));
+    QCOMPARE(m_text1->text(), inner + QStringLiteral("/inner.txt"));
+}
+
+void tst_Chooser::rootDirectoryGivesADoubledSeparator()
+{
+    m_chooser->setDirectory(QDir::rootPath());
+    QCOMPARE(m_chooser->directory(), QStringLiteral("/"));
+    QCOMPARE(m_text1->text(), QStringLiteral("//"));
+}
+
+void tst_Chooser::editedTextDoesNotStay()
+{
+    QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
+    clickFile(QStringLiteral("short.txt"));
+    const QString composed = path(QStringLiteral("short.txt"));
+
+    m_text1->setFocus();
+    QTest::keyClicks(m_text1, QStringLiteral("elsewhere"));
+    QCOMPARE(m_text1->text(), composed);
+    QTest::keyClick(m_text1, Qt::Key_Backspace);
+    QCOMPARE(m_text1->text(), composed);
+
+    // A pasted path to an acceptable file does not stay either, and Select
+    // reads the file the lists chose.
+    QApplication::clipboard()->setText(path(QStringLiteral("good.txt")));
+    m_text1->selectAll();
+    QTest::keyClick(m_text1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_text1->text(), composed);
+    QTest::mouseClick(m_command1, Qt::LeftButton);
+    QVERIFY(!m_state->FileLoaded);
+}
+
+void tst_Chooser::selectReadsTheSelectedFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("186 items") << "good.txt" << true;
+    QTest::newRow("185 items") << "short.txt" << false;
+    QTest::newRow("no file selected, only the directory") << "" << false;
+}
+
+void tst_Chooser::selectReadsTheSelectedFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, accepted);
+
+    QSignalSpy acceptedSpy(m_chooser.get(), &QA_FileLoad::accepted);
+    QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
+    if (!file.isEmpty())
+        clickFile(file);
+    m_state->QAData[0] = QStringLiteral("before");
+
+    QTest::mouseClick(m_command1, Qt::LeftButton);
+    QCOMPARE(m_state->FileLoaded, accepted);
+    QCOMPARE(acceptedSpy.size(), accepted ? 1 : 0);
+    // A file that was read at all fills the set from slot 0 on.
+    QCOMPARE(m_state->QAData[0], file.isEmpty() ? QStringLiteral("before") : QStringLiteral("1024"));
+    QCOMPARE(m_state->QAData[184], file.isEmpty() ? QString() : QStringLiteral("q7.4"));
+    QCOMPARE(m_state->QAData[185], accepted ? QStringLiteral("a7.4") : QString());
+}
+
+void tst_Chooser::focusOrder()
+{
+    QApplication::setActiveWindow(m_chooser.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_chooser.get()));
+    // The window opens with the directory list focused.
+    QCOMPARE(QApplication::focusWidget(), m_dir1);
+    for (QWidget *next : std::initializer_list<QWidget *>{m_file1, m_text1, m_command1, m_dir1}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+void tst_Chooser::enterDoesNotSelect()
+{
+    QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
+    clickFile(QStringLiteral("good.txt"));
+    QSignalSpy acceptedSpy(m_chooser.get(), &QA_FileLoad::accepted);
+    QVERIFY(!m_command1->isDefault());
+    QVERIFY(!m_command1->autoDefault());
+
+    QApplication::setActiveWindow(m_chooser.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_chooser.get()));
+    for (QWidget *control : std::initializer_list<QWidget *>{m_text1, m_dir1, m_file1, m_command1}) {
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Enter);
+    }
+    QVERIFY(!m_state->FileLoaded);
+    QCOMPARE(acceptedSpy.size(), 0);
+    QCOMPARE(m_text1->text(), path(QStringLiteral("good.txt")));
+}
+
+QTEST_MAIN(tst_Chooser)
+#include "tst_chooser.moc"

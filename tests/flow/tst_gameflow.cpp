@@ -1,0 +1,207 @@
+#include "board/colornames.h"
+#include "board/gamegrid.h"
+#include "board/tile.h"
+#include "common/fixtures.h"
+#include "common/testgame.h"
+#include "data/gamestate.h"
+#include "flow/gameflow.h"
+#include "flow/qa_fileload.h"
+#include "question/qagrid.h"
+
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+class tst_GameFlow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startUpShowsOnlyTheChooser();
+    void selectDecidesWhetherTheGameStarts_data();
+    void selectDecidesWhetherTheGameStarts();
+    void newGameEmptiesTheSetAndReturnsToTheChooser();
+    void nextFileReplacesEveryCaptionAndColour();
+    void closingAWindowEndsTheRun_data();
+    void closingAWindowEndsTheRun();
+
+private:
+    // Picks `name` in File1 and clicks Select, as the presenter does.
+    void choose(const QString &name);
+    void startGame();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestGame> m_game;
+    std::unique_ptr<QA_FileLoad> m_chooser;
+    std::unique_ptr<GameFlow> m_flow;
+};
+
+void tst_GameFlow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    QStringList first = sampleItems(QStringLiteral("1024"), QStringLiteral("Green"));
+    first[labelSlot(3, 2)] = QStringLiteral("Rivers 200");
+    writeFile(m_dir->path(), QStringLiteral("first.txt"), dataFileText(first).toUtf8());
+    writeFile(m_dir->path(), QStringLiteral("short.txt"), dataFileText(first.mid(0, 185)).toUtf8());
+
+    QStringList second = sampleItems(QStringLiteral("1024"), QStringLiteral("Blue"));
+    for (QString &item : second) {
+        item.replace(QLatin1String("label"), QLatin1String("new"));
+        item.replace(QLatin1String("cat"), QLatin1String("newcat"));
+    }
+    writeFile(m_dir->path(), QStringLiteral("second.txt"), dataFileText(second).toUtf8());
+
+    m_game = std::make_unique<TestGame>();
+    m_chooser = std::make_unique<QA_FileLoad>(m_game->state);
+    m_chooser->setDirectory(m_dir->path());
+    m_flow = std::make_unique<GameFlow>(m_game->state, m_game->board, *m_chooser);
+}
+
+void tst_GameFlow::cleanup()
+{
+    m_flow.reset();
+    m_chooser.reset();
+    m_game.reset();
+    m_dir.reset();
+}
+
+void tst_GameFlow::choose(const QString &name)
+{
+    auto *list = m_chooser->findChild<QListView *>(QStringLiteral("File1"));
+    auto *model = qobject_cast<QFileSystemModel *>(list->model());
+    QVERIFY(model);
+    const QString path = m_dir->path() + QLatin1Char('/') + name;
+    QTRY_VERIFY(list->visualRect(model->index(path)).isValid());
+    list->scrollTo(model->index(path));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(path)).center());
+    QCOMPARE(m_chooser->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), path);
+    QTest::mouseClick(m_chooser->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+}
+
+void tst_GameFlow::startGame()
+{
+    m_flow->start();
+    QVERIFY(QTest::qWaitForWindowExposed(m_chooser.get()));
+    choose(QStringLiteral("first.txt"));
+    QVERIFY(m_game->state.FileLoaded);
+}
+
+void tst_GameFlow::startUpShowsOnlyTheChooser()
+{
+    m_game->board.show();
+    m_game->state.QAData[0] = QStringLiteral("left over");
+    m_game->state.FileLoaded = true;
+
+    m_flow->start();
+    QVERIFY(m_chooser->isVisible());
+    QVERIFY(!m_game->board.isVisible());
+    QVERIFY(!m_game->question.isVisible());
+    QVERIFY(!m_game->state.FileLoaded);
+    QVERIFY(m_game->state.QAData.isEmpty());
+}
+
+void tst_GameFlow::selectDecidesWhetherTheGameStarts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("186 items: the board is built") << "first.txt" << true;
+    QTest::newRow("185 items: the chooser stays") << "short.txt" << false;
+}
+
+void tst_GameFlow::selectDecidesWhetherTheGameStarts()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, accepted);
+
+    m_flow->start();
+    QVERIFY(QTest::qWaitForWindowExposed(m_chooser.get()));
+    choose(file);
+
+    QCOMPARE(m_game->state.FileLoaded, accepted);
+    QCOMPARE(m_chooser->isVisible(), !accepted);
+    QCOMPARE(m_game->board.isVisible(), accepted);
+    QVERIFY(!m_game->question.isVisible());
+    QCOMPARE(m_game->board.tile(3, 2)->text(), accepted ? QStringLiteral("Rivers 200") : QStringLiteral("  "));
+    QCOMPARE(m_game->board.tile(5, 0)->text(), accepted ? QStringLiteral("cat5.4") : QStringLiteral("  "));
+}
+
+void tst_GameFlow::newGameEmptiesTheSetAndReturnsToTheChooser()
+{
+    startGame();
+    QTest::mouseClick(m_game->board.tile(3, 2), Qt::LeftButton);
+    QTest::mouseClick(m_game->question.findChild<QWidget *>(QStringLiteral("Text4")), Qt::LeftButton);
+    QVERIFY(m_game->board.isVisible());
+
+    QTest::mouseClick(m_game->board.findChild<QPushButton *>(QStringLiteral("Command8")), Qt::LeftButton);
+    QVERIFY(!m_game->state.FileLoaded);
+    for (int slot = 0; slot < QuestionSet::SlotCount; ++slot)
+        QVERIFY2(m_game->state.QAData[slot].isEmpty(), qPrintable(QString::number(slot)));
+    QVERIFY(m_chooser->isVisible());
+    QVERIFY(!m_game->board.isVisible());
+    QVERIFY(!m_game->question.isVisible());
+}
+
+void tst_GameFlow::nextFileReplacesEveryCaptionAndColour()
+{
+    startGame();
+    QTest::mouseClick(m_game->board.tile(3, 2), Qt::LeftButton);
+    QTest::mouseClick(m_game->question.findChild<QWidget *>(QStringLiteral("Text4")), Qt::LeftButton);
+    QCOMPARE(m_game->board.tile(3, 2)->colorValue(), UsedColor);
+
+    QTest::mouseClick(m_game->board.findChild<QPushButton *>(QStringLiteral("Command8")), Qt::LeftButton);
+    choose(QStringLiteral("second.txt"));
+    QVERIFY(m_game->state.FileLoaded);
+    QVERIFY(m_game->board.isVisible());
+
+    // The tile opened in the last game is no longer grey.
+    const quint32 blue = Color2Num(QStringLiteral("Blue"));
+    for (int column = 1; column <= 7; ++column) {
+        QCOMPARE(m_game->board.tile(column, 0)->text(), QStringLiteral("newcat%1.4").arg(column));
+        for (int row = 0; row <= 4; ++row)
+            QCOMPARE(m_game->board.tile(column, row)->colorValue(), blue);
+        for (int row = 1; row <= 4; ++row)
+            QCOMPARE(m_game->board.tile(column, row)->text(), QStringLiteral("new%1.%2").arg(column).arg(row));
+    }
+    QCOMPARE(m_game->state.QAData[colourSlot(3, 2)], QStringLiteral("Blue"));
+}
+
+void tst_GameFlow::closingAWindowEndsTheRun_data()
+{
+    QTest::addColumn<bool>("playing");
+
+    QTest::newRow("the board, while playing") << true;
+    QTest::newRow("the chooser, while it waits") << false;
+}
+
+void tst_GameFlow::closingAWindowEndsTheRun()
+{
+    QFETCH(bool, playing);
+
+    QSignalSpy exitSpy(m_flow.get(), &GameFlow::exitRequested);
+    if (playing)
+        startGame();
+    else
+        m_flow->start();
+    QWidget *window = playing ? static_cast<QWidget *>(&m_game->board) : m_chooser.get();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(exitSpy.size(), 0);
+
+    // As the window's frame does it: through the platform window.
+    window->windowHandle()->close();
+    QCOMPARE(exitSpy.size(), 1);
+}
+
+QTEST_MAIN(tst_GameFlow)
+#include "tst_gameflow.moc"

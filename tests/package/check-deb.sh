@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Builds the Debian package with cpack, checks its control data and file
+# list, installs it into a temporary root, runs the installed checker on the
+# installed sample sets, and removes the package again, leaving nothing.
+# Usage: check-deb.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# dpkg works on another root only as root; fakeroot stands in otherwise.
+# Its log would go to this system's, whatever the root.
+dpkg=(dpkg --log="$work/dpkg.log")
+[ "$(id -u)" -eq 0 ] || dpkg=(fakeroot "${dpkg[@]}" --force-not-root)
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
+debs=("$work"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, got: ${debs[*]}"
+deb=${debs[0]}
+
+# Control data: the Qt runtime libraries come from dpkg-shlibdeps, the fonts
+# from the build files; apt must be able to satisfy them all.
+[ "$(dpkg-deb -f "$deb" Package)" = quizgrid ] || fail "package name"
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section"
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2; do
+    grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+done
+apt-get -s -qq install "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt cannot satisfy: $depends"; }
+
+expected=$(
+    {
+        printf '%s\n' /usr/bin/quizgrid /usr/bin/quizgrid-check /usr/share/applications/quizgrid.desktop \
+            /usr/share/icons/hicolor/scalable/apps/quizgrid.svg /usr/share/doc/quizgrid/data-format.md
+        for example in "$source"/examples/*; do
+            echo "/usr/share/quizgrid/examples/$(basename "$example")"
+        done
+    } | sort
+)
+
+# Regular files only, owned by root, executables 0755 and the rest 0644.
+listing=$(dpkg-deb -c "$deb" | grep -v '^d')
+actual=$(awk '{ sub(/^\./, "", $6); print $6 }' <<<"$listing" | sort)
+diff <(echo "$expected") <(echo "$actual") >&2 || fail "file list differs (< expected, > in the package)"
+while read -r mode owner _ _ _ path; do
+    [ "$owner" = root/root ] || fail "$path is owned by $owner"
+    case $path in
+    ./usr/bin/*) [ "$mode" = -rwxr-xr-x ] || fail "$path has mode $mode" ;;
+    *) [ "$mode" = -rw-r--r-- ] || fail "$path has mode $mode" ;;
+    esac
+done <<<"$listing"
+
+# Install into an empty root. Its database knows no other package, so the
+# dependencies, checked above against this system, are forced here.
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
+touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+"${dpkg[@]}" --root="$root" --force-depends -i "$deb" >"$work/install.log" 2>&1 \
+    || { cat "$work/install.log"; fail "dpkg -i failed"; }
+installed=$("${dpkg[@]}" --root="$root" -L quizgrid | while read -r path; do
+    [ -f "$root$path" ] && echo "$path"
+done | sort)
+diff <(echo "$expected") <(echo "$installed") >&2 || fail "installed files differ (< expected, > installed)"
+
+# The menu starts the Exec command from PATH, which holds /usr/bin.
+entry=$root/usr/share/applications/quizgrid.desktop
+desktop-file-validate "$entry" || fail "desktop entry does not validate"
+grep -qx 'Categories=Game;' "$entry" || fail "desktop entry is not in the Game category"
+program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+[ -x "$root/usr/bin/$program" ] || fail "Exec=$program is not an installed program"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon has no installed SVG"
+xmllint --noout "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "icon is not well-formed SVG"
+for binary in quizgrid quizgrid-check; do
+    if ldd "$root/usr/bin/$binary" | grep 'not found' >&2; then
+        fail "$binary needs libraries that are not installed"
+    fi
+done
+"$root/usr/bin/quizgrid-check" "$root"/usr/share/quizgrid/examples/* >"$work/check.log" \
+    || { cat "$work/check.log"; fail "the installed checker rejects the installed sample sets"; }
+
+"${dpkg[@]}" --root="$root" --purge quizgrid >"$work/remove.log" 2>&1 \
+    || { cat "$work/remove.log"; fail "dpkg --purge failed"; }
+left=$(find "$root" -mindepth 1 -not -path "$root/var" -not -path "$root/var/lib" -not -path "$root/var/lib/dpkg*")
+[ -z "$left" ] || fail "left behind after removal: $left"
+echo "package ok: $(basename "$deb")"

@@ -1,0 +1,455 @@
+#include "board/colornames.h"
+#include "board/gamegrid.h"
+#include "board/tile.h"
+#include "board/tilecolors.h"
+#include "common/fixtures.h"
+#include "common/testgame.h"
+#include "data/gamestate.h"
+#include "question/qagrid.h"
+#include "ui/colorvalue.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+constexpr quint32 MenuGray = 0x80000004u; // what "Gray" gives: a used tile
+
+QString words(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("word%1").arg(i);
+    return list.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class tst_QAGrid : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Fit { FullSize, Shrunk, Scrolls };
+    Q_ENUM(Fit)
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void windowLook();
+    void openingATileShowsItsRecord_data();
+    void openingATileShowsItsRecord();
+    void twoTogglesReturnToTheQuestionAlone();
+    void nextQuestionResetsTheToggleAndShowsTheBoard();
+    void usedTileOpensInTheUsedColour();
+    void textsAreShownAsPlainText_data();
+    void textsAreShownAsPlainText();
+    void textFitsTheVisibleArea_data();
+    void textFitsTheVisibleArea();
+    void headingIsShrunkToFit_data();
+    void headingIsShrunkToFit();
+    void closingByTheFrameBringsTheBoardBack();
+    void layOutFollowsTheWidth_data();
+    void layOutFollowsTheWidth();
+    void focusOrder();
+
+private:
+    void build();
+    void open(int column, int row);
+    void click(const char *name) { QTest::mouseClick(field(name), Qt::LeftButton); }
+    QLineEdit *field(const char *name) const { return m_game->question.findChild<QLineEdit *>(QLatin1String(name)); }
+    QTextEdit *text1() const { return m_game->question.findChild<QTextEdit *>(QStringLiteral("Text1")); }
+
+    QStringList m_items;
+    std::unique_ptr<TestGame> m_game;
+};
+
+void tst_QAGrid::init()
+{
+    m_items = sampleItems();
+    m_game = std::make_unique<TestGame>();
+}
+
+void tst_QAGrid::cleanup()
+{
+    m_game.reset();
+}
+
+void tst_QAGrid::build()
+{
+    fillQuestionSet(m_game->state.QAData, m_items);
+    m_game->board.show();
+    m_game->board.SetupGrid();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->board));
+}
+
+void tst_QAGrid::open(int column, int row)
+{
+    QTest::mouseClick(m_game->board.tile(column, row), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->question));
+    // Shown maximised: wait until the window has its screen's size.
+    QTRY_COMPARE(m_game->question.windowHandle()->geometry().size(), m_game->question.size());
+    QTRY_VERIFY(m_game->question.windowState() & Qt::WindowMaximized);
+}
+
+void tst_QAGrid::windowLook()
+{
+    build();
+    open(1, 1);
+    QCOMPARE(m_game->question.windowTitle(), QStringLiteral("QA Grid"));
+    const QColor darkBlue(0, 0, 128);
+    QCOMPARE(m_game->question.grab().toImage().pixelColor(20, 170), darkBlue);
+
+    // No border: dark blue to the corners, the question in white.
+    const QImage area = text1()->grab().toImage();
+    QCOMPARE(area.pixelColor(0, 0), darkBlue);
+    QCOMPARE(area.pixelColor(area.width() - 1, area.height() - 1), darkBlue);
+    bool white = false;
+    for (int y = 0; y < area.height() / 4 && !white; ++y) {
+        for (int x = 0; x < area.width() && !white; ++x)
+            white = area.pixelColor(x, y) == QColor(Qt::white);
+    }
+    QVERIFY(white);
+    QCOMPARE(text1()->font().weight(), QFont::Normal);
+
+    for (const char *name : {"Text2", "Text3", "Text4"}) {
+        const QFont font = field(name)->font();
+        QCOMPARE(font.family(), QStringLiteral("Arial"));
+        QCOMPARE(font.pointSize(), 24);
+        QVERIFY(font.bold());
+    }
+    QCOMPARE(field("Text3")->geometry(), QRect(112, 32, 289, 45));
+    QCOMPARE(field("Text4")->geometry(), QRect(552, 32, 289, 45));
+    QCOMPARE(field("Text2")->geometry(), QRect(264, 96, 441, 45));
+    QCOMPARE(field("Text4")->text(), QStringLiteral("Next Question"));
+}
+
+void tst_QAGrid::openingATileShowsItsRecord_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("questionIndex");
+    QTest::addColumn<QString>("colour");
+
+    QTest::newRow("column 3, row 2") << 3 << 2 << 76 << "Orange";
+    QTest::newRow("column 1, row 1") << 1 << 1 << 22 << "Red";
+    QTest::newRow("column 7, row 4") << 7 << 4 << 184 << "Maroon";
+}
+
+void tst_QAGrid::openingATileShowsItsRecord()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(int, questionIndex);
+    QFETCH(QString, colour);
+
+    m_items[questionIndex - 3] = QStringLiteral(" Rivers "); // spaces kept: quoted in the file
+    m_items[questionIndex - 2] = colour;
+    m_items[questionIndex - 1] = QStringLiteral("200");
+    m_items[questionIndex] = QStringLiteral("Which river flows through Cairo?");
+    m_items[questionIndex + 1] = QStringLiteral("The Nile");
+    build();
+    open(column, row);
+
+    QCOMPARE(int(m_game->state.QIndex), questionIndex);
+    QVERIFY(!m_game->board.isVisible());
+    QVERIFY(m_game->question.isVisible());
+    QCOMPARE(m_game->board.tileColors().color(column, row), MenuGray);
+    QCOMPARE(m_game->state.QAData[questionIndex - 2], QStringLiteral("Gray"));
+
+    const QColor expected = colorFromValue(Color2Num(colour));
+    for (const char *name : {"Text2", "Text3", "Text4"}) {
+        QLineEdit *control = field(name);
+        QCOMPARE(control->palette().color(QPalette::Base), expected);
+        const QImage image = control->grab().toImage();
+        QCOMPARE(image.pixelColor(image.width() / 2, 4), expected);
+    }
+    QCOMPARE(field("Text2")->text(), QStringLiteral(" Rivers  -- 200"));
+    QCOMPARE(text1()->toPlainText(), QStringLiteral("Which river flows through Cairo?"));
+    QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
+    QVERIFY(!m_game->state.AnswerShown);
+
+    click("Text3");
+    QCOMPARE(text1()->toPlainText(), QStringLiteral("Which river flows through Cairo?\n\nThe Nile"));
+    QCOMPARE(text1()->document()->blockCount(), 3);
+    QCOMPARE(field("Text3")->text(), QStringLiteral("Hide Answer"));
+    QVERIFY(m_game->state.AnswerShown);
+    QCOMPARE(field("Text2")->text(), QStringLiteral(" Rivers  -- 200"));
+}
+
+void tst_QAGrid::twoTogglesReturnToTheQuestionAlone()
+{
+    build();
+    open(4, 3);
+    click("Text3");
+    click("Text3");
+    QCOMPARE(text1()->toPlainText(), QStringLiteral("q4.3"));
+    QCOMPARE(text1()->document()->blockCount(), 1);
+    QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
+    QVERIFY(!m_game->state.AnswerShown);
+    QVERIFY(m_game->question.isVisible());
+}
+
+void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
+{
+    build();
+    open(3, 2);
+    click("Text3");
+    QVERIFY(m_game->state.AnswerShown);
+
+    click("Text4");
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY(!m_game->question.isVisible());
+    QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
+    QVERIFY(!m_game->state.AnswerShown);
+    QVERIFY(text1()->toPlainText().isEmpty());
+    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3.2 -- label3.2"));
+    QCOMPARE(m_game->board.tileColors().color(3, 2), MenuGray);
+    QCOMPARE(m_game->board.tile(3, 2)->colorValue(), MenuGray);
+
+    // The next tile opens on its question alone.
+    open(5, 1);
+    QCOMPARE(text1()->toPlainText(), QStringLiteral("q5.1"));
+    QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
+    QCOMPARE(field("Text2")->text(), QStringLiteral("cat5.1 -- label5.1"));
+}
+
+void tst_QAGrid::usedTileOpensInTheUsedColour()
+{
+    build();
+    open(3, 2);
+    click("Text4");
+    open(3, 2);
+
+    QCOMPARE(int(m_game->state.QIndex), 76);
+    for (const char *name : {"Text2", "Text3", "Text4"})
+        QCOMPARE(field(name)->palette().color(QPalette::Base), colorFromValue(MenuGray));
+    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3.2 -- label3.2"));
+    QCOMPARE(text1()->toPlainText(), QStringLiteral("q3.2"));
+    QCOMPARE(m_game->board.tileColors().color(3, 2), MenuGray);
+}
+
+void tst_QAGrid::textsAreShownAsPlainText_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("lines");
+
+    // The reader has already turned "<BR>" into CR LF.
+    QTest::newRow("line breaks") << "First line\r\nSecond line\r\nThird line" << "One\r\nTwo"
+                                 << "First line\nSecond line\nThird line\n\nOne\nTwo" << 6;
+    QTest::newRow("markup") << "What does <b>bold</b> do?" << "<i>It</i> makes &amp; text <br>heavy"
+                            << "What does <b>bold</b> do?\n\n<i>It</i> makes &amp; text <br>heavy" << 3;
+    QTest::newRow("a whole document") << "<html><body><h1>Big</h1></body></html>" << "<hr>"
+                                      << "<html><body><h1>Big</h1></body></html>\n\n<hr>" << 3;
+}
+
+void tst_QAGrid::textsAreShownAsPlainText()
+{
+    QFETCH(QString, question);
+    QFETCH(QString, answer);
+    QFETCH(QString, shown);
+    QFETCH(int, lines);
+
+    m_items[questionSlot(2, 3)] = question;
+    m_items[answerSlot(2, 3)] = answer;
+    m_items[categorySlot(2, 3)] = QStringLiteral("<b>Tags</b>");
+    build();
+    open(2, 3);
+    QCOMPARE(text1()->toPlainText(), shown.section(QStringLiteral("\n\n"), 0, 0));
+    QCOMPARE(field("Text2")->text(), QStringLiteral("<b>Tags</b> -- label2.3"));
+
+    click("Text3");
+    QCOMPARE(text1()->toPlainText(), shown);
+    const QTextDocument *document = text1()->document();
+    QCOMPARE(document->blockCount(), lines);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QVERIFY(block.textList() == nullptr);
+        QCOMPARE(block.blockFormat().headingLevel(), 0);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QVERIFY2(format.fontWeight() <= QFont::Normal, qPrintable(it.fragment().text()));
+            QVERIFY(!format.fontItalic());
+            QVERIFY(!format.isAnchor());
+        }
+    }
+}
+
+void tst_QAGrid::textFitsTheVisibleArea_data()
+{
+    QTest::addColumn<int>("questionWords");
+    QTest::addColumn<int>("answerWords");
+    QTest::addColumn<Fit>("fit");
+
+    QTest::newRow("short: full size") << 5 << 0 << Fit::FullSize;
+    QTest::newRow("long question: shrunk") << 120 << 0 << Fit::Shrunk;
+    QTest::newRow("short question, long answer: shrunk together") << 10 << 120 << Fit::Shrunk;
+    QTest::newRow("too long at the floor: scrolls") << 3000 << 0 << Fit::Scrolls;
+}
+
+void tst_QAGrid::textFitsTheVisibleArea()
+{
+    QFETCH(int, questionWords);
+    QFETCH(int, answerWords);
+    QFETCH(Fit, fit);
+
+    // A width made for a larger screen than the offscreen one: the area's
+    // bottom and right edge lie outside the maximised window.
+    m_items[0] = QStringLiteral("1280");
+    m_items[questionSlot(6, 1)] = words(questionWords);
+    m_items[answerSlot(6, 1)] = words(answerWords);
+    build();
+    open(6, 1);
+    if (answerWords > 0)
+        click("Text3");
+
+    QTextEdit *area = text1();
+    QCOMPARE(m_game->question.questionArea(), QRect(80, 200, 1120, 760));
+    QVERIFY(m_game->question.height() < 960);
+    QCOMPARE(area->geometry(), QRect(80, 200, m_game->question.width() - 80, m_game->question.height() - 200));
+
+    const qreal size = area->font().pointSizeF();
+    const QTextDocument *document = area->document();
+    const int viewHeight = area->viewport()->height();
+    switch (fit) {
+    case Fit::FullSize:
+        QCOMPARE(size, 35.0);
+        break;
+    case Fit::Shrunk: {
+        QVERIFY2(size > QAGrid::ReadableFloor && size < 35, qPrintable(QString::number(size)));
+        // The largest size that fits: one point more would not.
+        std::unique_ptr<QTextDocument> larger(document->clone());
+        QFont font = area->font();
+        font.setPointSizeF(size + 1);
+        larger->setDefaultFont(font);
+        larger->setTextWidth(area->viewport()->width());
+        QVERIFY(larger->size().height() > viewHeight);
+        break;
+    }
+    case Fit::Scrolls:
+        QCOMPARE(size, QAGrid::ReadableFloor);
+        break;
+    }
+    if (fit == Fit::Scrolls) {
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    } else {
+        QVERIFY2(document->size().height() <= viewHeight,
+                 qPrintable(QStringLiteral("%1 > %2").arg(document->size().height()).arg(viewHeight)));
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+    }
+}
+
+void tst_QAGrid::headingIsShrunkToFit_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("shrunk");
+
+    QTest::newRow("fits at 24 pt") << "Rivers" << "200" << false;
+    QTest::newRow("too long for 24 pt") << "The Great Rivers of the Whole Wide World" << "Two Hundred Points" << true;
+}
+
+void tst_QAGrid::headingIsShrunkToFit()
+{
+    QFETCH(QString, category);
+    QFETCH(QString, label);
+    QFETCH(bool, shrunk);
+
+    m_items[categorySlot(2, 2)] = category;
+    m_items[labelSlot(2, 2)] = label;
+    build();
+    open(2, 2);
+
+    QLineEdit *heading = field("Text2");
+    const QString text = category + QStringLiteral(" -- ") + label;
+    QCOMPARE(heading->text(), text);
+    QCOMPARE(heading->font().bold(), true);
+    if (shrunk)
+        QVERIFY(heading->font().pointSizeF() < 24);
+    else
+        QCOMPARE(heading->font().pointSizeF(), 24.0);
+    // Nothing cut: the left edge is before the first character and the
+    // right edge after the last.
+    const int middle = heading->height() / 2;
+    QCOMPARE(heading->cursorPositionAt(QPoint(1, middle)), 0);
+    QCOMPARE(heading->cursorPositionAt(QPoint(heading->width() - 2, middle)), text.size());
+}
+
+void tst_QAGrid::closingByTheFrameBringsTheBoardBack()
+{
+    build();
+    open(3, 2);
+    click("Text3");
+
+    m_game->question.windowHandle()->close();
+    QVERIFY(!m_game->question.isVisible());
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY(!m_game->state.AnswerShown);
+    QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
+    QVERIFY(text1()->toPlainText().isEmpty());
+
+    // The window still works for the next tile.
+    open(3, 3);
+    QCOMPARE(text1()->toPlainText(), QStringLiteral("q3.3"));
+}
+
+void tst_QAGrid::layOutFollowsTheWidth_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("font");
+
+    QTest::newRow("W 1024") << "1024" << QSize(1024, 768) << QRect(64, 200, 896, 568) << 28;
+    QTest::newRow("W 800") << "800" << QSize(800, 600) << QRect(50, 200, 700, 400) << 22;
+    QTest::newRow("W 1280") << "1280" << QSize(1280, 960) << QRect(80, 200, 1120, 760) << 35;
+}
+
+void tst_QAGrid::layOutFollowsTheWidth()
+{
+    QFETCH(QString, width);
+    QFETCH(QSize, window);
+    QFETCH(QRect, area);
+    QFETCH(int, font);
+
+    m_game->question.setQuestionText(QStringLiteral("left over"));
+    m_items[0] = width;
+    build();
+
+    // Laid out at W by 0.75 W, hidden until a tile opens it maximised.
+    QVERIFY(!m_game->question.isVisible());
+    QCOMPARE(m_game->question.size(), window);
+    QCOMPARE(m_game->question.questionArea(), area);
+    QCOMPARE(text1()->geometry(), area);
+    QCOMPARE(text1()->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(text1()->font().pointSize(), font);
+    QVERIFY(text1()->toPlainText().isEmpty());
+    QVERIFY(m_game->question.windowState() & Qt::WindowMaximized);
+}
+
+void tst_QAGrid::focusOrder()
+{
+    build();
+    open(1, 1);
+    QApplication::setActiveWindow(&m_game->question);
+    QVERIFY(QTest::qWaitForWindowActive(&m_game->question));
+    QCOMPARE(QApplication::focusWidget(), text1());
+    for (QWidget *next : std::initializer_list<QWidget *>{field("Text2"), field("Text3"), field("Text4"), text1()}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+QTEST_MAIN(tst_QAGrid)
+#include "tst_qagrid.moc"
