@@ -383,7 +383,8 @@ public:
         const qint64 pid = game.processId();
 
         xcb_window_t chooser = 0;
-        if (!m_display.waitFor(10 * Second, [&] { return (chooser = m_display.find(QStringLiteral("Select Data File"))); }))
+        const auto chooserShown = [&] { return (chooser = m_display.find(QStringLiteral("Select Data File"))) != 0; };
+        if (!m_display.waitFor(10 * Second, chooserShown))
             fail(QStringLiteral("no chooser"));
         figures.startup.samples.push_back(double(m_display.window(chooser).mappedAt - started));
         waitForFileList(chooser);
@@ -422,10 +423,11 @@ public:
         m_display.idle(Second / 2);
         addFlashes(damage, figures.flash);
 
+        const QPoint newGame = QRect(boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10)), NewGameSize).center();
         for (int round = 0; round < HugeRoundsPerRun; ++round) {
             for (const QString &name : {m_hugeName, m_sampleName}) {
-                m_display.click(board, QRect(boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10)), NewGameSize).center());
-                if (!m_display.waitFor(5 * Second, [&] { return (chooser = m_display.find(QStringLiteral("Select Data File"))); }))
+                m_display.click(board, newGame);
+                if (!m_display.waitFor(5 * Second, chooserShown))
                     fail(QStringLiteral("New Game brought no chooser"));
                 m_display.idle(Second / 4);
                 pickFile(chooser, name);
