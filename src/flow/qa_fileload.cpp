@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -61,6 +62,8 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &QA_FileLoad::directoryChanged);
     connect(m_file1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QA_FileLoad::updatePath);
     connect(m_fileModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::updatePath);
+    // Queued: the tree is done with the removal before the chooser moves.
+    connect(m_dirModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::directoryRemoved, Qt::QueuedConnection);
     // What is typed does not stay: the path box always shows the lists' choice.
     connect(m_text1, &QLineEdit::textEdited, this, &QA_FileLoad::updatePath);
     connect(m_command1, &QPushButton::clicked, this, &QA_FileLoad::Select);
@@ -85,10 +88,24 @@ void QA_FileLoad::setDirectory(const QString &path)
 void QA_FileLoad::directoryChanged()
 {
     const QString dir = directory();
+    if (!dir.isEmpty())
+        m_shown = dir;
     m_file1->selectionModel()->clearSelection();
     m_file1->setRootIndex(m_fileModel->setRootPath(dir));
     m_file1->selectionModel()->clearCurrentIndex();
     updatePath();
+}
+
+// A folder removed while shown leaves Dir1 with no current folder and File1
+// listing what is gone: move up to the nearest folder that is still there.
+void QA_FileLoad::directoryRemoved()
+{
+    if (m_dir1->currentIndex().isValid() && QFileInfo(directory()).isDir())
+        return;
+    QString dir = m_shown;
+    while (!QFileInfo(dir).isDir() && QFileInfo(dir).path() != dir)
+        dir = QFileInfo(dir).path();
+    setDirectory(dir);
 }
 
 void QA_FileLoad::updatePath()

@@ -35,9 +35,11 @@ protected:
 
 private:
     void directoryChanged();
+    void directoryRemoved();
     void updatePath();
 
     GameState &m_state;
+    QString m_shown; // the last folder Dir1 showed, to fall back from
     QFileSystemModel *m_dirModel;
     QFileSystemModel *m_fileModel;
     QLineEdit *m_text1;
