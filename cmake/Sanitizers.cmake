@@ -13,6 +13,9 @@ endif()
 if(QUIZGRID_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+    # Every target made after this links the defaults' object file.
+    add_library(quizgrid_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_defaults.cpp)
+    link_libraries(quizgrid_sanitizer_defaults)
 endif()
 
 if(QUIZGRID_FUZZ)

@@ -15,7 +15,7 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 fontconfig)
-TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace)
+TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace libx11-dev)
 # The sanitizer and fuzz build: clang with its sanitizer and libFuzzer runtimes.
 SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
 
