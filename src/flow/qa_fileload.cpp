@@ -17,7 +17,6 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_dirModel(new QFileSystemModel(this))
-    , m_fileModel(new QFileSystemModel(this))
     , m_text1(new QLineEdit(this))
     , m_command1(new QPushButton(QStringLiteral("Select"), this))
     , m_file1(new QListView(this))
@@ -49,10 +48,6 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     m_dir1->setHeaderHidden(true);
     m_dir1->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    // Every file, with no name filter: devices and FIFOs too, which Select refuses.
-    m_fileModel->setFilter(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
-    m_fileModel->setReadOnly(true);
-    m_file1->setModel(m_fileModel);
     m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
 
     setTabOrder(m_dir1, m_file1);
@@ -60,8 +55,6 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     setTabOrder(m_text1, m_command1);
 
     connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &QA_FileLoad::directoryChanged);
-    connect(m_file1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QA_FileLoad::updatePath);
-    connect(m_fileModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::updatePath);
     // Queued: the tree is done with the removal before the chooser moves.
     connect(m_dirModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::directoryRemoved, Qt::QueuedConnection);
     // What is typed does not stay: the path box always shows the lists' choice.
@@ -90,10 +83,33 @@ void QA_FileLoad::directoryChanged()
     const QString dir = directory();
     if (!dir.isEmpty())
         m_shown = dir;
-    m_file1->selectionModel()->clearSelection();
-    m_file1->setRootIndex(m_fileModel->setRootPath(dir));
-    m_file1->selectionModel()->clearCurrentIndex();
+    listFiles(dir);
     updatePath();
+}
+
+// A fresh model for every folder: a file-system model keeps listing each
+// folder it was once rooted at, whatever its filter says, so a reused one
+// would list a subfolder visited before among the files.
+void QA_FileLoad::listFiles(const QString &dir)
+{
+    QFileSystemModel *previous = m_fileModel;
+    QItemSelectionModel *previousSelection = m_file1->selectionModel();
+
+    m_fileModel = new QFileSystemModel(this);
+    // Every file, with no name filter: devices and FIFOs too, which Select refuses.
+    m_fileModel->setFilter(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    m_fileModel->setReadOnly(true);
+    m_file1->setModel(m_fileModel);
+    m_file1->setRootIndex(m_fileModel->setRootPath(dir));
+    connect(m_file1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QA_FileLoad::updatePath);
+    connect(m_fileModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::updatePath);
+
+    if (previousSelection)
+        previousSelection->deleteLater();
+    if (previous) {
+        disconnect(previous, nullptr, this, nullptr);
+        previous->deleteLater();
+    }
 }
 
 // A folder removed while shown leaves Dir1 with no current folder and File1

@@ -36,12 +36,13 @@ protected:
 private:
     void directoryChanged();
     void directoryRemoved();
+    void listFiles(const QString &dir);
     void updatePath();
 
     GameState &m_state;
     QString m_shown; // the last folder Dir1 showed, to fall back from
     QFileSystemModel *m_dirModel;
-    QFileSystemModel *m_fileModel;
+    QFileSystemModel *m_fileModel = nullptr; // File1's, made anew for each folder
     QLineEdit *m_text1;
     QPushButton *m_command1;
     QListView *m_file1;

@@ -62,8 +62,25 @@ ClickableField *GameWindows::nextQuestionButton() const
 bool GameWindows::showDirectory(const QString &dir)
 {
     chooser.setDirectory(dir);
-    auto *model = static_cast<QFileSystemModel *>(fileList()->model());
-    return QTest::qWaitFor([&] { return chooser.directory() == dir && model->rootPath() == dir; }, 5000);
+    QListView *list = fileList();
+    return QTest::qWaitFor(
+        [&] {
+            return chooser.directory() == dir
+                   && list->rootIndex().data(QFileSystemModel::FilePathRole).toString() == dir;
+        },
+        5000);
+}
+
+QModelIndex GameWindows::listedFile(const QString &name) const
+{
+    QListView *list = fileList();
+    const QAbstractItemModel *model = list->model();
+    for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, list->rootIndex());
+        if (index.data().toString() == name)
+            return index;
+    }
+    return {};
 }
 
 bool GameWindows::chooseFile(const QString &dir, const QString &name)
@@ -71,17 +88,16 @@ bool GameWindows::chooseFile(const QString &dir, const QString &name)
     if (!showDirectory(dir))
         return false;
     QListView *list = fileList();
-    auto *model = static_cast<QFileSystemModel *>(list->model());
-    const QString path = dir + QLatin1Char('/') + name;
     const auto listed = [&] {
-        const QModelIndex index = model->index(path);
-        return index.isValid() && index.parent() == list->rootIndex() && !list->visualRect(index).isEmpty();
+        const QModelIndex index = listedFile(name);
+        return index.isValid() && !list->visualRect(index).isEmpty();
     };
     if (!QTest::qWaitFor(listed, 5000))
         return false;
-    const QModelIndex index = model->index(path);
+    const QModelIndex index = listedFile(name);
     list->scrollTo(index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    const QString path = dir + QLatin1Char('/') + name;
     return QTest::qWaitFor([&] { return pathBox()->text() == path; }, 5000);
 }
 

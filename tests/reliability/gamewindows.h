@@ -9,6 +9,7 @@
 #include "question/qagrid.h"
 
 #include <QList>
+#include <QModelIndex>
 #include <QString>
 
 class ClickableField;
@@ -54,6 +55,8 @@ public:
 
     // Shows `dir` in the chooser and waits until its listing is in.
     bool showDirectory(const QString &dir);
+    // The entry called `name` in the file list, if it lists one.
+    QModelIndex listedFile(const QString &name) const;
     // Shows `dir`, clicks `name` in the file list and waits for the path box
     // to name it. False when the file never shows up.
     bool chooseFile(const QString &dir, const QString &name);

@@ -1,7 +1,7 @@
 // The disk changing under the chooser: the chosen file deleted or replaced
 // between its listing and Select, and the listed folder removed while the
 // chooser shows it. Select must decide on what is there when it is clicked,
-// and the chooser must stay usable.
+// and the chooser must stay usable and list what is there.
 
 #include "gamewindows.h"
 
@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void fileChangedBeforeSelect();
     void listedDirectoryRemoved_data();
     void listedDirectoryRemoved();
+    void visitedSubfolderNotListedAsFile();
 
 private:
     void checkChooserUsable();
@@ -57,6 +59,11 @@ void tst_Faults::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    // Made before the chooser lists anything: a folder made while it looks
+    // may be listed late.
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    writeGoodFile(elsewhere, QStringLiteral("good.txt"));
     m_game = std::make_unique<GameWindows>();
     m_game->flow.start();
 }
@@ -78,8 +85,6 @@ void tst_Faults::checkChooserUsable()
              qPrintable(game.pathBox()->text()));
 
     const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
-    QVERIFY(QDir().mkpath(elsewhere));
-    writeGoodFile(elsewhere, QStringLiteral("good.txt"));
     QVERIFY(game.chooseFile(elsewhere, QStringLiteral("good.txt")));
     game.clickSelect();
     QVERIFY(game.state.FileLoaded);
@@ -190,6 +195,23 @@ void tst_Faults::listedDirectoryRemoved()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(game.chooser.directory()).isDir(), 5000);
     QVERIFY(game.chooser.directory() != listed);
     checkChooserUsable();
+}
+
+// Going into a subfolder and back must not leave it in the file list.
+void tst_Faults::visitedSubfolderNotListedAsFile()
+{
+    GameWindows &game = *m_game;
+    const QString dir = m_dir->path();
+    const QString sub = m_dir->filePath(QStringLiteral("round2"));
+    QVERIFY(QDir().mkdir(sub));
+    writeGoodFile(dir, QStringLiteral("data.txt"));
+    writeGoodFile(sub, QStringLiteral("other.txt"));
+
+    QVERIFY(game.chooseFile(sub, QStringLiteral("other.txt")));
+    QVERIFY(game.chooseFile(dir, QStringLiteral("data.txt")));
+    QListView *list = game.fileList();
+    QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
+    QVERIFY(!game.listedFile(QStringLiteral("round2")).isValid());
 }
 
 QTEST_MAIN(tst_Faults)
