@@ -162,8 +162,9 @@ QString writeItems(QStringList &items, quint8 style)
     QString text;
     for (qsizetype i = 0; i < items.size(); ++i) {
         QString &item = items[i];
+        const bool blankEnds = !item.isEmpty() && (isBlank(item.front()) || isBlank(item.back()));
         const bool needsQuotes = item.contains(u',') || item.contains(u'\r') || item.contains(u'\n')
-                                 || item.startsWith(u'"') || (!item.isEmpty() && (isBlank(item.front()) || isBlank(item.back())));
+                                 || item.startsWith(u'"') || blankEnds;
         if (needsQuotes) {
             item.remove(u'"');
             text += u'"' + item + u'"';

@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
 #include <QTreeView>
 
 #include <random>
@@ -91,7 +90,8 @@ struct Folders
             return false;
         writeFile(root, QStringLiteral("game-a.txt"), mixedSet(QStringLiteral("1024"), QStringLiteral("A")));
         writeFile(root, QStringLiteral("game-b.txt"), mixedSet(QStringLiteral("800"), QStringLiteral("B")));
-        writeFile(root, QStringLiteral("all-used.txt"), dataFileText(sampleItems(QStringLiteral("1024"), QStringLiteral("Grey"))).toUtf8());
+        const QStringList unknownColours = sampleItems(QStringLiteral("1024"), QStringLiteral("Grey"));
+        writeFile(root, QStringLiteral("all-used.txt"), dataFileText(unknownColours).toUtf8());
         writeFile(root, QStringLiteral("short.txt"), dataFileText(sampleItems().mid(0, 185)).toUtf8());
         writeFile(sub, QStringLiteral("game-c.txt"), mixedSet(QStringLiteral("1152"), QStringLiteral("C")));
         writeFile(sub, QStringLiteral("empty.txt"), QByteArray());
@@ -125,7 +125,9 @@ public:
         for (m_event = 1; m_event <= events; ++m_event) {
             const QString done = act();
             if (!m_stuck.isEmpty())
-                return QStringLiteral("event %1: %2\nlast events:\n  %3").arg(m_event).arg(m_stuck, m_recent.join(QLatin1String("\n  ")));
+                return QStringLiteral("event %1: %2\nlast events:\n  %3")
+                    .arg(m_event)
+                    .arg(m_stuck, m_recent.join(QLatin1String("\n  ")));
             m_recent.append(done);
             if (m_recent.size() > 25)
                 m_recent.removeFirst();
@@ -227,6 +229,10 @@ private:
 
     QString actOnQuestion()
     {
+        if (chance(3)) {
+            m_game.question.close();
+            return QStringLiteral("QA Grid closed by its frame");
+        }
         static const char *const names[] = {"Text1", "Text2", "Text3", "Text4", "Text3", "Text4"};
         const char *name = names[pick(6)];
         m_game.click(m_game.question.findChild<QWidget *>(QLatin1String(name)));
@@ -271,9 +277,10 @@ private:
     {
         QListView *list = m_game.fileList();
         const qsizetype expected = m_folders.files.value(folder).size();
-        return QTest::qWaitFor(
-            [&] { return m_game.chooser.directory() == folder && list->model()->rowCount(list->rootIndex()) == expected; },
-            5000);
+        const auto listed = [&] {
+            return m_game.chooser.directory() == folder && list->model()->rowCount(list->rootIndex()) == expected;
+        };
+        return QTest::qWaitFor(listed, 5000);
     }
 
     QString summary()
@@ -307,7 +314,9 @@ private:
         }
 
         if (state.FileLoaded != (window != &m_game.chooser))
-            return QStringLiteral("FileLoaded is %1 with %2 showing").arg(int(state.FileLoaded)).arg(window->objectName());
+            return QStringLiteral("FileLoaded is %1 with %2 showing")
+                .arg(int(state.FileLoaded))
+                .arg(window->objectName());
         if (state.FileLoaded && !m_wasLoaded)
             m_loaded = m_previous = state.QAData;
         m_wasLoaded = state.FileLoaded;
@@ -356,8 +365,10 @@ private:
                     return QStringLiteral("used tile %1,%2 does not show as used").arg(column).arg(row);
             }
         }
-        if (lit > 1 && !m_game.board.picker().isRunning())
-            return QStringLiteral("%1 tiles lit with the picker stopped").arg(lit);
+        // The picker lights one tile at a time, and leaves one lit when stopped.
+        if (lit > 1)
+            return QStringLiteral("%1 tiles lit, the picker %2").arg(lit).arg(
+                m_game.board.picker().isRunning() ? QStringLiteral("running") : QStringLiteral("stopped"));
         return {};
     }
 
@@ -415,7 +426,8 @@ void tst_Soak::sameSeedSameGame()
     }
     QCOMPARE(second.size(), first.size());
     for (qsizetype i = 0; i < first.size(); ++i)
-        QVERIFY2(first.at(i) == second.at(i), qPrintable(QStringLiteral("event %1: %2 / %3").arg(i + 1).arg(first.at(i), second.at(i))));
+        QVERIFY2(first.at(i) == second.at(i),
+                 qPrintable(QStringLiteral("event %1: %2 / %3").arg(i + 1).arg(first.at(i), second.at(i))));
 }
 
 QTEST_MAIN(tst_Soak)
