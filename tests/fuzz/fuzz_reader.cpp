@@ -227,6 +227,11 @@ void roundTrip(const QByteArray &bytes)
     while (dropped < text.size() && text.at(dropped) == QChar(0xfeff) && dropped < (encoding == 0 ? 2 : 1))
         ++dropped;
     if (dropped > 0) {
+        // What is left then starts the item: a quote or a blank there would
+        // make it another item than the one written.
+        const QChar next = dropped < text.size() ? text.at(dropped) : QChar();
+        if (next == u'"' || isBlank(next))
+            return;
         expected.front().remove(0, dropped);
         if (expected.front().isEmpty())
             expected.removeFirst();
