@@ -15,6 +15,15 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 fontconfig)
-TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot)
+TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot libx11-dev)
 # The benchmark drives X through XCB, with XTEST for clicks and DAMAGE to see frames drawn.
 BENCH_PACKAGES=(pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev)
+# The sanitizer and fuzz build: clang with its sanitizer and libFuzzer runtimes.
+SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
+
+# Usage: configure_sanitizer_build SOURCE_DIR BUILD_DIR
+# The ASan+UBSan build of everything, tests and fuzz targets included.
+configure_sanitizer_build() {
+    CC=clang CXX=clang++ cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZGRID_WERROR=ON \
+        -DBUILD_TESTING=ON -DQUIZGRID_SANITIZE=ON -DQUIZGRID_FUZZ=ON >/dev/null
+}

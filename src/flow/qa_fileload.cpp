@@ -6,6 +6,7 @@
 #include <QAbstractFileIconProvider>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -45,7 +46,6 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     , m_state(state)
     , m_iconProvider(std::make_unique<KindIconProvider>())
     , m_dirModel(new QFileSystemModel(this))
-    , m_fileModel(new QFileSystemModel(this))
     , m_text1(new QLineEdit(this))
     , m_command1(new QPushButton(QStringLiteral("Select"), this))
     , m_file1(new QListView(this))
@@ -83,11 +83,6 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     m_dir1->setHeaderHidden(true);
     m_dir1->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    // Every file, with no name filter: devices and FIFOs too, which Select refuses.
-    m_fileModel->setFilter(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
-    m_fileModel->setReadOnly(true);
-    m_fileModel->setIconProvider(m_iconProvider.get());
-    m_file1->setModel(m_fileModel);
     m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
 
     setTabOrder(m_dir1, m_file1);
@@ -98,8 +93,8 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     m_dir1->setFocus();
 
     connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &QA_FileLoad::directoryChanged);
-    connect(m_file1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QA_FileLoad::updatePath);
-    connect(m_fileModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::updatePath);
+    // Queued: the tree is done with the removal before the chooser moves.
+    connect(m_dirModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::directoryRemoved, Qt::QueuedConnection);
     // What is typed does not stay: the path box always shows the lists' choice.
     connect(m_text1, &QLineEdit::textEdited, this, &QA_FileLoad::updatePath);
     connect(m_command1, &QPushButton::clicked, this, &QA_FileLoad::Select);
@@ -112,6 +107,13 @@ QA_FileLoad::~QA_FileLoad()
     // The models' gatherer threads use the icon provider: end them first.
     delete m_dirModel;
     delete m_fileModel;
+}
+
+QA_FileLoad::~QA_FileLoad()
+{
+    // The models' gatherer threads use the icon provider until the models are
+    // gone, and children would go only after the provider.
+    qDeleteAll(findChildren<QFileSystemModel *>(Qt::FindDirectChildrenOnly));
 }
 
 QString QA_FileLoad::directory() const
@@ -131,10 +133,50 @@ void QA_FileLoad::setDirectory(const QString &path)
 void QA_FileLoad::directoryChanged()
 {
     const QString dir = directory();
-    m_file1->selectionModel()->clearSelection();
-    m_file1->setRootIndex(m_fileModel->setRootPath(dir));
-    m_file1->selectionModel()->clearCurrentIndex();
+    if (!dir.isEmpty())
+        m_shown = dir;
+    listFiles(dir);
     updatePath();
+}
+
+// A fresh model for every folder: a file-system model keeps listing each
+// folder it was once rooted at, whatever its filter says, so a reused one
+// would list a subfolder visited before among the files.
+void QA_FileLoad::listFiles(const QString &dir)
+{
+    QFileSystemModel *previous = m_fileModel;
+    QItemSelectionModel *previousSelection = m_file1->selectionModel();
+
+    m_fileModel = new QFileSystemModel(this);
+    // Every file, with no name filter: devices and FIFOs too, which Select refuses.
+    m_fileModel->setFilter(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    m_fileModel->setReadOnly(true);
+    m_fileModel->setIconProvider(m_iconProvider.get());
+    m_file1->setModel(m_fileModel);
+    m_file1->setRootIndex(m_fileModel->setRootPath(dir));
+    connect(m_file1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QA_FileLoad::updatePath);
+    connect(m_fileModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::updatePath);
+    // The tree is not watched; the file list, which is, sees its folder go.
+    connect(m_fileModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::directoryRemoved, Qt::QueuedConnection);
+
+    if (previousSelection)
+        previousSelection->deleteLater();
+    if (previous) {
+        disconnect(previous, nullptr, this, nullptr);
+        previous->deleteLater();
+    }
+}
+
+// A folder removed while shown leaves Dir1 with no current folder and File1
+// listing what is gone: move up to the nearest folder that is still there.
+void QA_FileLoad::directoryRemoved()
+{
+    if (m_dir1->currentIndex().isValid() && QFileInfo(directory()).isDir())
+        return;
+    QString dir = m_shown;
+    while (!QFileInfo(dir).isDir() && QFileInfo(dir).path() != dir)
+        dir = QFileInfo(dir).path();
+    setDirectory(dir);
 }
 
 void QA_FileLoad::updatePath()

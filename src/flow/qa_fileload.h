@@ -21,6 +21,7 @@ class QA_FileLoad : public QWidget
 public:
     explicit QA_FileLoad(GameState &state, QWidget *parent = nullptr);
     ~QA_FileLoad() override;
+    ~QA_FileLoad() override;
 
     // The directory shown in Dir1 and listed in File1.
     QString directory() const;
@@ -39,12 +40,15 @@ protected:
 
 private:
     void directoryChanged();
+    void directoryRemoved();
+    void listFiles(const QString &dir);
     void updatePath();
 
     GameState &m_state;
     std::unique_ptr<QAbstractFileIconProvider> m_iconProvider;
+    QString m_shown; // the last folder Dir1 showed, to fall back from
     QFileSystemModel *m_dirModel;
-    QFileSystemModel *m_fileModel;
+    QFileSystemModel *m_fileModel = nullptr; // File1's, made anew for each folder
     QLineEdit *m_text1;
     QPushButton *m_command1;
     QListView *m_file1;

@@ -1,0 +1,129 @@
+#include "gamewindows.h"
+
+#include "board/tile.h"
+#include "common/fixtures.h"
+#include "ui/clickablefield.h"
+
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include <sys/resource.h>
+
+QList<QWidget *> GameWindows::visibleWindows()
+{
+    QList<QWidget *> shown;
+    for (QWidget *window : {static_cast<QWidget *>(&board), static_cast<QWidget *>(&question),
+                            static_cast<QWidget *>(&chooser)}) {
+        if (window->isVisible())
+            shown << window;
+    }
+    return shown;
+}
+
+QLineEdit *GameWindows::pathBox() const
+{
+    return chooser.findChild<QLineEdit *>(QStringLiteral("Text1"));
+}
+
+QPushButton *GameWindows::selectButton() const
+{
+    return chooser.findChild<QPushButton *>(QStringLiteral("Command1"));
+}
+
+QListView *GameWindows::fileList() const
+{
+    return chooser.findChild<QListView *>(QStringLiteral("File1"));
+}
+
+QTreeView *GameWindows::dirList() const
+{
+    return chooser.findChild<QTreeView *>(QStringLiteral("Dir1"));
+}
+
+QPushButton *GameWindows::newGameButton() const
+{
+    return board.findChild<QPushButton *>(QStringLiteral("Command8"));
+}
+
+ClickableField *GameWindows::answerToggle() const
+{
+    return question.findChild<ClickableField *>(QStringLiteral("Text3"));
+}
+
+ClickableField *GameWindows::nextQuestionButton() const
+{
+    return question.findChild<ClickableField *>(QStringLiteral("Text4"));
+}
+
+bool GameWindows::showDirectory(const QString &dir)
+{
+    chooser.setDirectory(dir);
+    QListView *list = fileList();
+    return QTest::qWaitFor(
+        [&] {
+            return chooser.directory() == dir
+                   && list->rootIndex().data(QFileSystemModel::FilePathRole).toString() == dir;
+        },
+        5000);
+}
+
+QModelIndex GameWindows::listedFile(const QString &name) const
+{
+    QListView *list = fileList();
+    const QAbstractItemModel *model = list->model();
+    for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, list->rootIndex());
+        if (index.data().toString() == name)
+            return index;
+    }
+    return {};
+}
+
+bool GameWindows::chooseFile(const QString &dir, const QString &name)
+{
+    if (!showDirectory(dir))
+        return false;
+    QListView *list = fileList();
+    const auto listed = [&] {
+        const QModelIndex index = listedFile(name);
+        return index.isValid() && !list->visualRect(index).isEmpty();
+    };
+    if (!QTest::qWaitFor(listed, 5000))
+        return false;
+    const QModelIndex index = listedFile(name);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    const QString path = dir + QLatin1Char('/') + name;
+    return QTest::qWaitFor([&] { return pathBox()->text() == path; }, 5000);
+}
+
+void GameWindows::clickSelect()
+{
+    click(selectButton());
+}
+
+void GameWindows::clickTile(int column, int row)
+{
+    click(tile(column, row));
+}
+
+void GameWindows::click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+qint64 peakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+QString writeGoodFile(const QString &dir, const QString &name, const QString &width)
+{
+    return writeFile(dir, name, dataFileText(sampleItems(width)).toUtf8());
+}

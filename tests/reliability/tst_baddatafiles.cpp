@@ -1,0 +1,297 @@
+// Bad data files, each chosen in the chooser and tried with a click on
+// Select in the real windows: each must end as the game's rules say, within
+// a second and in bounded memory, and leave a usable chooser or board.
+
+#include "gamewindows.h"
+
+#include "board/colornames.h"
+#include "board/tile.h"
+#include "common/fixtures.h"
+#include "ui/clickablefield.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Kind {
+    Content,      // `content` written to data.txt
+    Missing,      // data.txt listed, then deleted before Select
+    Directory,    // no file selected: the path names the folder
+    Fifo,         // a named pipe nobody writes to
+    Device,       // /dev/zero, which never ends
+    NoPermission, // data.txt that may not be read
+    HugeItem,     // 100 MiB with no separator
+};
+
+constexpr qint64 MiB = 1024 * 1024;
+// Reading a 100 MiB file whole would take twice this for its text alone.
+constexpr qint64 MemoryBound = 256 * MiB;
+
+QByteArray goodText(const QString &width = QStringLiteral("1024"))
+{
+    return dataFileText(sampleItems(width)).toUtf8();
+}
+
+// Bytes that hold no separator and no quote, so they make a single item.
+QByteArray junk(qsizetype size, std::mt19937 &generator)
+{
+    QByteArray bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+        const char byte = char(generator() & 0xff);
+        if (byte != ',' && byte != '\r' && byte != '\n' && byte != '"')
+            bytes += byte;
+    }
+    return bytes;
+}
+
+// For root, who may read anything: reads as nobody while it lives.
+class Unprivileged
+{
+public:
+    Unprivileged() { m_dropped = geteuid() == 0 && seteuid(65534) == 0; }
+    ~Unprivileged()
+    {
+        if (m_dropped && seteuid(0) != 0)
+            qFatal("cannot take back root");
+    }
+
+private:
+    bool m_dropped = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class tst_BadDataFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void select_data();
+    void select();
+
+private:
+    void checkBoardUsable();
+    void checkChooserUsable();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<GameWindows> m_game;
+};
+
+void tst_BadDataFiles::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    m_game = std::make_unique<GameWindows>();
+    m_game->flow.start();
+}
+
+void tst_BadDataFiles::cleanup()
+{
+    m_game.reset();
+    if (m_dir)
+        QFile::setPermissions(m_dir->filePath(QStringLiteral("data.txt")), QFile::ReadOwner | QFile::WriteOwner);
+    m_dir.reset();
+}
+
+void tst_BadDataFiles::select_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("accepted");
+    // A slot to look at after an accepted file, and the text it must hold.
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("text");
+
+    std::mt19937 generator(7);
+    const QStringList items = sampleItems();
+
+    QTest::newRow("missing") << Kind::Missing << QByteArray() << false << -1 << QString();
+    QTest::newRow("directory") << Kind::Directory << QByteArray() << false << -1 << QString();
+    QTest::newRow("fifo") << Kind::Fifo << QByteArray() << false << -1 << QString();
+    QTest::newRow("device /dev/zero") << Kind::Device << QByteArray() << false << -1 << QString();
+    QTest::newRow("no permission") << Kind::NoPermission << goodText() << false << -1 << QString();
+    QTest::newRow("empty") << Kind::Content << QByteArray() << false << -1 << QString();
+    QTest::newRow("185 items") << Kind::Content << dataFileText(items.mid(0, 185)).toUtf8() << false << -1
+                               << QString();
+    QTest::newRow("binary junk") << Kind::Content << QByteArray("\x7f" "ELF\x02\x01\x01") + junk(64 * 1024, generator)
+                                 << false << -1 << QString();
+    {
+        // A separator after every 40 junk bytes: 186 items of nonsense.
+        QByteArray bytes;
+        for (int item = 0; item < 186; ++item)
+            bytes += 'j' + junk(39, generator) + '\n';
+        QTest::newRow("186 items of binary junk") << Kind::Content << bytes << true << -1 << QString();
+    }
+    QTest::newRow("100 MiB item, no separator") << Kind::HugeItem << QByteArray() << false << -1 << QString();
+    {
+        const QByteArray head = dataFileText(items.mid(0, 40)).toUtf8();
+        QTest::newRow("unterminated quote swallows the rest")
+            << Kind::Content << head + "\"never closed, " + dataFileText(items.mid(40)).toUtf8() << false << -1
+            << QString();
+        QTest::newRow("unterminated quote in the last item")
+            << Kind::Content << dataFileText(items.mid(0, 185)).toUtf8() + "\"runs, to the end" << true << 185
+            << QStringLiteral("runs, to the end");
+    }
+    {
+        QStringList accented = items;
+        const QString text = QStringLiteral("Caf\u00e9 cr\u00e8me, \u00f1and\u00fa \U0001F600");
+        accented[categorySlot(2, 3)] = QLatin1Char('"') + text + QLatin1Char('"');
+        const QString file = dataFileText(accented);
+        using Flag = QStringConverter::Flag;
+        QTest::newRow("UTF-16LE with byte-order mark")
+            << Kind::Content << QByteArray(QStringEncoder(QStringConverter::Utf16LE, Flag::WriteBom).encode(file))
+            << true << categorySlot(2, 3) << text;
+        QTest::newRow("UTF-16BE with byte-order mark")
+            << Kind::Content << QByteArray(QStringEncoder(QStringConverter::Utf16BE, Flag::WriteBom).encode(file))
+            << true << categorySlot(2, 3) << text;
+    }
+    {
+        QStringList accented = items;
+        accented[questionSlot(4, 1)] = QStringLiteral("@@");
+        QByteArray bytes = dataFileText(accented).toUtf8();
+        bytes.replace("@@", "\"Caf\xe9 cr\xe8me, \x80" "5 \x93" "d\xe9j\xe0 vu\x94\"");
+        QTest::newRow("Windows-1252 accents")
+            << Kind::Content << bytes << true << questionSlot(4, 1)
+            << QStringLiteral("Caf\u00e9 cr\u00e8me, \u20ac5 \u201cd\u00e9j\u00e0 vu\u201d");
+    }
+    QTest::newRow("CR-only line ends") << Kind::Content << goodText().replace('\n', '\r') << true << answerSlot(7, 4)
+                                       << QStringLiteral("a7.4");
+    QTest::newRow("width not a number") << Kind::Content << goodText(QStringLiteral("wide")) << true << 0
+                                        << QStringLiteral("wide");
+    QTest::newRow("width zero") << Kind::Content << goodText(QStringLiteral("0")) << true << 0 << QStringLiteral("0");
+    QTest::newRow("width negative") << Kind::Content << goodText(QStringLiteral("-1024")) << true << 0
+                                    << QStringLiteral("-1024");
+    QTest::newRow("width 99999") << Kind::Content << goodText(QStringLiteral("99999")) << true << 0
+                                 << QStringLiteral("99999");
+}
+
+void tst_BadDataFiles::select()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, accepted);
+    QFETCH(int, slot);
+    QFETCH(QString, text);
+
+    GameWindows &game = *m_game;
+    QString dir = m_dir->path();
+    QString name = QStringLiteral("data.txt");
+    switch (kind) {
+    case Kind::Content:
+    case Kind::Missing:
+    case Kind::NoPermission:
+        writeFile(dir, name, content);
+        break;
+    case Kind::Directory:
+        name.clear();
+        break;
+    case Kind::Fifo:
+        QVERIFY(::mkfifo(QFile::encodeName(m_dir->filePath(name)).constData(), 0600) == 0);
+        break;
+    case Kind::Device:
+        dir = QStringLiteral("/dev");
+        name = QStringLiteral("zero");
+        break;
+    case Kind::HugeItem: {
+        QFile file(m_dir->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray block(MiB, 'x');
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(file.write(block), MiB);
+        break;
+    }
+    }
+
+    if (name.isEmpty()) {
+        QVERIFY(game.showDirectory(dir));
+        QTRY_COMPARE(game.pathBox()->text(), dir + QLatin1Char('/'));
+    } else {
+        QVERIFY2(game.chooseFile(dir, name), "the file shows in the chooser");
+    }
+    const QString path = game.pathBox()->text();
+    if (kind == Kind::Missing)
+        QVERIFY(QFile::remove(path));
+    if (kind == Kind::NoPermission)
+        QVERIFY(QFile::setPermissions(path, {}));
+
+    const qint64 memoryBefore = peakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        std::unique_ptr<Unprivileged> reader;
+        if (kind == Kind::NoPermission)
+            reader = std::make_unique<Unprivileged>();
+        game.clickSelect();
+    }
+    const qint64 elapsed = timer.elapsed();
+    const qint64 memoryGrowth = peakMemory() - memoryBefore;
+    QVERIFY2(elapsed < 1000 * SanitizerSlowdown, qPrintable(QStringLiteral("Select took %1 ms").arg(elapsed)));
+    QVERIFY2(memoryGrowth < MemoryBound,
+             qPrintable(QStringLiteral("Select took %1 MiB more").arg(memoryGrowth / MiB)));
+
+    for (int unused = QuestionSet::ItemCount; unused < QuestionSet::SlotCount; ++unused)
+        QVERIFY(game.state.QAData[unused].isEmpty());
+    QCOMPARE(game.state.FileLoaded, accepted);
+    if (accepted) {
+        QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.board});
+        if (slot >= 0)
+            QCOMPARE(game.state.QAData[slot], text);
+        checkBoardUsable();
+    } else {
+        QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.chooser});
+        checkChooserUsable();
+    }
+}
+
+// The board's tiles are in view and open their questions.
+void tst_BadDataFiles::checkBoardUsable()
+{
+    GameWindows &game = *m_game;
+    QVERIFY(game.board.metrics().W > 0);
+    for (int column = 1; column <= 7; ++column) {
+        for (int row = 0; row <= 4; ++row) {
+            const QRect place = game.tile(column, row)->geometry();
+            QVERIFY2(!place.isEmpty() && place.left() >= 0 && place.top() >= 0,
+                     qPrintable(QStringLiteral("tile %1,%2").arg(column).arg(row)));
+        }
+    }
+    game.clickTile(3, 2);
+    QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.question});
+    QCOMPARE(int(game.state.QIndex), questionSlot(3, 2));
+    game.click(game.answerToggle());
+    QVERIFY(game.state.AnswerShown);
+    game.click(game.nextQuestionButton());
+    QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.board});
+    QCOMPARE(game.tile(3, 2)->colorValue(), UsedColor);
+}
+
+// The chooser still takes a good file after the bad one.
+void tst_BadDataFiles::checkChooserUsable()
+{
+    GameWindows &game = *m_game;
+    writeGoodFile(m_dir->path(), QStringLiteral("good.txt"));
+    QVERIFY(game.chooseFile(m_dir->path(), QStringLiteral("good.txt")));
+    game.clickSelect();
+    QVERIFY(game.state.FileLoaded);
+    QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.board});
+    QCOMPARE(game.state.QAData[answerSlot(7, 4)], QStringLiteral("a7.4"));
+}
+
+QTEST_MAIN(tst_BadDataFiles)
+#include "tst_baddatafiles.moc"
