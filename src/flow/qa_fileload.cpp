@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
@@ -46,6 +47,7 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     , m_state(state)
     , m_iconProvider(std::make_unique<KindIconProvider>())
     , m_dirModel(new QFileSystemModel(this))
+    , m_watcher(new QFileSystemWatcher(this))
     , m_text1(new QLineEdit(this))
     , m_command1(new QPushButton(QStringLiteral("Select"), this))
     , m_file1(new QListView(this))
@@ -93,20 +95,15 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     m_dir1->setFocus();
 
     connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &QA_FileLoad::directoryChanged);
-    // Queued: the tree is done with the removal before the chooser moves.
-    connect(m_dirModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::directoryRemoved, Qt::QueuedConnection);
+    // The tree is not watched, so the shown folder is, on its own: removed,
+    // the chooser moves up. Queued, so that the lists are done with it first.
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &QA_FileLoad::directoryRemoved,
+            Qt::QueuedConnection);
     // What is typed does not stay: the path box always shows the lists' choice.
     connect(m_text1, &QLineEdit::textEdited, this, &QA_FileLoad::updatePath);
     connect(m_command1, &QPushButton::clicked, this, &QA_FileLoad::Select);
 
     setDirectory(QDir::currentPath());
-}
-
-QA_FileLoad::~QA_FileLoad()
-{
-    // The models' gatherer threads use the icon provider: end them first.
-    delete m_dirModel;
-    delete m_fileModel;
 }
 
 QA_FileLoad::~QA_FileLoad()
@@ -124,17 +121,26 @@ QString QA_FileLoad::directory() const
 void QA_FileLoad::setDirectory(const QString &path)
 {
     const QModelIndex index = m_dirModel->index(path);
+    const bool moved = m_dir1->currentIndex() != index;
     m_dir1->setCurrentIndex(index);
     m_dir1->scrollTo(index);
     m_dir1->expand(index);
-    directoryChanged();
+    // Moving Dir1 lists the folder through its change signal already.
+    if (!moved)
+        directoryChanged();
 }
 
 void QA_FileLoad::directoryChanged()
 {
     const QString dir = directory();
-    if (!dir.isEmpty())
+    if (!dir.isEmpty()) {
         m_shown = dir;
+        if (!m_watcher->directories().isEmpty())
+            m_watcher->removePaths(m_watcher->directories());
+        // A folder gone already cannot be watched: move up from it now.
+        if (!m_watcher->addPath(dir))
+            QMetaObject::invokeMethod(this, &QA_FileLoad::directoryRemoved, Qt::QueuedConnection);
+    }
     listFiles(dir);
     updatePath();
 }
@@ -156,8 +162,6 @@ void QA_FileLoad::listFiles(const QString &dir)
     m_file1->setRootIndex(m_fileModel->setRootPath(dir));
     connect(m_file1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QA_FileLoad::updatePath);
     connect(m_fileModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::updatePath);
-    // The tree is not watched; the file list, which is, sees its folder go.
-    connect(m_fileModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::directoryRemoved, Qt::QueuedConnection);
 
     if (previousSelection)
         previousSelection->deleteLater();

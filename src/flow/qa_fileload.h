@@ -6,6 +6,7 @@
 
 class QAbstractFileIconProvider;
 class QFileSystemModel;
+class QFileSystemWatcher;
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -20,7 +21,6 @@ class QA_FileLoad : public QWidget
 
 public:
     explicit QA_FileLoad(GameState &state, QWidget *parent = nullptr);
-    ~QA_FileLoad() override;
     ~QA_FileLoad() override;
 
     // The directory shown in Dir1 and listed in File1.
@@ -48,6 +48,7 @@ private:
     std::unique_ptr<QAbstractFileIconProvider> m_iconProvider;
     QString m_shown; // the last folder Dir1 showed, to fall back from
     QFileSystemModel *m_dirModel;
+    QFileSystemWatcher *m_watcher;
     QFileSystemModel *m_fileModel = nullptr; // File1's, made anew for each folder
     QLineEdit *m_text1;
     QPushButton *m_command1;

@@ -43,6 +43,8 @@ private:
     QStringList listedNames() const;
     void clickFile(const QString &name);
     static void clickItem(QAbstractItemView *view, const QModelIndex &index);
+    // File1's model, fetched each time: the chooser makes a new one per folder.
+    QFileSystemModel *files() const { return qobject_cast<QFileSystemModel *>(m_file1->model()); }
 
     QString m_previousDirectory;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -52,7 +54,6 @@ private:
     QListView *m_file1 = nullptr;
     QLineEdit *m_text1 = nullptr;
     QPushButton *m_command1 = nullptr;
-    QFileSystemModel *m_files = nullptr;
 };
 
 void tst_Chooser::init()
@@ -73,8 +74,7 @@ void tst_Chooser::init()
     m_text1 = m_chooser->findChild<QLineEdit *>(QStringLiteral("Text1"));
     m_command1 = m_chooser->findChild<QPushButton *>(QStringLiteral("Command1"));
     QVERIFY(m_dir1 && m_file1 && m_text1 && m_command1);
-    m_files = qobject_cast<QFileSystemModel *>(m_file1->model());
-    QVERIFY(m_files);
+    QVERIFY(files());
 
     m_chooser->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_chooser.get()));
@@ -92,14 +92,14 @@ QStringList tst_Chooser::listedNames() const
 {
     QStringList names;
     const QModelIndex root = m_file1->rootIndex();
-    for (int row = 0; row < m_files->rowCount(root); ++row)
-        names << m_files->fileName(m_files->index(row, 0, root));
+    for (int row = 0; row < files()->rowCount(root); ++row)
+        names << files()->fileName(files()->index(row, 0, root));
     return names;
 }
 
 void tst_Chooser::clickFile(const QString &name)
 {
-    clickItem(m_file1, m_files->index(path(name)));
+    clickItem(m_file1, files()->index(path(name)));
 }
 
 void tst_Chooser::clickItem(QAbstractItemView *view, const QModelIndex &index)
@@ -184,7 +184,7 @@ void tst_Chooser::choosingAnotherDirectoryFollowsThroughToThePath()
     QCOMPARE(m_chooser->directory(), inner);
     QCOMPARE(m_text1->text(), inner + QLatin1Char('/'));
     QTRY_COMPARE(listedNames(), QStringList{"inner.txt"});
-    clickItem(m_file1, m_files->index(inner + QStringLiteral("/inner.txt")));
+    clickItem(m_file1, files()->index(inner + QStringLiteral("/inner.txt")));
     QCOMPARE(m_text1->text(), inner + QStringLiteral("/inner.txt"));
 }
 
