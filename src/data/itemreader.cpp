@@ -102,7 +102,7 @@ bool ItemReader::fill()
             return false;
         const qint64 want = qMin(BlockSize, m_bytesLeft);
         if (want <= 0) {
-            m_limitReached = true;
+            m_limitReached = !m_device->atEnd();
             m_deviceDone = true;
             return false;
         }
@@ -159,10 +159,13 @@ QString ItemReader::readItem()
     QString item;
     if (peek(c) && c == u'"') {
         ++m_pos;
+        bool closed = false;
         while (fill()) {
             c = take();
-            if (c == u'"')
+            if (c == u'"') {
+                closed = true;
                 break;
+            }
             if (isLineEnd(c)) {
                 finishLineEnd(c);
                 item += u"\r\n";
@@ -170,6 +173,7 @@ QString ItemReader::readItem()
                 item += c;
             }
         }
+        m_itemCut = !closed && m_limitReached;
         // Text after the closing quote belongs to no item.
         while (fill()) {
             c = take();
@@ -183,16 +187,18 @@ QString ItemReader::readItem()
         return item;
     }
 
+    bool ended = false;
     while (fill()) {
         c = take();
-        if (c == u',')
-            break;
-        if (isLineEnd(c)) {
-            finishLineEnd(c);
+        if (c == u',' || isLineEnd(c)) {
+            if (c != u',')
+                finishLineEnd(c);
+            ended = true;
             break;
         }
         item += c;
     }
+    m_itemCut = !ended && m_limitReached;
     qsizetype end = item.size();
     while (end > 0 && isBlank(item.at(end - 1)))
         --end;

@@ -39,6 +39,9 @@ public:
     int itemLine() const { return m_itemLine; }
     Encoding encoding();
     bool limitReached() const { return m_limitReached; }
+    // The item last read was cut off by the byte limit, not ended by a
+    // separator, a closing quote or the end of the file.
+    bool itemCut() const { return m_itemCut; }
     bool readFailed() const { return m_readFailed; }
 
 private:
@@ -54,6 +57,7 @@ private:
     bool m_detected = false;
     bool m_deviceDone = false;
     bool m_limitReached = false;
+    bool m_itemCut = false;
     bool m_readFailed = false;
     Encoding m_encoding = Encoding::Utf8;
     std::unique_ptr<QStringDecoder> m_decoder;

@@ -61,6 +61,9 @@ ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *
     ItemReader reader(&file);
     while (result.count < QuestionSet::ItemCount && !reader.atEnd()) {
         QString item = reader.readItem();
+        // An item the byte limit cut short was never given whole.
+        if (reader.itemCut())
+            break;
         if (item.isEmpty())
             continue;
         replaceLineBreakMarkers(item);

@@ -1,4 +1,5 @@
 #include "common/fixtures.h"
+#include "data/itemreader.h"
 #include "data/questionset.h"
 #include "data/select.h"
 
@@ -46,7 +47,9 @@ private Q_SLOTS:
     void badPaths_data();
     void badPaths();
     void unreadableFile();
+    void hugeItemIsRejectedAtTheLimit_data();
     void hugeItemIsRejectedAtTheLimit();
+    void fileOfExactlyTheLimitIsWhole();
 
 private:
     QTemporaryDir m_dir;
@@ -183,24 +186,46 @@ void tst_Select::unreadableFile()
     QCOMPARE(WEXITSTATUS(status), 0);
 }
 
+void tst_Select::hugeItemIsRejectedAtTheLimit_data()
+{
+    QTest::addColumn<int>("itemsBefore");
+    QTest::newRow("one item, no separator") << 0;
+    QTest::newRow("the 186th item runs past the limit") << 185;
+}
+
 void tst_Select::hugeItemIsRejectedAtTheLimit()
 {
-    // 100 MiB with no separator: the reader gives up after its first 16 MiB.
+    QFETCH(int, itemsBefore);
+
+    // 100 MiB with no separator: the reader gives up after its first 16 MiB,
+    // and an item cut there was never given whole.
     const QString path = m_dir.filePath("huge");
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lines(taggedItems("i", itemsBefore)));
         const QByteArray block(1024 * 1024, 'x');
         for (int i = 0; i < 100; ++i)
             QCOMPARE(file.write(block), block.size());
     }
     const ReadResult result = readQuestionSet(path, m_set);
+    QFile::remove(path);
     QCOMPARE(result.status, ReadResult::Status::Read);
     QVERIFY(result.limitReached);
-    QCOMPARE(result.count, 1);
+    QCOMPARE(result.count, itemsBefore);
     QVERIFY(!result.accepted());
-    QCOMPARE(m_set[0].size(), 16 * 1024 * 1024);
-    QFile::remove(path);
+    QVERIFY(m_set[itemsBefore].isEmpty());
+}
+
+void tst_Select::fileOfExactlyTheLimitIsWhole()
+{
+    // Ending exactly at the limit is the end of the file, not a cut.
+    QByteArray content = lines(taggedItems("i", 185));
+    content += QByteArray(ItemReader::DefaultByteLimit - content.size(), 'x');
+    const ReadResult result = readQuestionSet(writeFile(m_dir.path(), "limit", content), m_set);
+    QVERIFY(!result.limitReached);
+    QVERIFY(result.accepted());
+    QCOMPARE(m_set[185].size(), ItemReader::DefaultByteLimit - lines(taggedItems("i", 185)).size());
 }
 
 QTEST_GUILESS_MAIN(tst_Select)
