@@ -83,6 +83,12 @@ for binary in quizgrid quizgrid-check; do
         fail "$binary needs libraries that are not installed"
     fi
 done
+# Started as the menu starts it, the game comes up and waits in its chooser:
+# still running when stopped, rather than failing at once.
+status=0
+(cd "$root/usr/share/quizgrid/examples" && XDG_RUNTIME_DIR="$work" XDG_CACHE_HOME="$work" \
+    QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/$program" >"$work/start.log" 2>&1) || status=$?
+[ "$status" -eq 124 ] || { cat "$work/start.log"; fail "the installed game did not start and wait (status $status)"; }
 "$root/usr/bin/quizgrid-check" "$root"/usr/share/quizgrid/examples/* >"$work/check.log" \
     || { cat "$work/check.log"; fail "the installed checker rejects the installed sample sets"; }
 
