@@ -2,15 +2,12 @@
 #include "board/gamegrid.h"
 #include "board/tile.h"
 #include "common/fixtures.h"
-#include "common/testgame.h"
+#include "common/gamewindows.h"
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
 #include "question/qagrid.h"
 
-#include <QFileSystemModel>
-#include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,9 +38,7 @@ private:
     void startGame();
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TestGame> m_game;
-    std::unique_ptr<QA_FileLoad> m_chooser;
-    std::unique_ptr<GameFlow> m_flow;
+    std::unique_ptr<GameWindows> m_game;
 };
 
 void tst_GameFlow::init()
@@ -62,37 +57,26 @@ void tst_GameFlow::init()
     }
     writeFile(m_dir->path(), QStringLiteral("second.txt"), dataFileText(second).toUtf8());
 
-    m_game = std::make_unique<TestGame>();
-    m_chooser = std::make_unique<QA_FileLoad>(m_game->state);
-    m_chooser->setDirectory(m_dir->path());
-    m_flow = std::make_unique<GameFlow>(m_game->state, m_game->board, *m_chooser);
+    m_game = std::make_unique<GameWindows>();
+    m_game->chooser.setDirectory(m_dir->path());
 }
 
 void tst_GameFlow::cleanup()
 {
-    m_flow.reset();
-    m_chooser.reset();
     m_game.reset();
     m_dir.reset();
 }
 
 void tst_GameFlow::choose(const QString &name)
 {
-    auto *list = m_chooser->findChild<QListView *>(QStringLiteral("File1"));
-    auto *model = qobject_cast<QFileSystemModel *>(list->model());
-    QVERIFY(model);
-    const QString path = m_dir->path() + QLatin1Char('/') + name;
-    QTRY_VERIFY(list->visualRect(model->index(path)).isValid());
-    list->scrollTo(model->index(path));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(path)).center());
-    QCOMPARE(m_chooser->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), path);
-    QTest::mouseClick(m_chooser->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QVERIFY(m_game->chooseFile(m_dir->path(), name));
+    m_game->clickSelect();
 }
 
 void tst_GameFlow::startGame()
 {
-    m_flow->start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_chooser.get()));
+    m_game->flow.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->chooser));
     choose(QStringLiteral("first.txt"));
     QVERIFY(m_game->state.FileLoaded);
 }
@@ -103,8 +87,8 @@ void tst_GameFlow::startUpShowsOnlyTheChooser()
     m_game->state.QAData[0] = QStringLiteral("left over");
     m_game->state.FileLoaded = true;
 
-    m_flow->start();
-    QVERIFY(m_chooser->isVisible());
+    m_game->flow.start();
+    QVERIFY(m_game->chooser.isVisible());
     QVERIFY(!m_game->board.isVisible());
     QVERIFY(!m_game->question.isVisible());
     QVERIFY(!m_game->state.FileLoaded);
@@ -125,12 +109,12 @@ void tst_GameFlow::selectDecidesWhetherTheGameStarts()
     QFETCH(QString, file);
     QFETCH(bool, accepted);
 
-    m_flow->start();
-    QVERIFY(QTest::qWaitForWindowExposed(m_chooser.get()));
+    m_game->flow.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->chooser));
     choose(file);
 
     QCOMPARE(m_game->state.FileLoaded, accepted);
-    QCOMPARE(m_chooser->isVisible(), !accepted);
+    QCOMPARE(m_game->chooser.isVisible(), !accepted);
     QCOMPARE(m_game->board.isVisible(), accepted);
     QVERIFY(!m_game->question.isVisible());
     QCOMPARE(m_game->board.tile(3, 2)->text(), accepted ? QStringLiteral("Rivers 200") : QStringLiteral("  "));
@@ -148,7 +132,7 @@ void tst_GameFlow::newGameEmptiesTheSetAndReturnsToTheChooser()
     QVERIFY(!m_game->state.FileLoaded);
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot)
         QVERIFY2(m_game->state.QAData[slot].isEmpty(), qPrintable(QString::number(slot)));
-    QVERIFY(m_chooser->isVisible());
+    QVERIFY(m_game->chooser.isVisible());
     QVERIFY(!m_game->board.isVisible());
     QVERIFY(!m_game->question.isVisible());
 }
@@ -189,12 +173,12 @@ void tst_GameFlow::closingAWindowEndsTheRun()
 {
     QFETCH(bool, playing);
 
-    QSignalSpy exitSpy(m_flow.get(), &GameFlow::exitRequested);
+    QSignalSpy exitSpy(&m_game->flow, &GameFlow::exitRequested);
     if (playing)
         startGame();
     else
-        m_flow->start();
-    QWidget *window = playing ? static_cast<QWidget *>(&m_game->board) : m_chooser.get();
+        m_game->flow.start();
+    QWidget *window = playing ? static_cast<QWidget *>(&m_game->board) : &m_game->chooser;
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(exitSpy.size(), 0);
 

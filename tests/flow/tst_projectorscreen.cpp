@@ -1,16 +1,13 @@
 #include "board/gamegrid.h"
 #include "board/tile.h"
 #include "common/fixtures.h"
-#include "common/testgame.h"
+#include "common/gamewindows.h"
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
 #include "question/qagrid.h"
 
 #include <QApplication>
-#include <QFileSystemModel>
-#include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -43,9 +40,7 @@ private:
     void openTile(int column, int row);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TestGame> m_game;
-    std::unique_ptr<QA_FileLoad> m_chooser;
-    std::unique_ptr<GameFlow> m_flow;
+    std::unique_ptr<GameWindows> m_game;
 };
 
 namespace {
@@ -80,38 +75,27 @@ void tst_ProjectorScreen::init()
     writeFile(m_dir->path(), QStringLiteral("nowidth.txt"),
               dataFileText(sampleItems(QStringLiteral("99999"))).toUtf8());
 
-    m_game = std::make_unique<TestGame>();
-    m_chooser = std::make_unique<QA_FileLoad>(m_game->state);
-    m_chooser->setDirectory(m_dir->path());
-    m_flow = std::make_unique<GameFlow>(m_game->state, m_game->board, *m_chooser);
+    m_game = std::make_unique<GameWindows>();
+    m_game->chooser.setDirectory(m_dir->path());
 }
 
 void tst_ProjectorScreen::cleanup()
 {
-    m_flow.reset();
-    m_chooser.reset();
     m_game.reset();
     m_dir.reset();
 }
 
 void tst_ProjectorScreen::moveChooserTo(QScreen *target)
 {
-    QVERIFY(QTest::qWaitForWindowExposed(m_chooser.get()));
-    m_chooser->move(target->availableGeometry().topLeft() + QPoint(120, 80));
-    QTRY_COMPARE(m_chooser->screen(), target);
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->chooser));
+    m_game->chooser.move(target->availableGeometry().topLeft() + QPoint(120, 80));
+    QTRY_COMPARE(m_game->chooser.screen(), target);
 }
 
 void tst_ProjectorScreen::choose(const QString &name)
 {
-    auto *list = m_chooser->findChild<QListView *>(QStringLiteral("File1"));
-    auto *model = qobject_cast<QFileSystemModel *>(list->model());
-    QVERIFY(model);
-    const QString path = m_dir->path() + QLatin1Char('/') + name;
-    QTRY_VERIFY(list->visualRect(model->index(path)).isValid());
-    list->scrollTo(model->index(path));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(path)).center());
-    QCOMPARE(m_chooser->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), path);
-    QTest::mouseClick(m_chooser->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QVERIFY(m_game->chooseFile(m_dir->path(), name));
+    m_game->clickSelect();
     QVERIFY(m_game->state.FileLoaded);
 }
 
@@ -140,7 +124,7 @@ void tst_ProjectorScreen::gameShowsOnTheChoosersScreen()
     QFETCH(int, boardWidth);
     QScreen *target = screen(screenIndex);
 
-    m_flow->start();
+    m_game->flow.start();
     moveChooserTo(target);
     choose(file);
 
@@ -165,7 +149,7 @@ void tst_ProjectorScreen::gameShowsOnTheChoosersScreen()
 
 void tst_ProjectorScreen::gameFollowsTheChooserAtEveryNewGame()
 {
-    m_flow->start();
+    m_game->flow.start();
     moveChooserTo(screen(1));
     choose(QStringLiteral("game.txt"));
     QTRY_COMPARE(shownFrame(m_game->board), screen(1)->availableGeometry());
@@ -176,8 +160,8 @@ void tst_ProjectorScreen::gameFollowsTheChooserAtEveryNewGame()
 
     // The chooser comes back where it was left; the presenter drags it home.
     QTest::mouseClick(m_game->board.findChild<QPushButton *>(QStringLiteral("Command8")), Qt::LeftButton);
-    QVERIFY(m_chooser->isVisible());
-    QCOMPARE(m_chooser->screen(), screen(1));
+    QVERIFY(m_game->chooser.isVisible());
+    QCOMPARE(m_game->chooser.screen(), screen(1));
     moveChooserTo(screen(0));
     choose(QStringLiteral("game.txt"));
 

@@ -2,7 +2,7 @@
 // Select in the real windows: each must end as the game's rules say, within
 // a second and in bounded memory, and leave a usable chooser or board.
 
-#include "gamewindows.h"
+#include "common/gamewindows.h"
 
 #include "board/colornames.h"
 #include "board/tile.h"

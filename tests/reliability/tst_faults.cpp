@@ -3,7 +3,7 @@
 // chooser shows it. Select must decide on what is there when it is clicked,
 // and the chooser must stay usable and list what is there.
 
-#include "gamewindows.h"
+#include "common/gamewindows.h"
 
 #include "common/fixtures.h"
 

@@ -5,7 +5,7 @@
 // QUIZGRID_SOAK_SEED and QUIZGRID_SOAK_EVENTS replay or stretch a run; a
 // failure names the seed, the event and the events before it.
 
-#include "gamewindows.h"
+#include "common/gamewindows.h"
 
 #include "board/colornames.h"
 #include "board/picker.h"

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "board/gamegrid.h"
-#include "common/fakeclock.h"
-#include "common/scriptedrandom.h"
-#include "data/gamestate.h"
+#include "common/testgame.h"
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
-#include "question/qagrid.h"
 
 #include <QList>
 #include <QModelIndex>
@@ -31,14 +27,9 @@ inline constexpr int SanitizerSlowdown = 1;
 // The game's three windows wired as the program wires them, with a clock
 // that stands still until a test moves it. Controls are found by their
 // object names, as a presenter finds them by sight.
-class GameWindows
+class GameWindows : public TestGame
 {
 public:
-    GameState state;
-    FakeClock clock;
-    ScriptedRandom random;
-    QAGrid question{state};
-    GameGrid board{state, question, clock, random};
     QA_FileLoad chooser{state};
     GameFlow flow{state, board, chooser};
 

@@ -1,4 +1,4 @@
-#include "gamewindows.h"
+#include "common/gamewindows.h"
 
 #include "board/tile.h"
 #include "common/fixtures.h"
