@@ -20,34 +20,59 @@ namespace {
 // Opens only regular files. O_NONBLOCK keeps a FIFO from blocking the open;
 // fstat on the open descriptor then rules out directories, devices and
 // whatever else the path may have turned into since it was listed.
-int openRegularFile(const QString &path, ReadResult::Status &status)
+int openRegularFile(const QByteArray &name, ReadResult &result)
 {
-    const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        status = (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Status::Missing
-                                                        : ReadResult::Status::Unreadable;
+        result.error = errno;
+        result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Status::Missing
+                                                               : ReadResult::Status::Unreadable;
         return -1;
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        status = ReadResult::Status::NotRegularFile;
+        result.status = ReadResult::Status::NotRegularFile;
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
+constexpr qint64 HeadSize = 4096;
+
+// What the item just read tells a checker; `slot` is the one it takes if stored.
+void traceItem(ReadTrace &trace, const ItemReader &reader, const QString &item, int slot)
+{
+    // A blank line is layout; "" or nothing between separators was meant as an item.
+    const bool meantEmpty = reader.itemQuoted() ? !reader.itemUnclosed() : !reader.itemBlankLine();
+    if (item.isEmpty() && meantEmpty)
+        trace.emptyItems.append({reader.itemLine(), slot});
+    if (reader.itemUnclosed()) {
+        // A line end just before the end of the file starts no further line.
+        const int lines = int(item.count(u'\n')) - (item.endsWith(u'\n') ? 1 : 0);
+        trace.unclosedQuote = ReadTrace::UnclosedQuote{reader.itemLine(), reader.itemLine() + lines, item.size(),
+                                                       reader.itemCut() || item.isEmpty() ? -1 : slot};
+    }
+    if (!reader.itemDroppedText().trimmed().isEmpty())
+        trace.droppedTexts.append(
+            {reader.itemLine(), reader.itemLine() + int(item.count(u'\n')), slot, reader.itemDroppedText()});
+}
+
 } // namespace
 
 ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *trace)
 {
+    return readQuestionSetFile(QFile::encodeName(path), QAData, trace);
+}
+
+ReadResult readQuestionSetFile(const QByteArray &nativePath, QuestionSet &QAData, ReadTrace *trace)
+{
     ReadResult result;
-    if (path.isEmpty())
+    if (nativePath.isEmpty())
         return result;
 
-    const int fd = openRegularFile(path, result.status);
+    const int fd = openRegularFile(nativePath, result);
     if (fd < 0)
         return result;
 
@@ -57,10 +82,14 @@ ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *
         result.status = ReadResult::Status::Unreadable;
         return result;
     }
+    if (trace)
+        trace->head = file.peek(HeadSize);
 
     ItemReader reader(&file);
     while (result.count < QuestionSet::ItemCount && !reader.atEnd()) {
         QString item = reader.readItem();
+        if (trace)
+            traceItem(*trace, reader, item, result.count);
         // An item the byte limit cut short was never given whole.
         if (reader.itemCut())
             break;
@@ -69,8 +98,11 @@ ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *
         replaceLineBreakMarkers(item);
         QAData[result.count] = std::move(item);
         ++result.count;
-        if (trace)
+        if (trace) {
             trace->lines.append(reader.itemLine());
+            if (reader.itemAfterCommaSpace())
+                trace->afterCommaSpace.append(result.count - 1);
+        }
     }
     result.status = reader.readFailed() ? ReadResult::Status::ReadFailed : ReadResult::Status::Read;
     result.limitReached = reader.limitReached();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class QuestionSet;
 
@@ -18,6 +21,7 @@ struct ReadResult
     Status status = Status::Missing;
     int count = 0;             // items stored in the question set
     bool limitReached = false; // the byte limit cut the file short
+    int error = 0;             // errno of a failed open or read, else 0
 
     bool accepted() const;
 };
@@ -26,8 +30,41 @@ struct ReadResult
 struct ReadTrace
 {
     QList<int> lines;         // line on which each stored item began
+    QList<int> afterCommaSpace; // stored items that followed a comma and a space
     int ignoredItems = 0;     // non-empty items after the 186th, up to the byte limit
     int firstIgnoredLine = 0;
+
+    // Empty items that were not blank lines (two commas in a row, a comma at
+    // a line's end), each with the slot the next item then took.
+    struct EmptyItem
+    {
+        int line = 0;
+        int slot = 0;
+    };
+    QList<EmptyItem> emptyItems;
+
+    // A quoted item, stored or cut off by the byte limit, that met the end of
+    // the file before its closing quote.
+    struct UnclosedQuote
+    {
+        int line = 0;     // where the quote opens
+        int lastLine = 0; // where the file ends
+        qsizetype length = 0;
+        int slot = -1;    // -1 when the byte limit cut it off unstored
+    };
+    std::optional<UnclosedQuote> unclosedQuote;
+
+    // Text after a closing quote, which the reader drops.
+    struct DroppedText
+    {
+        int line = 0;      // where the quoted item opens
+        int closeLine = 0; // where its closing quote is
+        int slot = 0;      // of the quoted item it follows
+        QString text;      // its start
+    };
+    QList<DroppedText> droppedTexts;
+
+    QByteArray head; // the file's first bytes, to tell what kind of file it is
 };
 
 // Reads the data file at `path` into QAData from slot 0 on, one non-empty
@@ -36,3 +73,6 @@ struct ReadTrace
 // within this call. With a trace, the rest of the file is read too, only to
 // count what the game leaves unread.
 ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *trace = nullptr);
+// The same for a path given as the file system's bytes, which need not be
+// valid UTF-8.
+ReadResult readQuestionSetFile(const QByteArray &nativePath, QuestionSet &QAData, ReadTrace *trace = nullptr);

@@ -21,29 +21,14 @@ int recordLine(int column, int row)
     return 19 + 4 * (column - 1) + (row - 1);
 }
 
-QString kindName(CheckWarning::Kind kind)
-{
-    switch (kind) {
-    case CheckWarning::Kind::UnknownColour:
-        return QStringLiteral("unknown-colour");
-    case CheckWarning::Kind::Shifted:
-        return QStringLiteral("shifted");
-    case CheckWarning::Kind::LineBreakLookalike:
-        return QStringLiteral("lookalike");
-    case CheckWarning::Kind::TooLong:
-        return QStringLiteral("too-long");
-    case CheckWarning::Kind::IgnoredItems:
-        return QStringLiteral("ignored");
-    }
-    return {};
-}
-
 // "shifted 2.4 colour line 27" or "unknown-colour 1.2 colour line 21 -> Green".
 QString summary(const CheckWarning &warning)
 {
-    QString text = kindName(warning.kind);
+    QString text = warningKindName(warning.kind);
     if (warning.column > 0)
         text += QStringLiteral(" %1.%2 %3").arg(warning.column).arg(warning.row).arg(warning.field);
+    else if (!warning.field.isEmpty())
+        text += u' ' + warning.field;
     text += QStringLiteral(" line %1").arg(warning.line);
     if (!warning.suggestion.isEmpty())
         text += QStringLiteral(" -> ") + warning.suggestion;
@@ -139,7 +124,7 @@ void tst_QuestionCheck::verdict_data()
     QTest::newRow("unreadable: directory") << "directory" << QByteArray() << unreadable << 0
                                            << "a directory, not a file";
     QTest::newRow("unreadable: fifo, never opened") << "fifo" << QByteArray() << unreadable << 0
-                                                    << "not a regular file";
+                                                    << "a named pipe (FIFO), not a file";
 }
 
 void tst_QuestionCheck::verdict()
@@ -200,28 +185,29 @@ void tst_QuestionCheck::warnings_data()
 
     QTest::newRow("shift: unquoted comma")
         << "fixture:shifted.txt" << QByteArray()
-        << QStringList{"shifted 2.4 colour line 27", "ignored line 53"}
-        << "colour names sit 1 slot after where they belong, so tiles show the wrong colours, labels, questions and "
-           "answers; look for an unquoted comma or an extra item near line 27 (lines 27 to 28)";
+        << QStringList{"shifted 2.3 question line 27", "ignored-items line 53"}
+        << "an unquoted comma splits this text in two, \"Which river flows through Cairo\" and \"the capital of "
+           "Egypt?\", and moves every later item on: from column 2, row 4 on, colour names sit 1 slot after where "
+           "they belong";
     QTest::newRow("shift: empty item in a short set")
-        << "fixture:short.txt" << QByteArray() << QStringList{"shifted 4.3 colour line 36"}
-        << "1 slot before where they belong, so tiles show the wrong colours, labels, questions and answers; look "
-           "for a missing or empty item near line 36 (lines 36 to 37)";
+        << "fixture:short.txt" << QByteArray() << QStringList{"empty-item 4.2 question line 36"}
+        << "an empty item (nothing between two separators) takes no slot, so the items after it move one slot "
+           "back: from column 4, row 3 on, colour names sit 1 slot before where they belong";
     QStringList header = items;
     header.removeAt(5);
     QTest::newRow("shift: a header item missing")
-        << "file" << itemsFile(header) << QStringList{"shifted 1.1 colour line 2"}
+        << "file" << itemsFile(header) << QStringList{"shifted header line 2"}
         << "look for a missing or empty item near line 2 (lines 2 to 19) (the width and the 17 header items must make "
            "exactly 18 items)";
     // A comma too many in column 2 and an item too few in column 5 cancel out.
     QStringList cancel = items;
     cancel[questionSlot(2, 1)] = QStringLiteral("q2.1 first half");
-    cancel.insert(questionSlot(2, 1) + 1, QStringLiteral("second half"));
+    cancel.insert(questionSlot(2, 1) + 1, QStringLiteral(" second half"));
     cancel.removeAt(questionSlot(5, 2) + 1);
     QTest::newRow("shift: two faults that cancel")
         << "file" << itemsFile(cancel)
-        << QStringList{QStringLiteral("shifted 2.2 colour line %1").arg(recordLine(2, 1)),
-                       QStringLiteral("shifted 5.3 colour line %1").arg(recordLine(5, 2))}
+        << QStringList{QStringLiteral("shifted 2.1 question line %1").arg(recordLine(2, 1)),
+                       QStringLiteral("shifted 5.2 label line %1").arg(recordLine(5, 2))}
         << "sit 1 slot after where they belong";
 
     QStringList lookalikes = withItem(items, questionSlot(3, 2), "First line< BR>second line");
@@ -229,20 +215,20 @@ void tst_QuestionCheck::warnings_data()
     lookalikes[labelSlot(7, 4)] = QStringLiteral("400<Br>x2");
     QTest::newRow("line break: lookalikes, not a real <Br>")
         << "file" << itemsFile(lookalikes)
-        << QStringList{QStringLiteral("lookalike 3.2 question line %1").arg(recordLine(3, 2)),
-                       QStringLiteral("lookalike 6.1 answer line %1").arg(recordLine(6, 1))}
+        << QStringList{QStringLiteral("line-break-lookalike 3.2 question line %1").arg(recordLine(3, 2)),
+                       QStringLiteral("line-break-lookalike 6.1 answer line %1").arg(recordLine(6, 1))}
         << "\"< BR>\" is not a line break and shows as typed; write \"<BR>\"";
 
     // After a shift the item sits in another record's spare slot; it is
     // named by the place it was meant for, where it shows once mended.
     QStringList shiftedLookalike = withItem(items, questionSlot(4, 2), "First line< BR>second line");
     shiftedLookalike[questionSlot(2, 1)] = QStringLiteral("q2.1 first half");
-    shiftedLookalike.insert(questionSlot(2, 1) + 1, QStringLiteral("second half"));
+    shiftedLookalike.insert(questionSlot(2, 1) + 1, QStringLiteral(" second half"));
     QTest::newRow("line break: lookalike after a shift")
         << "file" << itemsFile(shiftedLookalike)
-        << QStringList{QStringLiteral("shifted 2.2 colour line %1").arg(recordLine(2, 1)),
-                       QStringLiteral("lookalike 4.2 question line %1").arg(recordLine(4, 2)),
-                       QStringLiteral("ignored line %1").arg(recordLine(7, 4) + 1)}
+        << QStringList{QStringLiteral("shifted 2.1 question line %1").arg(recordLine(2, 1)),
+                       QStringLiteral("line-break-lookalike 4.2 question line %1").arg(recordLine(4, 2)),
+                       QStringLiteral("ignored-items line %1").arg(recordLine(7, 4) + 1)}
         << "sit 1 slot after where they belong";
 
     const QString sentence = QStringLiteral("which famous scientist first described the photoelectric effect ");
@@ -262,7 +248,7 @@ void tst_QuestionCheck::warnings_data()
 
     QTest::newRow("extra: notes after the last answer")
         << "file" << itemsFile(items) + "Note one,note two\n\nNote three\n"
-        << QStringList{QStringLiteral("ignored line %1").arg(recordLine(7, 4) + 1)}
+        << QStringList{QStringLiteral("ignored-items line %1").arg(recordLine(7, 4) + 1)}
         << "3 non-empty items after the 186th will be ignored";
 }
 
@@ -392,9 +378,14 @@ void tst_QuestionCheck::jsonForm()
     QCOMPARE(object[QLatin1String("questionWindow")].toObject()[QLatin1String("height")].toInt(), 768);
     QCOMPARE(object[QLatin1String("largestFittingWidth")].toObject()[QLatin1String("1920x1080")].toInt(), 1440);
 
+    // The double quotes inside the quoted question end it early.
     const QJsonArray warnings = object[QLatin1String("warnings")].toArray();
-    QCOMPARE(warnings.size(), 1);
-    const QJsonObject warning = warnings.first().toObject();
+    QCOMPARE(warnings.size(), 2);
+    const QJsonObject dropped = warnings.first().toObject();
+    QCOMPARE(dropped[QLatin1String("kind")].toString(), QLatin1String("dropped-text"));
+    QCOMPARE(dropped[QLatin1String("slot")].toInt(), questionSlot(1, 1));
+    QCOMPARE(dropped[QLatin1String("field")].toString(), QLatin1String("question"));
+    const QJsonObject warning = warnings.last().toObject();
     QCOMPARE(warning[QLatin1String("kind")].toString(), QLatin1String("unknown-colour"));
     QCOMPARE(warning[QLatin1String("column")].toInt(), 2);
     QCOMPARE(warning[QLatin1String("row")].toInt(), 3);
@@ -430,11 +421,13 @@ void tst_QuestionCheck::commandLine_data()
                                                  "short-demo.txt: accepted, 186 non-empty items"};
     QTest::newRow("one rejected") << QStringList() << QStringList{"example:short-demo.txt", "fixture:short.txt"} << 1
                                   << QStringList{"short-demo.txt: accepted, 186 non-empty items",
-                                                 "short.txt: rejected: 185 non-empty items; a question set needs 186"};
+                                                 "short.txt: rejected: 185 non-empty items; a question set needs "
+                                                 "186; the last item, on line 53, is column 7, row 4, answer"};
     QTest::newRow("one unreadable outweighs one rejected")
         << QStringList() << QStringList{"missing", "fixture:short.txt"} << 2
         << QStringList{"no-such-set.txt: cannot be read: no such file",
-                       "short.txt: rejected: 185 non-empty items; a question set needs 186"};
+                       "short.txt: rejected: 185 non-empty items; a question set needs 186; the last item, on line "
+                       "53, is column 7, row 4, answer"};
     QTest::newRow("json: one object a line")
         << QStringList{"--json"} << QStringList{"fixture:shifted.txt", "fixture:short.txt", "missing"} << 2
         << QStringList{"accepted", "rejected", "unreadable"};
