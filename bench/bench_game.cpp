@@ -352,7 +352,7 @@ public:
     {
         if (!readQuestionSet(gameDir + QLatin1Char('/') + sampleName, m_set).accepted())
             fail(QStringLiteral("the sample set is not accepted"));
-        m_metrics = boardMetrics(m_set[0], XSession::ScreenWidth);
+        m_metrics = boardMetrics(m_set[0], QSize(XSession::ScreenWidth, XSession::ScreenHeight));
         // Tiles with a colour of their own: the last one tells that the
         // board is drawn and is never opened; the first few are opened.
         std::vector<QPoint> coloured;
