@@ -90,18 +90,17 @@ void playAcceptedSet(GameState &state)
     }
 
     const QuestionSet loaded = state.QAData;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row) {
-            const QString colour = state.QAData[colourSlot(column, row)];
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
+            const QString colour = state.QAData[colorSlot(column, row)];
             const OpenedQuestion opened = openRecord(state, column, row);
             require(isQuestionSlot(state.QIndex), "QIndex is a question slot");
             require(opened.headingColor == Color2Num(colour), "heading takes the tile's colour");
-            require(state.QAData[colourSlot(column, row)] == QLatin1String("Gray"), "an opened tile is Gray");
+            require(state.QAData[colorSlot(column, row)] == QLatin1String("Gray"), "an opened tile is Gray");
         }
     }
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot) {
-        const bool colour = slot >= 18 && slot < QuestionSet::ItemCount && (slot - 20) % 6 == 0;
-        require(colour ? state.QAData[slot] == QLatin1String("Gray") : state.QAData[slot] == loaded[slot],
+        require(isColorSlot(slot) ? state.QAData[slot] == QLatin1String("Gray") : state.QAData[slot] == loaded[slot],
                 "opening changes only colour slots");
     }
 }
