@@ -173,7 +173,7 @@ std::optional<QString> questionSetText(const QuestionSet &set, ItemReader::LineE
         if (reasonFor(slot, set[slot]))
             return std::nullopt;
         text += quoted(slot, set[slot]);
-        const bool recordGoesOn = slot >= 18 && (slot - 18) % 6 != 5;
+        const bool recordGoesOn = isRecordSlot(slot) && fieldOfSlot(slot) != RecordField::Answer;
         text += recordGoesOn ? QLatin1String(",") : end;
     }
     return text;

@@ -159,9 +159,9 @@ void tst_ItemWriter::quotesOnlyWhereTheFormatNeeds()
     QuestionSet set = sampleSet();
     set[slot] = item;
     items[slot] = written;
-    QString expected = items.mid(0, 18).join(QLatin1String("\r\n")) + QLatin1String("\r\n");
-    for (qsizetype i = 18; i < items.size(); i += 6)
-        expected += items.mid(i, 6).join(QLatin1Char(',')) + QLatin1String("\r\n");
+    QString expected = items.mid(0, FirstRecordSlot).join(QLatin1String("\r\n")) + QLatin1String("\r\n");
+    for (qsizetype i = FirstRecordSlot; i < items.size(); i += RecordSize)
+        expected += items.mid(i, RecordSize).join(QLatin1Char(',')) + QLatin1String("\r\n");
     QCOMPARE(questionSetText(set, LineEnd::CrLf).value_or(QString()), expected);
 
     const WrittenSet file = writeQuestionSet(set, NewFileFormat);
@@ -189,7 +189,7 @@ void tst_ItemWriter::refusesWhatTheFormatCannotHold_data()
                                            << " \u201cx\u201d";
     QTest::newRow("a quote first") << categorySlot(5, 1) << "\"Quoted\" title" << Reason::LeadingQuote
                                    << "\u201cQuoted\u201d title";
-    QTest::newRow("a lone quote first") << colourSlot(6, 2) << "\"" << Reason::LeadingQuote << "\u201c";
+    QTest::newRow("a lone quote first") << colorSlot(6, 2) << "\"" << Reason::LeadingQuote << "\u201c";
     QTest::newRow("a marker as text") << answerSlot(3, 1) << "a<bR>b" << Reason::LineBreakMarker << "a\r\nb";
     QTest::newRow("a lone LF") << questionSlot(2, 2) << "a\nb" << Reason::LoneLineEnd << "a\r\nb";
     QTest::newRow("a lone CR at the end") << questionSlot(2, 2) << "a\r" << Reason::LoneLineEnd << "a\r\n";
@@ -352,8 +352,8 @@ void tst_ItemWriter::keepsTheEncodingAndLineEnds()
                                                       : QStringDecoder(QStringConverter::Utf8).decode(written.bytes);
     }
     const QString end = lineEndText(lineEnd);
-    QCOMPARE(writtenText.count(end), 18 + 28);
-    QCOMPARE(writtenText.count(u'\r') + writtenText.count(u'\n'), (18 + 28) * int(end.size()));
+    QCOMPARE(writtenText.count(end), FirstRecordSlot + TileCount);
+    QCOMPARE(writtenText.count(u'\r') + writtenText.count(u'\n'), (FirstRecordSlot + TileCount) * int(end.size()));
 }
 
 void tst_ItemWriter::newFilesAreUtf8WithCrLf()
@@ -364,11 +364,11 @@ void tst_ItemWriter::newFilesAreUtf8WithCrLf()
     QVERIFY(!written.bytes.startsWith("\xef\xbb\xbf"));
     QVERIFY(written.bytes.contains("\xc3\xa9"));
     const QList<QByteArray> lines = written.bytes.split('\n');
-    QCOMPARE(lines.size(), 18 + 28 + 1);
+    QCOMPARE(lines.size(), FirstRecordSlot + TileCount + 1);
     QVERIFY(lines.back().isEmpty());
     for (qsizetype i = 0; i < lines.size() - 1; ++i)
         QVERIFY(lines.at(i).endsWith('\r'));
-    QCOMPARE(lines.at(18), QByteArray("spare1.1,cat1.1,Green,label1.1,q1.1,\xc3\xa9\r"));
+    QCOMPARE(lines.at(FirstRecordSlot), QByteArray("spare1.1,cat1.1,Green,label1.1,q1.1,\xc3\xa9\r"));
 }
 
 QTEST_GUILESS_MAIN(tst_ItemWriter)
