@@ -73,7 +73,7 @@ void GameGrid::SetupGrid()
 {
     const QuestionSet &items = m_state.QAData;
     m_colors->beginBuild();
-    m_loadedColours = colourNames(items);
+    m_loadedColorNames = tileColorNames(items);
 
     // A width the board cannot be drawn at gives way to the screen's.
     const int screenWidth = screen() ? screen()->geometry().width() : 1024;
@@ -139,7 +139,7 @@ void GameGrid::undoTile(int column, int row)
     // Unused, lit and heading tiles have nothing to undo.
     if (row == 0 || m_colors->color(column, row) != UsedColor)
         return;
-    m_colors->setColor(column, row, restoreRecord(m_state, m_loadedColours, column, row));
+    m_colors->setColor(column, row, restoreRecord(m_state, m_loadedColorNames, column, row));
 }
 
 void GameGrid::moveToScreen(QScreen *screen)
