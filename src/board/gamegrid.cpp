@@ -75,9 +75,8 @@ void GameGrid::SetupGrid()
     m_colors->beginBuild();
     m_loadedColorNames = tileColorNames(items);
 
-    // A width the board cannot be drawn at gives way to the screen's.
-    const int screenWidth = screen() ? screen()->geometry().width() : 1024;
-    m_metrics = boardMetrics(items[0], screenWidth);
+    // A width the board cannot be drawn at gives way to the largest that fits.
+    m_metrics = boardMetrics(items[0], screen() ? screen()->availableGeometry().size() : QSize(1024, 768));
 
     for (int column = 1; column <= ColumnCount; ++column) {
         Tile *heading = tile(column, 0);

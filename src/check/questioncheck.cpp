@@ -360,31 +360,6 @@ std::optional<QString> nearestColorName(const QString &text)
     return best;
 }
 
-QSize boardPixelSize(const BoardMetrics &metrics)
-{
-    const QRect farTile = tileRect(metrics, 7, 4);
-    const QPoint farCorner = boardUnitsToPixels(farTile.topLeft() + QPoint(farTile.width(), farTile.height()));
-    return QSize(farCorner.x(), farCorner.y());
-}
-
-QSize screenSizeNeeded(const BoardMetrics &metrics)
-{
-    return boardPixelSize(metrics).expandedTo(questionWindowSize(metrics));
-}
-
-int largestFittingWidth(QSize screen)
-{
-    for (int W = std::numeric_limits<qint16>::max(); W > 0; --W) {
-        const auto metrics = boardMetrics(qint16(W));
-        if (!metrics)
-            continue;
-        const QSize needed = screenSizeNeeded(*metrics);
-        if (needed.width() <= screen.width() && needed.height() <= screen.height())
-            return W;
-    }
-    return 0;
-}
-
 CheckReport checkQuestionSet(const QString &path)
 {
     CheckReport report;

@@ -327,9 +327,11 @@ void tst_QuestionCheck::width_data()
     QTest::newRow("unusable: no room for the question area")
         << "267" << -1 << "width 267 is so small that a tile, a margin, a font or the question area comes out as 0"
         << QSize() << QSize();
-    QTest::newRow("unusable: not a number") << "wide" << -1 << "width \"wide\" is not a number: the game will use "
-                                                               "the width of the screen the board shows on instead"
-                                            << QSize() << QSize();
+    QTest::newRow("unusable: not a number")
+        << "wide" << -1
+        << "width \"wide\" is not a number: the game will use the largest width that fits the screen the board "
+           "shows on instead"
+        << QSize() << QSize();
     QTest::newRow("unusable: beyond 16 bits") << "40000" << -1 << "width \"40000\" does not fit 16 bits"
                                               << QSize() << QSize();
 }

@@ -305,7 +305,7 @@ bool tst_Game::loadSet(const QString &name)
     m_set.clear();
     if (!readQuestionSet(m_gameDir + QLatin1Char('/') + name, m_set).accepted())
         return false;
-    m_metrics = boardMetrics(m_set[0], XSession::ScreenWidth);
+    m_metrics = boardMetrics(m_set[0], QSize(XSession::ScreenWidth, XSession::ScreenHeight));
     m_opened.clear();
     return true;
 }

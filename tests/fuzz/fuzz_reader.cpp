@@ -79,8 +79,8 @@ bool hasMarker(const QString &text)
 // What the game does with an accepted set, under the rules it must keep.
 void playAcceptedSet(GameState &state)
 {
-    for (const int screenWidth : {0, 640, 1024, 32767}) {
-        const BoardMetrics metrics = boardMetrics(state.QAData[0], screenWidth);
+    for (const QSize screen : {QSize(), QSize(640, 480), QSize(1024, 768), QSize(32767, 32767)}) {
+        const BoardMetrics metrics = boardMetrics(state.QAData[0], screen);
         require(metrics.TileSize > 0 && metrics.LeftMargin > 0 && metrics.TopMargin > 0, "usable board sizes");
         require(metrics.HeaderFont > 0 && metrics.LabelFont > 0 && metrics.QuestionFont > 0, "usable font sizes");
         const QRect area = questionArea(metrics);
