@@ -28,7 +28,7 @@ private Q_SLOTS:
     void selectDecidesWhetherTheGameStarts_data();
     void selectDecidesWhetherTheGameStarts();
     void newGameEmptiesTheSetAndReturnsToTheChooser();
-    void nextFileReplacesEveryCaptionAndColour();
+    void nextFileReplacesEveryCaptionAndColor();
     void closingAWindowEndsTheRun_data();
     void closingAWindowEndsTheRun();
 
@@ -137,7 +137,7 @@ void tst_GameFlow::newGameEmptiesTheSetAndReturnsToTheChooser()
     QVERIFY(!m_game->question.isVisible());
 }
 
-void tst_GameFlow::nextFileReplacesEveryCaptionAndColour()
+void tst_GameFlow::nextFileReplacesEveryCaptionAndColor()
 {
     startGame();
     QTest::mouseClick(m_game->board.tile(3, 2), Qt::LeftButton);
