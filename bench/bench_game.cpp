@@ -352,12 +352,12 @@ public:
     {
         if (!readQuestionSet(gameDir + QLatin1Char('/') + sampleName, m_set).accepted())
             fail(QStringLiteral("the sample set is not accepted"));
-        m_metrics = boardMetrics(m_set[0], XSession::ScreenWidth);
+        m_metrics = boardMetrics(m_set[0], QSize(XSession::ScreenWidth, XSession::ScreenHeight));
         // Tiles with a colour of their own: the last one tells that the
         // board is drawn and is never opened; the first few are opened.
         std::vector<QPoint> coloured;
-        for (int column = 1; column <= 7; ++column) {
-            for (int row = 1; row <= 4; ++row) {
+        for (int column = 1; column <= ColumnCount; ++column) {
+            for (int row = 1; row <= RowCount; ++row) {
                 const QColor colour = tileColour(QPoint(column, row));
                 if (colour != usedGrey() && colour != litWhite())
                     coloured.push_back(QPoint(column, row));
@@ -449,8 +449,8 @@ public:
 private:
     QColor tileColour(QPoint tile) const
     {
-        return tile.y() == 0 ? nameColour(m_set[headingColourSlot(tile.x())])
-                             : nameColour(m_set[colourSlot(tile.x(), tile.y())]);
+        return tile.y() == 0 ? nameColour(m_set[headingColorSlot(tile.x())])
+                             : nameColour(m_set[colorSlot(tile.x(), tile.y())]);
     }
 
     QPoint tileCentre(QPoint tile) const

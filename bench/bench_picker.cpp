@@ -35,9 +35,9 @@ int main(int argc, char *argv[])
     const int flashes = argc > 1 ? qMax(2, atoi(argv[1])) : 25;
 
     GameState state;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row)
-            state.QAData[colourSlot(column, row)] = QStringLiteral("Green");
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row)
+            state.QAData[colorSlot(column, row)] = QStringLiteral("Green");
     }
     TileColors tiles;
     SystemClock clock;

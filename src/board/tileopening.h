@@ -1,10 +1,11 @@
 #pragma once
 
+#include "data/questionset.h"
+
 #include <QString>
 
 #include <array>
 
-class QuestionSet;
 struct GameState;
 
 // What the question window shows for an opened tile.
@@ -23,7 +24,7 @@ OpenedQuestion openRecord(GameState &state, int column, int row);
 // The colour names of the 28 question tiles as the file gave them, column by
 // column. Opening a tile overwrites its colour slot, so the board keeps this
 // copy from its build to give a mis-clicked tile its colour back.
-using ColourNames = std::array<QString, 28>;
+using ColourNames = std::array<QString, TileCount>;
 ColourNames colourNames(const QuestionSet &items);
 
 // Undoes the opening of tile (column, row), row 1..4: its colour slot gets the

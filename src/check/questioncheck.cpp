@@ -14,22 +14,14 @@
 
 namespace {
 
-constexpr int FirstRecordSlot = 18;
-constexpr int RecordSize = 6;
 // A shift of a whole record would put every name back in a colour slot.
 constexpr int LargestShift = RecordSize - 1;
 
-struct Record
+QList<TilePlace> records()
 {
-    int column;
-    int row;
-};
-
-QList<Record> records()
-{
-    QList<Record> all;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row)
+    QList<TilePlace> all;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row)
             all.append({column, row});
     }
     return all;
@@ -110,9 +102,9 @@ private:
               int placeSlot = -1);
     // The slot the item in `slot` was meant for, undoing the shifts found.
     int intendedSlot(int slot) const;
-    std::optional<int> colourOffset(const Record &record, std::optional<int> preferred) const;
-    void warnShift(const Record &record, int from, int to, int lastPlacedColour, int foundColour);
-    void warnUnknownColour(const Record &record);
+    std::optional<int> colourOffset(const TilePlace &record, std::optional<int> preferred) const;
+    void warnShift(const TilePlace &record, int from, int to, int lastPlacedColour, int foundColour);
+    void warnUnknownColour(const TilePlace &record);
 
     CheckReport &m_report;
     QList<std::pair<int, int>> m_shifts; // from which slot on, by how much
@@ -157,9 +149,9 @@ void Checker::checkWidth()
 
 // How far from its place the record's colour name sits: the nearest slot that
 // holds one, trying `preferred` first so that a shift already found is kept.
-std::optional<int> Checker::colourOffset(const Record &record, std::optional<int> preferred) const
+std::optional<int> Checker::colourOffset(const TilePlace &record, std::optional<int> preferred) const
 {
-    const int slot = colourSlot(record.column, record.row);
+    const int slot = colorSlot(record.column, record.row);
     QList<int> offsets;
     if (preferred)
         offsets.append(*preferred);
@@ -176,12 +168,12 @@ std::optional<int> Checker::colourOffset(const Record &record, std::optional<int
 
 void Checker::checkColours()
 {
-    const QList<Record> all = records();
+    const QList<TilePlace> all = records();
     QList<std::optional<int>> found;
     std::optional<int> lastFound;
-    for (const Record &record : all) {
-        const auto offset = hasSlot(colourSlot(record.column, record.row)) ? colourOffset(record, lastFound)
-                                                                           : std::nullopt;
+    for (const TilePlace &record : all) {
+        const auto offset = hasSlot(colorSlot(record.column, record.row)) ? colourOffset(record, lastFound)
+                                                                          : std::nullopt;
         found.append(offset);
         if (offset)
             lastFound = offset;
@@ -192,8 +184,8 @@ void Checker::checkColours()
     int shift = 0;
     int lastPlacedColour = 0; // slot 0 before the first record
     for (qsizetype i = 0; i < all.size(); ++i) {
-        const Record &record = all.at(i);
-        const int slot = colourSlot(record.column, record.row);
+        const TilePlace &record = all.at(i);
+        const int slot = colorSlot(record.column, record.row);
         if (found.at(i) && *found.at(i) != shift) {
             const auto next = std::find_if(found.begin() + i + 1, found.end(),
                                            [](const std::optional<int> &offset) { return offset.has_value(); });
@@ -212,7 +204,7 @@ void Checker::checkColours()
     }
 }
 
-void Checker::warnShift(const Record &record, int from, int to, int lastPlacedColour, int foundColour)
+void Checker::warnShift(const TilePlace &record, int from, int to, int lastPlacedColour, int foundColour)
 {
     const int firstLine = lineOf(lastPlacedColour + 1);
     const int lastLine = lineOf(foundColour);
@@ -239,12 +231,12 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
     }
     if (record.column == 1 && record.row == 1)
         message += QStringLiteral(" (the width and the 17 header items must make exactly 18 items)");
-    warn(CheckWarning::Kind::Shifted, colourSlot(record.column, record.row), firstLine, message);
+    warn(CheckWarning::Kind::Shifted, colorSlot(record.column, record.row), firstLine, message);
 }
 
-void Checker::warnUnknownColour(const Record &record)
+void Checker::warnUnknownColour(const TilePlace &record)
 {
-    const int slot = colourSlot(record.column, record.row);
+    const int slot = colorSlot(record.column, record.row);
     const QString &name = m_report.items.at(slot);
     const QString shown = record.row == 1 ? QStringLiteral("the tile shows as used, the column's heading grey,")
                                           : QStringLiteral("the tile shows as used");
@@ -276,8 +268,10 @@ void Checker::checkLineBreakLookalikes()
     // that is where it shows.
     for (int slot = FirstRecordSlot; slot < m_report.count; ++slot) {
         const int intended = intendedSlot(slot);
-        const QString field = slotPlace(intended).field;
-        if (intended < FirstRecordSlot || field == QLatin1String("spare") || field == QLatin1String("colour"))
+        if (intended < FirstRecordSlot)
+            continue;
+        const RecordField field = fieldOfSlot(intended);
+        if (field == RecordField::Spare || field == RecordField::Color)
             continue;
         const QRegularExpressionMatch match = lookalike.match(m_report.items.at(slot));
         if (!match.hasMatch())
@@ -296,7 +290,7 @@ void Checker::checkLengths()
     const qreal floor = qMin(QuestionReadableFloor, qreal(metrics.QuestionFont));
     const QString atFloor = QStringLiteral("at %1 pt, the smallest size the question window shrinks it to,")
                                 .arg(floor);
-    for (const Record &record : records()) {
+    for (const TilePlace &record : records()) {
         const int question = questionSlot(record.column, record.row);
         if (!hasSlot(question))
             break;
@@ -341,8 +335,8 @@ SlotPlace slotPlace(int slot)
     if (slot < FirstRecordSlot)
         return {QStringLiteral("header")};
     static const char *const fields[RecordSize] = {"spare", "category", "colour", "label", "question", "answer"};
-    const int offset = slot - FirstRecordSlot;
-    return {QLatin1String(fields[offset % RecordSize]), offset / 24 + 1, offset % 24 / RecordSize + 1};
+    const TilePlace tile = tileOfSlot(slot);
+    return {QLatin1String(fields[int(fieldOfSlot(slot))]), tile.column, tile.row};
 }
 
 std::optional<QString> nearestColourName(const QString &text)
@@ -364,31 +358,6 @@ std::optional<QString> nearestColourName(const QString &text)
         }
     }
     return best;
-}
-
-QSize boardPixelSize(const BoardMetrics &metrics)
-{
-    const QRect farTile = tileRect(metrics, 7, 4);
-    const QPoint farCorner = boardUnitsToPixels(farTile.topLeft() + QPoint(farTile.width(), farTile.height()));
-    return QSize(farCorner.x(), farCorner.y());
-}
-
-QSize screenSizeNeeded(const BoardMetrics &metrics)
-{
-    return boardPixelSize(metrics).expandedTo(questionWindowSize(metrics));
-}
-
-int largestFittingWidth(QSize screen)
-{
-    for (int W = std::numeric_limits<qint16>::max(); W > 0; --W) {
-        const auto metrics = boardMetrics(qint16(W));
-        if (!metrics)
-            continue;
-        const QSize needed = screenSizeNeeded(*metrics);
-        if (needed.width() <= screen.width() && needed.height() <= screen.height())
-            return W;
-    }
-    return 0;
 }
 
 CheckReport checkQuestionSet(const QString &path)

@@ -57,15 +57,6 @@ struct CheckReport
 // Reads the file with the game's own reader and judges it by the game's rules.
 CheckReport checkQuestionSet(const QString &path);
 
-// Pixels that the board needs, from the window's corner to the board's far
-// corner, and that the question window needs for its whole question area.
-QSize boardPixelSize(const BoardMetrics &metrics);
-QSize screenSizeNeeded(const BoardMetrics &metrics);
-
-// The largest width whose board and question window both fit `screen`;
-// 0 when none does.
-int largestFittingWidth(QSize screen);
-
 // The colour name a misspelt one most likely meant, or nothing.
 std::optional<QString> nearestColourName(const QString &text);
 

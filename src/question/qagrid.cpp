@@ -122,7 +122,7 @@ void QAGrid::toggleAnswer()
 {
     const QString &question = m_state.QAData[m_state.QIndex];
     if (!m_state.AnswerShown) {
-        setQuestionText(question + QLatin1String("\r\n\r\n") + m_state.QAData[m_state.QIndex + 1]);
+        setQuestionText(question + QLatin1String("\r\n\r\n") + m_state.QAData[fieldSlot(recordOfQuestion(m_state.QIndex), RecordField::Answer)]);
         m_text3->setText(QStringLiteral("Hide Answer"));
         m_state.AnswerShown = true;
     } else {

@@ -111,8 +111,8 @@ void tst_GameGrid::build(const QStringList &items)
 
 void tst_GameGrid::tilesBeforeTheFirstBuild()
 {
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 0; row <= 4; ++row) {
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row) {
             const Tile *t = tile(column, row);
             QCOMPARE(t->objectName(), QStringLiteral("Command%1_%2").arg(column).arg(row));
             QCOMPARE(t->text(), QStringLiteral("  "));
@@ -139,8 +139,8 @@ void tst_GameGrid::headingTakesRow4CategoryAndRow1Colour()
     QStringList items = sampleItems();
     items[categorySlot(2, 4)] = QStringLiteral("Rivers");
     items[categorySlot(2, 1)] = QStringLiteral("not the heading");
-    items[colourSlot(2, 1)] = QStringLiteral("Red");
-    items[colourSlot(2, 4)] = QStringLiteral("Blue");
+    items[colorSlot(2, 1)] = QStringLiteral("Red");
+    items[colorSlot(2, 4)] = QStringLiteral("Blue");
     build(items);
 
     QCOMPARE(tile(2, 0)->text(), QStringLiteral("Rivers"));
@@ -152,12 +152,12 @@ void tst_GameGrid::headingTakesRow4CategoryAndRow1Colour()
 void tst_GameGrid::questionTilesTakeTheirLabelsAndColours()
 {
     QStringList items = sampleItems();
-    items[colourSlot(5, 3)] = QStringLiteral("Orange");
-    items[colourSlot(6, 2)] = QStringLiteral("Grren");
+    items[colorSlot(5, 3)] = QStringLiteral("Orange");
+    items[colorSlot(6, 2)] = QStringLiteral("Grren");
     build(items);
 
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row)
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row)
             QCOMPARE(tile(column, row)->text(), QStringLiteral("label%1.%2").arg(column).arg(row));
     }
     QCOMPARE(tile(5, 3)->colorValue(), Color2Num(QStringLiteral("Orange")));
@@ -253,15 +253,15 @@ void tst_GameGrid::rebuildReplacesEveryCaptionAndColour()
     QStringList other = sampleItems(QStringLiteral("800"), QStringLiteral("Blue"));
     for (QString &item : other)
         item.replace(QLatin1String("label"), QLatin1String("new"));
-    for (int column = 1; column <= 7; ++column)
+    for (int column = 1; column <= ColumnCount; ++column)
         other[headingCaptionSlot(column)] = QStringLiteral("heading%1").arg(column);
     build(other);
 
-    for (int column = 1; column <= 7; ++column) {
+    for (int column = 1; column <= ColumnCount; ++column) {
         QCOMPARE(tile(column, 0)->text(), QStringLiteral("heading%1").arg(column));
-        for (int row = 0; row <= 4; ++row)
+        for (int row = 0; row <= RowCount; ++row)
             QCOMPARE(tile(column, row)->colorValue(), Color2Num(QStringLiteral("Blue")));
-        for (int row = 1; row <= 4; ++row)
+        for (int row = 1; row <= RowCount; ++row)
             QCOMPARE(tile(column, row)->text(), QStringLiteral("new%1.%2").arg(column).arg(row));
     }
     QCOMPARE(tile(1, 0)->geometry(), QRect(25, 48, 93, 91));
@@ -296,8 +296,8 @@ void tst_GameGrid::middleHeadingTilesDoNothing()
     QCOMPARE(m_game->state.QIndex, qint16(0));
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot)
         QCOMPARE(m_game->state.QAData[slot], before[slot]);
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 0; row <= 4; ++row)
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row)
             QCOMPARE(tile(column, row)->colorValue(), Color2Num(QStringLiteral("Green")));
     }
 }
@@ -307,7 +307,7 @@ void tst_GameGrid::setUp(BoardSetup setup)
     // Narrow enough for every tile to lie inside the offscreen screen's window.
     QStringList items = sampleItems(QStringLiteral("760"));
     // Shown grey from the start, as if used; nothing to undo on it.
-    items[colourSlot(6, 2)] = QStringLiteral("Grren");
+    items[colorSlot(6, 2)] = QStringLiteral("Grren");
     build(items);
     if (setup == BoardSetup::Idle)
         return;
@@ -343,8 +343,8 @@ bool tst_GameGrid::rightClick(int column, int row)
 QList<quint32> tst_GameGrid::tileValues() const
 {
     QList<quint32> values;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 0; row <= 4; ++row)
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row)
             values << tile(column, row)->colorValue();
     }
     return values;
@@ -431,7 +431,7 @@ void tst_GameGrid::remoteKeysPlayTheBoard()
         QVERIFY(m_game->question.isVisible());
         QCOMPARE(m_game->state.QIndex, qint16(questionSlot(2, 2)));
         QCOMPARE(tile(2, 2)->colorValue(), UsedColor);
-        QCOMPARE(m_game->state.QAData[colourSlot(2, 2)], QStringLiteral("Gray"));
+        QCOMPARE(m_game->state.QAData[colorSlot(2, 2)], QStringLiteral("Gray"));
         break;
     }
 }
@@ -510,10 +510,10 @@ void tst_GameGrid::rightClickGivesAUsedTileItsColourBack()
     QFETCH(QString, loaded);
 
     QStringList items = sampleItems();
-    items[colourSlot(3, 2)] = QStringLiteral("Orange");
+    items[colorSlot(3, 2)] = QStringLiteral("Orange");
     build(items);
     if (opening == Opening::AfterAnotherBuild) {
-        items[colourSlot(3, 2)] = QStringLiteral("Blue");
+        items[colorSlot(3, 2)] = QStringLiteral("Blue");
         build(items);
     }
     if (opening == Opening::WhileLit) {
@@ -534,9 +534,9 @@ void tst_GameGrid::rightClickGivesAUsedTileItsColourBack()
     QVERIFY(rightClick(3, 2));
 
     QCOMPARE(tile(3, 2)->colorValue(), Color2Num(loaded));
-    QCOMPARE(m_game->state.QAData[colourSlot(3, 2)], loaded);
+    QCOMPARE(m_game->state.QAData[colorSlot(3, 2)], loaded);
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot) {
-        if (slot != colourSlot(3, 2))
+        if (slot != colorSlot(3, 2))
             QCOMPARE(m_game->state.QAData[slot], before[slot]);
     }
     QCOMPARE(m_game->state.QIndex, index);

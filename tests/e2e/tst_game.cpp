@@ -305,7 +305,7 @@ bool tst_Game::loadSet(const QString &name)
     m_set.clear();
     if (!readQuestionSet(m_gameDir + QLatin1Char('/') + name, m_set).accepted())
         return false;
-    m_metrics = boardMetrics(m_set[0], XSession::ScreenWidth);
+    m_metrics = boardMetrics(m_set[0], QSize(XSession::ScreenWidth, XSession::ScreenHeight));
     m_opened.clear();
     return true;
 }
@@ -313,18 +313,18 @@ bool tst_Game::loadSet(const QString &name)
 QColor tst_Game::expectedColour(Tile tile) const
 {
     if (tile.row == 0)
-        return nameColour(m_set[headingColourSlot(tile.column)]);
+        return nameColour(m_set[headingColorSlot(tile.column)]);
     if (m_opened.contains(tile))
         return usedGrey();
-    return nameColour(m_set[colourSlot(tile.column, tile.row)]);
+    return nameColour(m_set[colorSlot(tile.column, tile.row)]);
 }
 
 QString tst_Game::boardMismatch(const QImage &shot, const std::function<QColor(Tile)> &expected) const
 {
     const QPoint origin = geometry(m_board).topLeft();
     QStringList wrong;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 0; row <= 4; ++row) {
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row) {
             const Tile tile{column, row};
             const QRect rect = boardUnitsToPixels(tileRect(m_metrics, column, row)).translated(origin);
             const QColor shown = dominantColour(shot, rect);
@@ -341,8 +341,8 @@ QList<Tile> tst_Game::litQuestionTiles(const QImage &shot) const
 {
     const QPoint origin = geometry(m_board).topLeft();
     QList<Tile> lit;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row) {
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
             const QRect rect = boardUnitsToPixels(tileRect(m_metrics, column, row)).translated(origin);
             if (dominantColour(shot, rect) == litWhite())
                 lit << Tile{column, row};

@@ -205,14 +205,14 @@ void tst_GameFlow::nextFileReplacesEveryCaptionAndColour()
 
     // The tile opened in the last game is no longer grey.
     const quint32 blue = Color2Num(QStringLiteral("Blue"));
-    for (int column = 1; column <= 7; ++column) {
+    for (int column = 1; column <= ColumnCount; ++column) {
         QCOMPARE(m_game->board.tile(column, 0)->text(), QStringLiteral("newcat%1.4").arg(column));
-        for (int row = 0; row <= 4; ++row)
+        for (int row = 0; row <= RowCount; ++row)
             QCOMPARE(m_game->board.tile(column, row)->colorValue(), blue);
-        for (int row = 1; row <= 4; ++row)
+        for (int row = 1; row <= RowCount; ++row)
             QCOMPARE(m_game->board.tile(column, row)->text(), QStringLiteral("new%1.%2").arg(column).arg(row));
     }
-    QCOMPARE(m_game->state.QAData[colourSlot(3, 2)], QStringLiteral("Blue"));
+    QCOMPARE(m_game->state.QAData[colorSlot(3, 2)], QStringLiteral("Blue"));
 }
 
 void tst_GameFlow::closingAWindowEndsTheRun_data()
