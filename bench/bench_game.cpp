@@ -432,18 +432,18 @@ public:
         m_metrics = boardMetrics(m_set[0], QSize(XSession::ScreenWidth, XSession::ScreenHeight));
         // Tiles with a colour of their own: the last one tells that the
         // board is drawn and is never opened; the first few are opened.
-        std::vector<QPoint> coloured;
+        std::vector<QPoint> colored;
         for (int column = 1; column <= ColumnCount; ++column) {
             for (int row = 1; row <= RowCount; ++row) {
-                const QColor colour = tileColour(QPoint(column, row));
-                if (colour != usedGrey() && colour != litWhite())
-                    coloured.push_back(QPoint(column, row));
+                const QColor color = tileColor(QPoint(column, row));
+                if (color != usedGrey() && color != litWhite())
+                    colored.push_back(QPoint(column, row));
             }
         }
-        if (int(coloured.size()) < QuestionsPerRun + 1)
+        if (int(colored.size()) < QuestionsPerRun + 1)
             fail(QStringLiteral("the sample set has too few coloured tiles"));
-        m_witness = coloured.back();
-        m_toOpen.assign(coloured.begin(), coloured.begin() + QuestionsPerRun);
+        m_witness = colored.back();
+        m_toOpen.assign(colored.begin(), colored.begin() + QuestionsPerRun);
     }
 
     void run(Figures &figures)
@@ -469,8 +469,8 @@ public:
             qint64 clicked = m_display.click(board, tileCentre(tile));
             xcb_window_t question = 0;
             qint64 drawn = waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
-                return dominantColour(m_display.grab(window, QuestionHeading), QRect(QPoint(), QuestionHeading.size()))
-                       == tileColour(tile);
+                return dominantColor(m_display.grab(window, QuestionHeading), QRect(QPoint(), QuestionHeading.size()))
+                       == tileColor(tile);
             });
             (i == 0 ? figures.firstQuestion : figures.question).add(clicked, drawn, cpuTime(pid) - cpuBefore);
             if (i == 0)
@@ -570,10 +570,10 @@ public:
     }
 
 private:
-    QColor tileColour(QPoint tile) const
+    QColor tileColor(QPoint tile) const
     {
-        return tile.y() == 0 ? nameColour(m_set[headingColorSlot(tile.x())])
-                             : nameColour(m_set[colorSlot(tile.x(), tile.y())]);
+        return tile.y() == 0 ? nameColor(m_set[headingColorSlot(tile.x())])
+                             : nameColor(m_set[colorSlot(tile.x(), tile.y())]);
     }
 
     QPoint tileCentre(QPoint tile) const
@@ -625,8 +625,8 @@ private:
         xcb_window_t board = 0;
         const QRect witness = boardUnitsToPixels(tileRect(m_metrics, m_witness.x(), m_witness.y()));
         const qint64 at = waitDrawn(QStringLiteral("Game Grid"), since, &board, [&](xcb_window_t window) {
-            return dominantColour(m_display.grab(window, witness), QRect(QPoint(), witness.size()))
-                   == tileColour(m_witness);
+            return dominantColor(m_display.grab(window, witness), QRect(QPoint(), witness.size()))
+                   == tileColor(m_witness);
         });
         if (drawn)
             *drawn = at;

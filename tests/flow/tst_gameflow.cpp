@@ -33,7 +33,7 @@ private Q_SLOTS:
     void aFileNamedAtStartIsSelected_data();
     void aFileNamedAtStartIsSelected();
     void newGameEmptiesTheSetAndReturnsToTheChooser();
-    void nextFileReplacesEveryCaptionAndColour();
+    void nextFileReplacesEveryCaptionAndColor();
     void closingAWindowEndsTheRun_data();
     void closingAWindowEndsTheRun();
 
@@ -191,7 +191,7 @@ void tst_GameFlow::newGameEmptiesTheSetAndReturnsToTheChooser()
     QVERIFY(!m_game->question.isVisible());
 }
 
-void tst_GameFlow::nextFileReplacesEveryCaptionAndColour()
+void tst_GameFlow::nextFileReplacesEveryCaptionAndColor()
 {
     startGame();
     QTest::mouseClick(m_game->board.tile(3, 2), Qt::LeftButton);
