@@ -75,6 +75,8 @@ int main(int argc, char *argv[])
     std::printf("shortest flash     %.4f s\n", lengths.front());
     std::printf("median flash       %.4f s\n", lengths[lengths.size() / 2]);
     std::printf("longest flash      %.4f s\n", lengths.back());
+    const bool met = lengths.front() >= 0.300 && lengths.back() <= 0.305;
+    std::printf("target             every flash 0.300 - 0.305 s: %s\n", met ? "met" : "MISSED");
     std::printf("CPU per second     %.4f s (%.3f %% of a core) over %.1f s\n", cpuSeconds / wallSeconds,
                 100 * cpuSeconds / wallSeconds, wallSeconds);
     return 0;

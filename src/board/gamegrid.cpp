@@ -73,7 +73,7 @@ void GameGrid::SetupGrid()
 {
     const QuestionSet &items = m_state.QAData;
     m_colors->beginBuild();
-    m_loadedColours = colourNames(items);
+    m_loadedColorNames = tileColorNames(items);
 
     // A width the board cannot be drawn at gives way to the largest that fits.
     m_metrics = boardMetrics(items[0], screen() ? screen()->availableGeometry().size() : QSize(1024, 768));
@@ -138,7 +138,7 @@ void GameGrid::undoTile(int column, int row)
     // Unused, lit and heading tiles have nothing to undo.
     if (row == 0 || m_colors->color(column, row) != UsedColor)
         return;
-    m_colors->setColor(column, row, restoreRecord(m_state, m_loadedColours, column, row));
+    m_colors->setColor(column, row, restoreRecord(m_state, m_loadedColorNames, column, row));
 }
 
 void GameGrid::moveToScreen(QScreen *screen)

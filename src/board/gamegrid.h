@@ -64,5 +64,5 @@ private:
     std::array<QButtonGroup *, ColumnCount> m_columns{};
     QPushButton *m_newGame;
     BoardMetrics m_metrics;
-    ColourNames m_loadedColours; // as the file gave them, taken at every build
+    TileColorNames m_loadedColorNames; // as the file gave them, taken at every build
 };

@@ -20,9 +20,9 @@ OpenedQuestion openRecord(GameState &state, int column, int row)
     return opened;
 }
 
-ColourNames colourNames(const QuestionSet &items)
+TileColorNames tileColorNames(const QuestionSet &items)
 {
-    ColourNames names;
+    TileColorNames names;
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 1; row <= RowCount; ++row)
             names.at(recordIndex(column, row)) = items[colorSlot(column, row)];
@@ -30,7 +30,7 @@ ColourNames colourNames(const QuestionSet &items)
     return names;
 }
 
-quint32 restoreRecord(GameState &state, const ColourNames &loaded, int column, int row)
+quint32 restoreRecord(GameState &state, const TileColorNames &loaded, int column, int row)
 {
     const QString &name = loaded.at(recordIndex(column, row));
     state.QAData[colorSlot(column, row)] = name;

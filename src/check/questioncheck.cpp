@@ -27,7 +27,7 @@ QList<TilePlace> records()
     return all;
 }
 
-bool isColourName(const QString &text)
+bool isColorName(const QString &text)
 {
     static const QList<QLatin1StringView> names = colorNames();
     return std::any_of(names.begin(), names.end(), [&](QLatin1StringView name) { return name == text; });
@@ -89,7 +89,7 @@ public:
     }
 
     void checkWidth();
-    void checkColours();
+    void checkColors();
     void checkLineBreakLookalikes();
     void checkLengths();
     void checkIgnoredItems(const ReadTrace &trace);
@@ -102,9 +102,9 @@ private:
               int placeSlot = -1);
     // The slot the item in `slot` was meant for, undoing the shifts found.
     int intendedSlot(int slot) const;
-    std::optional<int> colourOffset(const TilePlace &record, std::optional<int> preferred) const;
-    void warnShift(const TilePlace &record, int from, int to, int lastPlacedColour, int foundColour);
-    void warnUnknownColour(const TilePlace &record);
+    std::optional<int> colorOffset(const TilePlace &record, std::optional<int> preferred) const;
+    void warnShift(const TilePlace &record, int from, int to, int lastPlacedColor, int foundColor);
+    void warnUnknownColor(const TilePlace &record);
 
     CheckReport &m_report;
     QList<std::pair<int, int>> m_shifts; // from which slot on, by how much
@@ -149,7 +149,7 @@ void Checker::checkWidth()
 
 // How far from its place the record's colour name sits: the nearest slot that
 // holds one, trying `preferred` first so that a shift already found is kept.
-std::optional<int> Checker::colourOffset(const TilePlace &record, std::optional<int> preferred) const
+std::optional<int> Checker::colorOffset(const TilePlace &record, std::optional<int> preferred) const
 {
     const int slot = colorSlot(record.column, record.row);
     QList<int> offsets;
@@ -160,19 +160,19 @@ std::optional<int> Checker::colourOffset(const TilePlace &record, std::optional<
         offsets << distance << -distance;
     for (const int offset : offsets) {
         // Slot 0 and the header never hold a tile's colour.
-        if (slot + offset > 0 && hasSlot(slot + offset) && isColourName(m_report.items.at(slot + offset)))
+        if (slot + offset > 0 && hasSlot(slot + offset) && isColorName(m_report.items.at(slot + offset)))
             return offset;
     }
     return std::nullopt;
 }
 
-void Checker::checkColours()
+void Checker::checkColors()
 {
     const QList<TilePlace> all = records();
     QList<std::optional<int>> found;
     std::optional<int> lastFound;
     for (const TilePlace &record : all) {
-        const auto offset = hasSlot(colorSlot(record.column, record.row)) ? colourOffset(record, lastFound)
+        const auto offset = hasSlot(colorSlot(record.column, record.row)) ? colorOffset(record, lastFound)
                                                                           : std::nullopt;
         found.append(offset);
         if (offset)
@@ -182,7 +182,7 @@ void Checker::checkColours()
     // A shift moves every later item, so the next record found must agree;
     // a lone record out of step is a misspelt colour near another name.
     int shift = 0;
-    int lastPlacedColour = 0; // slot 0 before the first record
+    int lastPlacedColor = 0; // slot 0 before the first record
     for (qsizetype i = 0; i < all.size(); ++i) {
         const TilePlace &record = all.at(i);
         const int slot = colorSlot(record.column, record.row);
@@ -190,30 +190,30 @@ void Checker::checkColours()
             const auto next = std::find_if(found.begin() + i + 1, found.end(),
                                            [](const std::optional<int> &offset) { return offset.has_value(); });
             if (next == found.end() || **next == *found.at(i)) {
-                warnShift(record, shift, *found.at(i), lastPlacedColour, slot + *found.at(i));
+                warnShift(record, shift, *found.at(i), lastPlacedColor, slot + *found.at(i));
                 shift = *found.at(i);
             } else {
                 found[i].reset();
             }
         }
         if (found.at(i) && *found.at(i) == shift)
-            lastPlacedColour = slot + shift;
+            lastPlacedColor = slot + shift;
         // Where items are shifted every colour slot is wrong; the shift says so once.
         if (shift == 0 && hasSlot(slot) && found.at(i) != 0)
-            warnUnknownColour(record);
+            warnUnknownColor(record);
     }
 }
 
-void Checker::warnShift(const TilePlace &record, int from, int to, int lastPlacedColour, int foundColour)
+void Checker::warnShift(const TilePlace &record, int from, int to, int lastPlacedColor, int foundColor)
 {
-    const int firstLine = lineOf(lastPlacedColour + 1);
-    const int lastLine = lineOf(foundColour);
+    const int firstLine = lineOf(lastPlacedColor + 1);
+    const int lastLine = lineOf(foundColor);
     const QString where = firstLine == lastLine
         ? QStringLiteral("on line %1").arg(firstLine)
         : QStringLiteral("near line %1 (lines %1 to %2)").arg(firstLine).arg(lastLine);
     // Where exactly the shift begins is not known; the culprit most often
     // follows the last colour name in its place, inside the same record.
-    m_shifts.append({lastPlacedColour + 1, to});
+    m_shifts.append({lastPlacedColor + 1, to});
 
     const QString cause = to > from ? QStringLiteral("an unquoted comma or an extra item")
                                     : QStringLiteral("a missing or empty item");
@@ -234,7 +234,7 @@ void Checker::warnShift(const TilePlace &record, int from, int to, int lastPlace
     warn(CheckWarning::Kind::Shifted, colorSlot(record.column, record.row), firstLine, message);
 }
 
-void Checker::warnUnknownColour(const TilePlace &record)
+void Checker::warnUnknownColor(const TilePlace &record)
 {
     const int slot = colorSlot(record.column, record.row);
     const QString &name = m_report.items.at(slot);
@@ -242,10 +242,10 @@ void Checker::warnUnknownColour(const TilePlace &record)
                                           : QStringLiteral("the tile shows as used");
     QString message =
         QStringLiteral("%1 is not a colour name: %2 and the picker will skip it").arg(quoted(name), shown);
-    const auto suggestion = nearestColourName(name);
+    const auto suggestion = nearestColorName(name);
     if (suggestion)
         message += QStringLiteral("; did you mean \"%1\"?").arg(*suggestion);
-    warn(CheckWarning::Kind::UnknownColour, slot, lineOf(slot), message, suggestion.value_or(QString()));
+    warn(CheckWarning::Kind::UnknownColor, slot, lineOf(slot), message, suggestion.value_or(QString()));
 }
 
 int Checker::intendedSlot(int slot) const
@@ -339,7 +339,7 @@ SlotPlace slotPlace(int slot)
     return {QLatin1String(fields[int(fieldOfSlot(slot))]), tile.column, tile.row};
 }
 
-std::optional<QString> nearestColourName(const QString &text)
+std::optional<QString> nearestColorName(const QString &text)
 {
     const QString wanted = folded(text);
     // Past a few letters it is no slip but other text in the colour's place.
@@ -407,7 +407,7 @@ CheckReport checkQuestionSet(const QString &path)
 
     Checker checker(report);
     checker.checkWidth();
-    checker.checkColours();
+    checker.checkColors();
     checker.checkLineBreakLookalikes();
     checker.checkLengths();
     checker.checkIgnoredItems(trace);

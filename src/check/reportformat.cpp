@@ -48,7 +48,7 @@ QJsonObject sizeObject(QSize size)
 QString kindName(CheckWarning::Kind kind)
 {
     switch (kind) {
-    case CheckWarning::Kind::UnknownColour:
+    case CheckWarning::Kind::UnknownColor:
         return QStringLiteral("unknown-colour");
     case CheckWarning::Kind::Shifted:
         return QStringLiteral("shifted");

@@ -59,22 +59,22 @@ private Q_SLOTS:
 
     void tilesBeforeTheFirstBuild();
     void tileGeometryAtWidth1024();
-    void headingTakesRow4CategoryAndRow1Colour();
-    void questionTilesTakeTheirLabelsAndColours();
-    void tilesAreDrawnFlatInTheirColour_data();
-    void tilesAreDrawnFlatInTheirColour();
+    void headingTakesRow4CategoryAndRow1Color();
+    void questionTilesTakeTheirLabelsAndColors();
+    void tilesAreDrawnFlatInTheirColor_data();
+    void tilesAreDrawnFlatInTheirColor();
     void twoLineLabel();
     void fontsAndNewGameButtonFollowTheMetrics();
     void unusableWidthFallsBackToTheScreen();
-    void rebuildReplacesEveryCaptionAndColour();
+    void rebuildReplacesEveryCaptionAndColor();
     void headingTilesStartAndStopThePicker();
     void middleHeadingTilesDoNothing();
     void remoteKeysPlayTheBoard_data();
     void remoteKeysPlayTheBoard();
     void heldKeyActsOnce();
     void fullScreenLastsForTheRun();
-    void rightClickGivesAUsedTileItsColourBack_data();
-    void rightClickGivesAUsedTileItsColourBack();
+    void rightClickGivesAUsedTileItsColorBack_data();
+    void rightClickGivesAUsedTileItsColorBack();
     void rightClickElsewhereChangesNothing_data();
     void rightClickElsewhereChangesNothing();
     void undoneTileIsDrawnAgain_data();
@@ -134,7 +134,7 @@ void tst_GameGrid::tileGeometryAtWidth1024()
     QCOMPARE(QPoint(last.x() + last.width(), last.y() + last.height()), QPoint(889, 656));
 }
 
-void tst_GameGrid::headingTakesRow4CategoryAndRow1Colour()
+void tst_GameGrid::headingTakesRow4CategoryAndRow1Color()
 {
     QStringList items = sampleItems();
     items[categorySlot(2, 4)] = QStringLiteral("Rivers");
@@ -149,7 +149,7 @@ void tst_GameGrid::headingTakesRow4CategoryAndRow1Colour()
     QCOMPARE(tile(2, 4)->colorValue(), Color2Num(QStringLiteral("Blue")));
 }
 
-void tst_GameGrid::questionTilesTakeTheirLabelsAndColours()
+void tst_GameGrid::questionTilesTakeTheirLabelsAndColors()
 {
     QStringList items = sampleItems();
     items[colorSlot(5, 3)] = QStringLiteral("Orange");
@@ -165,7 +165,7 @@ void tst_GameGrid::questionTilesTakeTheirLabelsAndColours()
     QCOMPARE(tile(6, 2)->colorValue(), UsedColor);
 }
 
-void tst_GameGrid::tilesAreDrawnFlatInTheirColour_data()
+void tst_GameGrid::tilesAreDrawnFlatInTheirColor_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("expected");
@@ -182,7 +182,7 @@ void tst_GameGrid::tilesAreDrawnFlatInTheirColour_data()
     QTest::newRow("Gray") << "Gray" << QColor(0xa0, 0xa0, 0xa0);
 }
 
-void tst_GameGrid::tilesAreDrawnFlatInTheirColour()
+void tst_GameGrid::tilesAreDrawnFlatInTheirColor()
 {
     QFETCH(QString, name);
     QFETCH(QColor, expected);
@@ -243,7 +243,7 @@ void tst_GameGrid::unusableWidthFallsBackToTheScreen()
     QVERIFY(tile(1, 1)->width() > 0);
 }
 
-void tst_GameGrid::rebuildReplacesEveryCaptionAndColour()
+void tst_GameGrid::rebuildReplacesEveryCaptionAndColor()
 {
     build(sampleItems(QStringLiteral("1024"), QStringLiteral("Green")));
     QTest::mouseClick(tile(3, 2), Qt::LeftButton);
@@ -493,7 +493,7 @@ void tst_GameGrid::fullScreenLastsForTheRun()
     QCOMPARE(m_game->question.windowState(), Qt::WindowStates(Qt::WindowMaximized));
 }
 
-void tst_GameGrid::rightClickGivesAUsedTileItsColourBack_data()
+void tst_GameGrid::rightClickGivesAUsedTileItsColorBack_data()
 {
     QTest::addColumn<Opening>("opening");
     QTest::addColumn<QString>("loaded");
@@ -504,7 +504,7 @@ void tst_GameGrid::rightClickGivesAUsedTileItsColourBack_data()
     QTest::newRow("after another file") << Opening::AfterAnotherBuild << QStringLiteral("Blue");
 }
 
-void tst_GameGrid::rightClickGivesAUsedTileItsColourBack()
+void tst_GameGrid::rightClickGivesAUsedTileItsColorBack()
 {
     QFETCH(Opening, opening);
     QFETCH(QString, loaded);

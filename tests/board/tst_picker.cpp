@@ -44,7 +44,7 @@ private Q_SLOTS:
     void neverLightsAUsedTileAndAtMostOne();
     void startWhileRunningBeginsANewRun();
     void tileOpenedWhileLitStaysUsed();
-    void boardBuiltDuringAFlashKeepsItsColours();
+    void boardBuiltDuringAFlashKeepsItsColors();
     void withEveryTileUsedThePickerIdles();
 
 private:
@@ -242,7 +242,7 @@ void tst_Picker::tileOpenedWhileLitStaysUsed()
     QCOMPARE(m_picker->litTile(), QPoint(6, 4));
 }
 
-void tst_Picker::boardBuiltDuringAFlashKeepsItsColours()
+void tst_Picker::boardBuiltDuringAFlashKeepsItsColors()
 {
     m_random->scriptTiles({{2, 1}, {5, 4}});
     m_picker->start();

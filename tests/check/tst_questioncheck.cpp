@@ -24,7 +24,7 @@ int recordLine(int column, int row)
 QString kindName(CheckWarning::Kind kind)
 {
     switch (kind) {
-    case CheckWarning::Kind::UnknownColour:
+    case CheckWarning::Kind::UnknownColor:
         return QStringLiteral("unknown-colour");
     case CheckWarning::Kind::Shifted:
         return QStringLiteral("shifted");
@@ -74,8 +74,8 @@ private slots:
     void verdict();
     void warnings_data();
     void warnings();
-    void colourSuggestion_data();
-    void colourSuggestion();
+    void colorSuggestion_data();
+    void colorSuggestion();
     void width_data();
     void width();
     void largestFittingWidth_data();
@@ -282,7 +282,7 @@ void tst_QuestionCheck::warnings()
         QVERIFY2(report.warnings.first().message.contains(message), qPrintable(report.warnings.first().message));
 }
 
-void tst_QuestionCheck::colourSuggestion_data()
+void tst_QuestionCheck::colorSuggestion_data()
 {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("meant"); // empty: no suggestion
@@ -301,11 +301,11 @@ void tst_QuestionCheck::colourSuggestion_data()
     QTest::newRow("no: empty") << "" << "";
 }
 
-void tst_QuestionCheck::colourSuggestion()
+void tst_QuestionCheck::colorSuggestion()
 {
     QFETCH(QString, written);
     QFETCH(QString, meant);
-    QCOMPARE(nearestColourName(written).value_or(QString()), meant);
+    QCOMPARE(nearestColorName(written).value_or(QString()), meant);
 }
 
 void tst_QuestionCheck::width_data()

@@ -92,10 +92,10 @@ void playAcceptedSet(GameState &state)
     const QuestionSet loaded = state.QAData;
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 1; row <= RowCount; ++row) {
-            const QString colour = state.QAData[colorSlot(column, row)];
+            const QString color = state.QAData[colorSlot(column, row)];
             const OpenedQuestion opened = openRecord(state, column, row);
             require(isQuestionSlot(state.QIndex), "QIndex is a question slot");
-            require(opened.headingColor == Color2Num(colour), "heading takes the tile's colour");
+            require(opened.headingColor == Color2Num(color), "heading takes the tile's colour");
             require(state.QAData[colorSlot(column, row)] == QLatin1String("Gray"), "an opened tile is Gray");
         }
     }

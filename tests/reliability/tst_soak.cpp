@@ -85,8 +85,8 @@ struct Folders
             return false;
         writeFile(root, QStringLiteral("game-a.txt"), mixedSet(QStringLiteral("1024"), QStringLiteral("A")));
         writeFile(root, QStringLiteral("game-b.txt"), mixedSet(QStringLiteral("800"), QStringLiteral("B")));
-        const QStringList unknownColours = sampleItems(QStringLiteral("1024"), QStringLiteral("Grey"));
-        writeFile(root, QStringLiteral("all-used.txt"), dataFileText(unknownColours).toUtf8());
+        const QStringList unknownColors = sampleItems(QStringLiteral("1024"), QStringLiteral("Grey"));
+        writeFile(root, QStringLiteral("all-used.txt"), dataFileText(unknownColors).toUtf8());
         writeFile(root, QStringLiteral("short.txt"), dataFileText(sampleItems().mid(0, 185)).toUtf8());
         writeFile(sub, QStringLiteral("game-c.txt"), mixedSet(QStringLiteral("1152"), QStringLiteral("C")));
         writeFile(sub, QStringLiteral("empty.txt"), QByteArray());
