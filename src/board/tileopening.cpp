@@ -2,6 +2,7 @@
 
 #include "board/colornames.h"
 #include "data/gamestate.h"
+#include "data/showntext.h"
 
 OpenedQuestion openRecord(GameState &state, int column, int row)
 {
@@ -11,10 +12,10 @@ OpenedQuestion openRecord(GameState &state, int column, int row)
 
     OpenedQuestion opened;
     opened.headingColor = Color2Num(data[q - 2]);
-    opened.heading = data[q - 3] + QLatin1String(" -- ") + data[q - 1];
+    opened.heading = shownText(data[q - 3]) + QLatin1String(" -- ") + shownText(data[q - 1]);
     // Every later recolouring from the question set then shows the tile used.
     data[q - 2] = QStringLiteral("Gray");
-    opened.question = data[q];
+    opened.question = shownText(data[q]);
     return opened;
 }
 

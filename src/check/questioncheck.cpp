@@ -4,6 +4,7 @@
 #include "check/textestimate.h"
 #include "data/questionset.h"
 #include "data/select.h"
+#include "data/showntext.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -100,6 +101,7 @@ public:
     void checkColours();
     void checkLineBreakLookalikes();
     void checkLengths();
+    void checkShownLengths();
     void checkIgnoredItems(const ReadTrace &trace);
 
 private:
@@ -323,6 +325,19 @@ void Checker::checkLengths()
     }
 }
 
+void Checker::checkShownLengths()
+{
+    for (int slot = FirstRecordSlot; slot < m_report.count; ++slot) {
+        const QString field = slotPlace(slot).field;
+        if (field == QLatin1String("spare") || field == QLatin1String("colour") || !isCutShort(m_report.items.at(slot)))
+            continue;
+        warn(CheckWarning::Kind::CutShort, slot, lineOf(slot),
+             QStringLiteral("the %1 has %2 characters; the game shows it cut short, the first %3 and then \"%4\"")
+                 .arg(field, QString::number(m_report.items.at(slot).size()), QString::number(LongestShownText),
+                      QString(CutShortMark)));
+    }
+}
+
 void Checker::checkIgnoredItems(const ReadTrace &trace)
 {
     if (trace.ignoredItems == 0)
@@ -441,6 +456,7 @@ CheckReport checkQuestionSet(const QString &path)
     checker.checkColours();
     checker.checkLineBreakLookalikes();
     checker.checkLengths();
+    checker.checkShownLengths();
     checker.checkIgnoredItems(trace);
     std::stable_sort(report.warnings.begin(), report.warnings.end(),
                      [](const CheckWarning &a, const CheckWarning &b) { return a.line < b.line; });

@@ -2,6 +2,7 @@
 
 #include "board/metrics.h"
 #include "data/gamestate.h"
+#include "data/showntext.h"
 #include "question/textfit.h"
 #include "ui/clickablefield.h"
 #include "ui/colorvalue.h"
@@ -120,9 +121,9 @@ void QAGrid::setQuestionText(const QString &text)
 
 void QAGrid::toggleAnswer()
 {
-    const QString &question = m_state.QAData[m_state.QIndex];
+    const QString question = shownText(m_state.QAData[m_state.QIndex]);
     if (!m_state.AnswerShown) {
-        setQuestionText(question + QLatin1String("\r\n\r\n") + m_state.QAData[m_state.QIndex + 1]);
+        setQuestionText(question + QLatin1String("\r\n\r\n") + shownText(m_state.QAData[m_state.QIndex + 1]));
         m_text3->setText(QStringLiteral("Hide Answer"));
         m_state.AnswerShown = true;
     } else {
