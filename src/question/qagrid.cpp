@@ -123,7 +123,8 @@ void QAGrid::toggleAnswer()
 {
     const QString question = shownText(m_state.QAData[m_state.QIndex]);
     if (!m_state.AnswerShown) {
-        setQuestionText(question + QLatin1String("\r\n\r\n") + shownText(m_state.QAData[m_state.QIndex + 1]));
+        const QString &answer = m_state.QAData[fieldSlot(recordOfQuestion(m_state.QIndex), RecordField::Answer)];
+        setQuestionText(question + QLatin1String("\r\n\r\n") + shownText(answer));
         m_text3->setText(QStringLiteral("Hide Answer"));
         m_state.AnswerShown = true;
     } else {
