@@ -322,12 +322,12 @@ void Checker::checkLengths()
 void Checker::checkShownLengths()
 {
     for (int slot = FirstRecordSlot; slot < m_report.count; ++slot) {
-        const QString field = slotPlace(slot).field;
-        if (field == QLatin1String("spare") || field == QLatin1String("colour") || !isCutShort(m_report.items.at(slot)))
+        const RecordField field = fieldOfSlot(slot);
+        if (field == RecordField::Spare || field == RecordField::Color || !isCutShort(m_report.items.at(slot)))
             continue;
         warn(CheckWarning::Kind::CutShort, slot, lineOf(slot),
              QStringLiteral("the %1 has %2 characters; the game shows it cut short, the first %3 and then \"%4\"")
-                 .arg(field, QString::number(m_report.items.at(slot).size()), QString::number(LongestShownText),
+                 .arg(slotPlace(slot).field, QString::number(m_report.items.at(slot).size()), QString::number(LongestShownText),
                       QString(CutShortMark)));
     }
 }

@@ -266,7 +266,7 @@ void tst_QuestionCheck::warnings_data()
     // The game shows a bounded part of a huge item; a huge colour is not shown.
     QStringList huge = withItem(items, labelSlot(2, 1), QString(LongestShownText + 1, u'w'));
     huge[questionSlot(5, 4)] = QStringLiteral("word ").repeated(LongestShownText);
-    huge[colourSlot(6, 1)] = QString(LongestShownText + 1, u'c');
+    huge[colorSlot(6, 1)] = QString(LongestShownText + 1, u'c');
     QTest::newRow("length: items cut short")
         << "file" << itemsFile(huge)
         << QStringList{QStringLiteral("cut-short 2.1 label line %1").arg(recordLine(2, 1)),
