@@ -95,6 +95,13 @@ void QAGrid::layOut(const BoardMetrics &metrics)
     setFullScreen(*this, m_state.fullScreen);
 }
 
+void QAGrid::showQuestion(const OpenedQuestion &opened)
+{
+    show();
+    setHeading(opened.heading, opened.headingColor);
+    setQuestionText(opened.question);
+}
+
 void QAGrid::setHeading(const QString &heading, quint32 color)
 {
     const QColor background = colorFromValue(color);
@@ -135,8 +142,7 @@ void QAGrid::toggleAnswer()
 void QAGrid::nextQuestion()
 {
     m_text1->clear();
-    if (m_board)
-        m_board->show();
+    Q_EMIT backToBoardRequested();
     hide();
     m_text3->setText(showAnswerText());
     m_state.AnswerShown = false;
@@ -214,18 +220,10 @@ bool QAGrid::remoteKeyPressed(QKeyEvent *event)
         nextQuestion();
         break;
     case RemoteAction::ToggleFullScreen:
-        toggleFullScreen();
+        Q_EMIT fullScreenToggleRequested();
         break;
     default:
         break;
     }
     return true;
-}
-
-void QAGrid::toggleFullScreen()
-{
-    m_state.fullScreen = !m_state.fullScreen;
-    setFullScreen(*this, m_state.fullScreen);
-    if (m_board)
-        setFullScreen(*m_board, m_state.fullScreen);
 }

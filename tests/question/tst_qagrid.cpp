@@ -421,7 +421,7 @@ void tst_QAGrid::layOutFollowsTheWidth()
     QFETCH(QRect, area);
     QFETCH(int, font);
 
-    m_game->question.setQuestionText(QStringLiteral("left over"));
+    text1()->setPlainText(QStringLiteral("left over"));
     m_items[0] = width;
     build();
 
