@@ -8,6 +8,9 @@
 #include "flow/qa_fileload.h"
 #include "question/qagrid.h"
 
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,6 +30,8 @@ private Q_SLOTS:
     void startUpShowsOnlyTheChooser();
     void selectDecidesWhetherTheGameStarts_data();
     void selectDecidesWhetherTheGameStarts();
+    void aFileNamedAtStartIsSelected_data();
+    void aFileNamedAtStartIsSelected();
     void newGameEmptiesTheSetAndReturnsToTheChooser();
     void nextFileReplacesEveryCaptionAndColor();
     void closingAWindowEndsTheRun_data();
@@ -119,6 +124,55 @@ void tst_GameFlow::selectDecidesWhetherTheGameStarts()
     QVERIFY(!m_game->question.isVisible());
     QCOMPARE(m_game->board.tile(3, 2)->text(), accepted ? QStringLiteral("Rivers 200") : QStringLiteral("  "));
     QCOMPARE(m_game->board.tile(5, 0)->text(), accepted ? QStringLiteral("cat5.4") : QStringLiteral("  "));
+}
+
+void tst_GameFlow::aFileNamedAtStartIsSelected_data()
+{
+    QTest::addColumn<QString>("file"); // in sets/, given relative to the working folder
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("selected"); // in the chooser when it shows
+
+    QTest::newRow("whole set: the board, with no chooser") << "sets/first.txt" << true << QString();
+    QTest::newRow("185 items: the chooser on its folder, with it selected")
+        << "sets/short.txt" << false << "short.txt";
+    QTest::newRow("no such file: the chooser on its folder") << "sets/absent.txt" << false << QString();
+    QTest::newRow("hidden, so never listed: the chooser on its folder") << "sets/.hidden.txt" << false
+                                                                         << QString();
+    QTest::newRow("no such folder: the chooser where it opens") << "gone/first.txt" << false << QString();
+}
+
+void tst_GameFlow::aFileNamedAtStartIsSelected()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, accepted);
+    QFETCH(QString, selected);
+
+    const QString sets = m_dir->filePath(QStringLiteral("sets"));
+    QVERIFY(QDir().mkpath(sets));
+    for (const QString &name : {QStringLiteral("first.txt"), QStringLiteral("short.txt")})
+        QVERIFY(QFile::copy(m_dir->filePath(name), sets + QLatin1Char('/') + name));
+    QVERIFY(QFile::copy(m_dir->filePath(QStringLiteral("first.txt")), sets + QStringLiteral("/.hidden.txt")));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_game->flow.start(file);
+    QDir::setCurrent(previous);
+
+    QCOMPARE(m_game->state.FileLoaded, accepted);
+    QCOMPARE(m_game->board.isVisible(), accepted);
+    QCOMPARE(m_game->chooser.isVisible(), !accepted);
+    if (accepted) {
+        QCOMPARE(m_game->board.tile(3, 2)->text(), QStringLiteral("Rivers 200"));
+        return;
+    }
+    const QString folder = file.startsWith(QLatin1String("gone/")) ? m_dir->path() : sets;
+    QCOMPARE(m_game->chooser.directory(), folder);
+    QCOMPARE(m_game->pathBox()->text(), folder + QLatin1Char('/') + selected);
+    if (!selected.isEmpty())
+        QCOMPARE(m_game->fileList()->currentIndex(), m_game->listedFile(selected));
+    // The chooser works on from there: the listing comes in and Select takes a whole set.
+    QVERIFY(m_game->chooseFile(sets, QStringLiteral("first.txt")));
+    m_game->clickSelect();
+    QVERIFY(m_game->state.FileLoaded);
 }
 
 void tst_GameFlow::newGameEmptiesTheSetAndReturnsToTheChooser()

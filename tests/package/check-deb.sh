@@ -87,6 +87,8 @@ diff <(echo "$expected") <(echo "$installed") >&2 || fail "installed files diffe
 entry=$root/usr/share/applications/quizgrid.desktop
 desktop-file-validate "$entry" || fail "desktop entry does not validate"
 grep -qx 'Categories=Game;' "$entry" || fail "desktop entry is not in the Game category"
+# A file manager's "Open with" hands the game the file chosen there.
+grep -Eqx 'Exec=[^ ]+ %f' "$entry" || fail "desktop entry does not pass a file (%f)"
 program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [ -x "$root/usr/bin/$program" ] || fail "Exec=$program is not an installed program"
 icon=$(sed -n 's/^Icon=//p' "$entry")
