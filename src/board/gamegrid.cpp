@@ -60,7 +60,8 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
     connect(m_colors, &TileColors::colorChanged, this,
             [this](int column, int row, quint32 value) { tile(column, row)->setColorValue(value); });
     connect(m_newGame, &QPushButton::clicked, this, &GameGrid::newGameClicked);
-    m_question.setBoard(this);
+    connect(&m_question, &QAGrid::backToBoardRequested, this, &QWidget::show);
+    connect(&m_question, &QAGrid::fullScreenToggleRequested, this, &GameGrid::toggleFullScreen);
 }
 
 GameGrid::~GameGrid() = default;
@@ -128,10 +129,7 @@ void GameGrid::openTile(int column, int row)
 {
     m_colors->setColor(column, row, UsedColor);
     hide();
-    m_question.show();
-    const OpenedQuestion opened = openRecord(m_state, column, row);
-    m_question.setHeading(opened.heading, opened.headingColor);
-    m_question.setQuestionText(opened.question);
+    m_question.showQuestion(openRecord(m_state, column, row));
 }
 
 void GameGrid::undoTile(int column, int row)

@@ -1,3 +1,4 @@
+#include "board/caption.h"
 #include "board/colornames.h"
 #include "board/gamegrid.h"
 #include "board/tile.h"
@@ -398,9 +399,14 @@ void tst_QAGrid::headingIsShrunkToFit_data()
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("shrunk");
+    QTest::addColumn<bool>("elided");
 
-    QTest::newRow("fits at 24 pt") << "Rivers" << "200" << false;
-    QTest::newRow("too long for 24 pt") << "The Great Rivers of the Whole Wide World" << "Two Hundred Points" << true;
+    QTest::newRow("fits at 24 pt") << "Rivers" << "200" << false << false;
+    QTest::newRow("too long for 24 pt") << "The Great Rivers of the Whole Wide World" << "Two Hundred Points" << true
+                                        << false;
+    QTest::newRow("too long at the floor")
+        << "The Great Rivers, Lakes, Seas and Oceans of the Whole Wide World and of Every Other Planet Known"
+        << "Two Hundred Points for the Team That Answers First" << true << true;
 }
 
 void tst_QAGrid::headingIsShrunkToFit()
@@ -408,6 +414,7 @@ void tst_QAGrid::headingIsShrunkToFit()
     QFETCH(QString, category);
     QFETCH(QString, label);
     QFETCH(bool, shrunk);
+    QFETCH(bool, elided);
 
     m_items[categorySlot(2, 2)] = category;
     m_items[labelSlot(2, 2)] = label;
@@ -415,9 +422,16 @@ void tst_QAGrid::headingIsShrunkToFit()
     open(2, 2);
 
     QLineEdit *heading = field("Text2");
-    const QString text = category + QStringLiteral(" -- ") + label;
-    QCOMPARE(heading->text(), text);
+    QString text = category + QStringLiteral(" -- ") + label;
     QCOMPARE(heading->font().bold(), true);
+    if (elided) {
+        // Cut at the floor, with an ellipsis; the start shows as written.
+        QCOMPARE(heading->font().pointSizeF(), CaptionReadableFloor);
+        QVERIFY(heading->text().endsWith(QChar(0x2026)));
+        QVERIFY(text.startsWith(heading->text().chopped(1)));
+        text = heading->text();
+    }
+    QCOMPARE(heading->text(), text);
     if (shrunk)
         QVERIFY(heading->font().pointSizeF() < 24);
     else
@@ -466,7 +480,7 @@ void tst_QAGrid::layOutFollowsTheWidth()
     QFETCH(QRect, area);
     QFETCH(int, font);
 
-    m_game->question.setQuestionText(QStringLiteral("left over"));
+    text1()->setPlainText(QStringLiteral("left over"));
     m_items[0] = width;
     build();
 
