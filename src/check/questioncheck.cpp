@@ -6,6 +6,7 @@
 #include "check/visibletext.h"
 #include "data/questionset.h"
 #include "data/select.h"
+#include "data/showntext.h"
 
 #include <QFile>
 #include <QLocale>
@@ -16,29 +17,23 @@
 
 namespace {
 
-constexpr int FirstRecordSlot = 18;
-constexpr int RecordSize = 6;
 // Colour names repeat every record, so a shift of 4 looks like one of -2 a
 // record later; the smaller, far more common, is the one believed.
 constexpr int LargestShift = RecordSize / 2;
 
-struct Record
-{
-    int column;
-    int row;
-};
+using Record = TilePlace;
 
 QList<Record> records()
 {
     QList<Record> all;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row)
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row)
             all.append({column, row});
     }
     return all;
 }
 
-bool isColourName(const QString &text)
+bool isColorName(const QString &text)
 {
     static const QList<QLatin1StringView> names = colorNames();
     return std::any_of(names.begin(), names.end(), [&](QLatin1StringView name) { return name == text; });
@@ -142,36 +137,38 @@ private:
     bool checkFileKind();
     bool checkSeparators();
     // False when the items are no question set at all.
-    bool checkColours();
-    std::optional<int> colourOffset(const Record &record, std::optional<int> preferred) const;
-    void warnShift(const Record &record, int from, int to, int lastPlacedColour, int foundColour);
-    void warnUnknownColour(const Record &record);
+    bool checkColors();
+    std::optional<int> colorOffset(const Record &record, std::optional<int> preferred) const;
+    void warnShift(const Record &record, int from, int to, int lastPlacedColor, int foundColor);
+    void warnUnknownColor(const Record &record);
     void warnEmpty(const ReadTrace::EmptyItem &empty, const QString &consequence);
     void checkShortTail();
     void checkUnclosedQuote();
     void checkDroppedText();
     void checkLineBreakLookalikes();
     void checkLengths();
+    void checkShownLengths();
     void checkIgnoredItems();
 
     CheckReport &m_report;
     const ReadTrace *m_trace;
     QList<Shift> &m_shifts = m_report.shifts;
     QList<int> m_emptiesWarned; // indexes into the trace's empty items
-    int m_lastPlacedColour = 0;
+    int m_lastPlacedColor = 0;
 };
 
 void Checker::run()
 {
     checkWidth();
     // In a file of another kind, each item-level warning would be noise.
-    if (checkFileKind() || checkSeparators() || !checkColours())
+    if (checkFileKind() || checkSeparators() || !checkColors())
         return;
     checkShortTail();
     checkUnclosedQuote();
     checkDroppedText();
     checkLineBreakLookalikes();
     checkLengths();
+    checkShownLengths();
     checkIgnoredItems();
 }
 
@@ -271,9 +268,9 @@ bool Checker::checkSeparators()
 
 // How far from its place the record's colour name sits: the nearest slot that
 // holds one, trying `preferred` first so that a shift already found is kept.
-std::optional<int> Checker::colourOffset(const Record &record, std::optional<int> preferred) const
+std::optional<int> Checker::colorOffset(const Record &record, std::optional<int> preferred) const
 {
-    const int slot = colourSlot(record.column, record.row);
+    const int slot = colorSlot(record.column, record.row);
     QList<int> offsets;
     if (preferred)
         offsets.append(*preferred);
@@ -282,19 +279,19 @@ std::optional<int> Checker::colourOffset(const Record &record, std::optional<int
         offsets << distance << -distance;
     for (const int offset : offsets) {
         // Slot 0 and the header never hold a tile's colour.
-        if (slot + offset > 0 && hasSlot(slot + offset) && isColourName(m_report.items.at(slot + offset)))
+        if (slot + offset > 0 && hasSlot(slot + offset) && isColorName(m_report.items.at(slot + offset)))
             return offset;
     }
     return std::nullopt;
 }
 
-bool Checker::checkColours()
+bool Checker::checkColors()
 {
     const QList<Record> all = records();
     QList<std::optional<int>> found;
     std::optional<int> lastFound;
     for (const Record &record : all) {
-        const auto offset = hasSlot(colourSlot(record.column, record.row)) ? colourOffset(record, lastFound)
+        const auto offset = hasSlot(colorSlot(record.column, record.row)) ? colorOffset(record, lastFound)
                                                                            : std::nullopt;
         found.append(offset);
         if (offset)
@@ -304,18 +301,18 @@ bool Checker::checkColours()
     // Text of another kind has hardly a colour name, nor a single word, in
     // its colour slots: sentences, code, a table.
     int present = 0;
-    int colourLike = 0;
+    int colorLike = 0;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        const int slot = colourSlot(all.at(i).column, all.at(i).row);
+        const int slot = colorSlot(all.at(i).column, all.at(i).row);
         if (!hasSlot(slot))
             break;
         ++present;
         static const QRegularExpression word(QStringLiteral("^\\s*\\p{L}{1,12}\\s*$"));
         const QString &item = m_report.items.at(slot);
-        if (found.at(i) || nearestColourName(item) || word.match(item).hasMatch())
-            ++colourLike;
+        if (found.at(i) || nearestColorName(item) || word.match(item).hasMatch())
+            ++colorLike;
     }
-    if (present > 0 && colourLike * 4 < present) {
+    if (present > 0 && colorLike * 4 < present) {
         warn(CheckWarning::Kind::NotQuestionSet, -1, 1,
              QStringLiteral("hardly a tile has a colour name in or near its colour slot: this does not look like a "
                             "question set"));
@@ -327,31 +324,31 @@ bool Checker::checkColours()
     int shift = 0;
     for (qsizetype i = 0; i < all.size(); ++i) {
         const Record &record = all.at(i);
-        const int slot = colourSlot(record.column, record.row);
+        const int slot = colorSlot(record.column, record.row);
         if (found.at(i) && *found.at(i) != shift) {
             const auto next = std::find_if(found.begin() + i + 1, found.end(),
                                            [](const std::optional<int> &offset) { return offset.has_value(); });
             if (next == found.end() || **next == *found.at(i)) {
-                warnShift(record, shift, *found.at(i), m_lastPlacedColour, slot + *found.at(i));
+                warnShift(record, shift, *found.at(i), m_lastPlacedColor, slot + *found.at(i));
                 shift = *found.at(i);
             } else {
                 found[i].reset();
             }
         }
         if (found.at(i) && *found.at(i) == shift)
-            m_lastPlacedColour = slot + shift;
+            m_lastPlacedColor = slot + shift;
         // Where items are shifted every colour slot is wrong; the shift says so once.
         if (shift == 0 && hasSlot(slot) && found.at(i) != 0)
-            warnUnknownColour(record);
+            warnUnknownColor(record);
     }
     return true;
 }
 
-void Checker::warnShift(const Record &record, int from, int to, int lastPlacedColour, int foundColour)
+void Checker::warnShift(const Record &record, int from, int to, int lastPlacedColor, int foundColor)
 {
-    const int windowStart = lastPlacedColour + 1;
+    const int windowStart = lastPlacedColor + 1;
     const int firstLine = lineOf(windowStart);
-    const int lastLine = lineOf(foundColour);
+    const int lastLine = lineOf(foundColor);
     const QString where = firstLine == lastLine
         ? QStringLiteral("on line %1").arg(firstLine)
         : QStringLiteral("near line %1 (lines %1 to %2)").arg(firstLine).arg(lastLine);
@@ -366,7 +363,7 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
         : QString();
     // A colour slot the shift has reached was not misspelt.
     m_report.warnings.removeIf([&](const CheckWarning &warning) {
-        return warning.kind == CheckWarning::Kind::UnknownColour && warning.slot >= windowStart;
+        return warning.kind == CheckWarning::Kind::UnknownColor && warning.slot >= windowStart;
     });
 
     // Items lost: an empty item in the window is where they went.
@@ -374,7 +371,7 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
         QList<int> inWindow;
         for (qsizetype i = 0; i < m_trace->emptyItems.size(); ++i) {
             const int slot = m_trace->emptyItems.at(i).slot;
-            if (slot >= windowStart && slot <= foundColour && !m_emptiesWarned.contains(int(i)))
+            if (slot >= windowStart && slot <= foundColor && !m_emptiesWarned.contains(int(i)))
                 inWindow.append(int(i));
         }
         if (!inWindow.isEmpty()) {
@@ -391,7 +388,7 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
     // Items gained: a text split by an unquoted comma goes on after a space.
     if (to > from && m_trace) {
         const auto split = std::find_if(m_trace->afterCommaSpace.begin(), m_trace->afterCommaSpace.end(),
-                                        [&](int slot) { return slot > windowStart && slot <= foundColour; });
+                                        [&](int slot) { return slot > windowStart && slot <= foundColor; });
         if (split != m_trace->afterCommaSpace.end()) {
             const int second = *split;
             const int meant = intendedSlot(second - 1);
@@ -424,18 +421,18 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
     warn(CheckWarning::Kind::Shifted, meant, firstLine, message + header);
 }
 
-void Checker::warnUnknownColour(const Record &record)
+void Checker::warnUnknownColor(const Record &record)
 {
-    const int slot = colourSlot(record.column, record.row);
+    const int slot = colorSlot(record.column, record.row);
     const QString &name = m_report.items.at(slot);
     const QString shown = record.row == 1 ? QStringLiteral("the tile shows as used, the column's heading grey,")
                                           : QStringLiteral("the tile shows as used");
     QString message =
         QStringLiteral("%1 is not a colour name: %2 and the picker will skip it").arg(quotedText(name), shown);
-    const auto suggestion = nearestColourName(name);
+    const auto suggestion = nearestColorName(name);
     if (suggestion)
         message += QStringLiteral("; did you mean \"%1\"?").arg(*suggestion);
-    warn(CheckWarning::Kind::UnknownColour, slot, lineOf(slot), message, suggestion.value_or(QString()));
+    warn(CheckWarning::Kind::UnknownColor, slot, lineOf(slot), message, suggestion.value_or(QString()));
 }
 
 void Checker::warnEmpty(const ReadTrace::EmptyItem &empty, const QString &consequence)
@@ -449,7 +446,7 @@ void Checker::warnEmpty(const ReadTrace::EmptyItem &empty, const QString &conseq
     for (qsizetype i = index - 1; i >= 0 && m_trace->emptyItems.at(i).slot == empty.slot; --i)
         ++before;
     const int meant = (empty.slot > 0 ? intendedSlot(empty.slot - 1) + 1 : 0) + before;
-    const QString advice = slotPlace(meant).field == QLatin1String("colour")
+    const QString advice = isColorSlot(meant)
         ? QStringLiteral("write a colour name")
         : QStringLiteral("write \"-\" where nothing is meant");
     warn(CheckWarning::Kind::EmptyItem, meant, empty.line,
@@ -462,7 +459,7 @@ void Checker::checkShortTail()
     if (!m_trace || m_report.verdict != CheckReport::Verdict::Rejected || m_report.count >= QuestionSet::ItemCount)
         return;
     for (qsizetype i = 0; i < m_trace->emptyItems.size(); ++i) {
-        if (m_trace->emptyItems.at(i).slot > m_lastPlacedColour && !m_emptiesWarned.contains(int(i)))
+        if (m_trace->emptyItems.at(i).slot > m_lastPlacedColor && !m_emptiesWarned.contains(int(i)))
             warnEmpty(m_trace->emptyItems.at(i), QStringLiteral("so the file holds one item fewer"));
     }
 }
@@ -518,8 +515,10 @@ void Checker::checkLineBreakLookalikes()
     // that is where it shows.
     for (int slot = FirstRecordSlot; slot < m_report.count; ++slot) {
         const int intended = intendedSlot(slot);
-        const QString field = slotPlace(intended).field;
-        if (intended < FirstRecordSlot || field == QLatin1String("spare") || field == QLatin1String("colour"))
+        if (intended < FirstRecordSlot)
+            continue;
+        const RecordField field = fieldOfSlot(intended);
+        if (field == RecordField::Spare || field == RecordField::Color)
             continue;
         const QRegularExpressionMatch match = lookalike.match(m_report.items.at(slot));
         if (!match.hasMatch())
@@ -562,6 +561,19 @@ void Checker::checkLengths()
                                 "will have to scroll to the answer")
                      .arg(plural(both.lines, "line", "lines"), atFloor, plural(both.capacity, "line", "lines")));
         }
+    }
+}
+
+void Checker::checkShownLengths()
+{
+    for (int slot = FirstRecordSlot; slot < m_report.count; ++slot) {
+        const RecordField field = fieldOfSlot(slot);
+        if (field == RecordField::Spare || field == RecordField::Color || !isCutShort(m_report.items.at(slot)))
+            continue;
+        warn(CheckWarning::Kind::CutShort, intendedSlot(slot), lineOf(slot),
+             QStringLiteral("the %1 has %2 characters; the game shows it cut short, the first %3 and then \"%4\"")
+                 .arg(slotPlace(slot).field, QString::number(m_report.items.at(slot).size()),
+                      QString::number(LongestShownText), QString(CutShortMark)));
     }
 }
 
@@ -611,6 +623,16 @@ void judge(CheckReport &report, const ReadTrace *trace, bool limitReached)
 
 } // namespace
 
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < WarningKinds.size(); ++i) {
+            if (std::size_t(WarningKinds[i].kind) != i)
+                return false;
+        }
+        return std::size_t(CheckWarning::Kind::CutShort) + 1 == WarningKinds.size();
+    }(),
+    "WarningKinds lists every kind, in the enum's order");
+
 QLatin1StringView warningKindName(CheckWarning::Kind kind)
 {
     return WarningKinds.at(std::size_t(kind)).name;
@@ -623,11 +645,11 @@ SlotPlace slotPlace(int slot)
     if (slot < FirstRecordSlot)
         return {QStringLiteral("header")};
     static const char *const fields[RecordSize] = {"spare", "category", "colour", "label", "question", "answer"};
-    const int offset = slot - FirstRecordSlot;
-    return {QLatin1String(fields[offset % RecordSize]), offset / 24 + 1, offset % 24 / RecordSize + 1};
+    const TilePlace tile = tileOfSlot(slot);
+    return {QLatin1String(fields[int(fieldOfSlot(slot))]), tile.column, tile.row};
 }
 
-std::optional<QString> nearestColourName(const QString &text)
+std::optional<QString> nearestColorName(const QString &text)
 {
     const QString wanted = folded(text);
     // Past a few letters it is no slip but other text in the colour's place.
@@ -646,31 +668,6 @@ std::optional<QString> nearestColourName(const QString &text)
         }
     }
     return best;
-}
-
-QSize boardPixelSize(const BoardMetrics &metrics)
-{
-    const QRect farTile = tileRect(metrics, 7, 4);
-    const QPoint farCorner = boardUnitsToPixels(farTile.topLeft() + QPoint(farTile.width(), farTile.height()));
-    return QSize(farCorner.x(), farCorner.y());
-}
-
-QSize screenSizeNeeded(const BoardMetrics &metrics)
-{
-    return boardPixelSize(metrics).expandedTo(questionWindowSize(metrics));
-}
-
-int largestFittingWidth(QSize screen)
-{
-    for (int W = std::numeric_limits<qint16>::max(); W > 0; --W) {
-        const auto metrics = boardMetrics(qint16(W));
-        if (!metrics)
-            continue;
-        const QSize needed = screenSizeNeeded(*metrics);
-        if (needed.width() <= screen.width() && needed.height() <= screen.height())
-            return W;
-    }
-    return 0;
 }
 
 CheckReport checkItems(const QStringList &items, const ReadTrace *trace)

@@ -19,7 +19,7 @@ struct CheckWarning
 {
     // A new kind also needs its row in WarningKinds below.
     enum class Kind {
-        UnknownColour,      // a colour slot that names no colour
+        UnknownColor,      // a colour slot that names no colour
         Shifted,            // colour names one or more slots from their place
         LineBreakLookalike, // "< BR>" and the like, shown as typed
         TooLong,            // more than the question area holds at the floor
@@ -31,9 +31,10 @@ struct CheckWarning
         Utf16WithoutMark,   // UTF-16 that the game reads as UTF-8 or Windows-1252
         OtherSeparator,     // items separated by semicolons or tabs
         NotQuestionSet,     // text of some other kind: no colour name anywhere
+        CutShort,           // longer than the game shows
     };
 
-    Kind kind = Kind::UnknownColour;
+    Kind kind = Kind::UnknownColor;
     int line = 0; // of the file, from 1; 0 when the items came from no file
     // The slot the item was meant for, -1 when no one item is meant. Column,
     // row and field name that place: where the presenter wrote the item,
@@ -54,7 +55,7 @@ struct WarningKindInfo
 
 // Every kind of warning, in the order of the enum.
 inline constexpr std::array WarningKinds = {
-    WarningKindInfo{CheckWarning::Kind::UnknownColour, QLatin1StringView("unknown-colour")},
+    WarningKindInfo{CheckWarning::Kind::UnknownColor, QLatin1StringView("unknown-colour")},
     WarningKindInfo{CheckWarning::Kind::Shifted, QLatin1StringView("shifted")},
     WarningKindInfo{CheckWarning::Kind::LineBreakLookalike, QLatin1StringView("line-break-lookalike")},
     WarningKindInfo{CheckWarning::Kind::TooLong, QLatin1StringView("too-long")},
@@ -66,6 +67,7 @@ inline constexpr std::array WarningKinds = {
     WarningKindInfo{CheckWarning::Kind::Utf16WithoutMark, QLatin1StringView("utf16-without-mark")},
     WarningKindInfo{CheckWarning::Kind::OtherSeparator, QLatin1StringView("other-separator")},
     WarningKindInfo{CheckWarning::Kind::NotQuestionSet, QLatin1StringView("not-a-question-set")},
+    WarningKindInfo{CheckWarning::Kind::CutShort, QLatin1StringView("cut-short")},
 };
 
 QLatin1StringView warningKindName(CheckWarning::Kind kind);
@@ -111,17 +113,8 @@ CheckReport checkQuestionSet(const QString &path);
 // bytes); without one, warnings have line 0.
 CheckReport checkItems(const QStringList &items, const ReadTrace *trace = nullptr);
 
-// Pixels that the board needs, from the window's corner to the board's far
-// corner, and that the question window needs for its whole question area.
-QSize boardPixelSize(const BoardMetrics &metrics);
-QSize screenSizeNeeded(const BoardMetrics &metrics);
-
-// The largest width whose board and question window both fit `screen`;
-// 0 when none does.
-int largestFittingWidth(QSize screen);
-
 // The colour name a misspelt one most likely meant, or nothing.
-std::optional<QString> nearestColourName(const QString &text);
+std::optional<QString> nearestColorName(const QString &text);
 
 // Where a slot lies: its field, and its tile when it belongs to one.
 struct SlotPlace

@@ -20,19 +20,19 @@ namespace {
 // Opens only regular files. O_NONBLOCK keeps a FIFO from blocking the open;
 // fstat on the open descriptor then rules out directories, devices and
 // whatever else the path may have turned into since it was listed.
-int openRegularFile(const QByteArray &name, ReadResult &result)
+int openRegularFile(const QByteArray &name, ReadResult::Status &status, int &error)
 {
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        result.error = errno;
-        result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Status::Missing
-                                                               : ReadResult::Status::Unreadable;
+        error = errno;
+        status = (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Status::Missing
+                                                        : ReadResult::Status::Unreadable;
         return -1;
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        result.status = ReadResult::Status::NotRegularFile;
+        status = ReadResult::Status::NotRegularFile;
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -61,6 +61,29 @@ void traceItem(ReadTrace &trace, const ItemReader &reader, const QString &item, 
 
 } // namespace
 
+ReadResult::Status openDataFile(const QString &path, QFile &file)
+{
+    return openDataFile(QFile::encodeName(path), file);
+}
+
+ReadResult::Status openDataFile(const QByteArray &nativePath, QFile &file, int *error)
+{
+    ReadResult::Status status = ReadResult::Status::Missing;
+    if (nativePath.isEmpty())
+        return status;
+    int openError = 0;
+    const int fd = openRegularFile(nativePath, status, openError);
+    if (error)
+        *error = openError;
+    if (fd < 0)
+        return status;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return ReadResult::Status::Unreadable;
+    }
+    return ReadResult::Status::Read;
+}
+
 ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *trace)
 {
     return readQuestionSetFile(QFile::encodeName(path), QAData, trace);
@@ -68,24 +91,20 @@ ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *
 
 ReadResult readQuestionSetFile(const QByteArray &nativePath, QuestionSet &QAData, ReadTrace *trace)
 {
-    ReadResult result;
-    if (nativePath.isEmpty())
-        return result;
-
-    const int fd = openRegularFile(nativePath, result);
-    if (fd < 0)
-        return result;
-
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        result.status = ReadResult::Status::Unreadable;
+    ReadResult result;
+    result.status = openDataFile(nativePath, file, &result.error);
+    if (result.status != ReadResult::Status::Read)
         return result;
-    }
-    if (trace)
-        trace->head = file.peek(HeadSize);
+    return readQuestionSet(&file, QAData, trace);
+}
 
-    ItemReader reader(&file);
+ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *trace)
+{
+    ReadResult result;
+    if (trace)
+        trace->head = device->peek(HeadSize);
+    ItemReader reader(device);
     while (result.count < QuestionSet::ItemCount && !reader.atEnd()) {
         QString item = reader.readItem();
         if (trace)
@@ -112,6 +131,11 @@ ReadResult readQuestionSetFile(const QByteArray &nativePath, QuestionSet &QAData
             continue;
         if (trace->ignoredItems++ == 0)
             trace->firstIgnoredLine = reader.itemLine();
+    }
+    if (trace) {
+        trace->format.encoding = reader.encoding();
+        trace->format.byteOrderMark = reader.byteOrderMark();
+        trace->format.lineEnd = reader.firstLineEnd().value_or(ItemReader::LineEnd::CrLf);
     }
     return result;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "data/itemreader.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
+class QFile;
+class QIODevice;
 class QuestionSet;
 
 struct ReadResult
@@ -33,6 +37,7 @@ struct ReadTrace
     QList<int> afterCommaSpace; // stored items that followed a comma and a space
     int ignoredItems = 0;     // non-empty items after the 186th, up to the byte limit
     int firstIgnoredLine = 0;
+    TextFormat format;        // how the file's text was stored
 
     // Empty items that were not blank lines (two commas in a row, a comma at
     // a line's end), each with the slot the next item then took.
@@ -74,5 +79,13 @@ struct ReadTrace
 // count what the game leaves unread.
 ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *trace = nullptr);
 // The same for a path given as the file system's bytes, which need not be
-// valid UTF-8.
+// valid UTF-8; the result's error says why an open failed.
 ReadResult readQuestionSetFile(const QByteArray &nativePath, QuestionSet &QAData, ReadTrace *trace = nullptr);
+
+// The same from an open device, for texts that are not files yet.
+ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *trace = nullptr);
+
+// Opens `path` for reading as Select does, if it is a regular file; the
+// status says why not otherwise, and `error`, when given, the errno.
+ReadResult::Status openDataFile(const QString &path, QFile &file);
+ReadResult::Status openDataFile(const QByteArray &nativePath, QFile &file, int *error = nullptr);

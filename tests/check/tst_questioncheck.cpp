@@ -2,6 +2,7 @@
 #include "check/reportformat.h"
 #include "common/fixtures.h"
 #include "data/questionset.h"
+#include "data/showntext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,8 +60,8 @@ private slots:
     void verdict();
     void warnings_data();
     void warnings();
-    void colourSuggestion_data();
-    void colourSuggestion();
+    void colorSuggestion_data();
+    void colorSuggestion();
     void width_data();
     void width();
     void largestFittingWidth_data();
@@ -170,7 +171,7 @@ void tst_QuestionCheck::warnings_data()
         << "\"green\" is not a colour name: the tile shows as used and the picker will skip it; "
            "did you mean \"Green\"?";
     // A label that happens to be a colour name must not pass for a shift.
-    QStringList nearName = withItem(items, colourSlot(4, 2), "Gren");
+    QStringList nearName = withItem(items, colorSlot(4, 2), "Gren");
     nearName[labelSlot(4, 2)] = QStringLiteral("Red");
     QTest::newRow("colour: misspelt beside a colour-named label")
         << "file" << itemsFile(nearName)
@@ -179,7 +180,7 @@ void tst_QuestionCheck::warnings_data()
 
     // A question that slipped into a colour slot is quoted on one line, cut short.
     QTest::newRow("colour: long text quoted short")
-        << "file" << itemsFile(withItem(items, colourSlot(2, 2), QStringLiteral("Line one<BR>") + QString(500, u'x')))
+        << "file" << itemsFile(withItem(items, colorSlot(2, 2), QStringLiteral("Line one<BR>") + QString(500, u'x')))
         << QStringList{QStringLiteral("unknown-colour 2.2 colour line %1").arg(recordLine(2, 2))}
         << QStringLiteral("\"Line one<BR>%1...\" is not a colour name").arg(QString(25, u'x'));
 
@@ -246,6 +247,21 @@ void tst_QuestionCheck::warnings_data()
     QTest::newRow("length: a wider board makes room") << "file" << itemsFile(longAnswer) << QStringList()
                                                       << QString();
 
+    // The game shows a bounded part of a huge item; a huge colour is not shown.
+    QStringList huge = withItem(items, labelSlot(2, 1), QString(LongestShownText + 1, u'w'));
+    huge[questionSlot(5, 4)] = QStringLiteral("word ").repeated(LongestShownText);
+    huge[colorSlot(6, 1)] = QString(LongestShownText + 1, u'c');
+    QTest::newRow("length: items cut short")
+        << "file" << itemsFile(huge)
+        << QStringList{QStringLiteral("cut-short 2.1 label line %1").arg(recordLine(2, 1)),
+                       QStringLiteral("too-long 5.4 question line %1").arg(recordLine(5, 4)),
+                       QStringLiteral("cut-short 5.4 question line %1").arg(recordLine(5, 4)),
+                       QStringLiteral("unknown-colour 6.1 colour line %1").arg(recordLine(6, 1))}
+        << "the label has 10001 characters; the game shows it cut short, the first 10000 and then \"\u2026\"";
+    QTest::newRow("length: an item just short enough")
+        << "file" << itemsFile(withItem(items, labelSlot(2, 1), QString(LongestShownText, u'w'))) << QStringList()
+        << QString();
+
     QTest::newRow("extra: notes after the last answer")
         << "file" << itemsFile(items) + "Note one,note two\n\nNote three\n"
         << QStringList{QStringLiteral("ignored-items line %1").arg(recordLine(7, 4) + 1)}
@@ -268,7 +284,7 @@ void tst_QuestionCheck::warnings()
         QVERIFY2(report.warnings.first().message.contains(message), qPrintable(report.warnings.first().message));
 }
 
-void tst_QuestionCheck::colourSuggestion_data()
+void tst_QuestionCheck::colorSuggestion_data()
 {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("meant"); // empty: no suggestion
@@ -287,11 +303,11 @@ void tst_QuestionCheck::colourSuggestion_data()
     QTest::newRow("no: empty") << "" << "";
 }
 
-void tst_QuestionCheck::colourSuggestion()
+void tst_QuestionCheck::colorSuggestion()
 {
     QFETCH(QString, written);
     QFETCH(QString, meant);
-    QCOMPARE(nearestColourName(written).value_or(QString()), meant);
+    QCOMPARE(nearestColorName(written).value_or(QString()), meant);
 }
 
 void tst_QuestionCheck::width_data()
@@ -313,9 +329,11 @@ void tst_QuestionCheck::width_data()
     QTest::newRow("unusable: no room for the question area")
         << "267" << -1 << "width 267 is so small that a tile, a margin, a font or the question area comes out as 0"
         << QSize() << QSize();
-    QTest::newRow("unusable: not a number") << "wide" << -1 << "width \"wide\" is not a number: the game will use "
-                                                               "the width of the screen the board shows on instead"
-                                            << QSize() << QSize();
+    QTest::newRow("unusable: not a number")
+        << "wide" << -1
+        << "width \"wide\" is not a number: the game will use the largest width that fits the screen the board "
+           "shows on instead"
+        << QSize() << QSize();
     QTest::newRow("unusable: beyond 16 bits") << "40000" << -1 << "width \"40000\" does not fit 16 bits"
                                               << QSize() << QSize();
 }
@@ -364,7 +382,7 @@ void tst_QuestionCheck::jsonForm()
     QStringList items = sampleItems();
     items[questionSlot(1, 1)] = QStringLiteral("Line one<BR>line two, \"quoted\"");
     items[questionSlot(1, 1)].prepend(u'"').append(u'"');
-    items[colourSlot(2, 3)] = QStringLiteral("Gren");
+    items[colorSlot(2, 3)] = QStringLiteral("Gren");
     const CheckReport report = checkQuestionSet(pathFor(QStringLiteral("file"), itemsFile(items)));
 
     // Through text and back, as a script would read it.
@@ -390,7 +408,7 @@ void tst_QuestionCheck::jsonForm()
     QCOMPARE(warning[QLatin1String("column")].toInt(), 2);
     QCOMPARE(warning[QLatin1String("row")].toInt(), 3);
     QCOMPARE(warning[QLatin1String("field")].toString(), QLatin1String("colour"));
-    QCOMPARE(warning[QLatin1String("slot")].toInt(), colourSlot(2, 3));
+    QCOMPARE(warning[QLatin1String("slot")].toInt(), colorSlot(2, 3));
     QCOMPARE(warning[QLatin1String("line")].toInt(), recordLine(2, 3));
     QCOMPARE(warning[QLatin1String("suggestion")].toString(), QLatin1String("Green"));
 

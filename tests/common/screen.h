@@ -23,12 +23,12 @@ inline constexpr QSize NewGameSize(81, 25);
 QColor usedGrey();
 QColor litWhite();
 // The colour a colour name shows, as the data-format guide says.
-QColor nameColour(const QString &name);
+QColor nameColor(const QString &name);
 
 // The most common colour of `rect`, less a margin, so that a caption drawn
 // over a background does not decide.
-QColor dominantColour(const QImage &image, QRect rect);
-int countPixels(const QImage &image, QRect rect, QColor colour);
+QColor dominantColor(const QImage &image, QRect rect);
+int countPixels(const QImage &image, QRect rect, QColor color);
 
 // The files of `dir` in the order the chooser lists them: by name, numbers
 // by value, letter case ignored; hidden ones left out.

@@ -56,8 +56,8 @@ private Q_SLOTS:
     void nextQuestionLeavesTheTileGrey();
     void pickerLeavesOneTileLit();
     void newGameBringsTheChooserBack();
-    void selectingAgainRestoresTheColours();
-    void everyTileOfTheFullSetShowsItsColour();
+    void selectingAgainRestoresTheColors();
+    void everyTileOfTheFullSetShowsItsColor();
     void closingTheBoardEndsTheProgram();
     void programWritesNothing();
 
@@ -85,7 +85,7 @@ private:
     void playSet(const QString &name, const QString &label);
     bool loadSet(const QString &name);
 
-    QColor expectedColour(Tile tile) const;
+    QColor expectedColor(Tile tile) const;
     // What on the board differs from `expected`, for every tile.
     QString boardMismatch(const QImage &shot, const std::function<QColor(Tile)> &expected) const;
     QList<Tile> litQuestionTiles(const QImage &shot) const;
@@ -305,29 +305,29 @@ bool tst_Game::loadSet(const QString &name)
     m_set.clear();
     if (!readQuestionSet(m_gameDir + QLatin1Char('/') + name, m_set).accepted())
         return false;
-    m_metrics = boardMetrics(m_set[0], XSession::ScreenWidth);
+    m_metrics = boardMetrics(m_set[0], QSize(XSession::ScreenWidth, XSession::ScreenHeight));
     m_opened.clear();
     return true;
 }
 
-QColor tst_Game::expectedColour(Tile tile) const
+QColor tst_Game::expectedColor(Tile tile) const
 {
     if (tile.row == 0)
-        return nameColour(m_set[headingColourSlot(tile.column)]);
+        return nameColor(m_set[headingColorSlot(tile.column)]);
     if (m_opened.contains(tile))
         return usedGrey();
-    return nameColour(m_set[colourSlot(tile.column, tile.row)]);
+    return nameColor(m_set[colorSlot(tile.column, tile.row)]);
 }
 
 QString tst_Game::boardMismatch(const QImage &shot, const std::function<QColor(Tile)> &expected) const
 {
     const QPoint origin = geometry(m_board).topLeft();
     QStringList wrong;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 0; row <= 4; ++row) {
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row) {
             const Tile tile{column, row};
             const QRect rect = boardUnitsToPixels(tileRect(m_metrics, column, row)).translated(origin);
-            const QColor shown = dominantColour(shot, rect);
+            const QColor shown = dominantColor(shot, rect);
             if (shown != expected(tile)) {
                 wrong << QStringLiteral("tile %1 shows %2, not %3")
                              .arg(tileText(tile), shown.name(), expected(tile).name());
@@ -341,10 +341,10 @@ QList<Tile> tst_Game::litQuestionTiles(const QImage &shot) const
 {
     const QPoint origin = geometry(m_board).topLeft();
     QList<Tile> lit;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row) {
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
             const QRect rect = boardUnitsToPixels(tileRect(m_metrics, column, row)).translated(origin);
-            if (dominantColour(shot, rect) == litWhite())
+            if (dominantColor(shot, rect) == litWhite())
                 lit << Tile{column, row};
         }
     }
@@ -396,7 +396,7 @@ void tst_Game::selectShowsTheBoardMaximised()
     QTRY_VERIFY_WITH_TIMEOUT(geometry(m_board).width() >= XSession::ScreenWidth - 16, 5000);
 
     const QString problem = tryUntil(QStringLiteral("board"), [this](const QImage &shot) {
-        return boardMismatch(shot, [this](Tile tile) { return expectedColour(tile); });
+        return boardMismatch(shot, [this](Tile tile) { return expectedColor(tile); });
     });
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -404,8 +404,8 @@ void tst_Game::selectShowsTheBoardMaximised()
 void tst_Game::openingATileShowsItsQuestion()
 {
     QVERIFY(!m_board.isEmpty());
-    const QColor colour = expectedColour(m_openedTile);
-    QVERIFY2(colour != usedGrey() && colour != litWhite(), "the tile to open must have a colour of its own");
+    const QColor color = expectedColor(m_openedTile);
+    QVERIFY2(color != usedGrey() && color != litWhite(), "the tile to open must have a colour of its own");
 
     click(m_board, boardUnitsToPixels(tileRect(m_metrics, m_openedTile.column, m_openedTile.row)).center());
     m_question = waitForWindow(QStringLiteral("QA Grid"));
@@ -420,8 +420,8 @@ void tst_Game::openingATileShowsItsQuestion()
         const QPoint origin = geometry(m_question).topLeft();
         QStringList wrong;
         for (const QRect &field : {QuestionHeading, QuestionToggle, QuestionNext}) {
-            const QColor shown = dominantColour(shot, field.translated(origin));
-            if (shown != colour)
+            const QColor shown = dominantColor(shot, field.translated(origin));
+            if (shown != color)
                 wrong << QStringLiteral("a field at %1, %2 shows %3").arg(field.x()).arg(field.y()).arg(shown.name());
         }
         questionPixels = countPixels(shot, area.translated(origin), Qt::white);
@@ -429,7 +429,7 @@ void tst_Game::openingATileShowsItsQuestion()
             wrong << QStringLiteral("no question text");
         return wrong.join(QStringLiteral("; "));
     });
-    QVERIFY2(problem.isEmpty(), qPrintable(problem + QStringLiteral(", want ") + colour.name()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem + QStringLiteral(", want ") + color.name()));
 
     // The answer comes under the question: more white text in the area.
     click(m_question, QuestionToggle.center());
@@ -449,7 +449,7 @@ void tst_Game::nextQuestionLeavesTheTileGrey()
     QCOMPARE(visibleWindows(), QStringList{m_board});
     m_opened << m_openedTile;
     const QString problem = tryUntil(QStringLiteral("tile-used"), [this](const QImage &shot) {
-        return boardMismatch(shot, [this](Tile tile) { return expectedColour(tile); });
+        return boardMismatch(shot, [this](Tile tile) { return expectedColor(tile); });
     });
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -485,7 +485,7 @@ void tst_Game::pickerLeavesOneTileLit()
     const QList<Tile> lit = litQuestionTiles(shot);
     QCOMPARE(lit.size(), 1);
     const Tile chosen = lit.constFirst();
-    const auto expected = [this, chosen](Tile tile) { return tile == chosen ? litWhite() : expectedColour(tile); };
+    const auto expected = [this, chosen](Tile tile) { return tile == chosen ? litWhite() : expectedColor(tile); };
     QString problem = boardMismatch(shot, expected);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
@@ -517,7 +517,7 @@ void tst_Game::playSet(const QString &name, const QString &label)
     QVERIFY2(!waitForWindow(QStringLiteral("Game Grid")).isEmpty(), "the board did not appear");
     QVERIFY2(waitUntilGone(QStringLiteral("Select Data File")), "the chooser stayed");
     const QString problem = tryUntil(label, [this](const QImage &shot) {
-        return boardMismatch(shot, [this](Tile tile) { return expectedColour(tile); });
+        return boardMismatch(shot, [this](Tile tile) { return expectedColor(tile); });
     });
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -527,13 +527,13 @@ void tst_Game::newGameBringsTheChooserBack()
     pressNewGame();
 }
 
-void tst_Game::selectingAgainRestoresTheColours()
+void tst_Game::selectingAgainRestoresTheColors()
 {
     // The tile opened in the last game has its colour again.
     playSet(QStringLiteral("short-demo.txt"), QStringLiteral("board-again"));
 }
 
-void tst_Game::everyTileOfTheFullSetShowsItsColour()
+void tst_Game::everyTileOfTheFullSetShowsItsColor()
 {
     pressNewGame();
     if (QTest::currentTestFailed())

@@ -7,6 +7,7 @@
 #include "board/colornames.h"
 #include "board/tile.h"
 #include "common/fixtures.h"
+#include "common/unprivileged.h"
 #include "ui/clickablefield.h"
 
 #include <QElapsedTimer>
@@ -54,21 +55,6 @@ QByteArray junk(qsizetype size, std::mt19937 &generator)
     }
     return bytes;
 }
-
-// For root, who may read anything: reads as nobody while it lives.
-class Unprivileged
-{
-public:
-    Unprivileged() { m_dropped = geteuid() == 0 && seteuid(65534) == 0; }
-    ~Unprivileged()
-    {
-        if (m_dropped && seteuid(0) != 0)
-            qFatal("cannot take back root");
-    }
-
-private:
-    bool m_dropped = false;
-};
 
 } // namespace
 
@@ -264,8 +250,8 @@ void tst_BadDataFiles::checkBoardUsable()
 {
     GameWindows &game = *m_game;
     QVERIFY(game.board.metrics().W > 0);
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 0; row <= 4; ++row) {
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row) {
             const QRect place = game.tile(column, row)->geometry();
             QVERIFY2(!place.isEmpty() && place.left() >= 0 && place.top() >= 0,
                      qPrintable(QStringLiteral("tile %1,%2").arg(column).arg(row)));
