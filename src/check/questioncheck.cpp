@@ -368,10 +368,12 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
 
     // Items lost: an empty item in the window is where they went.
     if (to < from && m_trace) {
+        // Before the first colour name in its place, the width may be the one lost.
+        const int emptiesFrom = lastPlacedColor == 0 ? 0 : windowStart;
         QList<int> inWindow;
         for (qsizetype i = 0; i < m_trace->emptyItems.size(); ++i) {
             const int slot = m_trace->emptyItems.at(i).slot;
-            if (slot >= windowStart && slot <= foundColor && !m_emptiesWarned.contains(int(i)))
+            if (slot >= emptiesFrom && slot <= foundColor && !m_emptiesWarned.contains(int(i)))
                 inWindow.append(int(i));
         }
         if (!inWindow.isEmpty()) {
@@ -391,13 +393,21 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
                                         [&](int slot) { return slot > windowStart && slot <= foundColor; });
         if (split != m_trace->afterCommaSpace.end()) {
             const int second = *split;
-            const int meant = intendedSlot(second - 1);
+            // Further pieces of the same text follow one another.
+            int last = second;
+            while (last - second + 1 < to - from && m_trace->afterCommaSpace.contains(last + 1)
+                   && lineOf(last + 1) == lineOf(second))
+                ++last;
+            const QString pieces = last == second
+                ? QStringLiteral("an unquoted comma splits this text in two, %1 and %2, and moves")
+                      .arg(quotedText(m_report.items.at(second - 1)), quotedText(m_report.items.at(second)))
+                : QStringLiteral("unquoted commas split this text into %1 items, from %2 to %3, and move")
+                      .arg(last - second + 2)
+                      .arg(quotedText(m_report.items.at(second - 1)), quotedText(m_report.items.at(last)));
             m_shifts.append({second, to});
-            warn(CheckWarning::Kind::Shifted, meant, lineOf(second - 1),
-                 QStringLiteral("an unquoted comma splits this text in two, %1 and %2, and moves every later item "
-                                "on: %3; put the text in double quotes%4")
-                     .arg(quotedText(m_report.items.at(second - 1)), quotedText(m_report.items.at(second)), moved,
-                          header));
+            warn(CheckWarning::Kind::Shifted, intendedSlot(second - 1), lineOf(second - 1),
+                 QStringLiteral("%1 every later item on: %2; put the text in double quotes%3")
+                     .arg(pieces, moved, header));
             return;
         }
     }
