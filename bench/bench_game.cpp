@@ -352,7 +352,7 @@ public:
     {
         if (!readQuestionSet(gameDir + QLatin1Char('/') + sampleName, m_set).accepted())
             fail(QStringLiteral("the sample set is not accepted"));
-        m_metrics = boardMetrics(m_set[0], XSession::ScreenWidth);
+        m_metrics = boardMetrics(m_set[0], session.screenSize().width());
         // Tiles with a colour of their own: the last one tells that the
         // board is drawn and is never opened; the first few are opened.
         std::vector<QPoint> coloured;
@@ -423,7 +423,7 @@ public:
         m_display.idle(Second / 2);
         addFlashes(damage, figures.flash);
 
-        const QPoint newGame = QRect(boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10)), NewGameSize).center();
+        const QPoint newGame = newGamePlace(m_metrics).center();
         for (int round = 0; round < HugeRoundsPerRun; ++round) {
             for (const QString &name : {m_hugeName, m_sampleName}) {
                 m_display.click(board, newGame);
@@ -455,7 +455,7 @@ private:
 
     QPoint tileCentre(QPoint tile) const
     {
-        return boardUnitsToPixels(tileRect(m_metrics, tile.x(), tile.y())).center();
+        return tilePlace(m_metrics, BoardTile{tile.x(), tile.y()}).center();
     }
 
     // The program's CPU over IdleSpan, in percent of one core; first the
@@ -500,7 +500,7 @@ private:
     xcb_window_t waitBoardDrawn(qint64 since, qint64 *drawn = nullptr)
     {
         xcb_window_t board = 0;
-        const QRect witness = boardUnitsToPixels(tileRect(m_metrics, m_witness.x(), m_witness.y()));
+        const QRect witness = tilePlace(m_metrics, BoardTile{m_witness.x(), m_witness.y()});
         const qint64 at = waitDrawn(QStringLiteral("Game Grid"), since, &board, [&](xcb_window_t window) {
             return dominantColour(m_display.grab(window, witness), QRect(QPoint(), witness.size()))
                    == tileColour(m_witness);
@@ -544,7 +544,7 @@ private:
             return !shot.isNull() && highlightedRow(shot, files, y, top, height);
         };
         if (m_rowHeight == 0) {
-            m_display.click(chooser, QPoint(ChooserFiles.center().x(), ChooserFiles.top() + 8));
+            m_display.click(chooser, ChooserFirstFile);
             if (!m_display.waitFor(5 * Second, [&] { return highlighted(8, &m_rowTop, &m_rowHeight); }))
                 fail(QStringLiteral("the file list shows no highlight"));
         }
@@ -621,8 +621,8 @@ QString machine()
         .arg(QThread::idealThreadCount())
         .arg(memory, 0, 'f', 0)
         .arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion(), QString::fromLatin1(qVersion()))
-        .arg(XSession::ScreenWidth)
-        .arg(XSession::ScreenHeight);
+        .arg(XSession::DefaultScreen.width())
+        .arg(XSession::DefaultScreen.height());
 }
 
 void print(Figures &figures, int runs)

@@ -1,5 +1,7 @@
 #include "common/screen.h"
 
+#include "board/metrics.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QHash>
@@ -50,6 +52,51 @@ int countPixels(const QImage &image, QRect rect, QColor colour)
             count += (image.pixel(x, y) & RGB_MASK) == (colour.rgb() & RGB_MASK);
     }
     return count;
+}
+
+QString tileText(BoardTile tile)
+{
+    return QStringLiteral("(%1, %2)").arg(tile.column).arg(tile.row);
+}
+
+QRect tilePlace(const BoardMetrics &metrics, BoardTile tile)
+{
+    return boardUnitsToPixels(tileRect(metrics, tile.column, tile.row));
+}
+
+QRect newGamePlace(const BoardMetrics &metrics)
+{
+    return QRect(boardUnitsToPixels(QPoint(metrics.LeftMargin, 10)), NewGameSize);
+}
+
+QString boardMismatch(const QImage &shot, const BoardMetrics &metrics, QPoint origin,
+                      const std::function<QColor(BoardTile)> &expected)
+{
+    QStringList wrong;
+    for (int column = 1; column <= 7; ++column) {
+        for (int row = 0; row <= 4; ++row) {
+            const BoardTile tile{column, row};
+            const QColor shown = dominantColour(shot, tilePlace(metrics, tile).translated(origin));
+            if (shown != expected(tile)) {
+                wrong << QStringLiteral("tile %1 shows %2, not %3")
+                             .arg(tileText(tile), shown.name(), expected(tile).name());
+            }
+        }
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
+QList<BoardTile> litQuestionTiles(const QImage &shot, const BoardMetrics &metrics, QPoint origin)
+{
+    QList<BoardTile> lit;
+    for (int column = 1; column <= 7; ++column) {
+        for (int row = 1; row <= 4; ++row) {
+            const BoardTile tile{column, row};
+            if (dominantColour(shot, tilePlace(metrics, tile).translated(origin)) == litWhite())
+                lit << tile;
+        }
+    }
+    return lit;
 }
 
 QStringList chooserOrder(const QString &dir)
