@@ -1,8 +1,8 @@
 // Measures the real program under Xvfb and openbox from outside, through X:
 // clicks are sent with XTEST, and a window counts as drawn at the DAMAGE
 // event after which its pixels show what they should. CPU time is the
-// program's process CPU clock, memory its peak resident set (VmHWM).
-// Prints one table of min / median / max.
+// program's process CPU clock, memory its peak resident set (VmHWM) and the
+// physical pages it maps. Prints one table of min / median / max.
 //
 //   bench_game [RUNS]   (default 5; each run is a whole game of about 50 s)
 
@@ -80,16 +80,54 @@ qint64 cpuTime(qint64 pid)
     return qint64(time.tv_sec) * Second + time.tv_nsec;
 }
 
-double peakResidentMiB(qint64 pid)
+double statusMiB(qint64 pid, const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024;
     }
     return 0;
+}
+
+// The physical pages that process `pid` maps, each counted once however
+// often it is mapped, in MiB. Unlike the resident set it counts a page that
+// two of its mappings share once, and unlike the proportional set it is not
+// lowered by other programs using the same libraries. Reading the page
+// frames needs root; without it every present page counts.
+double distinctPagesMiB(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    QFile pagemap(QStringLiteral("/proc/%1/pagemap").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly) || !pagemap.open(QIODevice::ReadOnly))
+        return 0;
+    const qint64 pageSize = 4096;
+    std::vector<quint64> frames;
+    qint64 present = 0;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> range = line.split(' ').value(0).split('-');
+        if (range.size() != 2)
+            continue;
+        const quint64 from = range[0].toULongLong(nullptr, 16) / pageSize;
+        const quint64 to = range[1].toULongLong(nullptr, 16) / pageSize;
+        std::vector<quint64> entries(to - from);
+        if (!pagemap.seek(qint64(from * 8))
+            || pagemap.read(reinterpret_cast<char *>(entries.data()), qint64(entries.size() * 8))
+                   != qint64(entries.size() * 8))
+            continue;
+        for (const quint64 entry : entries) {
+            if (!(entry >> 63))
+                continue; // not present
+            ++present;
+            if (const quint64 frame = entry & ((quint64(1) << 55) - 1))
+                frames.push_back(frame);
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    const qint64 distinct = frames.empty() ? present : qint64(std::unique(frames.begin(), frames.end()) - frames.begin());
+    return double(distinct * pageSize) / (1 << 20);
 }
 
 // The X side: which top-level windows exist, their captions, when they were
@@ -307,36 +345,75 @@ struct Figure
     const char *target;
     double upper; // the target's bounds on the shown figure; 0 when none
     double lower;
+    bool byMedian = false; // the median meets the target, not every sample
     std::vector<double> samples;
+};
+
+// A click answered: the time to the frame that shows the answer, and the
+// program's own CPU time over it. Within one 60 Hz frame looks instant.
+struct Response
+{
+    explicit Response(const char *label)
+        : latency(label, "ms", 1e-6, "< 16.7 ms", 16.7)
+        , work("  its work (program CPU)", "ms", 1e-6, "<= 8 ms", 8)
+    {
+    }
+
+    void add(qint64 clicked, qint64 drawn, qint64 cpu)
+    {
+        latency.samples.push_back(double(drawn - clicked));
+        work.samples.push_back(double(cpu));
+    }
+
+    Figure latency;
+    Figure work;
 };
 
 struct Figures
 {
-    Figure startup{"start to chooser mapped", "ms", 1e-6, "< 200 ms", 200};
-    Figure firstSelect{"Select to board drawn, first of a run", "ms", 1e-6};
-    Figure firstSelectWork{"  its work (program CPU)", "ms", 1e-6, "< 17 ms", 17};
-    Figure sampleSelect{"Select to board drawn, sample set", "ms", 1e-6};
-    Figure sampleSelectWork{"  its work (program CPU)", "ms", 1e-6, "< 17 ms", 17};
-    Figure hugeSelect{"Select to board drawn, 1 GiB file", "ms", 1e-6};
-    Figure hugeSelectWork{"  its work (program CPU)", "ms", 1e-6, "< 17 ms", 17};
-    Figure firstQuestion{"tile click to question, first of a run", "ms", 1e-6};
-    Figure firstQuestionWork{"  its work (program CPU)", "ms", 1e-6, "< 8 ms", 8};
-    Figure question{"tile click to question, later ones", "ms", 1e-6};
-    Figure questionWork{"  its work (program CPU)", "ms", 1e-6, "< 8 ms", 8};
-    Figure cpuChooser{"CPU while the chooser waits", "%", 1, "< 0.5 %", 0.5};
-    Figure cpuBoard{"CPU while the board waits", "%", 1, "< 0.5 %", 0.5};
-    Figure cpuQuestion{"CPU while a question is shown", "%", 1, "< 0.5 %", 0.5};
-    Figure cpuPicker{"CPU while the picker runs", "%", 1, "< 2 %", 2};
-    Figure flash{"picker flash length, on screen", "s", 1e-9, "0.300 - 0.305 s", 0.305, 0.300};
-    Figure peak{"peak resident memory, whole game", "MiB", 1, "< 60 MiB", 60};
+    Figure startup{"start to chooser drawn, files listed", "ms", 1e-6, "< 60 ms", 60};
+    Figure startupWork{"  its work (program CPU)", "ms", 1e-6};
+    Figure fileStart{"quizgrid FILE: start to board drawn", "ms", 1e-6, "< 100 ms", 100};
+    Figure fileStartWork{"  its work (program CPU)", "ms", 1e-6};
+    Response firstSelect{"Select to board, first of a run"};
+    Response sampleSelect{"Select to board, sample set, later"};
+    Response hugeSelect{"Select to board, 1 GiB file"};
+    Figure hugeExtra{"  1 GiB file's work less the sample's", "ms", 1e-6, "median +-1 ms", 1, -1};
+    Response firstQuestion{"tile click to question, first of a run"};
+    Response question{"tile click to question, later"};
+    Response firstAnswer{"Show Answer to answer, first of a run"};
+    Response answer{"Show Answer to answer, later"};
+    Response firstNext{"Next Question to board, first of a run"};
+    Response next{"Next Question to board, later"};
+    Response firstNewGame{"New Game to chooser, first of a run"};
+    Response newGame{"New Game to chooser, later"};
+    Figure cpuChooser{"CPU while the chooser waits", "%", 1, "0 % (<= 0.01)", 0.01};
+    Figure cpuBoard{"CPU while the board waits", "%", 1, "0 % (<= 0.01)", 0.01};
+    Figure cpuQuestion{"CPU while a question is shown", "%", 1, "0 % (<= 0.01)", 0.01};
+    Figure cpuPicker{"CPU while the picker runs", "%", 1, "<= 0.25 %", 0.25};
+    Figure flash{"picker flash length, on screen", "s", 1e-9};
+    Figure peak{"peak resident memory, whole game", "MiB", 1, "<= 32 MiB", 32};
+    Figure pages{"distinct physical pages, game's end", "MiB", 1};
     Figure exit{"board closed to process ended", "ms", 1e-6};
+
+    Figures() { hugeExtra.byMedian = true; }
 
     std::vector<Figure *> all()
     {
-        return {&startup,       &firstSelect,       &firstSelectWork, &sampleSelect, &sampleSelectWork,
-                &hugeSelect,    &hugeSelectWork,    &firstQuestion,   &firstQuestionWork, &question,
-                &questionWork,  &cpuChooser,        &cpuBoard,        &cpuQuestion,  &cpuPicker,
-                &flash,         &peak,              &exit};
+        std::vector<Figure *> figures{&startup, &startupWork, &fileStart, &fileStartWork};
+        for (Response *response : {&firstSelect, &sampleSelect, &hugeSelect}) {
+            figures.push_back(&response->latency);
+            figures.push_back(&response->work);
+        }
+        figures.push_back(&hugeExtra);
+        for (Response *response :
+             {&firstQuestion, &question, &firstAnswer, &answer, &firstNext, &next, &firstNewGame, &newGame}) {
+            figures.push_back(&response->latency);
+            figures.push_back(&response->work);
+        }
+        for (Figure *figure : {&cpuChooser, &cpuBoard, &cpuQuestion, &cpuPicker, &flash, &peak, &pages, &exit})
+            figures.push_back(figure);
+        return figures;
     }
 };
 
@@ -352,64 +429,73 @@ public:
     {
         if (!readQuestionSet(gameDir + QLatin1Char('/') + sampleName, m_set).accepted())
             fail(QStringLiteral("the sample set is not accepted"));
-        m_metrics = boardMetrics(m_set[0], session.screenSize().width());
+        m_metrics = boardMetrics(m_set[0], session.screenSize());
         // Tiles with a colour of their own: the last one tells that the
         // board is drawn and is never opened; the first few are opened.
-        std::vector<QPoint> coloured;
-        for (int column = 1; column <= 7; ++column) {
-            for (int row = 1; row <= 4; ++row) {
-                const QColor colour = tileColour(QPoint(column, row));
-                if (colour != usedGrey() && colour != litWhite())
-                    coloured.push_back(QPoint(column, row));
+        std::vector<QPoint> colored;
+        for (int column = 1; column <= ColumnCount; ++column) {
+            for (int row = 1; row <= RowCount; ++row) {
+                const QColor color = tileColor(QPoint(column, row));
+                if (color != usedGrey() && color != litWhite())
+                    colored.push_back(QPoint(column, row));
             }
         }
-        if (int(coloured.size()) < QuestionsPerRun + 1)
+        if (int(colored.size()) < QuestionsPerRun + 1)
             fail(QStringLiteral("the sample set has too few coloured tiles"));
-        m_witness = coloured.back();
-        m_toOpen.assign(coloured.begin(), coloured.begin() + QuestionsPerRun);
+        m_witness = colored.back();
+        m_toOpen.assign(colored.begin(), colored.begin() + QuestionsPerRun);
     }
 
     void run(Figures &figures)
     {
         QProcess game;
-        game.setProcessEnvironment(m_session.environment());
-        game.setWorkingDirectory(m_gameDir);
-        game.setStandardOutputFile(QProcess::nullDevice());
-        game.setStandardErrorFile(QProcess::nullDevice());
-        const qint64 started = now();
-        game.start(QStringLiteral(QUIZGRID_BINARY), {});
-        if (!game.waitForStarted(5000))
-            fail(QStringLiteral("the program did not start"));
+        const qint64 started = startGame(game, {});
         const qint64 pid = game.processId();
 
         xcb_window_t chooser = 0;
-        const auto chooserShown = [&] { return (chooser = m_display.find(QStringLiteral("Select Data File"))) != 0; };
-        if (!m_display.waitFor(10 * Second, chooserShown))
-            fail(QStringLiteral("no chooser"));
-        figures.startup.samples.push_back(double(m_display.window(chooser).mappedAt - started));
-        waitForFileList(chooser);
+        const qint64 chooserDrawn = waitChooserDrawn(started, &chooser);
+        figures.startup.samples.push_back(double(chooserDrawn - started));
+        figures.startupWork.samples.push_back(double(cpuTime(pid)));
 
         figures.cpuChooser.samples.push_back(cpuPercent(pid));
 
         pickFile(chooser, m_sampleName);
-        xcb_window_t board = select(chooser, pid, figures.firstSelect, figures.firstSelectWork);
+        xcb_window_t board = select(chooser, pid, figures.firstSelect);
         figures.cpuBoard.samples.push_back(cpuPercent(pid));
 
         for (int i = 0; i < QuestionsPerRun; ++i) {
             const QPoint tile = m_toOpen[i];
-            const qint64 cpuBefore = cpuTime(pid);
-            const qint64 clicked = m_display.click(board, tileCentre(tile));
+            qint64 cpuBefore = cpuTime(pid);
+            qint64 clicked = m_display.click(board, tileCentre(tile));
             xcb_window_t question = 0;
-            const qint64 shown = waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
-                return dominantColour(m_display.grab(window, QuestionHeading), QRect(QPoint(), QuestionHeading.size()))
-                       == tileColour(tile);
+            qint64 drawn = waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
+                return dominantColor(m_display.grab(window, QuestionHeading), QRect(QPoint(), QuestionHeading.size()))
+                       == tileColor(tile);
             });
-            (i == 0 ? figures.firstQuestion : figures.question).samples.push_back(double(shown - clicked));
-            (i == 0 ? figures.firstQuestionWork : figures.questionWork)
-                .samples.push_back(double(cpuTime(pid) - cpuBefore));
+            (i == 0 ? figures.firstQuestion : figures.question).add(clicked, drawn, cpuTime(pid) - cpuBefore);
             if (i == 0)
                 figures.cpuQuestion.samples.push_back(cpuPercent(pid));
-            board = waitBoardDrawn(m_display.click(question, QuestionNext.center()));
+            else
+                m_display.idle(Second / 4);
+
+            // The answer shows under the question, and the toggle's caption changes.
+            const QRect area = questionArea(m_metrics).intersected(QRect(0, 0, m_session.screenSize().width(), 960));
+            const QImage questionShown = m_display.grab(question, area);
+            const QImage toggleShown = m_display.grab(question, QuestionToggle);
+            cpuBefore = cpuTime(pid);
+            clicked = m_display.click(question, QuestionToggle.center());
+            drawn = waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
+                return m_display.grab(window, area) != questionShown
+                       && m_display.grab(window, QuestionToggle) != toggleShown;
+            });
+            (i == 0 ? figures.firstAnswer : figures.answer).add(clicked, drawn, cpuTime(pid) - cpuBefore);
+            m_display.idle(Second / 4);
+
+            cpuBefore = cpuTime(pid);
+            clicked = m_display.click(question, QuestionNext.center());
+            board = waitBoardDrawn(clicked, &drawn);
+            (i == 0 ? figures.firstNext : figures.next).add(clicked, drawn, cpuTime(pid) - cpuBefore);
+            m_display.idle(Second / 4);
         }
 
         // The picker: every repaint of the board is a flash ending.
@@ -424,20 +510,30 @@ public:
         addFlashes(damage, figures.flash);
 
         const QPoint newGame = newGamePlace(m_metrics).center();
+        bool firstNewGame = true;
         for (int round = 0; round < HugeRoundsPerRun; ++round) {
+            double hugeWork = 0;
             for (const QString &name : {m_hugeName, m_sampleName}) {
-                m_display.click(board, newGame);
-                if (!m_display.waitFor(5 * Second, chooserShown))
-                    fail(QStringLiteral("New Game brought no chooser"));
+                const qint64 cpuBefore = cpuTime(pid);
+                const qint64 clicked = m_display.click(board, newGame);
+                const qint64 drawn = waitChooserDrawn(clicked, &chooser);
+                (firstNewGame ? figures.firstNewGame : figures.newGame).add(clicked, drawn, cpuTime(pid) - cpuBefore);
+                firstNewGame = false;
                 m_display.idle(Second / 4);
                 pickFile(chooser, name);
                 const bool huge = name == m_hugeName;
-                board = select(chooser, pid, huge ? figures.hugeSelect : figures.sampleSelect,
-                               huge ? figures.hugeSelectWork : figures.sampleSelectWork);
+                Response &response = huge ? figures.hugeSelect : figures.sampleSelect;
+                board = select(chooser, pid, response);
+                if (huge)
+                    hugeWork = response.work.samples.back();
+                else
+                    figures.hugeExtra.samples.push_back(hugeWork - response.work.samples.back());
+                m_display.idle(Second / 4);
             }
         }
 
-        figures.peak.samples.push_back(peakResidentMiB(pid));
+        figures.peak.samples.push_back(statusMiB(pid, "VmHWM:"));
+        figures.pages.samples.push_back(distinctPagesMiB(pid));
         m_display.close(board);
         const qint64 closed = now();
         if (!game.waitForFinished(5000))
@@ -446,11 +542,38 @@ public:
         m_display.idle(Second / 4);
     }
 
-private:
-    QColor tileColour(QPoint tile) const
+    // `quizgrid FILE`: straight to the board. False, and nothing measured,
+    // when the program shows its chooser instead: it takes no file argument.
+    bool runWithFile(Figures &figures)
     {
-        return tile.y() == 0 ? nameColour(m_set[headingColourSlot(tile.x())])
-                             : nameColour(m_set[colourSlot(tile.x(), tile.y())]);
+        QProcess game;
+        const qint64 started = startGame(game, {m_gameDir + QLatin1Char('/') + m_sampleName});
+        const qint64 pid = game.processId();
+        xcb_window_t chooser = 0;
+        m_display.waitFor(10 * Second, [&] {
+            chooser = m_display.find(QStringLiteral("Select Data File"));
+            return chooser || m_display.find(QStringLiteral("Game Grid"));
+        });
+        const bool takesFile = !chooser;
+        xcb_window_t window = chooser;
+        if (takesFile) {
+            qint64 drawn = 0;
+            window = waitBoardDrawn(started, &drawn);
+            figures.fileStart.samples.push_back(double(drawn - started));
+            figures.fileStartWork.samples.push_back(double(cpuTime(pid)));
+        }
+        m_display.close(window);
+        if (!game.waitForFinished(5000))
+            fail(QStringLiteral("the program did not end when its window was closed"));
+        m_display.idle(Second / 4);
+        return takesFile;
+    }
+
+private:
+    QColor tileColor(QPoint tile) const
+    {
+        return tile.y() == 0 ? nameColor(m_set[headingColorSlot(tile.x())])
+                             : nameColor(m_set[colorSlot(tile.x(), tile.y())]);
     }
 
     QPoint tileCentre(QPoint tile) const
@@ -502,36 +625,48 @@ private:
         xcb_window_t board = 0;
         const QRect witness = tilePlace(m_metrics, BoardTile{m_witness.x(), m_witness.y()});
         const qint64 at = waitDrawn(QStringLiteral("Game Grid"), since, &board, [&](xcb_window_t window) {
-            return dominantColour(m_display.grab(window, witness), QRect(QPoint(), witness.size()))
-                   == tileColour(m_witness);
+            return dominantColor(m_display.grab(window, witness), QRect(QPoint(), witness.size()))
+                   == tileColor(m_witness);
         });
         if (drawn)
             *drawn = at;
         return board;
     }
 
-    xcb_window_t select(xcb_window_t chooser, qint64 pid, Figure &latency, Figure &work)
+    xcb_window_t select(xcb_window_t chooser, qint64 pid, Response &response)
     {
         const qint64 cpuBefore = cpuTime(pid);
         const qint64 clicked = m_display.click(chooser, ChooserSelect.center());
         qint64 drawn = 0;
         const xcb_window_t board = waitBoardDrawn(clicked, &drawn);
-        latency.samples.push_back(double(drawn - clicked));
-        work.samples.push_back(double(cpuTime(pid) - cpuBefore));
+        response.add(clicked, drawn, cpuTime(pid) - cpuBefore);
         return board;
     }
 
-    void waitForFileList(xcb_window_t chooser)
+    qint64 startGame(QProcess &game, const QStringList &arguments)
+    {
+        game.setProcessEnvironment(m_session.environment());
+        game.setWorkingDirectory(m_gameDir);
+        game.setStandardOutputFile(QProcess::nullDevice());
+        game.setStandardErrorFile(QProcess::nullDevice());
+        const qint64 started = now();
+        game.start(QStringLiteral(QUIZGRID_BINARY), arguments);
+        if (!game.waitForStarted(5000))
+            fail(QStringLiteral("the program did not start"));
+        return started;
+    }
+
+    // The chooser drawn with its files listed: what the presenter needs.
+    qint64 waitChooserDrawn(qint64 since, xcb_window_t *chooser)
     {
         const QRect inner(QPoint(2, 2), ChooserFiles.size() - QSize(4, 4));
-        if (!m_display.waitFor(10 * Second, [&] {
-                const QImage files = m_display.grab(chooser, ChooserFiles);
-                if (files.isNull())
-                    return false;
-                const QColor background = files.pixel(4, files.height() - 4);
-                return inner.width() * inner.height() - countPixels(files, inner, background) > 50;
-            }))
-            fail(QStringLiteral("the chooser lists no file"));
+        return waitDrawn(QStringLiteral("Select Data File"), since, chooser, [&](xcb_window_t window) {
+            const QImage files = m_display.grab(window, ChooserFiles);
+            if (files.isNull())
+                return false;
+            const QColor background = files.pixel(4, files.height() - 4);
+            return inner.width() * inner.height() - countPixels(files, inner, background) > 50;
+        });
     }
 
     void pickFile(xcb_window_t chooser, const QString &name)
@@ -632,8 +767,11 @@ void print(Figures &figures, int runs)
     std::printf("%-40s %9s %9s %9s  %-5s %-16s %s\n", "figure", "min", "median", "max", "unit", "target", "");
     for (Figure *figure : figures.all()) {
         std::vector<double> v = figure->samples;
-        if (v.empty())
+        if (v.empty()) {
+            if (figure == &figures.fileStart)
+                std::printf("%-40s %s\n", figure->label, "not measured: the program takes no file argument");
             continue;
+        }
         for (double &x : v)
             x *= figure->scale;
         std::sort(v.begin(), v.end());
@@ -641,7 +779,8 @@ void print(Figures &figures, int runs)
         const int precision = figure->scale == 1e-9 ? 4 : (figure->unit == std::string_view("%") ? 3 : 1);
         QString verdict;
         if (figure->upper > 0) {
-            const bool met = v.back() <= figure->upper && v.front() >= figure->lower;
+            const bool met = figure->byMedian ? median <= figure->upper && median >= figure->lower
+                                              : v.back() <= figure->upper && v.front() >= figure->lower;
             verdict = met ? QStringLiteral("met") : QStringLiteral("MISSED");
         }
         std::printf("%-40s %9.*f %9.*f %9.*f  %-5s %-16s %s\n", figure->label, precision, v.front(), precision,
@@ -649,9 +788,9 @@ void print(Figures &figures, int runs)
     }
     std::printf("\nSamples: %zu and %zu later Selects of the sample set and the 1 GiB file, %zu later questions,\n"
                 "%zu flashes. \"Its work\" is the program's CPU time from the click to the frame. A target is\n"
-                "met when every sample meets it.\n",
-                figures.sampleSelect.samples.size(), figures.hugeSelect.samples.size(),
-                figures.question.samples.size(), figures.flash.samples.size());
+                "met when every sample meets it (the 1 GiB file's extra: when the median does).\n",
+                figures.sampleSelect.latency.samples.size(), figures.hugeSelect.latency.samples.size(),
+                figures.question.latency.samples.size(), figures.flash.samples.size());
 }
 
 } // namespace
@@ -681,9 +820,11 @@ int main(int argc, char *argv[])
 
     Bench bench(session, gameDir, sampleName, hugeName);
     Figures figures;
+    bool takesFile = true;
     for (int run = 1; run <= runs; ++run) {
         std::fprintf(stderr, "run %d of %d\n", run, runs);
         bench.run(figures);
+        takesFile = takesFile && bench.runWithFile(figures);
     }
     print(figures, runs);
     return 0;

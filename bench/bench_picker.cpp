@@ -35,9 +35,9 @@ int main(int argc, char *argv[])
     const int flashes = argc > 1 ? qMax(2, atoi(argv[1])) : 25;
 
     GameState state;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row)
-            state.QAData[colourSlot(column, row)] = QStringLiteral("Green");
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row)
+            state.QAData[colorSlot(column, row)] = QStringLiteral("Green");
     }
     TileColors tiles;
     SystemClock clock;
@@ -75,6 +75,8 @@ int main(int argc, char *argv[])
     std::printf("shortest flash     %.4f s\n", lengths.front());
     std::printf("median flash       %.4f s\n", lengths[lengths.size() / 2]);
     std::printf("longest flash      %.4f s\n", lengths.back());
+    const bool met = lengths.front() >= 0.300 && lengths.back() <= 0.305;
+    std::printf("target             every flash 0.300 - 0.305 s: %s\n", met ? "met" : "MISSED");
     std::printf("CPU per second     %.4f s (%.3f %% of a core) over %.1f s\n", cpuSeconds / wallSeconds,
                 100 * cpuSeconds / wallSeconds, wallSeconds);
     return 0;

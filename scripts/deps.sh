@@ -14,10 +14,13 @@ need_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 fontconfig)
-TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot libx11-dev)
-# The benchmark drives X through XCB, with XTEST for clicks and DAMAGE to see frames drawn.
-BENCH_PACKAGES=(pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev)
+# scdoc turns the manual pages' sources into roff.
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 fontconfig scdoc)
+TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot libx11-dev
+    lintian appstream)
+# The benchmark drives X through XCB, with XTEST for clicks and DAMAGE to see frames drawn;
+# the profilers find where its time and memory go (docs/performance.md).
+BENCH_PACKAGES=(pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev linux-perf heaptrack valgrind)
 # The sanitizer and fuzz build: clang with its sanitizer and libFuzzer runtimes.
 SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
 

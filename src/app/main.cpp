@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "board/gamegrid.h"
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
@@ -7,10 +8,63 @@
 #include "ui/randomsource.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct HeldMessage
+{
+    QtMsgType type;
+    QString text;
+};
+QList<HeldMessage> heldMessages;
+
+// While the toolkit starts, its messages are held back: when it finds no
+// display it says so in several lines and then aborts, which leaves a core
+// file. One line and status 1 say the same.
+void startupMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("quizgrid: there is no display to show the game on (see DISPLAY and QT_QPA_PLATFORM)\n",
+                   stderr);
+        std::_Exit(1);
+    }
+    heldMessages.append({type, text});
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    const CommandLine line = parseCommandLine(arguments);
+    const QString program = QFileInfo(QFile::decodeName(argv[0])).fileName();
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(usage(program)), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::printf("quizgrid %s\n", QUIZGRID_VERSION);
+        return 0;
+    case CommandLine::Action::Wrong:
+        std::fprintf(stderr, "%s: %s\n%s", qPrintable(program), qPrintable(line.error), qPrintable(usage(program)));
+        return 2;
+    case CommandLine::Action::Play:
+        break;
+    }
+
+    qInstallMessageHandler(startupMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
+    for (const HeldMessage &message : std::as_const(heldMessages))
+        qt_message_output(message.type, QMessageLogContext(), message.text);
+    heldMessages.clear();
     // The flow decides when the run ends: windows are hidden, not closed.
     app.setQuitOnLastWindowClosed(false);
 
@@ -23,6 +77,6 @@ int main(int argc, char *argv[])
     GameFlow flow(state, board, chooser);
     QObject::connect(&flow, &GameFlow::exitRequested, &app, &QApplication::quit);
 
-    flow.start();
+    flow.start(line.file);
     return app.exec();
 }

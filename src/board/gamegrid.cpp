@@ -38,10 +38,10 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
     m_newGame->setFixedSize(81, 25);
     m_newGame->setFocusPolicy(Qt::NoFocus);
 
-    for (int column = 1; column <= 7; ++column) {
+    for (int column = 1; column <= ColumnCount; ++column) {
         auto *group = new QButtonGroup(this);
         group->setObjectName(QStringLiteral("Command%1").arg(column));
-        for (int row = 0; row <= 4; ++row) {
+        for (int row = 0; row <= RowCount; ++row) {
             auto *tile = new Tile(this);
             tile->setObjectName(QStringLiteral("Command%1_%2").arg(column).arg(row));
             tile->setText(QStringLiteral("  "));
@@ -73,13 +73,12 @@ void GameGrid::SetupGrid()
 {
     const QuestionSet &items = m_state.QAData;
     m_colors->beginBuild();
-    m_loadedColours = colourNames(items);
+    m_loadedColorNames = tileColorNames(items);
 
-    // A width the board cannot be drawn at gives way to the screen's.
-    const int screenWidth = screen() ? screen()->geometry().width() : 1024;
-    m_metrics = boardMetrics(items[0], screenWidth);
+    // A width the board cannot be drawn at gives way to the largest that fits.
+    m_metrics = boardMetrics(items[0], screen() ? screen()->availableGeometry().size() : QSize(1024, 768));
 
-    for (int column = 1; column <= 7; ++column) {
+    for (int column = 1; column <= ColumnCount; ++column) {
         Tile *heading = tile(column, 0);
         heading->setText(items[headingCaptionSlot(column)]);
         QFont font = heading->font();
@@ -88,18 +87,18 @@ void GameGrid::SetupGrid()
     }
 
     // Every tile first takes its column's row-1 colour; the heading keeps it.
-    for (int row = 0; row <= 4; ++row) {
-        for (int column = 1; column <= 7; ++column) {
-            m_colors->setColor(column, row, Color2Num(items[headingColourSlot(column)]));
+    for (int row = 0; row <= RowCount; ++row) {
+        for (int column = 1; column <= ColumnCount; ++column) {
+            m_colors->setColor(column, row, Color2Num(items[headingColorSlot(column)]));
             tile(column, row)->setGeometry(boardUnitsToPixels(tileRect(m_metrics, column, row)));
         }
     }
-    for (int row = 1; row <= 4; ++row) {
-        for (int column = 1; column <= 7; ++column)
-            m_colors->setColor(column, row, Color2Num(items[colourSlot(column, row)]));
+    for (int row = 1; row <= RowCount; ++row) {
+        for (int column = 1; column <= ColumnCount; ++column)
+            m_colors->setColor(column, row, Color2Num(items[colorSlot(column, row)]));
     }
-    for (int row = 1; row <= 4; ++row) {
-        for (int column = 1; column <= 7; ++column) {
+    for (int row = 1; row <= RowCount; ++row) {
+        for (int column = 1; column <= ColumnCount; ++column) {
             Tile *question = tile(column, row);
             question->setText(items[labelSlot(column, row)]);
             QFont font = question->font();
@@ -119,7 +118,7 @@ void GameGrid::tileClicked(int column, int row)
         openTile(column, row);
     } else if (column == 1) {
         m_picker->start();
-    } else if (column == 7) {
+    } else if (column == ColumnCount) {
         m_picker->stop();
     }
 }
@@ -139,7 +138,7 @@ void GameGrid::undoTile(int column, int row)
     // Unused, lit and heading tiles have nothing to undo.
     if (row == 0 || m_colors->color(column, row) != UsedColor)
         return;
-    m_colors->setColor(column, row, restoreRecord(m_state, m_loadedColours, column, row));
+    m_colors->setColor(column, row, restoreRecord(m_state, m_loadedColorNames, column, row));
 }
 
 void GameGrid::moveToScreen(QScreen *screen)
@@ -178,7 +177,7 @@ void GameGrid::keyPressEvent(QKeyEvent *event)
         tileClicked(1, 0);
         break;
     case RemoteAction::StopPicker:
-        tileClicked(7, 0);
+        tileClicked(ColumnCount, 0);
         break;
     case RemoteAction::OpenLitTile: {
         const QPoint lit = m_picker->litTile();

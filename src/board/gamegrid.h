@@ -61,8 +61,8 @@ private:
     QAGrid &m_question;
     TileColors *m_colors;
     Picker *m_picker;
-    std::array<QButtonGroup *, 7> m_columns{};
+    std::array<QButtonGroup *, ColumnCount> m_columns{};
     QPushButton *m_newGame;
     BoardMetrics m_metrics;
-    ColourNames m_loadedColours; // as the file gave them, taken at every build
+    TileColorNames m_loadedColorNames; // as the file gave them, taken at every build
 };

@@ -13,6 +13,9 @@ int roundHalfEven(double value)
     return int(std::nearbyint(value));
 }
 
+// Below it the question area has no height.
+constexpr qint16 SmallestWidth = 268;
+
 constexpr double UnitWidthPx = 14.8828125 / 15.0;  // 1/1440 inch is 1/15 px at 96 dpi
 constexpr double UnitHeightPx = 14.4726658 / 15.0;
 
@@ -61,16 +64,16 @@ std::optional<BoardMetrics> boardMetrics(qint16 W)
     return metrics;
 }
 
-BoardMetrics boardMetrics(const QString &widthText, int screenWidth)
+BoardMetrics boardMetrics(const QString &widthText, QSize area)
 {
     if (const auto W = parseDisplayWidth(widthText)) {
         if (const auto metrics = boardMetrics(*W))
             return *metrics;
     }
-    const auto screenW = qint16(qBound(0, screenWidth, int(std::numeric_limits<qint16>::max())));
-    if (const auto metrics = boardMetrics(screenW))
+    if (const auto metrics = boardMetrics(largestFittingWidth(area)))
         return *metrics;
-    return *boardMetrics(1024);
+    // A screen too small for any board: the smallest that can be drawn.
+    return *boardMetrics(SmallestWidth);
 }
 
 QRect tileRect(const BoardMetrics &metrics, int column, int row)
@@ -102,4 +105,30 @@ QRect questionArea(const BoardMetrics &metrics)
 {
     const QSize window = questionWindowSize(metrics);
     return QRect(2 * metrics.LeftMargin, 200, metrics.W - 4 * metrics.LeftMargin, window.height() - 200);
+}
+
+QSize boardPixelSize(const BoardMetrics &metrics)
+{
+    const QRect farTile = tileRect(metrics, 7, 4);
+    const QPoint farCorner = boardUnitsToPixels(farTile.topLeft() + QPoint(farTile.width(), farTile.height()));
+    return QSize(farCorner.x(), farCorner.y());
+}
+
+QSize screenSizeNeeded(const BoardMetrics &metrics)
+{
+    return boardPixelSize(metrics).expandedTo(questionWindowSize(metrics));
+}
+
+qint16 largestFittingWidth(QSize area)
+{
+    const int widest = qMin(area.width(), int(std::numeric_limits<qint16>::max()));
+    for (int W = widest; W >= SmallestWidth; --W) {
+        const auto metrics = boardMetrics(qint16(W));
+        if (!metrics)
+            continue;
+        const QSize needed = screenSizeNeeded(*metrics);
+        if (needed.width() <= area.width() && needed.height() <= area.height())
+            return qint16(W);
+    }
+    return 0;
 }

@@ -30,9 +30,10 @@ std::optional<qint16> parseDisplayWidth(const QString &text);
 // a font or the question area would come out 0 or below.
 std::optional<BoardMetrics> boardMetrics(qint16 W);
 
-// The metrics for the width in slot 0 or, when that is unusable, for the
-// width of the screen the board shows on.
-BoardMetrics boardMetrics(const QString &widthText, int screenWidth);
+// The metrics for the width in slot 0 or, when that is unusable (`auto`, or
+// any other text that is not a usable width), for the largest width that fits
+// `area`: the client area that the maximised or full-screen windows get.
+BoardMetrics boardMetrics(const QString &widthText, QSize area);
 
 // Tile (column, row) in board units; column 1..7, row 0..4.
 QRect tileRect(const BoardMetrics &metrics, int column, int row);
@@ -49,3 +50,14 @@ inline constexpr qreal QuestionReadableFloor = 12;
 // The question window, in pixels: its normal size and its question area.
 QSize questionWindowSize(const BoardMetrics &metrics);
 QRect questionArea(const BoardMetrics &metrics);
+
+// Pixels that the board needs, from the window's corner to the board's far
+// corner; and that both windows need, the question window with its whole
+// question area.
+QSize boardPixelSize(const BoardMetrics &metrics);
+QSize screenSizeNeeded(const BoardMetrics &metrics);
+
+// The largest width whose board and question window both fit `area`, in
+// pixels; 0 when none does. Never wider than `area`, since the question
+// window is W pixels wide.
+qint16 largestFittingWidth(QSize area);

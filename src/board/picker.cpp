@@ -38,9 +38,9 @@ void Picker::RandomPick()
     m_state.PickerOn = true;
     ++m_run;
     m_lit = {};
-    for (int row = 1; row <= 4; ++row) {
-        for (int column = 1; column <= 7; ++column)
-            m_tiles.setColor(column, row, Color2Num(m_state.QAData[colourSlot(column, row)]));
+    for (int row = 1; row <= RowCount; ++row) {
+        for (int column = 1; column <= ColumnCount; ++column)
+            m_tiles.setColor(column, row, Color2Num(m_state.QAData[colorSlot(column, row)]));
     }
     m_random.seed(quint64(m_clock.nanoseconds()));
     setRunning(true);
@@ -54,8 +54,8 @@ void Picker::nextFlash()
     m_flashStart = m_clock.nanoseconds();
 
     bool anyUnused = false;
-    for (int column = 1; column <= 7 && !anyUnused; ++column) {
-        for (int row = 1; row <= 4 && !anyUnused; ++row)
+    for (int column = 1; column <= ColumnCount && !anyUnused; ++column) {
+        for (int row = 1; row <= RowCount && !anyUnused; ++row)
             anyUnused = m_tiles.color(column, row) != UsedColor;
     }
     // With every tile used, drawing would never end: idle for a flash instead,
@@ -63,8 +63,8 @@ void Picker::nextFlash()
     if (anyUnused) {
         QPoint drawn;
         do {
-            const int column = m_random.bounded(1, 7);
-            const int row = m_random.bounded(1, 4);
+            const int column = m_random.bounded(1, ColumnCount);
+            const int row = m_random.bounded(1, RowCount);
             drawn = QPoint(column, row);
         } while (m_tiles.color(drawn.x(), drawn.y()) == UsedColor);
 

@@ -11,11 +11,11 @@ TileColors::TileColors(QObject *parent)
 
 quint32 TileColors::color(int column, int row) const
 {
-    return m_values.at((column - 1) * Rows + row);
+    return m_values.at((column - 1) * (RowCount + 1) + row);
 }
 
 void TileColors::setColor(int column, int row, quint32 value)
 {
-    m_values.at((column - 1) * Rows + row) = value;
+    m_values.at((column - 1) * (RowCount + 1) + row) = value;
     Q_EMIT colorChanged(column, row, value);
 }

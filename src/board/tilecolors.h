@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/questionset.h"
+
 #include <QObject>
 
 #include <array>
@@ -12,9 +14,6 @@ class TileColors : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int Columns = 7; // 1..7
-    static constexpr int Rows = 5;    // 0..4; row 0 holds the heading tiles
-
     explicit TileColors(QObject *parent = nullptr);
 
     quint32 color(int column, int row) const;
@@ -28,6 +27,7 @@ Q_SIGNALS:
     void colorChanged(int column, int row, quint32 value);
 
 private:
-    std::array<quint32, Columns * Rows> m_values{};
+    // Column by column, rows 0..4; row 0 holds the heading tiles.
+    std::array<quint32, ColumnCount * (RowCount + 1)> m_values{};
     int m_generation = 0;
 };

@@ -7,39 +7,32 @@ OpenedQuestion openRecord(GameState &state, int column, int row)
 {
     QuestionSet &data = state.QAData;
     state.QIndex = qint16(questionSlot(column, row));
-    const int q = state.QIndex;
+    const int record = recordOfQuestion(state.QIndex);
+    const int color = fieldSlot(record, RecordField::Color);
 
     OpenedQuestion opened;
-    opened.headingColor = Color2Num(data[q - 2]);
-    opened.heading = data[q - 3] + QLatin1String(" -- ") + data[q - 1];
+    opened.headingColor = Color2Num(data[color]);
+    opened.heading = data[fieldSlot(record, RecordField::Category)] + QLatin1String(" -- ")
+        + data[fieldSlot(record, RecordField::Label)];
     // Every later recolouring from the question set then shows the tile used.
-    data[q - 2] = QStringLiteral("Gray");
-    opened.question = data[q];
+    data[color] = QStringLiteral("Gray");
+    opened.question = data[state.QIndex];
     return opened;
 }
 
-namespace {
-
-int recordIndex(int column, int row)
+TileColorNames tileColorNames(const QuestionSet &items)
 {
-    return (column - 1) * 4 + (row - 1);
-}
-
-} // namespace
-
-ColourNames colourNames(const QuestionSet &items)
-{
-    ColourNames names;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row)
-            names.at(recordIndex(column, row)) = items[colourSlot(column, row)];
+    TileColorNames names;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row)
+            names.at(recordIndex(column, row)) = items[colorSlot(column, row)];
     }
     return names;
 }
 
-quint32 restoreRecord(GameState &state, const ColourNames &loaded, int column, int row)
+quint32 restoreRecord(GameState &state, const TileColorNames &loaded, int column, int row)
 {
     const QString &name = loaded.at(recordIndex(column, row));
-    state.QAData[colourSlot(column, row)] = name;
+    state.QAData[colorSlot(column, row)] = name;
     return Color2Num(name);
 }

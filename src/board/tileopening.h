@@ -1,10 +1,11 @@
 #pragma once
 
+#include "data/questionset.h"
+
 #include <QString>
 
 #include <array>
 
-class QuestionSet;
 struct GameState;
 
 // What the question window shows for an opened tile.
@@ -23,9 +24,9 @@ OpenedQuestion openRecord(GameState &state, int column, int row);
 // The colour names of the 28 question tiles as the file gave them, column by
 // column. Opening a tile overwrites its colour slot, so the board keeps this
 // copy from its build to give a mis-clicked tile its colour back.
-using ColourNames = std::array<QString, 28>;
-ColourNames colourNames(const QuestionSet &items);
+using TileColorNames = std::array<QString, TileCount>;
+TileColorNames tileColorNames(const QuestionSet &items);
 
 // Undoes the opening of tile (column, row), row 1..4: its colour slot gets the
 // loaded name back. Returns the colour value the tile shows again.
-quint32 restoreRecord(GameState &state, const ColourNames &loaded, int column, int row);
+quint32 restoreRecord(GameState &state, const TileColorNames &loaded, int column, int row);

@@ -14,28 +14,20 @@
 
 namespace {
 
-constexpr int FirstRecordSlot = 18;
-constexpr int RecordSize = 6;
 // A shift of a whole record would put every name back in a colour slot.
 constexpr int LargestShift = RecordSize - 1;
 
-struct Record
+QList<TilePlace> records()
 {
-    int column;
-    int row;
-};
-
-QList<Record> records()
-{
-    QList<Record> all;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row)
+    QList<TilePlace> all;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row)
             all.append({column, row});
     }
     return all;
 }
 
-bool isColourName(const QString &text)
+bool isColorName(const QString &text)
 {
     static const QList<QLatin1StringView> names = colorNames();
     return std::any_of(names.begin(), names.end(), [&](QLatin1StringView name) { return name == text; });
@@ -97,7 +89,7 @@ public:
     }
 
     void checkWidth();
-    void checkColours();
+    void checkColors();
     void checkLineBreakLookalikes();
     void checkLengths();
     void checkIgnoredItems(const ReadTrace &trace);
@@ -110,9 +102,9 @@ private:
               int placeSlot = -1);
     // The slot the item in `slot` was meant for, undoing the shifts found.
     int intendedSlot(int slot) const;
-    std::optional<int> colourOffset(const Record &record, std::optional<int> preferred) const;
-    void warnShift(const Record &record, int from, int to, int lastPlacedColour, int foundColour);
-    void warnUnknownColour(const Record &record);
+    std::optional<int> colorOffset(const TilePlace &record, std::optional<int> preferred) const;
+    void warnShift(const TilePlace &record, int from, int to, int lastPlacedColor, int foundColor);
+    void warnUnknownColor(const TilePlace &record);
 
     CheckReport &m_report;
     QList<std::pair<int, int>> m_shifts; // from which slot on, by how much
@@ -157,9 +149,9 @@ void Checker::checkWidth()
 
 // How far from its place the record's colour name sits: the nearest slot that
 // holds one, trying `preferred` first so that a shift already found is kept.
-std::optional<int> Checker::colourOffset(const Record &record, std::optional<int> preferred) const
+std::optional<int> Checker::colorOffset(const TilePlace &record, std::optional<int> preferred) const
 {
-    const int slot = colourSlot(record.column, record.row);
+    const int slot = colorSlot(record.column, record.row);
     QList<int> offsets;
     if (preferred)
         offsets.append(*preferred);
@@ -168,20 +160,20 @@ std::optional<int> Checker::colourOffset(const Record &record, std::optional<int
         offsets << distance << -distance;
     for (const int offset : offsets) {
         // Slot 0 and the header never hold a tile's colour.
-        if (slot + offset > 0 && hasSlot(slot + offset) && isColourName(m_report.items.at(slot + offset)))
+        if (slot + offset > 0 && hasSlot(slot + offset) && isColorName(m_report.items.at(slot + offset)))
             return offset;
     }
     return std::nullopt;
 }
 
-void Checker::checkColours()
+void Checker::checkColors()
 {
-    const QList<Record> all = records();
+    const QList<TilePlace> all = records();
     QList<std::optional<int>> found;
     std::optional<int> lastFound;
-    for (const Record &record : all) {
-        const auto offset = hasSlot(colourSlot(record.column, record.row)) ? colourOffset(record, lastFound)
-                                                                           : std::nullopt;
+    for (const TilePlace &record : all) {
+        const auto offset = hasSlot(colorSlot(record.column, record.row)) ? colorOffset(record, lastFound)
+                                                                          : std::nullopt;
         found.append(offset);
         if (offset)
             lastFound = offset;
@@ -190,38 +182,38 @@ void Checker::checkColours()
     // A shift moves every later item, so the next record found must agree;
     // a lone record out of step is a misspelt colour near another name.
     int shift = 0;
-    int lastPlacedColour = 0; // slot 0 before the first record
+    int lastPlacedColor = 0; // slot 0 before the first record
     for (qsizetype i = 0; i < all.size(); ++i) {
-        const Record &record = all.at(i);
-        const int slot = colourSlot(record.column, record.row);
+        const TilePlace &record = all.at(i);
+        const int slot = colorSlot(record.column, record.row);
         if (found.at(i) && *found.at(i) != shift) {
             const auto next = std::find_if(found.begin() + i + 1, found.end(),
                                            [](const std::optional<int> &offset) { return offset.has_value(); });
             if (next == found.end() || **next == *found.at(i)) {
-                warnShift(record, shift, *found.at(i), lastPlacedColour, slot + *found.at(i));
+                warnShift(record, shift, *found.at(i), lastPlacedColor, slot + *found.at(i));
                 shift = *found.at(i);
             } else {
                 found[i].reset();
             }
         }
         if (found.at(i) && *found.at(i) == shift)
-            lastPlacedColour = slot + shift;
+            lastPlacedColor = slot + shift;
         // Where items are shifted every colour slot is wrong; the shift says so once.
         if (shift == 0 && hasSlot(slot) && found.at(i) != 0)
-            warnUnknownColour(record);
+            warnUnknownColor(record);
     }
 }
 
-void Checker::warnShift(const Record &record, int from, int to, int lastPlacedColour, int foundColour)
+void Checker::warnShift(const TilePlace &record, int from, int to, int lastPlacedColor, int foundColor)
 {
-    const int firstLine = lineOf(lastPlacedColour + 1);
-    const int lastLine = lineOf(foundColour);
+    const int firstLine = lineOf(lastPlacedColor + 1);
+    const int lastLine = lineOf(foundColor);
     const QString where = firstLine == lastLine
         ? QStringLiteral("on line %1").arg(firstLine)
         : QStringLiteral("near line %1 (lines %1 to %2)").arg(firstLine).arg(lastLine);
     // Where exactly the shift begins is not known; the culprit most often
     // follows the last colour name in its place, inside the same record.
-    m_shifts.append({lastPlacedColour + 1, to});
+    m_shifts.append({lastPlacedColor + 1, to});
 
     const QString cause = to > from ? QStringLiteral("an unquoted comma or an extra item")
                                     : QStringLiteral("a missing or empty item");
@@ -239,21 +231,21 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
     }
     if (record.column == 1 && record.row == 1)
         message += QStringLiteral(" (the width and the 17 header items must make exactly 18 items)");
-    warn(CheckWarning::Kind::Shifted, colourSlot(record.column, record.row), firstLine, message);
+    warn(CheckWarning::Kind::Shifted, colorSlot(record.column, record.row), firstLine, message);
 }
 
-void Checker::warnUnknownColour(const Record &record)
+void Checker::warnUnknownColor(const TilePlace &record)
 {
-    const int slot = colourSlot(record.column, record.row);
+    const int slot = colorSlot(record.column, record.row);
     const QString &name = m_report.items.at(slot);
     const QString shown = record.row == 1 ? QStringLiteral("the tile shows as used, the column's heading grey,")
                                           : QStringLiteral("the tile shows as used");
     QString message =
         QStringLiteral("%1 is not a colour name: %2 and the picker will skip it").arg(quoted(name), shown);
-    const auto suggestion = nearestColourName(name);
+    const auto suggestion = nearestColorName(name);
     if (suggestion)
         message += QStringLiteral("; did you mean \"%1\"?").arg(*suggestion);
-    warn(CheckWarning::Kind::UnknownColour, slot, lineOf(slot), message, suggestion.value_or(QString()));
+    warn(CheckWarning::Kind::UnknownColor, slot, lineOf(slot), message, suggestion.value_or(QString()));
 }
 
 int Checker::intendedSlot(int slot) const
@@ -276,8 +268,10 @@ void Checker::checkLineBreakLookalikes()
     // that is where it shows.
     for (int slot = FirstRecordSlot; slot < m_report.count; ++slot) {
         const int intended = intendedSlot(slot);
-        const QString field = slotPlace(intended).field;
-        if (intended < FirstRecordSlot || field == QLatin1String("spare") || field == QLatin1String("colour"))
+        if (intended < FirstRecordSlot)
+            continue;
+        const RecordField field = fieldOfSlot(intended);
+        if (field == RecordField::Spare || field == RecordField::Color)
             continue;
         const QRegularExpressionMatch match = lookalike.match(m_report.items.at(slot));
         if (!match.hasMatch())
@@ -296,7 +290,7 @@ void Checker::checkLengths()
     const qreal floor = qMin(QuestionReadableFloor, qreal(metrics.QuestionFont));
     const QString atFloor = QStringLiteral("at %1 pt, the smallest size the question window shrinks it to,")
                                 .arg(floor);
-    for (const Record &record : records()) {
+    for (const TilePlace &record : records()) {
         const int question = questionSlot(record.column, record.row);
         if (!hasSlot(question))
             break;
@@ -341,11 +335,11 @@ SlotPlace slotPlace(int slot)
     if (slot < FirstRecordSlot)
         return {QStringLiteral("header")};
     static const char *const fields[RecordSize] = {"spare", "category", "colour", "label", "question", "answer"};
-    const int offset = slot - FirstRecordSlot;
-    return {QLatin1String(fields[offset % RecordSize]), offset / 24 + 1, offset % 24 / RecordSize + 1};
+    const TilePlace tile = tileOfSlot(slot);
+    return {QLatin1String(fields[int(fieldOfSlot(slot))]), tile.column, tile.row};
 }
 
-std::optional<QString> nearestColourName(const QString &text)
+std::optional<QString> nearestColorName(const QString &text)
 {
     const QString wanted = folded(text);
     // Past a few letters it is no slip but other text in the colour's place.
@@ -364,31 +358,6 @@ std::optional<QString> nearestColourName(const QString &text)
         }
     }
     return best;
-}
-
-QSize boardPixelSize(const BoardMetrics &metrics)
-{
-    const QRect farTile = tileRect(metrics, 7, 4);
-    const QPoint farCorner = boardUnitsToPixels(farTile.topLeft() + QPoint(farTile.width(), farTile.height()));
-    return QSize(farCorner.x(), farCorner.y());
-}
-
-QSize screenSizeNeeded(const BoardMetrics &metrics)
-{
-    return boardPixelSize(metrics).expandedTo(questionWindowSize(metrics));
-}
-
-int largestFittingWidth(QSize screen)
-{
-    for (int W = std::numeric_limits<qint16>::max(); W > 0; --W) {
-        const auto metrics = boardMetrics(qint16(W));
-        if (!metrics)
-            continue;
-        const QSize needed = screenSizeNeeded(*metrics);
-        if (needed.width() <= screen.width() && needed.height() <= screen.height())
-            return W;
-    }
-    return 0;
 }
 
 CheckReport checkQuestionSet(const QString &path)
@@ -438,7 +407,7 @@ CheckReport checkQuestionSet(const QString &path)
 
     Checker checker(report);
     checker.checkWidth();
-    checker.checkColours();
+    checker.checkColors();
     checker.checkLineBreakLookalikes();
     checker.checkLengths();
     checker.checkIgnoredItems(trace);

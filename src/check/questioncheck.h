@@ -13,14 +13,14 @@
 struct CheckWarning
 {
     enum class Kind {
-        UnknownColour,      // a colour slot that names no colour
+        UnknownColor,      // a colour slot that names no colour
         Shifted,            // colour names one or more slots from their place
         LineBreakLookalike, // "< BR>" and the like, shown as typed
         TooLong,            // more than the question area holds at the floor
         IgnoredItems,       // items after the 186th
     };
 
-    Kind kind = Kind::UnknownColour;
+    Kind kind = Kind::UnknownColor;
     int line = 0;   // of the file, from 1
     // The slot of the item, -1 when no one item is meant. Column, row and
     // field name its place: for a line-break lookalike the place it was
@@ -57,17 +57,8 @@ struct CheckReport
 // Reads the file with the game's own reader and judges it by the game's rules.
 CheckReport checkQuestionSet(const QString &path);
 
-// Pixels that the board needs, from the window's corner to the board's far
-// corner, and that the question window needs for its whole question area.
-QSize boardPixelSize(const BoardMetrics &metrics);
-QSize screenSizeNeeded(const BoardMetrics &metrics);
-
-// The largest width whose board and question window both fit `screen`;
-// 0 when none does.
-int largestFittingWidth(QSize screen);
-
 // The colour name a misspelt one most likely meant, or nothing.
-std::optional<QString> nearestColourName(const QString &text);
+std::optional<QString> nearestColorName(const QString &text);
 
 // Where a slot lies: its field, and its tile when it belongs to one.
 struct SlotPlace

@@ -48,7 +48,7 @@ QJsonObject sizeObject(QSize size)
 QString kindName(CheckWarning::Kind kind)
 {
     switch (kind) {
-    case CheckWarning::Kind::UnknownColour:
+    case CheckWarning::Kind::UnknownColor:
         return QStringLiteral("unknown-colour");
     case CheckWarning::Kind::Shifted:
         return QStringLiteral("shifted");
@@ -97,8 +97,8 @@ QString formatReport(const CheckReport &report)
                     .arg(sizeText(screenSizeNeeded(*report.metrics)), sizeText(boardPixelSize(*report.metrics)),
                          sizeText(questionWindowSize(*report.metrics)));
     } else if (report.count > 0) {
-        text += QStringLiteral("  width %1 %2: the game will use the width of the screen the board shows on "
-                               "instead\n")
+        text += QStringLiteral("  width %1 %2: the game will use the largest width that fits "
+                               "the screen the board shows on instead\n")
                     .arg(widthText(report), report.widthProblem);
     }
     QStringList fits;

@@ -16,9 +16,17 @@ GameFlow::GameFlow(GameState &state, GameGrid &board, QA_FileLoad &chooser, QObj
     connect(&m_board, &GameGrid::closed, this, &GameFlow::exitRequested);
 }
 
-void GameFlow::start()
+void GameFlow::start(const QString &file)
 {
     m_board.hide();
+    if (!file.isEmpty()) {
+        m_state.FileLoaded = false;
+        m_state.QAData.clear();
+        m_chooser.selectFile(file);
+        m_chooser.Select();
+        if (m_state.FileLoaded)
+            return;
+    }
     m_chooser.show();
     NewGame();
 }

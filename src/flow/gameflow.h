@@ -15,8 +15,11 @@ class GameFlow : public QObject
 public:
     GameFlow(GameState &state, GameGrid &board, QA_FileLoad &chooser, QObject *parent = nullptr);
 
-    // Start-up: hides the board, shows the chooser and runs New Game.
-    void start();
+    // Start-up: hides the board, shows the chooser and runs New Game. With a
+    // `file`, first selects it and clicks Select as the presenter would: an
+    // accepted file goes straight to the board, and the chooser shows only
+    // when it is refused.
+    void start(const QString &file = QString());
     // Empties the question set and shows the chooser until a file is accepted.
     void NewGame();
 

@@ -130,6 +130,25 @@ void QA_FileLoad::setDirectory(const QString &path)
         directoryChanged();
 }
 
+void QA_FileLoad::selectFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists())
+        return;
+    setDirectory(info.absolutePath());
+    // Only what File1 lists can be clicked. Asked for by its path, an entry
+    // is there at once, before the folder's listing comes in, and even
+    // where the filter would leave it out.
+    const QDir::Filters filter = m_fileModel->filter();
+    const QStringList names = m_fileModel->nameFilters();
+    const bool listed = !info.isDir() && (!info.isHidden() || filter.testFlag(QDir::Hidden))
+                        && (names.isEmpty() || m_fileModel->nameFilterDisables()
+                            || QDir::match(names, info.fileName()));
+    const QModelIndex file = listed ? m_fileModel->index(info.absoluteFilePath()) : QModelIndex();
+    if (file.isValid() && file.parent() == m_file1->rootIndex())
+        m_file1->setCurrentIndex(file);
+}
+
 void QA_FileLoad::directoryChanged()
 {
     const QString dir = directory();

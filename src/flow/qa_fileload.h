@@ -26,6 +26,9 @@ public:
     // The directory shown in Dir1 and listed in File1.
     QString directory() const;
     void setDirectory(const QString &path);
+    // Shows the folder of `path` and selects `path` in File1, as a click
+    // would; a file File1 does not list leaves nothing selected.
+    void selectFile(const QString &path);
 
     // The click on Command1: reads the file named in the path box and, when
     // it holds a whole question set, sets FileLoaded and reports it.

@@ -1,5 +1,6 @@
 #include "question/qagrid.h"
 
+#include "board/caption.h"
 #include "board/metrics.h"
 #include "data/gamestate.h"
 #include "question/textfit.h"
@@ -107,8 +108,7 @@ void QAGrid::setHeading(const QString &heading, quint32 color)
         }
         field->setPalette(fieldPalette);
     }
-    m_text2->setText(heading);
-    m_text2->setCursorPosition(0);
+    m_heading = heading;
     fitHeading();
 }
 
@@ -122,7 +122,7 @@ void QAGrid::toggleAnswer()
 {
     const QString &question = m_state.QAData[m_state.QIndex];
     if (!m_state.AnswerShown) {
-        setQuestionText(question + QLatin1String("\r\n\r\n") + m_state.QAData[m_state.QIndex + 1]);
+        setQuestionText(question + QLatin1String("\r\n\r\n") + m_state.QAData[fieldSlot(recordOfQuestion(m_state.QIndex), RecordField::Answer)]);
         m_text3->setText(QStringLiteral("Hide Answer"));
         m_state.AnswerShown = true;
     } else {
@@ -175,10 +175,13 @@ void QAGrid::fitHeading()
 {
     const QFont base(QStringLiteral("Arial"), 24, QFont::Bold);
     // The line edit's frame and inner margins take a few pixels on each side.
-    const int width = m_text2->contentsRect().width() - 8;
+    const QSize box(m_text2->contentsRect().width() - 8, m_text2->contentsRect().height());
+    const FittedCaption fitted = fitCaption(m_heading, base, box, CaptionLines::Single);
     QFont font = base;
-    font.setPointSizeF(fitTextLine(m_text2->text(), base, width, 6).pointSize);
+    font.setPointSizeF(fitted.pointSize);
     m_text2->setFont(font);
+    m_text2->setText(fitted.lines.constFirst());
+    m_text2->setCursorPosition(0);
 }
 
 void QAGrid::keyPressEvent(QKeyEvent *event)

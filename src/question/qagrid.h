@@ -57,6 +57,7 @@ private:
     ClickableField *m_text2;
     ClickableField *m_text3;
     ClickableField *m_text4;
+    QString m_heading; // as the tile gave it; Text2 shows it fitted
     QRect m_area;
     int m_questionFont = 28;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ui/systemcolors.h"
+
 #include <QColor>
 
-// Turns a 32-bit colour value into the colour it is drawn in.
-//
-// A value is either direct, laid out as 0x00BBGGRR, or a system colour,
-// 0x80000000 plus an index, drawn as this platform shows that index:
+// Turns a 32-bit colour value into the colour it is drawn in. A system
+// colour is drawn as this platform shows its index:
 //   1, the desktop:                 fixed #3A6EA5 (Qt has no desktop role);
 //   4, the menu background:         fixed #A0A0A0, the used-tile grey (Qt has no
 //                                   menu role, and its window colour is too
@@ -15,5 +15,3 @@
 //                                   usual palettes.
 // Any other system index is drawn black.
 QColor colorFromValue(quint32 value);
-
-inline constexpr quint32 SystemColorFlag = 0x80000000u;

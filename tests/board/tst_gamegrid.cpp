@@ -59,22 +59,22 @@ private Q_SLOTS:
 
     void tilesBeforeTheFirstBuild();
     void tileGeometryAtWidth1024();
-    void headingTakesRow4CategoryAndRow1Colour();
-    void questionTilesTakeTheirLabelsAndColours();
-    void tilesAreDrawnFlatInTheirColour_data();
-    void tilesAreDrawnFlatInTheirColour();
+    void headingTakesRow4CategoryAndRow1Color();
+    void questionTilesTakeTheirLabelsAndColors();
+    void tilesAreDrawnFlatInTheirColor_data();
+    void tilesAreDrawnFlatInTheirColor();
     void twoLineLabel();
     void fontsAndNewGameButtonFollowTheMetrics();
     void unusableWidthFallsBackToTheScreen();
-    void rebuildReplacesEveryCaptionAndColour();
+    void rebuildReplacesEveryCaptionAndColor();
     void headingTilesStartAndStopThePicker();
     void middleHeadingTilesDoNothing();
     void remoteKeysPlayTheBoard_data();
     void remoteKeysPlayTheBoard();
     void heldKeyActsOnce();
     void fullScreenLastsForTheRun();
-    void rightClickGivesAUsedTileItsColourBack_data();
-    void rightClickGivesAUsedTileItsColourBack();
+    void rightClickGivesAUsedTileItsColorBack_data();
+    void rightClickGivesAUsedTileItsColorBack();
     void rightClickElsewhereChangesNothing_data();
     void rightClickElsewhereChangesNothing();
     void undoneTileIsDrawnAgain_data();
@@ -111,8 +111,8 @@ void tst_GameGrid::build(const QStringList &items)
 
 void tst_GameGrid::tilesBeforeTheFirstBuild()
 {
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 0; row <= 4; ++row) {
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row) {
             const Tile *t = tile(column, row);
             QCOMPARE(t->objectName(), QStringLiteral("Command%1_%2").arg(column).arg(row));
             QCOMPARE(t->text(), QStringLiteral("  "));
@@ -134,13 +134,13 @@ void tst_GameGrid::tileGeometryAtWidth1024()
     QCOMPARE(QPoint(last.x() + last.width(), last.y() + last.height()), QPoint(889, 656));
 }
 
-void tst_GameGrid::headingTakesRow4CategoryAndRow1Colour()
+void tst_GameGrid::headingTakesRow4CategoryAndRow1Color()
 {
     QStringList items = sampleItems();
     items[categorySlot(2, 4)] = QStringLiteral("Rivers");
     items[categorySlot(2, 1)] = QStringLiteral("not the heading");
-    items[colourSlot(2, 1)] = QStringLiteral("Red");
-    items[colourSlot(2, 4)] = QStringLiteral("Blue");
+    items[colorSlot(2, 1)] = QStringLiteral("Red");
+    items[colorSlot(2, 4)] = QStringLiteral("Blue");
     build(items);
 
     QCOMPARE(tile(2, 0)->text(), QStringLiteral("Rivers"));
@@ -149,15 +149,15 @@ void tst_GameGrid::headingTakesRow4CategoryAndRow1Colour()
     QCOMPARE(tile(2, 4)->colorValue(), Color2Num(QStringLiteral("Blue")));
 }
 
-void tst_GameGrid::questionTilesTakeTheirLabelsAndColours()
+void tst_GameGrid::questionTilesTakeTheirLabelsAndColors()
 {
     QStringList items = sampleItems();
-    items[colourSlot(5, 3)] = QStringLiteral("Orange");
-    items[colourSlot(6, 2)] = QStringLiteral("Grren");
+    items[colorSlot(5, 3)] = QStringLiteral("Orange");
+    items[colorSlot(6, 2)] = QStringLiteral("Grren");
     build(items);
 
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row)
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row)
             QCOMPARE(tile(column, row)->text(), QStringLiteral("label%1.%2").arg(column).arg(row));
     }
     QCOMPARE(tile(5, 3)->colorValue(), Color2Num(QStringLiteral("Orange")));
@@ -165,7 +165,7 @@ void tst_GameGrid::questionTilesTakeTheirLabelsAndColours()
     QCOMPARE(tile(6, 2)->colorValue(), UsedColor);
 }
 
-void tst_GameGrid::tilesAreDrawnFlatInTheirColour_data()
+void tst_GameGrid::tilesAreDrawnFlatInTheirColor_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("expected");
@@ -182,7 +182,7 @@ void tst_GameGrid::tilesAreDrawnFlatInTheirColour_data()
     QTest::newRow("Gray") << "Gray" << QColor(0xa0, 0xa0, 0xa0);
 }
 
-void tst_GameGrid::tilesAreDrawnFlatInTheirColour()
+void tst_GameGrid::tilesAreDrawnFlatInTheirColor()
 {
     QFETCH(QString, name);
     QFETCH(QColor, expected);
@@ -243,7 +243,7 @@ void tst_GameGrid::unusableWidthFallsBackToTheScreen()
     QVERIFY(tile(1, 1)->width() > 0);
 }
 
-void tst_GameGrid::rebuildReplacesEveryCaptionAndColour()
+void tst_GameGrid::rebuildReplacesEveryCaptionAndColor()
 {
     build(sampleItems(QStringLiteral("1024"), QStringLiteral("Green")));
     QTest::mouseClick(tile(3, 2), Qt::LeftButton);
@@ -253,15 +253,15 @@ void tst_GameGrid::rebuildReplacesEveryCaptionAndColour()
     QStringList other = sampleItems(QStringLiteral("800"), QStringLiteral("Blue"));
     for (QString &item : other)
         item.replace(QLatin1String("label"), QLatin1String("new"));
-    for (int column = 1; column <= 7; ++column)
+    for (int column = 1; column <= ColumnCount; ++column)
         other[headingCaptionSlot(column)] = QStringLiteral("heading%1").arg(column);
     build(other);
 
-    for (int column = 1; column <= 7; ++column) {
+    for (int column = 1; column <= ColumnCount; ++column) {
         QCOMPARE(tile(column, 0)->text(), QStringLiteral("heading%1").arg(column));
-        for (int row = 0; row <= 4; ++row)
+        for (int row = 0; row <= RowCount; ++row)
             QCOMPARE(tile(column, row)->colorValue(), Color2Num(QStringLiteral("Blue")));
-        for (int row = 1; row <= 4; ++row)
+        for (int row = 1; row <= RowCount; ++row)
             QCOMPARE(tile(column, row)->text(), QStringLiteral("new%1.%2").arg(column).arg(row));
     }
     QCOMPARE(tile(1, 0)->geometry(), QRect(25, 48, 93, 91));
@@ -296,8 +296,8 @@ void tst_GameGrid::middleHeadingTilesDoNothing()
     QCOMPARE(m_game->state.QIndex, qint16(0));
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot)
         QCOMPARE(m_game->state.QAData[slot], before[slot]);
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 0; row <= 4; ++row)
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row)
             QCOMPARE(tile(column, row)->colorValue(), Color2Num(QStringLiteral("Green")));
     }
 }
@@ -307,7 +307,7 @@ void tst_GameGrid::setUp(BoardSetup setup)
     // Narrow enough for every tile to lie inside the offscreen screen's window.
     QStringList items = sampleItems(QStringLiteral("760"));
     // Shown grey from the start, as if used; nothing to undo on it.
-    items[colourSlot(6, 2)] = QStringLiteral("Grren");
+    items[colorSlot(6, 2)] = QStringLiteral("Grren");
     build(items);
     if (setup == BoardSetup::Idle)
         return;
@@ -343,8 +343,8 @@ bool tst_GameGrid::rightClick(int column, int row)
 QList<quint32> tst_GameGrid::tileValues() const
 {
     QList<quint32> values;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 0; row <= 4; ++row)
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row)
             values << tile(column, row)->colorValue();
     }
     return values;
@@ -431,7 +431,7 @@ void tst_GameGrid::remoteKeysPlayTheBoard()
         QVERIFY(m_game->question.isVisible());
         QCOMPARE(m_game->state.QIndex, qint16(questionSlot(2, 2)));
         QCOMPARE(tile(2, 2)->colorValue(), UsedColor);
-        QCOMPARE(m_game->state.QAData[colourSlot(2, 2)], QStringLiteral("Gray"));
+        QCOMPARE(m_game->state.QAData[colorSlot(2, 2)], QStringLiteral("Gray"));
         break;
     }
 }
@@ -493,7 +493,7 @@ void tst_GameGrid::fullScreenLastsForTheRun()
     QCOMPARE(m_game->question.windowState(), Qt::WindowStates(Qt::WindowMaximized));
 }
 
-void tst_GameGrid::rightClickGivesAUsedTileItsColourBack_data()
+void tst_GameGrid::rightClickGivesAUsedTileItsColorBack_data()
 {
     QTest::addColumn<Opening>("opening");
     QTest::addColumn<QString>("loaded");
@@ -504,16 +504,16 @@ void tst_GameGrid::rightClickGivesAUsedTileItsColourBack_data()
     QTest::newRow("after another file") << Opening::AfterAnotherBuild << QStringLiteral("Blue");
 }
 
-void tst_GameGrid::rightClickGivesAUsedTileItsColourBack()
+void tst_GameGrid::rightClickGivesAUsedTileItsColorBack()
 {
     QFETCH(Opening, opening);
     QFETCH(QString, loaded);
 
     QStringList items = sampleItems();
-    items[colourSlot(3, 2)] = QStringLiteral("Orange");
+    items[colorSlot(3, 2)] = QStringLiteral("Orange");
     build(items);
     if (opening == Opening::AfterAnotherBuild) {
-        items[colourSlot(3, 2)] = QStringLiteral("Blue");
+        items[colorSlot(3, 2)] = QStringLiteral("Blue");
         build(items);
     }
     if (opening == Opening::WhileLit) {
@@ -534,9 +534,9 @@ void tst_GameGrid::rightClickGivesAUsedTileItsColourBack()
     QVERIFY(rightClick(3, 2));
 
     QCOMPARE(tile(3, 2)->colorValue(), Color2Num(loaded));
-    QCOMPARE(m_game->state.QAData[colourSlot(3, 2)], loaded);
+    QCOMPARE(m_game->state.QAData[colorSlot(3, 2)], loaded);
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot) {
-        if (slot != colourSlot(3, 2))
+        if (slot != colorSlot(3, 2))
             QCOMPARE(m_game->state.QAData[slot], before[slot]);
     }
     QCOMPARE(m_game->state.QIndex, index);

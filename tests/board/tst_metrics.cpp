@@ -26,6 +26,10 @@ private Q_SLOTS:
     void gapIsNotScaled_data();
     void gapIsNotScaled();
     void questionWindow();
+    void largestFittingWidth_data();
+    void largestFittingWidth();
+    void unusableWidthFitsTheArea_data();
+    void unusableWidthFitsTheArea();
 };
 
 void tst_Metrics::scaled_data()
@@ -46,7 +50,7 @@ void tst_Metrics::scaled()
 {
     QFETCH(QString, width);
     QFETCH(BoardMetrics, expected);
-    QCOMPARE(boardMetrics(width, 1920), expected);
+    QCOMPARE(boardMetrics(width, QSize(1920, 1080)), expected);
 }
 
 void tst_Metrics::widthText_data()
@@ -71,15 +75,15 @@ void tst_Metrics::widthText()
     QFETCH(QString, width);
     QFETCH(bool, usable);
 
-    // An unusable width gives way to the screen's.
-    const BoardMetrics result = boardMetrics(width, 1280);
+    // An unusable width gives way to the largest that fits; here the screen's.
+    const BoardMetrics result = boardMetrics(width, QSize(1280, 1024));
     QCOMPARE(result.W == 1280, !usable);
     QVERIFY(result.TileSize > 0 && result.HeaderFont > 0 && questionArea(result).height() > 0);
 }
 
 void tst_Metrics::tileGeometryInPixels()
 {
-    const BoardMetrics m = boardMetrics(QStringLiteral("1024"), 0);
+    const BoardMetrics m = boardMetrics(QStringLiteral("1024"), QSize());
     QCOMPARE(tileRect(m, 1, 0), QRect(32, 64, 120, 120));
     QCOMPARE(tileRect(m, 3, 2), QRect(32 + 124 * 2, 64 + 124 * 2, 120, 120));
     QCOMPARE(tileRect(m, 7, 4), QRect(776, 560, 120, 120));
@@ -104,7 +108,7 @@ void tst_Metrics::gapIsNotScaled_data()
 void tst_Metrics::gapIsNotScaled()
 {
     QFETCH(QString, width);
-    const BoardMetrics m = boardMetrics(width, 0);
+    const BoardMetrics m = boardMetrics(width, QSize());
     const QRect a = tileRect(m, 2, 3);
     QCOMPARE(tileRect(m, 3, 3).left() - (a.left() + a.width()), 4);
     QCOMPARE(tileRect(m, 2, 4).top() - (a.top() + a.height()), 4);
@@ -112,11 +116,74 @@ void tst_Metrics::gapIsNotScaled()
 
 void tst_Metrics::questionWindow()
 {
-    const BoardMetrics m = boardMetrics(QStringLiteral("1024"), 0);
+    const BoardMetrics m = boardMetrics(QStringLiteral("1024"), QSize());
     QCOMPARE(questionWindowSize(m), QSize(1024, 768));
     QCOMPARE(questionArea(m), QRect(64, 200, 896, 568));
-    const BoardMetrics small = boardMetrics(QStringLiteral("800"), 0);
+    const BoardMetrics small = boardMetrics(QStringLiteral("800"), QSize());
     QCOMPARE(questionArea(small), QRect(50, 200, 700, 400));
+}
+
+void tst_Metrics::largestFittingWidth_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("width");
+
+    // The question window, W x 0.75 W, is what limits on every landscape
+    // screen: the board is smaller.
+    QTest::newRow("1024 x 768") << QSize(1024, 768) << 1024;
+    QTest::newRow("1280 x 720") << QSize(1280, 720) << 960;
+    QTest::newRow("1366 x 768") << QSize(1366, 768) << 1024;
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 1440;
+    QTest::newRow("1920 x 1200") << QSize(1920, 1200) << 1600;
+    QTest::newRow("3840 x 2160") << QSize(3840, 2160) << 2880;
+    QTest::newRow("1920 x 1080 less a title bar") << QSize(1920, 1056) << 1408;
+    QTest::newRow("portrait: the width limits") << QSize(1080, 1920) << 1080;
+    QTest::newRow("beyond 16 bits") << QSize(60000, 60000) << 32767;
+    QTest::newRow("too small for any width") << QSize(300, 200) << 0;
+    QTest::newRow("no area") << QSize() << 0;
+}
+
+void tst_Metrics::largestFittingWidth()
+{
+    QFETCH(QSize, area);
+    QFETCH(int, width);
+
+    QCOMPARE(int(::largestFittingWidth(area)), width);
+    if (width == 0)
+        return;
+    const BoardMetrics fitted = *boardMetrics(qint16(width));
+    const QSize windowSize = questionWindowSize(fitted);
+    QVERIFY(windowSize.width() <= area.width() && windowSize.height() <= area.height());
+    const QRect board = boardUnitsToPixels(tileRect(fitted, 7, 4));
+    QVERIFY(board.right() < area.width() && board.bottom() < area.height());
+    const QRect question = questionArea(fitted);
+    QVERIFY(question.right() < area.width() && question.bottom() < area.height());
+    if (width < 32767) {
+        const QSize wider = screenSizeNeeded(*boardMetrics(qint16(width + 1)));
+        QVERIFY(wider.width() > area.width() || wider.height() > area.height());
+    }
+}
+
+void tst_Metrics::unusableWidthFitsTheArea_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("auto on 1920 x 1080") << "auto" << QSize(1920, 1080) << 1440;
+    QTest::newRow("auto on 3840 x 2160") << "auto" << QSize(3840, 2160) << 2880;
+    QTest::newRow("any word on 1280 x 720") << "wide" << QSize(1280, 720) << 960;
+    QTest::newRow("too small to draw, on 1366 x 768") << "100" << QSize(1366, 768) << 1024;
+    QTest::newRow("a number keeps its layout on any screen") << "1024" << QSize(1280, 720) << 1024;
+    QTest::newRow("an area too small: the smallest board") << "auto" << QSize(200, 100) << 268;
+}
+
+void tst_Metrics::unusableWidthFitsTheArea()
+{
+    QFETCH(QString, width);
+    QFETCH(QSize, area);
+    QFETCH(int, expected);
+    QCOMPARE(int(boardMetrics(width, area).W), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Metrics)

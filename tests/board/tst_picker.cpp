@@ -16,8 +16,8 @@ constexpr qint64 JustOverFlash = Picker::FlashNs + 1;
 QList<QPoint> litTiles(const TileColors &tiles)
 {
     QList<QPoint> lit;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 0; row <= 4; ++row) {
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row) {
             if (tiles.color(column, row) == LitColor)
                 lit << QPoint(column, row);
         }
@@ -44,7 +44,7 @@ private Q_SLOTS:
     void neverLightsAUsedTileAndAtMostOne();
     void startWhileRunningBeginsANewRun();
     void tileOpenedWhileLitStaysUsed();
-    void boardBuiltDuringAFlashKeepsItsColours();
+    void boardBuiltDuringAFlashKeepsItsColors();
     void withEveryTileUsedThePickerIdles();
 
 private:
@@ -82,23 +82,23 @@ void tst_Picker::cleanup()
 void tst_Picker::buildBoard(const QString &color)
 {
     m_tiles->beginBuild();
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row)
-            m_state->QAData[colourSlot(column, row)] = color;
-        for (int row = 0; row <= 4; ++row)
-            m_tiles->setColor(column, row, Color2Num(m_state->QAData[colourSlot(column, qMax(row, 1))]));
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row)
+            m_state->QAData[colorSlot(column, row)] = color;
+        for (int row = 0; row <= RowCount; ++row)
+            m_tiles->setColor(column, row, Color2Num(m_state->QAData[colorSlot(column, qMax(row, 1))]));
     }
 }
 
 void tst_Picker::openTile(int column, int row)
 {
     m_tiles->setColor(column, row, UsedColor);
-    m_state->QAData[colourSlot(column, row)] = QStringLiteral("Gray");
+    m_state->QAData[colorSlot(column, row)] = QStringLiteral("Gray");
 }
 
 void tst_Picker::startRestoresTilesAndSeedsFromTheClock()
 {
-    m_state->QAData[colourSlot(2, 3)] = QStringLiteral("Gray");
+    m_state->QAData[colorSlot(2, 3)] = QStringLiteral("Gray");
     m_tiles->setColor(4, 1, LitColor); // left lit by an earlier run
     m_tiles->setColor(2, 3, 0x123456);
     m_random->scriptTiles({{5, 2}});
@@ -133,8 +133,8 @@ void tst_Picker::drawsOnUsedTilesAreSkippedAtOnce_data()
 void tst_Picker::drawsOnUsedTilesAreSkippedAtOnce()
 {
     QFETCH(QString, colorName);
-    m_state->QAData[colourSlot(3, 3)] = colorName;
-    m_state->QAData[colourSlot(6, 1)] = colorName;
+    m_state->QAData[colorSlot(3, 3)] = colorName;
+    m_state->QAData[colorSlot(6, 1)] = colorName;
     m_random->scriptTiles({{3, 3}, {6, 1}, {3, 3}, {7, 4}});
 
     const qint64 before = m_clock->nanoseconds();
@@ -202,7 +202,7 @@ void tst_Picker::neverLightsAUsedTileAndAtMostOne()
         m_clock->advance(JustOverFlash);
     }
     // With draws uniform over the board, every unused tile comes up.
-    QCOMPARE(seen.size(), 28 - used);
+    QCOMPARE(seen.size(), TileCount - used);
 }
 
 void tst_Picker::startWhileRunningBeginsANewRun()
@@ -242,7 +242,7 @@ void tst_Picker::tileOpenedWhileLitStaysUsed()
     QCOMPARE(m_picker->litTile(), QPoint(6, 4));
 }
 
-void tst_Picker::boardBuiltDuringAFlashKeepsItsColours()
+void tst_Picker::boardBuiltDuringAFlashKeepsItsColors()
 {
     m_random->scriptTiles({{2, 1}, {5, 4}});
     m_picker->start();
@@ -250,7 +250,7 @@ void tst_Picker::boardBuiltDuringAFlashKeepsItsColours()
 
     // A New Game with a file that puts a lit-looking tile at the same place.
     buildBoard(QStringLiteral("White"));
-    m_state->QAData[colourSlot(5, 4)] = QStringLiteral("Blue");
+    m_state->QAData[colorSlot(5, 4)] = QStringLiteral("Blue");
     m_tiles->setColor(5, 4, Color2Num(QStringLiteral("Blue")));
     QCOMPARE(m_picker->litTile(), QPoint());
 

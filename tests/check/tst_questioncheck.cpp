@@ -24,7 +24,7 @@ int recordLine(int column, int row)
 QString kindName(CheckWarning::Kind kind)
 {
     switch (kind) {
-    case CheckWarning::Kind::UnknownColour:
+    case CheckWarning::Kind::UnknownColor:
         return QStringLiteral("unknown-colour");
     case CheckWarning::Kind::Shifted:
         return QStringLiteral("shifted");
@@ -74,8 +74,8 @@ private slots:
     void verdict();
     void warnings_data();
     void warnings();
-    void colourSuggestion_data();
-    void colourSuggestion();
+    void colorSuggestion_data();
+    void colorSuggestion();
     void width_data();
     void width();
     void largestFittingWidth_data();
@@ -185,7 +185,7 @@ void tst_QuestionCheck::warnings_data()
         << "\"green\" is not a colour name: the tile shows as used and the picker will skip it; "
            "did you mean \"Green\"?";
     // A label that happens to be a colour name must not pass for a shift.
-    QStringList nearName = withItem(items, colourSlot(4, 2), "Gren");
+    QStringList nearName = withItem(items, colorSlot(4, 2), "Gren");
     nearName[labelSlot(4, 2)] = QStringLiteral("Red");
     QTest::newRow("colour: misspelt beside a colour-named label")
         << "file" << itemsFile(nearName)
@@ -194,7 +194,7 @@ void tst_QuestionCheck::warnings_data()
 
     // A question that slipped into a colour slot is quoted on one line, cut short.
     QTest::newRow("colour: long text quoted short")
-        << "file" << itemsFile(withItem(items, colourSlot(2, 2), QStringLiteral("Line one<BR>") + QString(500, u'x')))
+        << "file" << itemsFile(withItem(items, colorSlot(2, 2), QStringLiteral("Line one<BR>") + QString(500, u'x')))
         << QStringList{QStringLiteral("unknown-colour 2.2 colour line %1").arg(recordLine(2, 2))}
         << QStringLiteral("\"Line one<BR>%1...\" is not a colour name").arg(QString(25, u'x'));
 
@@ -282,7 +282,7 @@ void tst_QuestionCheck::warnings()
         QVERIFY2(report.warnings.first().message.contains(message), qPrintable(report.warnings.first().message));
 }
 
-void tst_QuestionCheck::colourSuggestion_data()
+void tst_QuestionCheck::colorSuggestion_data()
 {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("meant"); // empty: no suggestion
@@ -301,11 +301,11 @@ void tst_QuestionCheck::colourSuggestion_data()
     QTest::newRow("no: empty") << "" << "";
 }
 
-void tst_QuestionCheck::colourSuggestion()
+void tst_QuestionCheck::colorSuggestion()
 {
     QFETCH(QString, written);
     QFETCH(QString, meant);
-    QCOMPARE(nearestColourName(written).value_or(QString()), meant);
+    QCOMPARE(nearestColorName(written).value_or(QString()), meant);
 }
 
 void tst_QuestionCheck::width_data()
@@ -327,9 +327,11 @@ void tst_QuestionCheck::width_data()
     QTest::newRow("unusable: no room for the question area")
         << "267" << -1 << "width 267 is so small that a tile, a margin, a font or the question area comes out as 0"
         << QSize() << QSize();
-    QTest::newRow("unusable: not a number") << "wide" << -1 << "width \"wide\" is not a number: the game will use "
-                                                               "the width of the screen the board shows on instead"
-                                            << QSize() << QSize();
+    QTest::newRow("unusable: not a number")
+        << "wide" << -1
+        << "width \"wide\" is not a number: the game will use the largest width that fits the screen the board "
+           "shows on instead"
+        << QSize() << QSize();
     QTest::newRow("unusable: beyond 16 bits") << "40000" << -1 << "width \"40000\" does not fit 16 bits"
                                               << QSize() << QSize();
 }
@@ -378,7 +380,7 @@ void tst_QuestionCheck::jsonForm()
     QStringList items = sampleItems();
     items[questionSlot(1, 1)] = QStringLiteral("Line one<BR>line two, \"quoted\"");
     items[questionSlot(1, 1)].prepend(u'"').append(u'"');
-    items[colourSlot(2, 3)] = QStringLiteral("Gren");
+    items[colorSlot(2, 3)] = QStringLiteral("Gren");
     const CheckReport report = checkQuestionSet(pathFor(QStringLiteral("file"), itemsFile(items)));
 
     // Through text and back, as a script would read it.
@@ -399,7 +401,7 @@ void tst_QuestionCheck::jsonForm()
     QCOMPARE(warning[QLatin1String("column")].toInt(), 2);
     QCOMPARE(warning[QLatin1String("row")].toInt(), 3);
     QCOMPARE(warning[QLatin1String("field")].toString(), QLatin1String("colour"));
-    QCOMPARE(warning[QLatin1String("slot")].toInt(), colourSlot(2, 3));
+    QCOMPARE(warning[QLatin1String("slot")].toInt(), colorSlot(2, 3));
     QCOMPARE(warning[QLatin1String("line")].toInt(), recordLine(2, 3));
     QCOMPARE(warning[QLatin1String("suggestion")].toString(), QLatin1String("Green"));
 

@@ -7,10 +7,10 @@
 QStringList sampleItems(const QString &width, const QString &color)
 {
     QStringList items{width};
-    for (int header = 1; header <= 17; ++header)
+    for (int header = 1; header <= HeaderItemCount; ++header)
         items << QStringLiteral("header%1").arg(header);
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row) {
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
             const QString tag = QStringLiteral("%1.%2").arg(column).arg(row);
             items << QStringLiteral("spare") + tag << QStringLiteral("cat") + tag << color
                   << QStringLiteral("label") + tag << QStringLiteral("q") + tag << QStringLiteral("a") + tag;
@@ -21,9 +21,9 @@ QStringList sampleItems(const QString &width, const QString &color)
 
 QString dataFileText(const QStringList &items)
 {
-    QString text = items.mid(0, 18).join(QLatin1Char('\n')) + QLatin1Char('\n');
-    for (qsizetype i = 18; i < items.size(); i += 6)
-        text += items.mid(i, 6).join(QLatin1Char(',')) + QLatin1Char('\n');
+    QString text = items.mid(0, FirstRecordSlot).join(QLatin1Char('\n')) + QLatin1Char('\n');
+    for (qsizetype i = FirstRecordSlot; i < items.size(); i += RecordSize)
+        text += items.mid(i, RecordSize).join(QLatin1Char(',')) + QLatin1Char('\n');
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "common/screen.h"
 
 #include "board/metrics.h"
+#include "data/questionset.h"
 
 #include <QCollator>
 #include <QDir>
@@ -19,19 +20,19 @@ QColor litWhite()
     return QColor(255, 255, 255);
 }
 
-QColor nameColour(const QString &name)
+QColor nameColor(const QString &name)
 {
-    static const QHash<QString, QColor> colours = {
+    static const QHash<QString, QColor> colors = {
         {QStringLiteral("Green"), QColor(0, 128, 0)},      {QStringLiteral("Yellow"), QColor(255, 255, 0)},
         {QStringLiteral("Purple"), QColor(192, 0, 192)},   {QStringLiteral("Blue"), QColor(0, 0, 255)},
         {QStringLiteral("Orange"), QColor(255, 192, 128)}, {QStringLiteral("Red"), QColor(255, 0, 0)},
         {QStringLiteral("Maroon"), QColor(128, 0, 128)},   {QStringLiteral("DkRed"), QColor(128, 64, 0)},
         {QStringLiteral("White"), litWhite()},
     };
-    return colours.value(name, usedGrey());
+    return colors.value(name, usedGrey());
 }
 
-QColor dominantColour(const QImage &image, QRect rect)
+QColor dominantColor(const QImage &image, QRect rect)
 {
     rect = rect.adjusted(3, 3, -3, -3).intersected(image.rect());
     QHash<QRgb, int> counts;
@@ -43,13 +44,13 @@ QColor dominantColour(const QImage &image, QRect rect)
     return best == counts.cend() ? QColor() : QColor(best.key());
 }
 
-int countPixels(const QImage &image, QRect rect, QColor colour)
+int countPixels(const QImage &image, QRect rect, QColor color)
 {
     rect = rect.intersected(image.rect());
     int count = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         for (int x = rect.left(); x <= rect.right(); ++x)
-            count += (image.pixel(x, y) & RGB_MASK) == (colour.rgb() & RGB_MASK);
+            count += (image.pixel(x, y) & RGB_MASK) == (color.rgb() & RGB_MASK);
     }
     return count;
 }
@@ -73,10 +74,10 @@ QString boardMismatch(const QImage &shot, const BoardMetrics &metrics, QPoint or
                       const std::function<QColor(BoardTile)> &expected)
 {
     QStringList wrong;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 0; row <= 4; ++row) {
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row) {
             const BoardTile tile{column, row};
-            const QColor shown = dominantColour(shot, tilePlace(metrics, tile).translated(origin));
+            const QColor shown = dominantColor(shot, tilePlace(metrics, tile).translated(origin));
             if (shown != expected(tile)) {
                 wrong << QStringLiteral("tile %1 shows %2, not %3")
                              .arg(tileText(tile), shown.name(), expected(tile).name());
@@ -89,10 +90,10 @@ QString boardMismatch(const QImage &shot, const BoardMetrics &metrics, QPoint or
 QList<BoardTile> litQuestionTiles(const QImage &shot, const BoardMetrics &metrics, QPoint origin)
 {
     QList<BoardTile> lit;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row) {
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
             const BoardTile tile{column, row};
-            if (dominantColour(shot, tilePlace(metrics, tile).translated(origin)) == litWhite())
+            if (dominantColor(shot, tilePlace(metrics, tile).translated(origin)) == litWhite())
                 lit << tile;
         }
     }

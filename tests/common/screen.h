@@ -42,12 +42,12 @@ QRect newGamePlace(const BoardMetrics &metrics);
 QColor usedGrey();
 QColor litWhite();
 // The colour a colour name shows, as the data-format guide says.
-QColor nameColour(const QString &name);
+QColor nameColor(const QString &name);
 
 // The most common colour of `rect`, less a margin, so that a caption drawn
 // over a background does not decide.
-QColor dominantColour(const QImage &image, QRect rect);
-int countPixels(const QImage &image, QRect rect, QColor colour);
+QColor dominantColor(const QImage &image, QRect rect);
+int countPixels(const QImage &image, QRect rect, QColor color);
 
 // What `shot` shows of a board whose client area starts at `origin`: every
 // tile that does not show its `expected` colour, said for a person, or

@@ -11,7 +11,8 @@
 // question-toggle, question-next, question-heading, question-area.
 // OPTIONS: --width TEXT or --file DATA_FILE give the display width as the
 // data file holds it; when it is unusable, or with neither, the board takes
-// the width of the screen, --screen WxH (the harness's screen by default).
+// the largest width that fits the screen, --screen WxH (the harness's screen
+// by default), as the game does on a desktop without panels.
 
 #include "board/metrics.h"
 #include "common/screen.h"
@@ -87,7 +88,7 @@ int main(int argc, char *argv[])
     if (args.isEmpty())
         return usage("no place given");
 
-    const BoardMetrics metrics = boardMetrics(widthText, screen.width());
+    const BoardMetrics metrics = boardMetrics(widthText, screen);
     const QString place = args.takeFirst();
 
     if (place == QLatin1String("lit")) {

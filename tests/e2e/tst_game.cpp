@@ -43,8 +43,8 @@ private Q_SLOTS:
     void nextQuestionLeavesTheTileGrey();
     void pickerLeavesOneTileLit();
     void newGameBringsTheChooserBack();
-    void selectingAgainRestoresTheColours();
-    void everyTileOfTheFullSetShowsItsColour();
+    void selectingAgainRestoresTheColors();
+    void everyTileOfTheFullSetShowsItsColor();
     void closingTheBoardEndsTheProgram();
     void programWritesNothing();
 
@@ -69,7 +69,7 @@ private:
     void playSet(const QString &name, const QString &label);
     bool loadSet(const QString &name);
 
-    QColor expectedColour(Tile tile) const;
+    QColor expectedColor(Tile tile) const;
     // What on the board differs from `expected`, for every tile.
     QString boardMismatch(const QImage &shot, const std::function<QColor(Tile)> &expected) const;
     QList<Tile> litQuestionTiles(const QImage &shot) const;
@@ -241,18 +241,18 @@ bool tst_Game::loadSet(const QString &name)
     m_set.clear();
     if (!readQuestionSet(m_gameDir + QLatin1Char('/') + name, m_set).accepted())
         return false;
-    m_metrics = boardMetrics(m_set[0], m_x.screenSize().width());
+    m_metrics = boardMetrics(m_set[0], m_x.screenSize());
     m_opened.clear();
     return true;
 }
 
-QColor tst_Game::expectedColour(Tile tile) const
+QColor tst_Game::expectedColor(Tile tile) const
 {
     if (tile.row == 0)
-        return nameColour(m_set[headingColourSlot(tile.column)]);
+        return nameColor(m_set[headingColorSlot(tile.column)]);
     if (m_opened.contains(tile))
         return usedGrey();
-    return nameColour(m_set[colourSlot(tile.column, tile.row)]);
+    return nameColor(m_set[colorSlot(tile.column, tile.row)]);
 }
 
 QString tst_Game::boardMismatch(const QImage &shot, const std::function<QColor(Tile)> &expected) const
@@ -314,7 +314,7 @@ void tst_Game::selectShowsTheBoardMaximised()
     QTRY_VERIFY_WITH_TIMEOUT(m_x.geometry(m_board).width() >= m_x.screenSize().width() - 16, 5000);
 
     const QString problem = tryUntil(QStringLiteral("board"), [this](const QImage &shot) {
-        return boardMismatch(shot, [this](Tile tile) { return expectedColour(tile); });
+        return boardMismatch(shot, [this](Tile tile) { return expectedColor(tile); });
     });
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -322,8 +322,8 @@ void tst_Game::selectShowsTheBoardMaximised()
 void tst_Game::openingATileShowsItsQuestion()
 {
     QVERIFY(!m_board.isEmpty());
-    const QColor colour = expectedColour(m_openedTile);
-    QVERIFY2(colour != usedGrey() && colour != litWhite(), "the tile to open must have a colour of its own");
+    const QColor color = expectedColor(m_openedTile);
+    QVERIFY2(color != usedGrey() && color != litWhite(), "the tile to open must have a colour of its own");
 
     m_x.click(m_board, tilePlace(m_metrics, m_openedTile).center());
     m_question = m_x.waitForWindow(QStringLiteral("QA Grid"));
@@ -338,8 +338,8 @@ void tst_Game::openingATileShowsItsQuestion()
         const QPoint origin = m_x.geometry(m_question).topLeft();
         QStringList wrong;
         for (const QRect &field : {QuestionHeading, QuestionToggle, QuestionNext}) {
-            const QColor shown = dominantColour(shot, field.translated(origin));
-            if (shown != colour)
+            const QColor shown = dominantColor(shot, field.translated(origin));
+            if (shown != color)
                 wrong << QStringLiteral("a field at %1, %2 shows %3").arg(field.x()).arg(field.y()).arg(shown.name());
         }
         questionPixels = countPixels(shot, area.translated(origin), Qt::white);
@@ -347,7 +347,7 @@ void tst_Game::openingATileShowsItsQuestion()
             wrong << QStringLiteral("no question text");
         return wrong.join(QStringLiteral("; "));
     });
-    QVERIFY2(problem.isEmpty(), qPrintable(problem + QStringLiteral(", want ") + colour.name()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem + QStringLiteral(", want ") + color.name()));
 
     // The answer comes under the question: more white text in the area.
     m_x.click(m_question, QuestionToggle.center());
@@ -367,7 +367,7 @@ void tst_Game::nextQuestionLeavesTheTileGrey()
     QCOMPARE(m_x.visibleWindows(), QStringList{m_board});
     m_opened << m_openedTile;
     const QString problem = tryUntil(QStringLiteral("tile-used"), [this](const QImage &shot) {
-        return boardMismatch(shot, [this](Tile tile) { return expectedColour(tile); });
+        return boardMismatch(shot, [this](Tile tile) { return expectedColor(tile); });
     });
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -421,7 +421,7 @@ void tst_Game::pickerLeavesOneTileLit()
     QCOMPARE(lit.size(), 1);
     QVERIFY2(still.elapsed() >= stillMs, "the picker did not stop");
     const Tile chosen = lit.constFirst();
-    const auto expected = [this, chosen](Tile tile) { return tile == chosen ? litWhite() : expectedColour(tile); };
+    const auto expected = [this, chosen](Tile tile) { return tile == chosen ? litWhite() : expectedColor(tile); };
     for (const QImage &picked : {first, shot}) {
         const QString problem = boardMismatch(picked, expected);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -447,7 +447,7 @@ void tst_Game::playSet(const QString &name, const QString &label)
     QVERIFY2(!m_x.waitForWindow(QStringLiteral("Game Grid")).isEmpty(), "the board did not appear");
     QVERIFY2(m_x.waitUntilGone(QStringLiteral("Select Data File")), "the chooser stayed");
     const QString problem = tryUntil(label, [this](const QImage &shot) {
-        return boardMismatch(shot, [this](Tile tile) { return expectedColour(tile); });
+        return boardMismatch(shot, [this](Tile tile) { return expectedColor(tile); });
     });
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -457,13 +457,13 @@ void tst_Game::newGameBringsTheChooserBack()
     pressNewGame();
 }
 
-void tst_Game::selectingAgainRestoresTheColours()
+void tst_Game::selectingAgainRestoresTheColors()
 {
     // The tile opened in the last game has its colour again.
     playSet(QStringLiteral("short-demo.txt"), QStringLiteral("board-again"));
 }
 
-void tst_Game::everyTileOfTheFullSetShowsItsColour()
+void tst_Game::everyTileOfTheFullSetShowsItsColor()
 {
     pressNewGame();
     if (QTest::currentTestFailed())

@@ -8,6 +8,9 @@
 #include "flow/qa_fileload.h"
 #include "question/qagrid.h"
 
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,8 +30,10 @@ private Q_SLOTS:
     void startUpShowsOnlyTheChooser();
     void selectDecidesWhetherTheGameStarts_data();
     void selectDecidesWhetherTheGameStarts();
+    void aFileNamedAtStartIsSelected_data();
+    void aFileNamedAtStartIsSelected();
     void newGameEmptiesTheSetAndReturnsToTheChooser();
-    void nextFileReplacesEveryCaptionAndColour();
+    void nextFileReplacesEveryCaptionAndColor();
     void closingAWindowEndsTheRun_data();
     void closingAWindowEndsTheRun();
 
@@ -121,6 +126,55 @@ void tst_GameFlow::selectDecidesWhetherTheGameStarts()
     QCOMPARE(m_game->board.tile(5, 0)->text(), accepted ? QStringLiteral("cat5.4") : QStringLiteral("  "));
 }
 
+void tst_GameFlow::aFileNamedAtStartIsSelected_data()
+{
+    QTest::addColumn<QString>("file"); // in sets/, given relative to the working folder
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("selected"); // in the chooser when it shows
+
+    QTest::newRow("whole set: the board, with no chooser") << "sets/first.txt" << true << QString();
+    QTest::newRow("185 items: the chooser on its folder, with it selected")
+        << "sets/short.txt" << false << "short.txt";
+    QTest::newRow("no such file: the chooser on its folder") << "sets/absent.txt" << false << QString();
+    QTest::newRow("hidden, so never listed: the chooser on its folder") << "sets/.hidden.txt" << false
+                                                                         << QString();
+    QTest::newRow("no such folder: the chooser where it opens") << "gone/first.txt" << false << QString();
+}
+
+void tst_GameFlow::aFileNamedAtStartIsSelected()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, accepted);
+    QFETCH(QString, selected);
+
+    const QString sets = m_dir->filePath(QStringLiteral("sets"));
+    QVERIFY(QDir().mkpath(sets));
+    for (const QString &name : {QStringLiteral("first.txt"), QStringLiteral("short.txt")})
+        QVERIFY(QFile::copy(m_dir->filePath(name), sets + QLatin1Char('/') + name));
+    QVERIFY(QFile::copy(m_dir->filePath(QStringLiteral("first.txt")), sets + QStringLiteral("/.hidden.txt")));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_game->flow.start(file);
+    QDir::setCurrent(previous);
+
+    QCOMPARE(m_game->state.FileLoaded, accepted);
+    QCOMPARE(m_game->board.isVisible(), accepted);
+    QCOMPARE(m_game->chooser.isVisible(), !accepted);
+    if (accepted) {
+        QCOMPARE(m_game->board.tile(3, 2)->text(), QStringLiteral("Rivers 200"));
+        return;
+    }
+    const QString folder = file.startsWith(QLatin1String("gone/")) ? m_dir->path() : sets;
+    QCOMPARE(m_game->chooser.directory(), folder);
+    QCOMPARE(m_game->pathBox()->text(), folder + QLatin1Char('/') + selected);
+    if (!selected.isEmpty())
+        QCOMPARE(m_game->fileList()->currentIndex(), m_game->listedFile(selected));
+    // The chooser works on from there: the listing comes in and Select takes a whole set.
+    QVERIFY(m_game->chooseFile(sets, QStringLiteral("first.txt")));
+    m_game->clickSelect();
+    QVERIFY(m_game->state.FileLoaded);
+}
+
 void tst_GameFlow::newGameEmptiesTheSetAndReturnsToTheChooser()
 {
     startGame();
@@ -137,7 +191,7 @@ void tst_GameFlow::newGameEmptiesTheSetAndReturnsToTheChooser()
     QVERIFY(!m_game->question.isVisible());
 }
 
-void tst_GameFlow::nextFileReplacesEveryCaptionAndColour()
+void tst_GameFlow::nextFileReplacesEveryCaptionAndColor()
 {
     startGame();
     QTest::mouseClick(m_game->board.tile(3, 2), Qt::LeftButton);
@@ -151,14 +205,14 @@ void tst_GameFlow::nextFileReplacesEveryCaptionAndColour()
 
     // The tile opened in the last game is no longer grey.
     const quint32 blue = Color2Num(QStringLiteral("Blue"));
-    for (int column = 1; column <= 7; ++column) {
+    for (int column = 1; column <= ColumnCount; ++column) {
         QCOMPARE(m_game->board.tile(column, 0)->text(), QStringLiteral("newcat%1.4").arg(column));
-        for (int row = 0; row <= 4; ++row)
+        for (int row = 0; row <= RowCount; ++row)
             QCOMPARE(m_game->board.tile(column, row)->colorValue(), blue);
-        for (int row = 1; row <= 4; ++row)
+        for (int row = 1; row <= RowCount; ++row)
             QCOMPARE(m_game->board.tile(column, row)->text(), QStringLiteral("new%1.%2").arg(column).arg(row));
     }
-    QCOMPARE(m_game->state.QAData[colourSlot(3, 2)], QStringLiteral("Blue"));
+    QCOMPARE(m_game->state.QAData[colorSlot(3, 2)], QStringLiteral("Blue"));
 }
 
 void tst_GameFlow::closingAWindowEndsTheRun_data()

@@ -71,7 +71,8 @@ void tst_ProjectorScreen::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
     writeFile(m_dir->path(), QStringLiteral("game.txt"), dataFileText(sampleItems(QStringLiteral("1024"))).toUtf8());
-    // A width the board cannot be drawn at: the board takes its screen's.
+    // A width the board cannot be drawn at: the board takes the largest that
+    // fits its screen.
     writeFile(m_dir->path(), QStringLiteral("nowidth.txt"),
               dataFileText(sampleItems(QStringLiteral("99999"))).toUtf8());
 
@@ -113,8 +114,8 @@ void tst_ProjectorScreen::gameShowsOnTheChoosersScreen_data()
 
     QTest::newRow("laptop") << 0 << "game.txt" << 1024;
     QTest::newRow("projector") << 1 << "game.txt" << 1024;
-    QTest::newRow("laptop, width from the screen") << 0 << "nowidth.txt" << 1280;
-    QTest::newRow("projector, width from the screen") << 1 << "nowidth.txt" << 1920;
+    QTest::newRow("laptop, width that fits its screen") << 0 << "nowidth.txt" << 1280;
+    QTest::newRow("16:9 projector, width that fits its height") << 1 << "nowidth.txt" << 1440;
 }
 
 void tst_ProjectorScreen::gameShowsOnTheChoosersScreen()

@@ -79,8 +79,8 @@ bool hasMarker(const QString &text)
 // What the game does with an accepted set, under the rules it must keep.
 void playAcceptedSet(GameState &state)
 {
-    for (const int screenWidth : {0, 640, 1024, 32767}) {
-        const BoardMetrics metrics = boardMetrics(state.QAData[0], screenWidth);
+    for (const QSize screen : {QSize(), QSize(640, 480), QSize(1024, 768), QSize(32767, 32767)}) {
+        const BoardMetrics metrics = boardMetrics(state.QAData[0], screen);
         require(metrics.TileSize > 0 && metrics.LeftMargin > 0 && metrics.TopMargin > 0, "usable board sizes");
         require(metrics.HeaderFont > 0 && metrics.LabelFont > 0 && metrics.QuestionFont > 0, "usable font sizes");
         const QRect area = questionArea(metrics);
@@ -90,18 +90,17 @@ void playAcceptedSet(GameState &state)
     }
 
     const QuestionSet loaded = state.QAData;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row) {
-            const QString colour = state.QAData[colourSlot(column, row)];
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
+            const QString color = state.QAData[colorSlot(column, row)];
             const OpenedQuestion opened = openRecord(state, column, row);
             require(isQuestionSlot(state.QIndex), "QIndex is a question slot");
-            require(opened.headingColor == Color2Num(colour), "heading takes the tile's colour");
-            require(state.QAData[colourSlot(column, row)] == QLatin1String("Gray"), "an opened tile is Gray");
+            require(opened.headingColor == Color2Num(color), "heading takes the tile's colour");
+            require(state.QAData[colorSlot(column, row)] == QLatin1String("Gray"), "an opened tile is Gray");
         }
     }
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot) {
-        const bool colour = slot >= 18 && slot < QuestionSet::ItemCount && (slot - 20) % 6 == 0;
-        require(colour ? state.QAData[slot] == QLatin1String("Gray") : state.QAData[slot] == loaded[slot],
+        require(isColorSlot(slot) ? state.QAData[slot] == QLatin1String("Gray") : state.QAData[slot] == loaded[slot],
                 "opening changes only colour slots");
     }
 }

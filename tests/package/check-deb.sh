@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package with cpack, checks its control data and file
-# list, installs it into a temporary root, runs the installed checker on the
-# installed sample sets, and removes the package again, leaving nothing.
+# Builds the Debian package with cpack, has lintian check it, checks its
+# control data and file list (every program with its manual page), installs
+# it into a temporary root, runs the installed checker on the installed
+# sample sets, and removes the package again, leaving nothing.
 # Usage: check-deb.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -25,10 +26,15 @@ debs=("$work"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, got: ${debs[*]}"
 deb=${debs[0]}
 
+# Debian's own checker, with no error and no warning. Its complaint about
+# being run as root is no finding.
+command -v lintian >/dev/null || fail "lintian is missing (scripts/deps.sh installs it)"
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian"; }
+
 # Control data: the Qt runtime libraries come from dpkg-shlibdeps, the fonts
 # from the build files; apt must be able to satisfy them all.
 [ "$(dpkg-deb -f "$deb" Package)" = quizgrid ] || fail "package name"
-[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section"
+[ "$(dpkg-deb -f "$deb" Section)" = education ] || fail "section"
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2; do
     grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
@@ -38,7 +44,10 @@ apt-get -s -qq install "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fa
 expected=$(
     {
         printf '%s\n' /usr/bin/quizgrid /usr/bin/quizgrid-check /usr/share/applications/quizgrid.desktop \
-            /usr/share/icons/hicolor/scalable/apps/quizgrid.svg /usr/share/doc/quizgrid/data-format.md
+            /usr/share/icons/hicolor/scalable/apps/quizgrid.svg /usr/share/doc/quizgrid/data-format.md \
+            /usr/share/doc/quizgrid/copyright /usr/share/doc/quizgrid/changelog.Debian.gz \
+            /usr/share/man/man6/quizgrid.6.gz /usr/share/man/man1/quizgrid-check.1.gz \
+            /usr/share/lintian/overrides/quizgrid
         for example in "$source"/examples/*; do
             echo "/usr/share/quizgrid/examples/$(basename "$example")"
         done
@@ -49,6 +58,11 @@ expected=$(
 listing=$(dpkg-deb -c "$deb" | grep -v '^d')
 actual=$(awk '{ sub(/^\./, "", $6); print $6 }' <<<"$listing" | sort)
 diff <(echo "$expected") <(echo "$actual") >&2 || fail "file list differs (< expected, > in the package)"
+# Every program has its manual page, in whichever section.
+for program in $(grep '^/usr/bin/' <<<"$actual"); do
+    grep -Eq "^/usr/share/man/man[1-9]/$(basename "$program")\.[1-9]\.gz$" <<<"$actual" \
+        || fail "$program has no manual page"
+done
 while read -r mode owner _ _ _ path; do
     [ "$owner" = root/root ] || fail "$path is owned by $owner"
     case $path in
@@ -73,6 +87,8 @@ diff <(echo "$expected") <(echo "$installed") >&2 || fail "installed files diffe
 entry=$root/usr/share/applications/quizgrid.desktop
 desktop-file-validate "$entry" || fail "desktop entry does not validate"
 grep -qx 'Categories=Game;' "$entry" || fail "desktop entry is not in the Game category"
+# A file manager's "Open with" hands the game the file chosen there.
+grep -Eqx 'Exec=[^ ]+ %f' "$entry" || fail "desktop entry does not pass a file (%f)"
 program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [ -x "$root/usr/bin/$program" ] || fail "Exec=$program is not an installed program"
 icon=$(sed -n 's/^Icon=//p' "$entry")

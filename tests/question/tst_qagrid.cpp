@@ -1,3 +1,4 @@
+#include "board/caption.h"
 #include "board/colornames.h"
 #include "board/gamegrid.h"
 #include "board/tile.h"
@@ -20,8 +21,6 @@
 #include <memory>
 
 namespace {
-
-constexpr quint32 MenuGray = 0x80000004u; // what "Gray" gives: a used tile
 
 QString words(int count)
 {
@@ -50,7 +49,7 @@ private Q_SLOTS:
     void openingATileShowsItsRecord();
     void twoTogglesReturnToTheQuestionAlone();
     void nextQuestionResetsTheToggleAndShowsTheBoard();
-    void usedTileOpensInTheUsedColour();
+    void usedTileOpensInTheUsedColor();
     void textsAreShownAsPlainText_data();
     void textsAreShownAsPlainText();
     void textFitsTheVisibleArea_data();
@@ -138,7 +137,7 @@ void tst_QAGrid::openingATileShowsItsRecord_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("questionIndex");
-    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("color");
 
     QTest::newRow("column 3, row 2") << 3 << 2 << 76 << "Orange";
     QTest::newRow("column 1, row 1") << 1 << 1 << 22 << "Red";
@@ -150,23 +149,23 @@ void tst_QAGrid::openingATileShowsItsRecord()
     QFETCH(int, column);
     QFETCH(int, row);
     QFETCH(int, questionIndex);
-    QFETCH(QString, colour);
+    QFETCH(QString, color);
 
-    m_items[questionIndex - 3] = QStringLiteral(" Rivers "); // spaces kept: quoted in the file
-    m_items[questionIndex - 2] = colour;
-    m_items[questionIndex - 1] = QStringLiteral("200");
-    m_items[questionIndex] = QStringLiteral("Which river flows through Cairo?");
-    m_items[questionIndex + 1] = QStringLiteral("The Nile");
+    m_items[categorySlot(column, row)] = QStringLiteral(" Rivers "); // spaces kept: quoted in the file
+    m_items[colorSlot(column, row)] = color;
+    m_items[labelSlot(column, row)] = QStringLiteral("200");
+    m_items[questionSlot(column, row)] = QStringLiteral("Which river flows through Cairo?");
+    m_items[answerSlot(column, row)] = QStringLiteral("The Nile");
     build();
     open(column, row);
 
     QCOMPARE(int(m_game->state.QIndex), questionIndex);
     QVERIFY(!m_game->board.isVisible());
     QVERIFY(m_game->question.isVisible());
-    QCOMPARE(m_game->board.tileColors().color(column, row), MenuGray);
-    QCOMPARE(m_game->state.QAData[questionIndex - 2], QStringLiteral("Gray"));
+    QCOMPARE(m_game->board.tileColors().color(column, row), UsedColor);
+    QCOMPARE(m_game->state.QAData[colorSlot(column, row)], QStringLiteral("Gray"));
 
-    const QColor expected = colorFromValue(Color2Num(colour));
+    const QColor expected = colorFromValue(Color2Num(color));
     for (const char *name : {"Text2", "Text3", "Text4"}) {
         QLineEdit *control = field(name);
         QCOMPARE(control->palette().color(QPalette::Base), expected);
@@ -213,8 +212,8 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
     QVERIFY(!m_game->state.AnswerShown);
     QVERIFY(text1()->toPlainText().isEmpty());
     QCOMPARE(field("Text2")->text(), QStringLiteral("cat3.2 -- label3.2"));
-    QCOMPARE(m_game->board.tileColors().color(3, 2), MenuGray);
-    QCOMPARE(m_game->board.tile(3, 2)->colorValue(), MenuGray);
+    QCOMPARE(m_game->board.tileColors().color(3, 2), UsedColor);
+    QCOMPARE(m_game->board.tile(3, 2)->colorValue(), UsedColor);
 
     // The next tile opens on its question alone.
     open(5, 1);
@@ -223,7 +222,7 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
     QCOMPARE(field("Text2")->text(), QStringLiteral("cat5.1 -- label5.1"));
 }
 
-void tst_QAGrid::usedTileOpensInTheUsedColour()
+void tst_QAGrid::usedTileOpensInTheUsedColor()
 {
     build();
     open(3, 2);
@@ -232,10 +231,10 @@ void tst_QAGrid::usedTileOpensInTheUsedColour()
 
     QCOMPARE(int(m_game->state.QIndex), 76);
     for (const char *name : {"Text2", "Text3", "Text4"})
-        QCOMPARE(field(name)->palette().color(QPalette::Base), colorFromValue(MenuGray));
+        QCOMPARE(field(name)->palette().color(QPalette::Base), colorFromValue(UsedColor));
     QCOMPARE(field("Text2")->text(), QStringLiteral("cat3.2 -- label3.2"));
     QCOMPARE(text1()->toPlainText(), QStringLiteral("q3.2"));
-    QCOMPARE(m_game->board.tileColors().color(3, 2), MenuGray);
+    QCOMPARE(m_game->board.tileColors().color(3, 2), UsedColor);
 }
 
 void tst_QAGrid::textsAreShownAsPlainText_data()
@@ -355,9 +354,14 @@ void tst_QAGrid::headingIsShrunkToFit_data()
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("shrunk");
+    QTest::addColumn<bool>("elided");
 
-    QTest::newRow("fits at 24 pt") << "Rivers" << "200" << false;
-    QTest::newRow("too long for 24 pt") << "The Great Rivers of the Whole Wide World" << "Two Hundred Points" << true;
+    QTest::newRow("fits at 24 pt") << "Rivers" << "200" << false << false;
+    QTest::newRow("too long for 24 pt") << "The Great Rivers of the Whole Wide World" << "Two Hundred Points" << true
+                                        << false;
+    QTest::newRow("too long at the floor")
+        << "The Great Rivers, Lakes, Seas and Oceans of the Whole Wide World and of Every Other Planet Known"
+        << "Two Hundred Points for the Team That Answers First" << true << true;
 }
 
 void tst_QAGrid::headingIsShrunkToFit()
@@ -365,6 +369,7 @@ void tst_QAGrid::headingIsShrunkToFit()
     QFETCH(QString, category);
     QFETCH(QString, label);
     QFETCH(bool, shrunk);
+    QFETCH(bool, elided);
 
     m_items[categorySlot(2, 2)] = category;
     m_items[labelSlot(2, 2)] = label;
@@ -372,9 +377,16 @@ void tst_QAGrid::headingIsShrunkToFit()
     open(2, 2);
 
     QLineEdit *heading = field("Text2");
-    const QString text = category + QStringLiteral(" -- ") + label;
-    QCOMPARE(heading->text(), text);
+    QString text = category + QStringLiteral(" -- ") + label;
     QCOMPARE(heading->font().bold(), true);
+    if (elided) {
+        // Cut at the floor, with an ellipsis; the start shows as written.
+        QCOMPARE(heading->font().pointSizeF(), CaptionReadableFloor);
+        QVERIFY(heading->text().endsWith(QChar(0x2026)));
+        QVERIFY(text.startsWith(heading->text().chopped(1)));
+        text = heading->text();
+    }
+    QCOMPARE(heading->text(), text);
     if (shrunk)
         QVERIFY(heading->font().pointSizeF() < 24);
     else

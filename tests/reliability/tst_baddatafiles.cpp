@@ -264,8 +264,8 @@ void tst_BadDataFiles::checkBoardUsable()
 {
     GameWindows &game = *m_game;
     QVERIFY(game.board.metrics().W > 0);
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 0; row <= 4; ++row) {
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row) {
             const QRect place = game.tile(column, row)->geometry();
             QVERIFY2(!place.isEmpty() && place.left() >= 0 && place.top() >= 0,
                      qPrintable(QStringLiteral("tile %1,%2").arg(column).arg(row)));

@@ -46,11 +46,6 @@ int eventsFromEnvironment()
     return ok && events > 0 ? events : DefaultEvents;
 }
 
-bool isColourSlot(int slot)
-{
-    return slot >= 18 && slot < QuestionSet::ItemCount && (slot - 20) % 6 == 0;
-}
-
 // A whole set whose tiles take the named colours in turn, one of them
 // already "Gray" and one misspelt: both show as used. No tile is "White",
 // so a lit tile is always the picker's.
@@ -62,9 +57,9 @@ QByteArray mixedSet(const QString &width, const QString &tag)
                                       QStringLiteral("green")};
     QStringList items = sampleItems(width);
     int next = 0;
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 4; ++row) {
-            items[colourSlot(column, row)] = names.at(next++ % names.size());
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
+            items[colorSlot(column, row)] = names.at(next++ % names.size());
             items[questionSlot(column, row)] = QStringLiteral("\"%1 question %2.%3, on<BR>two lines\"")
                                                    .arg(tag).arg(column).arg(row);
         }
@@ -90,8 +85,8 @@ struct Folders
             return false;
         writeFile(root, QStringLiteral("game-a.txt"), mixedSet(QStringLiteral("1024"), QStringLiteral("A")));
         writeFile(root, QStringLiteral("game-b.txt"), mixedSet(QStringLiteral("800"), QStringLiteral("B")));
-        const QStringList unknownColours = sampleItems(QStringLiteral("1024"), QStringLiteral("Grey"));
-        writeFile(root, QStringLiteral("all-used.txt"), dataFileText(unknownColours).toUtf8());
+        const QStringList unknownColors = sampleItems(QStringLiteral("1024"), QStringLiteral("Grey"));
+        writeFile(root, QStringLiteral("all-used.txt"), dataFileText(unknownColors).toUtf8());
         writeFile(root, QStringLiteral("short.txt"), dataFileText(sampleItems().mid(0, 185)).toUtf8());
         writeFile(sub, QStringLiteral("game-c.txt"), mixedSet(QStringLiteral("1152"), QStringLiteral("C")));
         writeFile(sub, QStringLiteral("empty.txt"), QByteArray());
@@ -323,7 +318,7 @@ private:
         if (state.FileLoaded) {
             for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
                 const QString &now = state.QAData[slot];
-                const bool greyed = isColourSlot(slot) && now == QLatin1String("Gray");
+                const bool greyed = isColorSlot(slot) && now == QLatin1String("Gray");
                 if ((now != m_previous[slot] || now != m_loaded[slot]) && !greyed)
                     return QStringLiteral("slot %1 changed from \"%2\" to \"%3\"").arg(slot).arg(m_loaded[slot], now);
             }
@@ -350,8 +345,8 @@ private:
 
         int lit = 0;
         const TileColors &colors = m_game.board.tileColors();
-        for (int column = 1; column <= 7; ++column) {
-            for (int row = 0; row <= 4; ++row) {
+        for (int column = 1; column <= ColumnCount; ++column) {
+            for (int row = 0; row <= RowCount; ++row) {
                 const quint32 value = colors.color(column, row);
                 if (m_game.tile(column, row)->colorValue() != value)
                     return QStringLiteral("tile %1,%2 is drawn in another colour than it has").arg(column).arg(row);
@@ -360,7 +355,7 @@ private:
                         return QStringLiteral("heading tile %1 is lit").arg(column);
                     ++lit;
                 }
-                if (row > 0 && state.FileLoaded && state.QAData[colourSlot(column, row)] == QLatin1String("Gray")
+                if (row > 0 && state.FileLoaded && state.QAData[colorSlot(column, row)] == QLatin1String("Gray")
                     && value != UsedColor)
                     return QStringLiteral("used tile %1,%2 does not show as used").arg(column).arg(row);
             }

@@ -1,0 +1,132 @@
+#include "app/commandline.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+class tst_CommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parse_data();
+    void parse();
+    void program_data();
+    void program();
+};
+
+void tst_CommandLine::parse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QString>("file");
+
+    using Action = CommandLine::Action;
+    QTest::newRow("nothing: the chooser") << QStringList() << Action::Play << QString();
+    QTest::newRow("a file") << QStringList{"quiz.txt"} << Action::Play << "quiz.txt";
+    QTest::newRow("--help") << QStringList{"--help"} << Action::Help << QString();
+    QTest::newRow("-h") << QStringList{"-h"} << Action::Help << QString();
+    QTest::newRow("--version") << QStringList{"--version"} << Action::Version << QString();
+    QTest::newRow("-v") << QStringList{"-v"} << Action::Version << QString();
+    QTest::newRow("--help after a file") << QStringList{"quiz.txt", "--help"} << Action::Help << QString();
+    QTest::newRow("-- ends the options") << QStringList{"--", "--odd.txt"} << Action::Play << "--odd.txt";
+    QTest::newRow("- alone is a file name") << QStringList{"-"} << Action::Play << "-";
+    QTest::newRow("unknown long option") << QStringList{"--fullscreen"} << Action::Wrong << QString();
+    QTest::newRow("unknown short option") << QStringList{"-x", "quiz.txt"} << Action::Wrong << "quiz.txt";
+    QTest::newRow("the toolkit's own options are not taken")
+        << QStringList{"-platform", "offscreen"} << Action::Wrong << "offscreen";
+    QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << Action::Wrong << "a.txt";
+}
+
+void tst_CommandLine::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QString, file);
+
+    const CommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.action, action);
+    if (action == CommandLine::Action::Play)
+        QCOMPARE(line.file, file);
+    QCOMPARE(line.error.isEmpty(), action != CommandLine::Action::Wrong);
+}
+
+// The real program, in a folder of its own and with core files allowed:
+// it must end by itself with the status given and leave the folder empty.
+void tst_CommandLine::program_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment"); // NAME=value to set, NAME to unset
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // patterns for the whole output
+    QTest::addColumn<QString>("err");
+
+    const QStringList noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    const QString usage = QStringLiteral("Usage: quizgrid \\[FILE\\]\\n(.*\\n)+");
+    const QString noDisplayLine = QStringLiteral("quizgrid: there is no display [^\\n]+\\n");
+
+    QTest::newRow("--help, with no display") << QStringList{"--help"} << noDisplay << 0 << usage << QString();
+    QTest::newRow("--version, with no display")
+        << QStringList{"--version"} << noDisplay << 0 << QStringLiteral("quizgrid " QUIZGRID_VERSION "\\n")
+        << QString();
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringList() << 2 << QString()
+                                    << "quizgrid: unknown option: --bogus\\n" + usage;
+    QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << QStringList() << 2 << QString()
+                               << "quizgrid: one question set at a time: b.txt\\n" + usage;
+    QTest::newRow("no display") << QStringList() << noDisplay << 1 << QString() << noDisplayLine;
+    QTest::newRow("no display, with a file") << QStringList{"quiz.txt"} << noDisplay << 1 << QString()
+                                             << noDisplayLine;
+    QTest::newRow("a display that is not there") << QStringList() << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:64999"}
+                                                 << 1 << QString() << noDisplayLine;
+    QTest::newRow("a platform that does not exist")
+        << QStringList() << QStringList{"QT_QPA_PLATFORM=nonesuch"} << 1 << QString() << noDisplayLine;
+}
+
+void tst_CommandLine::program()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &change : environment) {
+        const qsizetype equals = change.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            env.remove(change);
+        else
+            env.insert(change.left(equals), change.mid(equals + 1));
+    }
+    QProcess game;
+    game.setProcessEnvironment(env);
+    game.setWorkingDirectory(dir.path());
+    game.setChildProcessModifier([] {
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_CORE, &unlimited);
+    });
+    game.start(QStringLiteral(QUIZGRID_BINARY), arguments);
+    QVERIFY2(game.waitForFinished(30000), "the program did not end by itself");
+
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), status);
+    const QString output = QString::fromLocal8Bit(game.readAllStandardOutput());
+    const QString errors = QString::fromLocal8Bit(game.readAllStandardError());
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(out)).match(output).hasMatch(),
+             qPrintable(output));
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(err)).match(errors).hasMatch(),
+             qPrintable(errors));
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
+}
+
+QTEST_GUILESS_MAIN(tst_CommandLine)
+#include "tst_commandline.moc"

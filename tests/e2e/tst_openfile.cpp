@@ -1,0 +1,98 @@
+// The real program started on a file, as a file manager's "Open with" does,
+// in a real X window: a whole set shows the board without a click, and the
+// chooser never shows; a refused one shows the chooser and no board.
+
+#include "common/fixtures.h"
+#include "common/xsession.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+class tst_OpenFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void startsOnTheFile_data();
+    void startsOnTheFile();
+
+private:
+    bool visible(const QString &caption) const;
+
+    XSession m_x;
+    QTemporaryDir m_temp;
+    QProcess m_game;
+};
+
+void tst_OpenFile::initTestCase()
+{
+    QVERIFY2(m_temp.isValid(), qPrintable(m_temp.errorString()));
+    QString error;
+    QVERIFY2(m_x.start(&error), qPrintable(error));
+    const QStringList items = sampleItems();
+    writeFile(m_temp.path(), QStringLiteral("whole.txt"), dataFileText(items).toUtf8());
+    writeFile(m_temp.path(), QStringLiteral("short.txt"), dataFileText(items.mid(0, 185)).toUtf8());
+}
+
+void tst_OpenFile::cleanup()
+{
+    if (m_game.state() != QProcess::NotRunning) {
+        m_game.kill();
+        m_game.waitForFinished(5000);
+    }
+}
+
+bool tst_OpenFile::visible(const QString &caption) const
+{
+    const QByteArray found =
+        m_x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), QLatin1Char('^') + caption + QLatin1Char('$')});
+    return !found.trimmed().isEmpty();
+}
+
+void tst_OpenFile::startsOnTheFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("neverShown");
+
+    QTest::newRow("whole set: the board") << "whole.txt" << "Game Grid" << "Select Data File";
+    QTest::newRow("185 items: the chooser") << "short.txt" << "Select Data File" << "Game Grid";
+}
+
+void tst_OpenFile::startsOnTheFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, shown);
+    QFETCH(QString, neverShown);
+
+    QProcessEnvironment env = m_x.environment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp.filePath(QStringLiteral("cache")));
+    m_game.setProcessEnvironment(env);
+    // Started elsewhere, with the path as a file manager passes it.
+    m_game.setWorkingDirectory(QDir::rootPath());
+    m_game.start(QStringLiteral(QUIZGRID_BINARY), {m_temp.filePath(file)});
+    QVERIFY2(m_game.waitForStarted(5000), qPrintable(m_game.errorString()));
+
+    const QDeadlineTimer deadline(10000 * QUIZGRID_SLOWDOWN);
+    bool appeared = false;
+    while (!appeared && !deadline.hasExpired()) {
+        QVERIFY2(!visible(neverShown), qPrintable(neverShown + QStringLiteral(" showed")));
+        appeared = visible(shown);
+        QThread::msleep(20);
+    }
+    QVERIFY2(appeared, qPrintable(shown + QStringLiteral(" did not show")));
+    // Settled: the other window stays away.
+    QTest::qWait(500);
+    QVERIFY(!visible(neverShown));
+    QCOMPARE(m_game.state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(tst_OpenFile)
+#include "tst_openfile.moc"
