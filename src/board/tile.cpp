@@ -1,6 +1,9 @@
 #include "board/tile.h"
 
+#include "board/caption.h"
 #include "ui/colorvalue.h"
+
+#include <QFontMetricsF>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,8 +36,5 @@ void Tile::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), colorFromValue(m_colorValue));
     painter.setPen(Qt::black);
-    painter.setFont(font());
-    QString caption = text();
-    caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    painter.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, caption);
+    drawCaption(painter, rect(), fitCaption(text(), font(), size()), font());
 }

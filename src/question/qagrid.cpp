@@ -1,7 +1,9 @@
 #include "question/qagrid.h"
 
+#include "board/caption.h"
 #include "board/metrics.h"
 #include "data/gamestate.h"
+#include "data/showntext.h"
 #include "question/textfit.h"
 #include "ui/clickablefield.h"
 #include "ui/colorvalue.h"
@@ -95,6 +97,13 @@ void QAGrid::layOut(const BoardMetrics &metrics)
     setFullScreen(*this, m_state.fullScreen);
 }
 
+void QAGrid::showQuestion(const OpenedQuestion &opened)
+{
+    show();
+    setHeading(opened.heading, opened.headingColor);
+    setQuestionText(opened.question);
+}
+
 void QAGrid::setHeading(const QString &heading, quint32 color)
 {
     const QColor background = colorFromValue(color);
@@ -107,8 +116,7 @@ void QAGrid::setHeading(const QString &heading, quint32 color)
         }
         field->setPalette(fieldPalette);
     }
-    m_text2->setText(heading);
-    m_text2->setCursorPosition(0);
+    m_heading = heading;
     fitHeading();
 }
 
@@ -120,9 +128,10 @@ void QAGrid::setQuestionText(const QString &text)
 
 void QAGrid::toggleAnswer()
 {
-    const QString &question = m_state.QAData[m_state.QIndex];
+    const QString question = shownText(m_state.QAData[m_state.QIndex]);
     if (!m_state.AnswerShown) {
-        setQuestionText(question + QLatin1String("\r\n\r\n") + m_state.QAData[fieldSlot(recordOfQuestion(m_state.QIndex), RecordField::Answer)]);
+        const QString &answer = m_state.QAData[fieldSlot(recordOfQuestion(m_state.QIndex), RecordField::Answer)];
+        setQuestionText(question + QLatin1String("\r\n\r\n") + shownText(answer));
         m_text3->setText(QStringLiteral("Hide Answer"));
         m_state.AnswerShown = true;
     } else {
@@ -135,8 +144,7 @@ void QAGrid::toggleAnswer()
 void QAGrid::nextQuestion()
 {
     m_text1->clear();
-    if (m_board)
-        m_board->show();
+    Q_EMIT backToBoardRequested();
     hide();
     m_text3->setText(showAnswerText());
     m_state.AnswerShown = false;
@@ -175,10 +183,13 @@ void QAGrid::fitHeading()
 {
     const QFont base(QStringLiteral("Arial"), 24, QFont::Bold);
     // The line edit's frame and inner margins take a few pixels on each side.
-    const int width = m_text2->contentsRect().width() - 8;
+    const QSize box(m_text2->contentsRect().width() - 8, m_text2->contentsRect().height());
+    const FittedCaption fitted = fitCaption(m_heading, base, box, CaptionLines::Single);
     QFont font = base;
-    font.setPointSizeF(fitTextLine(m_text2->text(), base, width, 6).pointSize);
+    font.setPointSizeF(fitted.pointSize);
     m_text2->setFont(font);
+    m_text2->setText(fitted.lines.constFirst());
+    m_text2->setCursorPosition(0);
 }
 
 void QAGrid::keyPressEvent(QKeyEvent *event)
@@ -214,18 +225,10 @@ bool QAGrid::remoteKeyPressed(QKeyEvent *event)
         nextQuestion();
         break;
     case RemoteAction::ToggleFullScreen:
-        toggleFullScreen();
+        Q_EMIT fullScreenToggleRequested();
         break;
     default:
         break;
     }
     return true;
-}
-
-void QAGrid::toggleFullScreen()
-{
-    m_state.fullScreen = !m_state.fullScreen;
-    setFullScreen(*this, m_state.fullScreen);
-    if (m_board)
-        setFullScreen(*m_board, m_state.fullScreen);
 }

@@ -1,6 +1,5 @@
 #include "question/textfit.h"
 
-#include <QFontMetricsF>
 #include <QString>
 #include <QTextDocument>
 #include <QTextOption>
@@ -49,10 +48,4 @@ FittedFont fitTextBlock(const QString &text, const QFont &font, QSize size, qrea
     if (text.size() > LongestFittingText || size.isEmpty())
         return {qMin(floor, font.pointSizeF()), false};
     return fitDown(font, floor, [&](const QFont &trial) { return blockFits(text, trial, size, documentMargin); });
-}
-
-FittedFont fitTextLine(const QString &text, const QFont &font, int width, qreal floor)
-{
-    return fitDown(font, floor,
-                   [&](const QFont &trial) { return QFontMetricsF(trial).horizontalAdvance(text) <= width; });
 }

@@ -15,6 +15,3 @@ struct FittedFont
 // `text` laid out as plain text with word wrap fits in `size` (a text edit's
 // viewport, with `documentMargin` around the text).
 FittedFont fitTextBlock(const QString &text, const QFont &font, QSize size, qreal floor, qreal documentMargin);
-
-// The largest size, down to `floor`, at which one line of `text` fits `width`.
-FittedFont fitTextLine(const QString &text, const QFont &font, int width, qreal floor);

@@ -1,3 +1,4 @@
+#include "board/caption.h"
 #include "board/colornames.h"
 #include "board/gamegrid.h"
 #include "board/tile.h"
@@ -5,6 +6,7 @@
 #include "common/fixtures.h"
 #include "common/testgame.h"
 #include "data/gamestate.h"
+#include "data/showntext.h"
 #include "question/qagrid.h"
 #include "ui/colorvalue.h"
 
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void usedTileOpensInTheUsedColor();
     void textsAreShownAsPlainText_data();
     void textsAreShownAsPlainText();
+    void longTextsAreShownCutShort_data();
+    void longTextsAreShownCutShort();
     void textFitsTheVisibleArea_data();
     void textFitsTheVisibleArea();
     void headingIsShrunkToFit_data();
@@ -283,6 +287,48 @@ void tst_QAGrid::textsAreShownAsPlainText()
     }
 }
 
+void tst_QAGrid::longTextsAreShownCutShort_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("text");
+
+    const QString word(1 << 20, u'x');
+    const QString manyWords = QStringLiteral("lorem ipsum ").repeated((1 << 20) / 12);
+    QTest::newRow("question: one 1 MiB word") << questionSlot(3, 4) << word;
+    QTest::newRow("question: 1 MiB of words") << questionSlot(3, 4) << manyWords;
+    QTest::newRow("answer: 1 MiB of words") << answerSlot(3, 4) << manyWords;
+    QTest::newRow("label: one 1 MiB word") << labelSlot(3, 4) << word;
+    QTest::newRow("category, the heading tile's caption: 1 MiB of words") << categorySlot(3, 4) << manyWords;
+}
+
+// Megabytes handed to a text layout stall the window for minutes: every
+// field shows a bounded part, which ends with the mark.
+void tst_QAGrid::longTextsAreShownCutShort()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, text);
+
+    m_items[slot] = text;
+    build();
+    const QString category = shownText(m_items[categorySlot(3, 4)]);
+    const QString label = shownText(m_items[labelSlot(3, 4)]);
+    const QString question = shownText(m_items[questionSlot(3, 4)]);
+    const QString answer = shownText(m_items[answerSlot(3, 4)]);
+    QVERIFY(shownText(text).endsWith(CutShortMark));
+    QCOMPARE(m_game->board.tile(3, 0)->text(), category);
+    QCOMPARE(m_game->board.tile(3, 4)->text(), label);
+
+    open(3, 4);
+    QCOMPARE(field("Text2")->text(), category + QLatin1String(" -- ") + label);
+    QCOMPARE(text1()->toPlainText(), question);
+    click("Text3");
+    QCOMPARE(text1()->toPlainText(), question + QLatin1String("\n\n") + answer);
+    click("Text3");
+    QCOMPARE(text1()->toPlainText(), question);
+    click("Text4");
+    QVERIFY(text1()->toPlainText().isEmpty());
+}
+
 void tst_QAGrid::textFitsTheVisibleArea_data()
 {
     QTest::addColumn<int>("questionWords");
@@ -353,9 +399,14 @@ void tst_QAGrid::headingIsShrunkToFit_data()
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("shrunk");
+    QTest::addColumn<bool>("elided");
 
-    QTest::newRow("fits at 24 pt") << "Rivers" << "200" << false;
-    QTest::newRow("too long for 24 pt") << "The Great Rivers of the Whole Wide World" << "Two Hundred Points" << true;
+    QTest::newRow("fits at 24 pt") << "Rivers" << "200" << false << false;
+    QTest::newRow("too long for 24 pt") << "The Great Rivers of the Whole Wide World" << "Two Hundred Points" << true
+                                        << false;
+    QTest::newRow("too long at the floor")
+        << "The Great Rivers, Lakes, Seas and Oceans of the Whole Wide World and of Every Other Planet Known"
+        << "Two Hundred Points for the Team That Answers First" << true << true;
 }
 
 void tst_QAGrid::headingIsShrunkToFit()
@@ -363,6 +414,7 @@ void tst_QAGrid::headingIsShrunkToFit()
     QFETCH(QString, category);
     QFETCH(QString, label);
     QFETCH(bool, shrunk);
+    QFETCH(bool, elided);
 
     m_items[categorySlot(2, 2)] = category;
     m_items[labelSlot(2, 2)] = label;
@@ -370,9 +422,16 @@ void tst_QAGrid::headingIsShrunkToFit()
     open(2, 2);
 
     QLineEdit *heading = field("Text2");
-    const QString text = category + QStringLiteral(" -- ") + label;
-    QCOMPARE(heading->text(), text);
+    QString text = category + QStringLiteral(" -- ") + label;
     QCOMPARE(heading->font().bold(), true);
+    if (elided) {
+        // Cut at the floor, with an ellipsis; the start shows as written.
+        QCOMPARE(heading->font().pointSizeF(), CaptionReadableFloor);
+        QVERIFY(heading->text().endsWith(QChar(0x2026)));
+        QVERIFY(text.startsWith(heading->text().chopped(1)));
+        text = heading->text();
+    }
+    QCOMPARE(heading->text(), text);
     if (shrunk)
         QVERIFY(heading->font().pointSizeF() < 24);
     else
@@ -421,7 +480,7 @@ void tst_QAGrid::layOutFollowsTheWidth()
     QFETCH(QRect, area);
     QFETCH(int, font);
 
-    m_game->question.setQuestionText(QStringLiteral("left over"));
+    text1()->setPlainText(QStringLiteral("left over"));
     m_items[0] = width;
     build();
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFont>
+#include <QSize>
+#include <QStringList>
+
+class QPainter;
+class QRect;
+
+// How a caption is laid out in its box: tiles wrap at spaces and at the line
+// breaks of "<BR>"; the question window's heading is a one-line field.
+enum class CaptionLines { Wrapped, Single };
+
+// The smallest size, in points, that a caption is shrunk to; a caption that
+// does not fit even then is elided.
+inline constexpr qreal CaptionReadableFloor = 10;
+
+struct FittedCaption
+{
+    qreal pointSize = 0; // the size it is drawn at
+    bool elided = false; // did not fit at the floor: cut, with "…"
+    QStringList lines;   // as drawn, top to bottom
+};
+
+// The space kept clear inside the left and right edges of a box, in pixels.
+int captionMargin(QSize box);
+
+// `caption` in `font` at its own size when it fits `box` (pixels) less the
+// margins; otherwise at the largest whole point size down to the floor that
+// fits; below that, elided at the floor. A font already smaller than the
+// floor is never shrunk.
+FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box,
+                         CaptionLines mode = CaptionLines::Wrapped);
+
+// A board tile's caption: Arial at `pointSize` in a tile of `tileSize`
+// board units; works without a window.
+FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize);
+
+// Draws `fitted` centred in `box` with the painter's pen, in `font`'s
+// family at the fitted size.
+void drawCaption(QPainter &painter, const QRect &box, const FittedCaption &fitted, const QFont &font);
