@@ -1,6 +1,7 @@
 #include "question/qagrid.h"
 
 #include "board/caption.h"
+#include "board/contrast.h"
 #include "board/metrics.h"
 #include "data/gamestate.h"
 #include "question/textfit.h"
@@ -99,12 +100,13 @@ void QAGrid::layOut(const BoardMetrics &metrics)
 void QAGrid::setHeading(const QString &heading, quint32 color)
 {
     const QColor background = colorFromValue(color);
+    const QColor ink = captionColor(background);
     for (ClickableField *field : {m_text2, m_text3, m_text4}) {
         QPalette fieldPalette = field->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             fieldPalette.setColor(group, QPalette::Base, background);
             fieldPalette.setColor(group, QPalette::Window, background);
-            fieldPalette.setColor(group, QPalette::Text, Qt::black);
+            fieldPalette.setColor(group, QPalette::Text, ink);
         }
         field->setPalette(fieldPalette);
     }

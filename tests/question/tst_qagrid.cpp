@@ -138,10 +138,12 @@ void tst_QAGrid::openingATileShowsItsRecord_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("questionIndex");
     QTest::addColumn<QString>("color");
+    QTest::addColumn<QColor>("ink"); // the higher contrast of black and white
 
-    QTest::newRow("column 3, row 2") << 3 << 2 << 76 << "Orange";
-    QTest::newRow("column 1, row 1") << 1 << 1 << 22 << "Red";
-    QTest::newRow("column 7, row 4") << 7 << 4 << 184 << "Maroon";
+    QTest::newRow("column 3, row 2") << 3 << 2 << 76 << "Orange" << QColor(Qt::black);
+    QTest::newRow("column 1, row 1") << 1 << 1 << 22 << "Red" << QColor(Qt::black);
+    QTest::newRow("column 7, row 4") << 7 << 4 << 184 << "Maroon" << QColor(Qt::white);
+    QTest::newRow("column 2, row 3") << 2 << 3 << 58 << "Blue" << QColor(Qt::white);
 }
 
 void tst_QAGrid::openingATileShowsItsRecord()
@@ -150,6 +152,7 @@ void tst_QAGrid::openingATileShowsItsRecord()
     QFETCH(int, row);
     QFETCH(int, questionIndex);
     QFETCH(QString, color);
+    QFETCH(QColor, ink);
 
     m_items[categorySlot(column, row)] = QStringLiteral(" Rivers "); // spaces kept: quoted in the file
     m_items[colorSlot(column, row)] = color;
@@ -169,8 +172,15 @@ void tst_QAGrid::openingATileShowsItsRecord()
     for (const char *name : {"Text2", "Text3", "Text4"}) {
         QLineEdit *control = field(name);
         QCOMPARE(control->palette().color(QPalette::Base), expected);
+        QCOMPARE(control->palette().color(QPalette::Text), ink);
         const QImage image = control->grab().toImage();
         QCOMPARE(image.pixelColor(image.width() / 2, 4), expected);
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                inked += image.pixelColor(x, y) == ink ? 1 : 0;
+        }
+        QVERIFY2(inked > 20, name); // the caption is drawn in it
     }
     QCOMPARE(field("Text2")->text(), QStringLiteral(" Rivers  -- 200"));
     QCOMPARE(text1()->toPlainText(), QStringLiteral("Which river flows through Cairo?"));
