@@ -6,6 +6,7 @@
 #include "board/tilecolors.h"
 #include "board/tileopening.h"
 #include "data/gamestate.h"
+#include "data/showntext.h"
 #include "question/qagrid.h"
 #include "ui/colorvalue.h"
 #include "ui/presentation.h"
@@ -61,7 +62,8 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
         markLitTile();
     });
     connect(m_newGame, &QPushButton::clicked, this, &GameGrid::newGameClicked);
-    m_question.setBoard(this);
+    connect(&m_question, &QAGrid::backToBoardRequested, this, &QWidget::show);
+    connect(&m_question, &QAGrid::fullScreenToggleRequested, this, &GameGrid::toggleFullScreen);
 }
 
 GameGrid::~GameGrid() = default;
@@ -82,7 +84,7 @@ void GameGrid::SetupGrid()
 
     for (int column = 1; column <= ColumnCount; ++column) {
         Tile *heading = tile(column, 0);
-        heading->setText(items[headingCaptionSlot(column)]);
+        heading->setText(shownText(items[headingCaptionSlot(column)]));
         QFont font = heading->font();
         font.setPointSize(m_metrics.HeaderFont);
         heading->setFont(font);
@@ -102,7 +104,7 @@ void GameGrid::SetupGrid()
     for (int row = 1; row <= RowCount; ++row) {
         for (int column = 1; column <= ColumnCount; ++column) {
             Tile *question = tile(column, row);
-            question->setText(items[labelSlot(column, row)]);
+            question->setText(shownText(items[labelSlot(column, row)]));
             QFont font = question->font();
             font.setPointSize(m_metrics.LabelFont);
             question->setFont(font);
@@ -142,10 +144,7 @@ void GameGrid::openTile(int column, int row)
 {
     m_colors->setColor(column, row, UsedColor);
     hide();
-    m_question.show();
-    const OpenedQuestion opened = openRecord(m_state, column, row);
-    m_question.setHeading(opened.heading, opened.headingColor);
-    m_question.setQuestionText(opened.question);
+    m_question.showQuestion(openRecord(m_state, column, row));
 }
 
 void GameGrid::undoTile(int column, int row)

@@ -4,6 +4,7 @@
 #include "board/contrast.h"
 #include "board/metrics.h"
 #include "data/gamestate.h"
+#include "data/showntext.h"
 #include "question/textfit.h"
 #include "ui/clickablefield.h"
 #include "ui/colorvalue.h"
@@ -97,6 +98,13 @@ void QAGrid::layOut(const BoardMetrics &metrics)
     setFullScreen(*this, m_state.fullScreen);
 }
 
+void QAGrid::showQuestion(const OpenedQuestion &opened)
+{
+    show();
+    setHeading(opened.heading, opened.headingColor);
+    setQuestionText(opened.question);
+}
+
 void QAGrid::setHeading(const QString &heading, quint32 color)
 {
     const QColor background = colorFromValue(color);
@@ -122,9 +130,10 @@ void QAGrid::setQuestionText(const QString &text)
 
 void QAGrid::toggleAnswer()
 {
-    const QString &question = m_state.QAData[m_state.QIndex];
+    const QString question = shownText(m_state.QAData[m_state.QIndex]);
     if (!m_state.AnswerShown) {
-        setQuestionText(question + QLatin1String("\r\n\r\n") + m_state.QAData[fieldSlot(recordOfQuestion(m_state.QIndex), RecordField::Answer)]);
+        const QString &answer = m_state.QAData[fieldSlot(recordOfQuestion(m_state.QIndex), RecordField::Answer)];
+        setQuestionText(question + QLatin1String("\r\n\r\n") + shownText(answer));
         m_text3->setText(QStringLiteral("Hide Answer"));
         m_state.AnswerShown = true;
     } else {
@@ -137,8 +146,7 @@ void QAGrid::toggleAnswer()
 void QAGrid::nextQuestion()
 {
     m_text1->clear();
-    if (m_board)
-        m_board->show();
+    Q_EMIT backToBoardRequested();
     hide();
     m_text3->setText(showAnswerText());
     m_state.AnswerShown = false;
@@ -219,18 +227,10 @@ bool QAGrid::remoteKeyPressed(QKeyEvent *event)
         nextQuestion();
         break;
     case RemoteAction::ToggleFullScreen:
-        toggleFullScreen();
+        Q_EMIT fullScreenToggleRequested();
         break;
     default:
         break;
     }
     return true;
-}
-
-void QAGrid::toggleFullScreen()
-{
-    m_state.fullScreen = !m_state.fullScreen;
-    setFullScreen(*this, m_state.fullScreen);
-    if (m_board)
-        setFullScreen(*m_board, m_state.fullScreen);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/metrics.h"
+#include "board/tileopening.h"
 
 #include <QRect>
 #include <QWidget>
@@ -12,7 +13,7 @@ struct BoardMetrics;
 struct GameState;
 
 // The question window: one question over the whole screen, the answer on
-// request, and the way back to the board.
+// request, and the way back. Its owner shows whatever it goes back to.
 class QAGrid : public QWidget
 {
     Q_OBJECT
@@ -22,21 +23,24 @@ public:
 
     explicit QAGrid(GameState &state, QWidget *parent = nullptr);
 
-    // The window that Next Question brings back.
-    void setBoard(QWidget *board) { m_board = board; }
-
     // Run by every board build: the question area and its font from the
     // metrics. The window is left hidden, maximised for its next showing.
     void layOut(const BoardMetrics &metrics);
 
-    // Text2, Text3 and Text4 take `color`; Text2 shows `heading`.
-    void setHeading(const QString &heading, quint32 color);
-    void setQuestionText(const QString &text);
+    // Shows the window with an opened tile's heading, in its colour, and its
+    // question.
+    void showQuestion(const OpenedQuestion &opened);
 
     void toggleAnswer(); // the click on Text3
     void nextQuestion(); // the click on Text4
 
     QRect questionArea() const { return m_area; }
+
+Q_SIGNALS:
+    // Next Question, as the window hides: what it covered is to show again.
+    void backToBoardRequested();
+    // F11: the owner switches every game window, this one included.
+    void fullScreenToggleRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -47,12 +51,13 @@ protected:
 private:
     // The remote's keys; true when the key was one of them.
     bool remoteKeyPressed(QKeyEvent *event);
-    void toggleFullScreen();
+    // Text2, Text3 and Text4 take `color`; Text2 shows `heading`.
+    void setHeading(const QString &heading, quint32 color);
+    void setQuestionText(const QString &text);
     void fitQuestion();
     void fitHeading();
 
     GameState &m_state;
-    QWidget *m_board = nullptr;
     QTextEdit *m_text1;
     ClickableField *m_text2;
     ClickableField *m_text3;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QWindow>
@@ -13,7 +14,7 @@
 
 namespace {
 
-enum class Outcome { Nothing, AnswerShown, AnswerHidden, NextQuestion };
+enum class Outcome { Nothing, AnswerShown, AnswerHidden, NextQuestion, FullScreen };
 
 } // namespace
 
@@ -42,32 +43,32 @@ private:
     QString shownText() const { return m_question->findChild<QTextEdit *>(QStringLiteral("Text1"))->toPlainText(); }
 
     std::unique_ptr<GameState> m_state;
-    std::unique_ptr<QWidget> m_board;
     std::unique_ptr<QAGrid> m_question;
+    std::unique_ptr<QSignalSpy> m_backToBoard;
+    std::unique_ptr<QSignalSpy> m_fullScreen;
 };
 
 void tst_QAGridKeys::init()
 {
     m_state = std::make_unique<GameState>();
     fillQuestionSet(m_state->QAData, sampleItems());
-    m_board = std::make_unique<QWidget>();
     m_question = std::make_unique<QAGrid>(*m_state);
-    m_question->setBoard(m_board.get());
+    m_backToBoard = std::make_unique<QSignalSpy>(m_question.get(), &QAGrid::backToBoardRequested);
+    m_fullScreen = std::make_unique<QSignalSpy>(m_question.get(), &QAGrid::fullScreenToggleRequested);
 }
 
 void tst_QAGridKeys::cleanup()
 {
+    m_fullScreen.reset();
+    m_backToBoard.reset();
     m_question.reset();
-    m_board.reset();
     m_state.reset();
 }
 
 void tst_QAGridKeys::open(bool withAnswer)
 {
     m_state->QIndex = qint16(questionSlot(3, 2));
-    m_question->setHeading(QStringLiteral("cat3.2 -- label3.2"), 0x00FF00u);
-    m_question->setQuestionText(question());
-    m_question->show();
+    m_question->showQuestion({0x00FF00u, QStringLiteral("cat3.2 -- label3.2"), question()});
     if (withAnswer)
         m_question->toggleAnswer();
 }
@@ -99,6 +100,7 @@ void tst_QAGridKeys::keysActWhateverHasTheFocus_data()
         {"Escape", Qt::Key_Escape, Qt::NoModifier, Outcome::NextQuestion, Outcome::NextQuestion},
         {"B", Qt::Key_B, Qt::NoModifier, Outcome::Nothing, Outcome::Nothing},
         {"Shift+PageDown", Qt::Key_PageDown, Qt::ShiftModifier, Outcome::Nothing, Outcome::Nothing},
+        {"F11", Qt::Key_F11, Qt::NoModifier, Outcome::FullScreen, Outcome::FullScreen},
     };
     // Text1 would scroll on most of these keys and the line edits move their
     // cursor on the arrows.
@@ -130,8 +132,11 @@ void tst_QAGridKeys::keysActWhateverHasTheFocus()
     // Through the window, as the window system delivers keys: to the focus.
     QTest::keyClick(m_question->windowHandle(), Qt::Key(key), modifiers);
 
+    QCOMPARE(m_backToBoard->count(), outcome == Outcome::NextQuestion ? 1 : 0);
+    QCOMPARE(m_fullScreen->count(), outcome == Outcome::FullScreen ? 1 : 0);
     switch (outcome) {
     case Outcome::Nothing:
+    case Outcome::FullScreen:
         QCOMPARE(m_state->AnswerShown, withAnswer);
         QCOMPARE(shownText(), before);
         QVERIFY(m_question->isVisible());
@@ -153,7 +158,6 @@ void tst_QAGridKeys::keysActWhateverHasTheFocus()
         QCOMPARE(toggleText(), QStringLiteral("Show Answer"));
         QVERIFY(shownText().isEmpty());
         QVERIFY(!m_question->isVisible());
-        QVERIFY(m_board->isVisible());
         break;
     }
 }
@@ -173,6 +177,7 @@ void tst_QAGridKeys::heldKeyActsOnce()
     }
     QVERIFY(m_state->AnswerShown);
     QVERIFY(m_question->isVisible());
+    QCOMPARE(m_backToBoard->count(), 0);
 }
 
 QTEST_MAIN(tst_QAGridKeys)
