@@ -190,7 +190,9 @@ void QAGrid::fitHeading()
     QFont font = base;
     font.setPointSizeF(fitted.pointSize);
     m_text2->setFont(font);
-    m_text2->setText(fitted.lines.constFirst());
+    // The field keeps the whole heading; one too long even at the floor
+    // shows its start.
+    m_text2->setText(m_heading);
     m_text2->setCursorPosition(0);
 }
 

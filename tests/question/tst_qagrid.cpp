@@ -432,23 +432,23 @@ void tst_QAGrid::headingIsShrunkToFit()
     open(2, 2);
 
     QLineEdit *heading = field("Text2");
-    QString text = category + QStringLiteral(" -- ") + label;
-    QCOMPARE(heading->font().bold(), true);
-    if (elided) {
-        // Cut at the floor, with an ellipsis; the start shows as written.
-        QCOMPARE(heading->font().pointSizeF(), CaptionReadableFloor);
-        QVERIFY(heading->text().endsWith(QChar(0x2026)));
-        QVERIFY(text.startsWith(heading->text().chopped(1)));
-        text = heading->text();
-    }
+    const QString text = category + QStringLiteral(" -- ") + label;
     QCOMPARE(heading->text(), text);
+    QCOMPARE(heading->font().bold(), true);
+    const int middle = heading->height() / 2;
+    if (elided) {
+        // At the floor and still too long: its start shows.
+        QCOMPARE(heading->font().pointSizeF(), CaptionReadableFloor);
+        QCOMPARE(heading->cursorPositionAt(QPoint(1, middle)), 0);
+        QVERIFY(heading->cursorPositionAt(QPoint(heading->width() - 2, middle)) < text.size());
+        return;
+    }
     if (shrunk)
         QVERIFY(heading->font().pointSizeF() < 24);
     else
         QCOMPARE(heading->font().pointSizeF(), 24.0);
     // Nothing cut: the left edge is before the first character and the
     // right edge after the last.
-    const int middle = heading->height() / 2;
     QCOMPARE(heading->cursorPositionAt(QPoint(1, middle)), 0);
     QCOMPARE(heading->cursorPositionAt(QPoint(heading->width() - 2, middle)), text.size());
 }
