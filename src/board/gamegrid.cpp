@@ -6,6 +6,7 @@
 #include "board/tilecolors.h"
 #include "board/tileopening.h"
 #include "data/gamestate.h"
+#include "data/showntext.h"
 #include "question/qagrid.h"
 #include "ui/colorvalue.h"
 #include "ui/presentation.h"
@@ -81,7 +82,7 @@ void GameGrid::SetupGrid()
 
     for (int column = 1; column <= ColumnCount; ++column) {
         Tile *heading = tile(column, 0);
-        heading->setText(items[headingCaptionSlot(column)]);
+        heading->setText(shownText(items[headingCaptionSlot(column)]));
         QFont font = heading->font();
         font.setPointSize(m_metrics.HeaderFont);
         heading->setFont(font);
@@ -95,7 +96,7 @@ void GameGrid::SetupGrid()
     for (int row = 1; row <= RowCount; ++row) {
         for (int column = 1; column <= ColumnCount; ++column) {
             Tile *question = tile(column, row);
-            question->setText(items[labelSlot(column, row)]);
+            question->setText(shownText(items[labelSlot(column, row)]));
             QFont font = question->font();
             font.setPointSize(m_metrics.LabelFont);
             question->setFont(font);

@@ -3,6 +3,7 @@
 #include "board/colornames.h"
 #include "board/tilecolors.h"
 #include "data/gamestate.h"
+#include "data/showntext.h"
 
 OpenedQuestion openRecord(GameState &state, int column, int row)
 {
@@ -13,11 +14,11 @@ OpenedQuestion openRecord(GameState &state, int column, int row)
 
     OpenedQuestion opened;
     opened.headingColor = Color2Num(data[color]);
-    opened.heading = data[fieldSlot(record, RecordField::Category)] + QLatin1String(" -- ")
-        + data[fieldSlot(record, RecordField::Label)];
+    opened.heading = shownText(data[fieldSlot(record, RecordField::Category)]) + QLatin1String(" -- ")
+        + shownText(data[fieldSlot(record, RecordField::Label)]);
     // Every later recolouring from the question set then shows the tile used.
     data[color] = QStringLiteral("Gray");
-    opened.question = data[state.QIndex];
+    opened.question = shownText(data[state.QIndex]);
     return opened;
 }
 

@@ -4,6 +4,7 @@
 #include "check/textestimate.h"
 #include "data/questionset.h"
 #include "data/select.h"
+#include "data/showntext.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -92,6 +93,7 @@ public:
     void checkColors();
     void checkLineBreakLookalikes();
     void checkLengths();
+    void checkShownLengths();
     void checkIgnoredItems(const ReadTrace &trace);
 
 private:
@@ -317,6 +319,19 @@ void Checker::checkLengths()
     }
 }
 
+void Checker::checkShownLengths()
+{
+    for (int slot = FirstRecordSlot; slot < m_report.count; ++slot) {
+        const RecordField field = fieldOfSlot(slot);
+        if (field == RecordField::Spare || field == RecordField::Color || !isCutShort(m_report.items.at(slot)))
+            continue;
+        warn(CheckWarning::Kind::CutShort, slot, lineOf(slot),
+             QStringLiteral("the %1 has %2 characters; the game shows it cut short, the first %3 and then \"%4\"")
+                 .arg(slotPlace(slot).field, QString::number(m_report.items.at(slot).size()), QString::number(LongestShownText),
+                      QString(CutShortMark)));
+    }
+}
+
 void Checker::checkIgnoredItems(const ReadTrace &trace)
 {
     if (trace.ignoredItems == 0)
@@ -410,6 +425,7 @@ CheckReport checkQuestionSet(const QString &path)
     checker.checkColors();
     checker.checkLineBreakLookalikes();
     checker.checkLengths();
+    checker.checkShownLengths();
     checker.checkIgnoredItems(trace);
     std::stable_sort(report.warnings.begin(), report.warnings.end(),
                      [](const CheckWarning &a, const CheckWarning &b) { return a.line < b.line; });

@@ -18,6 +18,7 @@ struct CheckWarning
         LineBreakLookalike, // "< BR>" and the like, shown as typed
         TooLong,            // more than the question area holds at the floor
         IgnoredItems,       // items after the 186th
+        CutShort,           // longer than the game shows
     };
 
     Kind kind = Kind::UnknownColor;

@@ -58,6 +58,8 @@ QString kindName(CheckWarning::Kind kind)
         return QStringLiteral("too-long");
     case CheckWarning::Kind::IgnoredItems:
         return QStringLiteral("ignored-items");
+    case CheckWarning::Kind::CutShort:
+        return QStringLiteral("cut-short");
     }
     return {};
 }

@@ -41,24 +41,35 @@ int openRegularFile(const QString &path, ReadResult::Status &status)
 
 } // namespace
 
-ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *trace)
+ReadResult::Status openDataFile(const QString &path, QFile &file)
 {
-    ReadResult result;
+    ReadResult::Status status = ReadResult::Status::Missing;
     if (path.isEmpty())
-        return result;
-
-    const int fd = openRegularFile(path, result.status);
+        return status;
+    const int fd = openRegularFile(path, status);
     if (fd < 0)
-        return result;
-
-    QFile file;
+        return status;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        result.status = ReadResult::Status::Unreadable;
-        return result;
+        return ReadResult::Status::Unreadable;
     }
+    return ReadResult::Status::Read;
+}
 
-    ItemReader reader(&file);
+ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *trace)
+{
+    QFile file;
+    ReadResult result;
+    result.status = openDataFile(path, file);
+    if (result.status != ReadResult::Status::Read)
+        return result;
+    return readQuestionSet(&file, QAData, trace);
+}
+
+ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *trace)
+{
+    ReadResult result;
+    ItemReader reader(device);
     while (result.count < QuestionSet::ItemCount && !reader.atEnd()) {
         QString item = reader.readItem();
         // An item the byte limit cut short was never given whole.
@@ -80,6 +91,11 @@ ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *
             continue;
         if (trace->ignoredItems++ == 0)
             trace->firstIgnoredLine = reader.itemLine();
+    }
+    if (trace) {
+        trace->format.encoding = reader.encoding();
+        trace->format.byteOrderMark = reader.byteOrderMark();
+        trace->format.lineEnd = reader.firstLineEnd().value_or(ItemReader::LineEnd::CrLf);
     }
     return result;
 }

@@ -3,6 +3,7 @@
 #include "board/caption.h"
 #include "board/metrics.h"
 #include "data/gamestate.h"
+#include "data/showntext.h"
 #include "question/textfit.h"
 #include "ui/clickablefield.h"
 #include "ui/colorvalue.h"
@@ -127,9 +128,10 @@ void QAGrid::setQuestionText(const QString &text)
 
 void QAGrid::toggleAnswer()
 {
-    const QString &question = m_state.QAData[m_state.QIndex];
+    const QString question = shownText(m_state.QAData[m_state.QIndex]);
     if (!m_state.AnswerShown) {
-        setQuestionText(question + QLatin1String("\r\n\r\n") + m_state.QAData[fieldSlot(recordOfQuestion(m_state.QIndex), RecordField::Answer)]);
+        const QString &answer = m_state.QAData[fieldSlot(recordOfQuestion(m_state.QIndex), RecordField::Answer)];
+        setQuestionText(question + QLatin1String("\r\n\r\n") + shownText(answer));
         m_text3->setText(QStringLiteral("Hide Answer"));
         m_state.AnswerShown = true;
     } else {

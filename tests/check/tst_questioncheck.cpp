@@ -2,6 +2,7 @@
 #include "check/reportformat.h"
 #include "common/fixtures.h"
 #include "data/questionset.h"
+#include "data/showntext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,6 +35,8 @@ QString kindName(CheckWarning::Kind kind)
         return QStringLiteral("too-long");
     case CheckWarning::Kind::IgnoredItems:
         return QStringLiteral("ignored");
+    case CheckWarning::Kind::CutShort:
+        return QStringLiteral("cut-short");
     }
     return {};
 }
@@ -259,6 +262,21 @@ void tst_QuestionCheck::warnings_data()
     longAnswer[0] = QStringLiteral("1280");
     QTest::newRow("length: a wider board makes room") << "file" << itemsFile(longAnswer) << QStringList()
                                                       << QString();
+
+    // The game shows a bounded part of a huge item; a huge colour is not shown.
+    QStringList huge = withItem(items, labelSlot(2, 1), QString(LongestShownText + 1, u'w'));
+    huge[questionSlot(5, 4)] = QStringLiteral("word ").repeated(LongestShownText);
+    huge[colorSlot(6, 1)] = QString(LongestShownText + 1, u'c');
+    QTest::newRow("length: items cut short")
+        << "file" << itemsFile(huge)
+        << QStringList{QStringLiteral("cut-short 2.1 label line %1").arg(recordLine(2, 1)),
+                       QStringLiteral("too-long 5.4 question line %1").arg(recordLine(5, 4)),
+                       QStringLiteral("cut-short 5.4 question line %1").arg(recordLine(5, 4)),
+                       QStringLiteral("unknown-colour 6.1 colour line %1").arg(recordLine(6, 1))}
+        << "the label has 10001 characters; the game shows it cut short, the first 10000 and then \"\u2026\"";
+    QTest::newRow("length: an item just short enough")
+        << "file" << itemsFile(withItem(items, labelSlot(2, 1), QString(LongestShownText, u'w'))) << QStringList()
+        << QString();
 
     QTest::newRow("extra: notes after the last answer")
         << "file" << itemsFile(items) + "Note one,note two\n\nNote three\n"

@@ -6,6 +6,7 @@
 #include "common/fixtures.h"
 #include "common/testgame.h"
 #include "data/gamestate.h"
+#include "data/showntext.h"
 #include "question/qagrid.h"
 #include "ui/colorvalue.h"
 
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void usedTileOpensInTheUsedColor();
     void textsAreShownAsPlainText_data();
     void textsAreShownAsPlainText();
+    void longTextsAreShownCutShort_data();
+    void longTextsAreShownCutShort();
     void textFitsTheVisibleArea_data();
     void textFitsTheVisibleArea();
     void headingIsShrunkToFit_data();
@@ -282,6 +285,48 @@ void tst_QAGrid::textsAreShownAsPlainText()
             QVERIFY(!format.isAnchor());
         }
     }
+}
+
+void tst_QAGrid::longTextsAreShownCutShort_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("text");
+
+    const QString word(1 << 20, u'x');
+    const QString manyWords = QStringLiteral("lorem ipsum ").repeated((1 << 20) / 12);
+    QTest::newRow("question: one 1 MiB word") << questionSlot(3, 4) << word;
+    QTest::newRow("question: 1 MiB of words") << questionSlot(3, 4) << manyWords;
+    QTest::newRow("answer: 1 MiB of words") << answerSlot(3, 4) << manyWords;
+    QTest::newRow("label: one 1 MiB word") << labelSlot(3, 4) << word;
+    QTest::newRow("category, the heading tile's caption: 1 MiB of words") << categorySlot(3, 4) << manyWords;
+}
+
+// Megabytes handed to a text layout stall the window for minutes: every
+// field shows a bounded part, which ends with the mark.
+void tst_QAGrid::longTextsAreShownCutShort()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, text);
+
+    m_items[slot] = text;
+    build();
+    const QString category = shownText(m_items[categorySlot(3, 4)]);
+    const QString label = shownText(m_items[labelSlot(3, 4)]);
+    const QString question = shownText(m_items[questionSlot(3, 4)]);
+    const QString answer = shownText(m_items[answerSlot(3, 4)]);
+    QVERIFY(shownText(text).endsWith(CutShortMark));
+    QCOMPARE(m_game->board.tile(3, 0)->text(), category);
+    QCOMPARE(m_game->board.tile(3, 4)->text(), label);
+
+    open(3, 4);
+    QCOMPARE(field("Text2")->text(), category + QLatin1String(" -- ") + label);
+    QCOMPARE(text1()->toPlainText(), question);
+    click("Text3");
+    QCOMPARE(text1()->toPlainText(), question + QLatin1String("\n\n") + answer);
+    click("Text3");
+    QCOMPARE(text1()->toPlainText(), question);
+    click("Text4");
+    QVERIFY(text1()->toPlainText().isEmpty());
 }
 
 void tst_QAGrid::textFitsTheVisibleArea_data()
