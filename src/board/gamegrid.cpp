@@ -57,8 +57,10 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
         connect(group, &QButtonGroup::idClicked, this, [this, column](int row) { tileClicked(column, row); });
     }
 
-    connect(m_colors, &TileColors::colorChanged, this,
-            [this](int column, int row, quint32 value) { tile(column, row)->setColorValue(value); });
+    connect(m_colors, &TileColors::colorChanged, this, [this](int column, int row, quint32 value) {
+        tile(column, row)->setColorValue(value);
+        markLitTile();
+    });
     connect(m_newGame, &QPushButton::clicked, this, &GameGrid::newGameClicked);
     connect(&m_question, &QAGrid::backToBoardRequested, this, &QWidget::show);
     connect(&m_question, &QAGrid::fullScreenToggleRequested, this, &GameGrid::toggleFullScreen);
@@ -112,6 +114,19 @@ void GameGrid::SetupGrid()
     m_question.layOut(m_metrics);
     setWindowState(windowState() | Qt::WindowMaximized);
     m_newGame->move(boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10)));
+}
+
+void GameGrid::markLitTile()
+{
+    // Lit is a colour value that a tile coloured "White" shows too.
+    const QPoint lit = m_picker->litTile();
+    if (lit == m_marked)
+        return;
+    if (!m_marked.isNull())
+        tile(m_marked.x(), m_marked.y())->setLit(false);
+    m_marked = lit;
+    if (!m_marked.isNull())
+        tile(m_marked.x(), m_marked.y())->setLit(true);
 }
 
 void GameGrid::tileClicked(int column, int row)
