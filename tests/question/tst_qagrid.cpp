@@ -329,7 +329,12 @@ void tst_QAGrid::longTextsAreShownCutShort()
     QCOMPARE(m_game->board.tile(3, 4)->text(), label);
 
     open(3, 4);
-    QCOMPARE(field("Text2")->text(), category + QLatin1String(" -- ") + label);
+    // Too wide for the heading even at the floor, the heading is elided too.
+    const QString heading = category + QLatin1String(" -- ") + label;
+    const QString shownHeading = field("Text2")->text();
+    QVERIFY2(shownHeading == heading
+                 || (shownHeading.endsWith(QChar(0x2026)) && heading.startsWith(shownHeading.chopped(1))),
+             qPrintable(shownHeading.left(80)));
     QCOMPARE(text1()->toPlainText(), question);
     click("Text3");
     QCOMPARE(text1()->toPlainText(), question + QLatin1String("\n\n") + answer);
