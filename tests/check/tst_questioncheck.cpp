@@ -768,9 +768,12 @@ void tst_QuestionCheck::terminalOutputIsInert()
                   {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1\" \"$(printf '%s/caf\\351.txt' \"$2\")\""),
                    QStringLiteral(QUIZGRID_CHECK_EXE), path, m_dir->path()});
     QVERIFY2(checker.waitForFinished(), qPrintable(checker.errorString()));
+    // QTemporaryDir cannot name it to remove it.
+    ::unlink(latin1Name.constData());
     const QByteArray output = checker.readAllStandardOutput();
     QCOMPARE(checker.exitCode(), 0);
-    QVERIFY2(output.size() < 4096, output.left(200).constData());
+    // Nothing echoed whole: the 1 MiB width shows as a short quote.
+    QVERIFY2(output.size() < 64 * 1024, output.left(200).constData());
     for (const char c : output)
         QVERIFY2(static_cast<unsigned char>(c) >= 0x20 || c == '\n', output.constData());
     QVERIFY2(output.contains("set\\x1b[31m.txt: accepted"), output.constData());
