@@ -10,12 +10,13 @@ struct ReadResult
     enum class Status {
         Read,          // the file was read (its items may still be too few)
         Missing,
-        NotRegularFile, // a directory, FIFO, device or socket: never read
+        NotRegularFile, // a directory, FIFO, device or socket: never opened
         Unreadable,    // could not be opened, e.g. no permission
         ReadFailed,    // opened, but reading broke off
     };
 
     Status status = Status::Missing;
+    int error = 0;             // errno, when the path could not be looked at or opened
     int count = 0;             // items stored in the question set
     bool limitReached = false; // the byte limit cut the file short
 
