@@ -429,7 +429,7 @@ public:
     {
         if (!readQuestionSet(gameDir + QLatin1Char('/') + sampleName, m_set).accepted())
             fail(QStringLiteral("the sample set is not accepted"));
-        m_metrics = boardMetrics(m_set[0], QSize(XSession::ScreenWidth, XSession::ScreenHeight));
+        m_metrics = boardMetrics(m_set[0], session.screenSize());
         // Tiles with a colour of their own: the last one tells that the
         // board is drawn and is never opened; the first few are opened.
         std::vector<QPoint> colored;
@@ -479,7 +479,7 @@ public:
                 m_display.idle(Second / 4);
 
             // The answer shows under the question, and the toggle's caption changes.
-            const QRect area = questionArea(m_metrics).intersected(QRect(0, 0, XSession::ScreenWidth, 960));
+            const QRect area = questionArea(m_metrics).intersected(QRect(0, 0, m_session.screenSize().width(), 960));
             const QImage questionShown = m_display.grab(question, area);
             const QImage toggleShown = m_display.grab(question, QuestionToggle);
             cpuBefore = cpuTime(pid);
@@ -509,7 +509,7 @@ public:
         m_display.idle(Second / 2);
         addFlashes(damage, figures.flash);
 
-        const QPoint newGame = QRect(boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10)), NewGameSize).center();
+        const QPoint newGame = newGamePlace(m_metrics).center();
         bool firstNewGame = true;
         for (int round = 0; round < HugeRoundsPerRun; ++round) {
             double hugeWork = 0;
@@ -578,7 +578,7 @@ private:
 
     QPoint tileCentre(QPoint tile) const
     {
-        return boardUnitsToPixels(tileRect(m_metrics, tile.x(), tile.y())).center();
+        return tilePlace(m_metrics, BoardTile{tile.x(), tile.y()}).center();
     }
 
     // The program's CPU over IdleSpan, in percent of one core; first the
@@ -623,7 +623,7 @@ private:
     xcb_window_t waitBoardDrawn(qint64 since, qint64 *drawn = nullptr)
     {
         xcb_window_t board = 0;
-        const QRect witness = boardUnitsToPixels(tileRect(m_metrics, m_witness.x(), m_witness.y()));
+        const QRect witness = tilePlace(m_metrics, BoardTile{m_witness.x(), m_witness.y()});
         const qint64 at = waitDrawn(QStringLiteral("Game Grid"), since, &board, [&](xcb_window_t window) {
             return dominantColor(m_display.grab(window, witness), QRect(QPoint(), witness.size()))
                    == tileColor(m_witness);
@@ -679,7 +679,7 @@ private:
             return !shot.isNull() && highlightedRow(shot, files, y, top, height);
         };
         if (m_rowHeight == 0) {
-            m_display.click(chooser, QPoint(ChooserFiles.center().x(), ChooserFiles.top() + 8));
+            m_display.click(chooser, ChooserFirstFile);
             if (!m_display.waitFor(5 * Second, [&] { return highlighted(8, &m_rowTop, &m_rowHeight); }))
                 fail(QStringLiteral("the file list shows no highlight"));
         }
@@ -756,8 +756,8 @@ QString machine()
         .arg(QThread::idealThreadCount())
         .arg(memory, 0, 'f', 0)
         .arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion(), QString::fromLatin1(qVersion()))
-        .arg(XSession::ScreenWidth)
-        .arg(XSession::ScreenHeight);
+        .arg(XSession::DefaultScreen.width())
+        .arg(XSession::DefaultScreen.height());
 }
 
 void print(Figures &figures, int runs)

@@ -24,9 +24,10 @@ BENCH_PACKAGES=(pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev linux-p
 # The sanitizer and fuzz build: clang with its sanitizer and libFuzzer runtimes.
 SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
 
-# Usage: configure_sanitizer_build SOURCE_DIR BUILD_DIR
-# The ASan+UBSan build of everything, tests and fuzz targets included.
+# Usage: configure_sanitizer_build SOURCE_DIR BUILD_DIR [FUZZ_SECONDS]
+# The ASan+UBSan build of everything, tests and fuzz targets included; its
+# fuzz test runs FUZZ_SECONDS, 60 unless given.
 configure_sanitizer_build() {
     CC=clang CXX=clang++ cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZGRID_WERROR=ON \
-        -DBUILD_TESTING=ON -DQUIZGRID_SANITIZE=ON -DQUIZGRID_FUZZ=ON >/dev/null
+        -DBUILD_TESTING=ON -DQUIZGRID_SANITIZE=ON -DQUIZGRID_FUZZ=ON -DQUIZGRID_FUZZ_SECONDS="${3:-60}" >/dev/null
 }

@@ -2,6 +2,9 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr qint64 BlockSize = 64 * 1024;
@@ -15,17 +18,6 @@ constexpr char16_t Cp1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString fromWindows1252(const QByteArray &bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        *out++ = (b >= 0x80 && b < 0xa0) ? QChar(Cp1252High[b - 0x80]) : QChar(b);
-    }
-    return text;
-}
-
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
@@ -37,6 +29,35 @@ bool isLineEnd(QChar c)
 }
 
 } // namespace
+
+QString fromWindows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        *out++ = (b >= 0x80 && b < 0xa0) ? QChar(Cp1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+std::optional<QByteArray> toWindows1252(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xa0 && u <= 0xff)) {
+            *out++ = char(u);
+            continue;
+        }
+        const auto high = std::find(std::begin(Cp1252High), std::end(Cp1252High), u);
+        if (high == std::end(Cp1252High))
+            return std::nullopt;
+        *out++ = char(0x80 + (high - std::begin(Cp1252High)));
+    }
+    return bytes;
+}
 
 ItemReader::ItemReader(QIODevice *device, qint64 byteLimit)
     : m_device(device)
@@ -59,12 +80,15 @@ void ItemReader::detectEncoding(const QByteArray &block)
     QByteArray rest = block;
     if (block.startsWith("\xef\xbb\xbf")) {
         m_encoding = Encoding::Utf8;
+        m_byteOrderMark = true;
         rest = block.mid(3);
     } else if (block.startsWith("\xff\xfe")) {
         m_encoding = Encoding::Utf16LE;
+        m_byteOrderMark = true;
         rest = block.mid(2);
     } else if (block.startsWith("\xfe\xff")) {
         m_encoding = Encoding::Utf16BE;
+        m_byteOrderMark = true;
         rest = block.mid(2);
     } else {
         QStringDecoder trial(QStringConverter::Utf8);
@@ -144,8 +168,13 @@ bool ItemReader::peek(QChar &c)
 void ItemReader::finishLineEnd(QChar first)
 {
     QChar next;
-    if (first == u'\r' && peek(next) && next == u'\n')
+    LineEnd kind = first == u'\n' ? LineEnd::Lf : LineEnd::Cr;
+    if (first == u'\r' && peek(next) && next == u'\n') {
         ++m_pos;
+        kind = LineEnd::CrLf;
+    }
+    if (!m_firstLineEnd)
+        m_firstLineEnd = kind;
     ++m_line;
 }
 

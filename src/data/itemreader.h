@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <optional>
+
 class QIODevice;
 
 // Reads a data file as a sequence of items, streaming: it takes from the
@@ -24,6 +26,7 @@ class ItemReader
 {
 public:
     enum class Encoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
+    enum class LineEnd { CrLf, Lf, Cr };
 
     static constexpr qint64 DefaultByteLimit = 16 * 1024 * 1024;
 
@@ -38,6 +41,10 @@ public:
     // Line (from 1) on which the item last read began.
     int itemLine() const { return m_itemLine; }
     Encoding encoding();
+    // The file began with a byte-order mark; known once encoding() is.
+    bool byteOrderMark() const { return m_byteOrderMark; }
+    // The first line end read, if any line end has been read yet.
+    std::optional<LineEnd> firstLineEnd() const { return m_firstLineEnd; }
     bool limitReached() const { return m_limitReached; }
     // The item last read was cut off by the byte limit, not ended by a
     // separator, a closing quote or the end of the file.
@@ -60,6 +67,8 @@ private:
     bool m_itemCut = false;
     bool m_readFailed = false;
     Encoding m_encoding = Encoding::Utf8;
+    bool m_byteOrderMark = false;
+    std::optional<LineEnd> m_firstLineEnd;
     std::unique_ptr<QStringDecoder> m_decoder;
     QString m_text;
     qsizetype m_pos = 0;
@@ -67,5 +76,19 @@ private:
     int m_itemLine = 1;
 };
 
+// How a data file's text was stored, so that a save can store it alike.
+struct TextFormat
+{
+    ItemReader::Encoding encoding = ItemReader::Encoding::Utf8;
+    bool byteOrderMark = false; // UTF-8 only; UTF-16 always has one
+    ItemReader::LineEnd lineEnd = ItemReader::LineEnd::CrLf;
+
+    bool operator==(const TextFormat &) const = default;
+};
+
 // Replaces every "<BR>", in any letter case, by CR LF.
 void replaceLineBreakMarkers(QString &item);
+
+// Windows-1252 both ways; nothing when a character has no byte there.
+QString fromWindows1252(const QByteArray &bytes);
+std::optional<QByteArray> toWindows1252(QStringView text);

@@ -26,30 +26,30 @@ ReadResult::Status statusOf(int error)
 // opening would release a writer waiting on it) or a device is never opened.
 // The open itself cannot block even if a FIFO was swapped in since, and the
 // opened descriptor must still be the regular file that was looked at.
-int openRegularFile(const QString &path, ReadResult &result)
+int openRegularFile(const QString &path, ReadResult::Status &status, int &error)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat looked;
     if (::stat(name.constData(), &looked) != 0) {
-        result.error = errno;
-        result.status = statusOf(errno);
+        error = errno;
+        status = statusOf(errno);
         return -1;
     }
     if (!S_ISREG(looked.st_mode)) {
-        result.status = ReadResult::Status::NotRegularFile;
+        status = ReadResult::Status::NotRegularFile;
         return -1;
     }
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        result.error = errno;
-        result.status = statusOf(errno);
+        error = errno;
+        status = statusOf(errno);
         return -1;
     }
     struct stat opened;
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != looked.st_dev
         || opened.st_ino != looked.st_ino) {
         ::close(fd);
-        result.status = ReadResult::Status::NotRegularFile;
+        status = ReadResult::Status::NotRegularFile;
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -58,24 +58,38 @@ int openRegularFile(const QString &path, ReadResult &result)
 
 } // namespace
 
-ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *trace)
+ReadResult::Status openDataFile(const QString &path, QFile &file, int *error)
 {
-    ReadResult result;
+    ReadResult::Status status = ReadResult::Status::Missing;
     if (path.isEmpty())
-        return result;
-
-    const int fd = openRegularFile(path, result);
+        return status;
+    int openError = 0;
+    const int fd = openRegularFile(path, status, openError);
+    if (error)
+        *error = openError;
     if (fd < 0)
-        return result;
-
-    QFile file;
+        return status;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        result.status = ReadResult::Status::Unreadable;
-        return result;
+        return ReadResult::Status::Unreadable;
     }
+    return ReadResult::Status::Read;
+}
 
-    ItemReader reader(&file);
+ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *trace)
+{
+    QFile file;
+    ReadResult result;
+    result.status = openDataFile(path, file, &result.error);
+    if (result.status != ReadResult::Status::Read)
+        return result;
+    return readQuestionSet(&file, QAData, trace);
+}
+
+ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *trace)
+{
+    ReadResult result;
+    ItemReader reader(device);
     while (result.count < QuestionSet::ItemCount && !reader.atEnd()) {
         QString item = reader.readItem();
         // An item the byte limit cut short was never given whole.
@@ -97,6 +111,11 @@ ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *
             continue;
         if (trace->ignoredItems++ == 0)
             trace->firstIgnoredLine = reader.itemLine();
+    }
+    if (trace) {
+        trace->format.encoding = reader.encoding();
+        trace->format.byteOrderMark = reader.byteOrderMark();
+        trace->format.lineEnd = reader.firstLineEnd().value_or(ItemReader::LineEnd::CrLf);
     }
     return result;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "data/itemreader.h"
+
 #include <QList>
 #include <QString>
 
+class QFile;
+class QIODevice;
 class QuestionSet;
 
 struct ReadResult
@@ -29,6 +33,7 @@ struct ReadTrace
     QList<int> lines;         // line on which each stored item began
     int ignoredItems = 0;     // non-empty items after the 186th, up to the byte limit
     int firstIgnoredLine = 0;
+    TextFormat format;        // how the file's text was stored
 };
 
 // Reads the data file at `path` into QAData from slot 0 on, one non-empty
@@ -37,3 +42,11 @@ struct ReadTrace
 // within this call. With a trace, the rest of the file is read too, only to
 // count what the game leaves unread.
 ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *trace = nullptr);
+
+// The same from an open device, for texts that are not files yet.
+ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *trace = nullptr);
+
+// Opens `path` for reading as Select does, if it is a regular file; the
+// status says why not otherwise, and `error` gives the errno of a path that
+// could not be looked at or opened.
+ReadResult::Status openDataFile(const QString &path, QFile &file, int *error = nullptr);

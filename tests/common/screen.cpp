@@ -1,5 +1,8 @@
 #include "common/screen.h"
 
+#include "board/metrics.h"
+#include "data/questionset.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QHash>
@@ -50,6 +53,51 @@ int countPixels(const QImage &image, QRect rect, QColor color)
             count += (image.pixel(x, y) & RGB_MASK) == (color.rgb() & RGB_MASK);
     }
     return count;
+}
+
+QString tileText(BoardTile tile)
+{
+    return QStringLiteral("(%1, %2)").arg(tile.column).arg(tile.row);
+}
+
+QRect tilePlace(const BoardMetrics &metrics, BoardTile tile)
+{
+    return boardUnitsToPixels(tileRect(metrics, tile.column, tile.row));
+}
+
+QRect newGamePlace(const BoardMetrics &metrics)
+{
+    return QRect(boardUnitsToPixels(QPoint(metrics.LeftMargin, 10)), NewGameSize);
+}
+
+QString boardMismatch(const QImage &shot, const BoardMetrics &metrics, QPoint origin,
+                      const std::function<QColor(BoardTile)> &expected)
+{
+    QStringList wrong;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row) {
+            const BoardTile tile{column, row};
+            const QColor shown = dominantColor(shot, tilePlace(metrics, tile).translated(origin));
+            if (shown != expected(tile)) {
+                wrong << QStringLiteral("tile %1 shows %2, not %3")
+                             .arg(tileText(tile), shown.name(), expected(tile).name());
+            }
+        }
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
+QList<BoardTile> litQuestionTiles(const QImage &shot, const BoardMetrics &metrics, QPoint origin)
+{
+    QList<BoardTile> lit;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
+            const BoardTile tile{column, row};
+            if (dominantColor(shot, tilePlace(metrics, tile).translated(origin)) == litWhite())
+                lit << tile;
+        }
+    }
+    return lit;
 }
 
 QStringList chooserOrder(const QString &dir)

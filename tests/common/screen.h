@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QRect>
 #include <QStringList>
 
+#include <functional>
+
+struct BoardMetrics;
 class QImage;
 
 // What a person sees of the program, for tools that drive it from outside:
@@ -13,12 +17,27 @@ class QImage;
 // The chooser: Select and the file list.
 inline constexpr QRect ChooserSelect(24, 40, 161, 33);
 inline constexpr QRect ChooserFiles(192, 40, 353, 461);
+// Where a click picks the first file of the list.
+inline constexpr QPoint ChooserFirstFile(ChooserFiles.center().x(), ChooserFiles.top() + 8);
 // The question window: answer toggle, Next Question and heading.
 inline constexpr QRect QuestionToggle(112, 32, 289, 45);
 inline constexpr QRect QuestionNext(552, 32, 289, 45);
 inline constexpr QRect QuestionHeading(264, 96, 441, 45);
 // The New Game button's size; its place follows the board's metrics.
 inline constexpr QSize NewGameSize(81, 25);
+
+// Tile (column, row): column 1..7, row 0..4, row 0 the heading tile.
+struct BoardTile
+{
+    int column = 0;
+    int row = 0;
+    bool operator==(const BoardTile &) const = default;
+};
+QString tileText(BoardTile tile);
+
+// Places on the board, in its client area, for the board's metrics.
+QRect tilePlace(const BoardMetrics &metrics, BoardTile tile);
+QRect newGamePlace(const BoardMetrics &metrics);
 
 QColor usedGrey();
 QColor litWhite();
@@ -29,6 +48,13 @@ QColor nameColor(const QString &name);
 // over a background does not decide.
 QColor dominantColor(const QImage &image, QRect rect);
 int countPixels(const QImage &image, QRect rect, QColor color);
+
+// What `shot` shows of a board whose client area starts at `origin`: every
+// tile that does not show its `expected` colour, said for a person, or
+// nothing when all do; and the question tiles shown lit.
+QString boardMismatch(const QImage &shot, const BoardMetrics &metrics, QPoint origin,
+                      const std::function<QColor(BoardTile)> &expected);
+QList<BoardTile> litQuestionTiles(const QImage &shot, const BoardMetrics &metrics, QPoint origin);
 
 // The files of `dir` in the order the chooser lists them: by name, numbers
 // by value, letter case ignored; hidden ones left out.

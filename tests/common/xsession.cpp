@@ -1,9 +1,13 @@
 #include "common/xsession.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QThread>
 
-XSession::XSession() = default;
+XSession::XSession(QSize screen)
+    : m_screen(screen)
+{
+}
 
 XSession::~XSession()
 {
@@ -25,7 +29,7 @@ bool XSession::start(QString *error)
     m_server.setStandardErrorFile(QProcess::nullDevice());
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight), QStringLiteral("-nolisten"),
+                    QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()), QStringLiteral("-nolisten"),
                     QStringLiteral("tcp")});
     if (!m_server.waitForStarted(5000)) {
         *error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
@@ -83,4 +87,79 @@ QByteArray XSession::run(const QString &program, const QStringList &arguments, b
     if (ok)
         *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     return process.readAllStandardOutput();
+}
+
+QStringList XSession::visibleWindows(const QString &pattern) const
+{
+    const QByteArray out = run(QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                pattern});
+    return QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString XSession::waitForWindow(const QString &caption, int ms) const
+{
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$');
+    const QDeadlineTimer deadline(ms);
+    do {
+        const QStringList windows = visibleWindows(pattern);
+        if (!windows.isEmpty())
+            return windows.constFirst();
+        QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
+bool XSession::waitUntilGone(const QString &caption, int ms) const
+{
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$');
+    const QDeadlineTimer deadline(ms);
+    do {
+        if (visibleWindows(pattern).isEmpty())
+            return true;
+        QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+QRect XSession::geometry(const QString &window) const
+{
+    const QString info = QString::fromLatin1(run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}));
+    const auto field = [&info](const char *name) {
+        const QRegularExpression pattern(QLatin1String(name) + QStringLiteral(":\\s+(-?\\d+)"));
+        return pattern.match(info).captured(1).toInt();
+    };
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+}
+
+bool XSession::isMaximised(const QString &window) const
+{
+    const QByteArray state =
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
+    return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+void XSession::click(const QString &window, QPoint position) const
+{
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(position.x()),
+         QString::number(position.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void XSession::activate(const QString &window) const
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+}
+
+void XSession::key(const QString &keys) const
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+}
+
+QImage XSession::grab() const
+{
+    bool ok = false;
+    const QByteArray png =
+        run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}, &ok);
+    return ok ? QImage::fromData(png, "PNG") : QImage();
 }

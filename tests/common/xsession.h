@@ -1,19 +1,23 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 // A private X display for driving the real program: Xvfb with openbox on
 // it, so that windows are framed, placed and maximised by a real window
-// manager. Both are ended when the session is destroyed.
+// manager. Both are ended when the session is destroyed. scripts/xsession.sh
+// is the same for shell scripts.
 class XSession
 {
 public:
-    static constexpr int ScreenWidth = 1280;
-    static constexpr int ScreenHeight = 1024;
+    static constexpr QSize DefaultScreen{1280, 1024};
 
-    XSession();
+    explicit XSession(QSize screen = DefaultScreen);
     ~XSession();
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
@@ -22,6 +26,7 @@ public:
     // runs. On failure `error` says why.
     bool start(QString *error);
 
+    QSize screenSize() const { return m_screen; }
     QString display() const { return m_display; }
     // The caller's environment with DISPLAY set to this session and Qt on
     // the X11 platform.
@@ -31,7 +36,31 @@ public:
     // `ok` tells whether it ran and exited with status 0.
     QByteArray run(const QString &program, const QStringList &arguments, bool *ok = nullptr) const;
 
+    // Windows by caption: `pattern` is a regular expression that may match
+    // part of it; `caption` in the waits below is the whole caption.
+    QStringList visibleWindows(const QString &pattern = QStringLiteral(".")) const;
+    // The first visible window called `caption` once there is one; empty
+    // when none shows within `ms`.
+    QString waitForWindow(const QString &caption, int ms = 10000) const;
+    // True once no visible window is called `caption`, false after `ms`.
+    bool waitUntilGone(const QString &caption, int ms = 10000) const;
+
+    // The window's client area on the screen.
+    QRect geometry(const QString &window) const;
+    bool isMaximised(const QString &window) const;
+    // A left click at `position` in the window's client area.
+    void click(const QString &window, QPoint position) const;
+    // Gives `window` the focus, as a click on its frame does, and waits
+    // until it has it.
+    void activate(const QString &window) const;
+    // Types `keys` (xdotool's names: "alt+F4", "Next") into the focused window.
+    void key(const QString &keys) const;
+
+    // The whole screen as a person sees it; null when it cannot be taken.
+    QImage grab() const;
+
 private:
+    QSize m_screen;
     QProcess m_server;
     QProcess m_windowManager;
     QString m_display;

@@ -4,6 +4,7 @@
 // every file the program opens.
 
 #include "board/metrics.h"
+#include "board/picker.h"
 #include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/xsession.h"
@@ -24,21 +25,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-struct Tile
-{
-    int column;
-    int row;
-    bool operator==(const Tile &) const = default;
-};
-
-QString tileText(Tile tile)
-{
-    return QStringLiteral("(%1, %2)").arg(tile.column).arg(tile.row);
-}
-
-} // namespace
+using Tile = BoardTile;
 
 class tst_Game : public QObject
 {
@@ -67,17 +54,14 @@ private:
     // Screenshots until `check` finds nothing wrong or `ms` pass; the last
     // screenshot is kept as `label`. Returns what was still wrong.
     QString tryUntil(const QString &label, const Check &check, int ms = 10000);
-    QImage grab();
+    // Screenshots until two in a row are the same, so nothing moves; keeps
+    // the last as `label`.
+    QImage settled(const QString &label, int ms = 10000);
     void keep(const QImage &shot, const QString &label);
 
-    QStringList visibleWindows(const QString &caption = QStringLiteral(".")) const;
-    QString waitForWindow(const QString &caption, int ms = 10000) const;
-    bool waitUntilGone(const QString &caption, int ms = 10000) const;
-    QRect geometry(const QString &window) const;
-    bool isMaximised(const QString &window) const;
-    void click(const QString &window, QPoint position) const;
-
-    // Picks `name` in the chooser's file list and clicks Select.
+    // Highlights `name` in the chooser's file list and sees it highlighted.
+    void pickFile(const QString &name);
+    // Picks `name` and clicks Select.
     void selectFile(const QString &name);
     // Clicks New Game and sees the chooser come back in the board's place.
     void pressNewGame();
@@ -180,13 +164,15 @@ void tst_Game::cleanupTestCase()
         QDir(m_outputDir).removeRecursively();
 }
 
-QImage tst_Game::grab()
+QImage tst_Game::settled(const QString &label, int ms)
 {
-    const QString path = m_temp.filePath(QStringLiteral("shot.png"));
-    QFile::remove(path);
-    bool ok = false;
-    m_x.run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}, &ok);
-    return ok ? QImage(path) : QImage();
+    QImage last;
+    const QString problem = tryUntil(label, [&last](const QImage &shot) {
+        const bool same = shot == last;
+        last = shot;
+        return same ? QString() : QStringLiteral("the screen changes");
+    }, ms);
+    return problem.isEmpty() ? last : QImage();
 }
 
 void tst_Game::keep(const QImage &shot, const QString &label)
@@ -198,7 +184,7 @@ QString tst_Game::tryUntil(const QString &label, const Check &check, int ms)
 {
     const QDeadlineTimer deadline(ms);
     for (;;) {
-        const QImage shot = grab();
+        const QImage shot = m_x.grab();
         const QString problem = shot.isNull() ? QStringLiteral("no screenshot") : check(shot);
         if (problem.isEmpty() || deadline.hasExpired()) {
             keep(shot, label);
@@ -208,74 +194,17 @@ QString tst_Game::tryUntil(const QString &label, const Check &check, int ms)
     }
 }
 
-QStringList tst_Game::visibleWindows(const QString &caption) const
-{
-    const QByteArray out = m_x.run(QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--name"), caption});
-    return QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QString tst_Game::waitForWindow(const QString &caption, int ms) const
-{
-    const QString pattern = QLatin1Char('^') + caption + QLatin1Char('$');
-    const QDeadlineTimer deadline(ms);
-    do {
-        const QStringList windows = visibleWindows(pattern);
-        if (!windows.isEmpty())
-            return windows.constFirst();
-        QThread::msleep(20);
-    } while (!deadline.hasExpired());
-    return {};
-}
-
-bool tst_Game::waitUntilGone(const QString &caption, int ms) const
-{
-    const QString pattern = QLatin1Char('^') + caption + QLatin1Char('$');
-    const QDeadlineTimer deadline(ms);
-    do {
-        if (visibleWindows(pattern).isEmpty())
-            return true;
-        QThread::msleep(20);
-    } while (!deadline.hasExpired());
-    return false;
-}
-
-QRect tst_Game::geometry(const QString &window) const
-{
-    const QString info = QString::fromLatin1(m_x.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}));
-    const auto field = [&info](const char *name) {
-        const QRegularExpression pattern(QLatin1String(name) + QStringLiteral(":\\s+(-?\\d+)"));
-        return pattern.match(info).captured(1).toInt();
-    };
-    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
-}
-
-bool tst_Game::isMaximised(const QString &window) const
-{
-    const QByteArray state =
-        m_x.run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
-    return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
-}
-
-void tst_Game::click(const QString &window, QPoint position) const
-{
-    m_x.run(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(position.x()),
-             QString::number(position.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
-
-void tst_Game::selectFile(const QString &name)
+void tst_Game::pickFile(const QString &name)
 {
     const int index = int(chooserOrder(m_gameDir).indexOf(name));
     QVERIFY2(index >= 0, qPrintable(name));
-    const QPoint origin = geometry(m_chooser).topLeft();
+    const QPoint origin = m_x.geometry(m_chooser).topLeft();
     const QRect files = ChooserFiles.translated(origin);
 
     if (m_rowHeight == 0) {
         // The first row's highlight gives the rows' top and height.
-        const int firstRowY = ChooserFiles.top() + 8;
-        click(m_chooser, QPoint(ChooserFiles.center().x(), firstRowY));
+        const int firstRowY = ChooserFirstFile.y();
+        m_x.click(m_chooser, ChooserFirstFile);
         const QString problem = tryUntil(QStringLiteral("first-row"), [&](const QImage &shot) {
             int top = 0;
             if (!highlightedRow(shot, files, origin.y() + firstRowY, &top, &m_rowHeight))
@@ -288,7 +217,7 @@ void tst_Game::selectFile(const QString &name)
     }
 
     const int rowY = m_rowTop + m_rowHeight * index + m_rowHeight / 2;
-    click(m_chooser, QPoint(ChooserFiles.center().x(), rowY));
+    m_x.click(m_chooser, QPoint(ChooserFiles.center().x(), rowY));
     const QString problem = tryUntil(QStringLiteral("picked-") + name, [&](const QImage &shot) {
         int top = 0;
         int height = 0;
@@ -297,7 +226,14 @@ void tst_Game::selectFile(const QString &name)
         return picked ? QString() : name + QStringLiteral(" is not highlighted");
     });
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    click(m_chooser, ChooserSelect.center());
+}
+
+void tst_Game::selectFile(const QString &name)
+{
+    pickFile(name);
+    if (QTest::currentTestFailed())
+        return;
+    m_x.click(m_chooser, ChooserSelect.center());
 }
 
 bool tst_Game::loadSet(const QString &name)
@@ -305,7 +241,7 @@ bool tst_Game::loadSet(const QString &name)
     m_set.clear();
     if (!readQuestionSet(m_gameDir + QLatin1Char('/') + name, m_set).accepted())
         return false;
-    m_metrics = boardMetrics(m_set[0], QSize(XSession::ScreenWidth, XSession::ScreenHeight));
+    m_metrics = boardMetrics(m_set[0], m_x.screenSize());
     m_opened.clear();
     return true;
 }
@@ -321,42 +257,20 @@ QColor tst_Game::expectedColor(Tile tile) const
 
 QString tst_Game::boardMismatch(const QImage &shot, const std::function<QColor(Tile)> &expected) const
 {
-    const QPoint origin = geometry(m_board).topLeft();
-    QStringList wrong;
-    for (int column = 1; column <= ColumnCount; ++column) {
-        for (int row = 0; row <= RowCount; ++row) {
-            const Tile tile{column, row};
-            const QRect rect = boardUnitsToPixels(tileRect(m_metrics, column, row)).translated(origin);
-            const QColor shown = dominantColor(shot, rect);
-            if (shown != expected(tile)) {
-                wrong << QStringLiteral("tile %1 shows %2, not %3")
-                             .arg(tileText(tile), shown.name(), expected(tile).name());
-            }
-        }
-    }
-    return wrong.join(QStringLiteral("; "));
+    return ::boardMismatch(shot, m_metrics, m_x.geometry(m_board).topLeft(), expected);
 }
 
 QList<Tile> tst_Game::litQuestionTiles(const QImage &shot) const
 {
-    const QPoint origin = geometry(m_board).topLeft();
-    QList<Tile> lit;
-    for (int column = 1; column <= ColumnCount; ++column) {
-        for (int row = 1; row <= RowCount; ++row) {
-            const QRect rect = boardUnitsToPixels(tileRect(m_metrics, column, row)).translated(origin);
-            if (dominantColor(shot, rect) == litWhite())
-                lit << Tile{column, row};
-        }
-    }
-    return lit;
+    return ::litQuestionTiles(shot, m_metrics, m_x.geometry(m_board).topLeft());
 }
 
 void tst_Game::chooserAppearsAtStart()
 {
-    m_chooser = waitForWindow(QStringLiteral("Select Data File"));
+    m_chooser = m_x.waitForWindow(QStringLiteral("Select Data File"));
     QVERIFY2(!m_chooser.isEmpty(), "the chooser did not appear");
-    QCOMPARE(visibleWindows(), QStringList{m_chooser});
-    const QRect chooser = geometry(m_chooser);
+    QCOMPARE(m_x.visibleWindows(), QStringList{m_chooser});
+    const QRect chooser = m_x.geometry(m_chooser);
     QCOMPARE(chooser.size(), QSize(574, 530));
     // The list fills from the working directory: wait until it shows names.
     const QString problem = tryUntil(QStringLiteral("chooser"), [&chooser](const QImage &shot) {
@@ -376,10 +290,14 @@ void tst_Game::shortFileIsRefused()
     selectFile(QStringLiteral("too-short.txt"));
     if (QTest::currentTestFailed())
         return;
-    // Nothing may follow: give the program time to do something wrong.
-    QThread::msleep(1500);
-    QCOMPARE(visibleWindows(), QStringList{m_chooser});
-    keep(grab(), QStringLiteral("refused"));
+    // Nothing may follow. The program handles clicks in turn: once a later
+    // one shows, Select's is done, and once the screen stays the same, so is
+    // anything Select could have begun.
+    pickFile(QStringLiteral("general-knowledge.txt"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(!settled(QStringLiteral("refused")).isNull(), "the screen did not settle");
+    QCOMPARE(m_x.visibleWindows(), QStringList{m_chooser});
 }
 
 void tst_Game::selectShowsTheBoardMaximised()
@@ -388,12 +306,12 @@ void tst_Game::selectShowsTheBoardMaximised()
     selectFile(QStringLiteral("short-demo.txt"));
     if (QTest::currentTestFailed())
         return;
-    m_board = waitForWindow(QStringLiteral("Game Grid"));
+    m_board = m_x.waitForWindow(QStringLiteral("Game Grid"));
     QVERIFY2(!m_board.isEmpty(), "the board did not appear");
-    QVERIFY2(waitUntilGone(QStringLiteral("Select Data File")), "the chooser stayed");
-    QCOMPARE(visibleWindows(), QStringList{m_board});
-    QTRY_VERIFY_WITH_TIMEOUT(isMaximised(m_board), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(geometry(m_board).width() >= XSession::ScreenWidth - 16, 5000);
+    QVERIFY2(m_x.waitUntilGone(QStringLiteral("Select Data File")), "the chooser stayed");
+    QCOMPARE(m_x.visibleWindows(), QStringList{m_board});
+    QTRY_VERIFY_WITH_TIMEOUT(m_x.isMaximised(m_board), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_x.geometry(m_board).width() >= m_x.screenSize().width() - 16, 5000);
 
     const QString problem = tryUntil(QStringLiteral("board"), [this](const QImage &shot) {
         return boardMismatch(shot, [this](Tile tile) { return expectedColor(tile); });
@@ -407,17 +325,17 @@ void tst_Game::openingATileShowsItsQuestion()
     const QColor color = expectedColor(m_openedTile);
     QVERIFY2(color != usedGrey() && color != litWhite(), "the tile to open must have a colour of its own");
 
-    click(m_board, boardUnitsToPixels(tileRect(m_metrics, m_openedTile.column, m_openedTile.row)).center());
-    m_question = waitForWindow(QStringLiteral("QA Grid"));
+    m_x.click(m_board, tilePlace(m_metrics, m_openedTile).center());
+    m_question = m_x.waitForWindow(QStringLiteral("QA Grid"));
     QVERIFY2(!m_question.isEmpty(), "the question window did not appear");
-    QVERIFY2(waitUntilGone(QStringLiteral("Game Grid")), "the board stayed");
-    QCOMPARE(visibleWindows(), QStringList{m_question});
-    QTRY_VERIFY_WITH_TIMEOUT(isMaximised(m_question), 5000);
+    QVERIFY2(m_x.waitUntilGone(QStringLiteral("Game Grid")), "the board stayed");
+    QCOMPARE(m_x.visibleWindows(), QStringList{m_question});
+    QTRY_VERIFY_WITH_TIMEOUT(m_x.isMaximised(m_question), 5000);
 
     const QRect area = questionArea(m_metrics);
     int questionPixels = 0;
     QString problem = tryUntil(QStringLiteral("question"), [&](const QImage &shot) {
-        const QPoint origin = geometry(m_question).topLeft();
+        const QPoint origin = m_x.geometry(m_question).topLeft();
         QStringList wrong;
         for (const QRect &field : {QuestionHeading, QuestionToggle, QuestionNext}) {
             const QColor shown = dominantColor(shot, field.translated(origin));
@@ -432,9 +350,9 @@ void tst_Game::openingATileShowsItsQuestion()
     QVERIFY2(problem.isEmpty(), qPrintable(problem + QStringLiteral(", want ") + color.name()));
 
     // The answer comes under the question: more white text in the area.
-    click(m_question, QuestionToggle.center());
+    m_x.click(m_question, QuestionToggle.center());
     problem = tryUntil(QStringLiteral("answer"), [&](const QImage &shot) {
-        const int pixels = countPixels(shot, area.translated(geometry(m_question).topLeft()), Qt::white);
+        const int pixels = countPixels(shot, area.translated(m_x.geometry(m_question).topLeft()), Qt::white);
         return pixels > questionPixels + 50 ? QString() : QStringLiteral("no answer shown");
     });
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -443,10 +361,10 @@ void tst_Game::openingATileShowsItsQuestion()
 void tst_Game::nextQuestionLeavesTheTileGrey()
 {
     QVERIFY(!m_question.isEmpty());
-    click(m_question, QuestionNext.center());
-    QVERIFY2(!waitForWindow(QStringLiteral("Game Grid")).isEmpty(), "the board did not come back");
-    QVERIFY2(waitUntilGone(QStringLiteral("QA Grid")), "the question window stayed");
-    QCOMPARE(visibleWindows(), QStringList{m_board});
+    m_x.click(m_question, QuestionNext.center());
+    QVERIFY2(!m_x.waitForWindow(QStringLiteral("Game Grid")).isEmpty(), "the board did not come back");
+    QVERIFY2(m_x.waitUntilGone(QStringLiteral("QA Grid")), "the question window stayed");
+    QCOMPARE(m_x.visibleWindows(), QStringList{m_board});
     m_opened << m_openedTile;
     const QString problem = tryUntil(QStringLiteral("tile-used"), [this](const QImage &shot) {
         return boardMismatch(shot, [this](Tile tile) { return expectedColor(tile); });
@@ -457,15 +375,15 @@ void tst_Game::nextQuestionLeavesTheTileGrey()
 void tst_Game::pickerLeavesOneTileLit()
 {
     QVERIFY(!m_board.isEmpty());
-    QVERIFY2(litQuestionTiles(grab()).isEmpty(), "the set must have no White tile of its own");
+    QVERIFY2(litQuestionTiles(m_x.grab()).isEmpty(), "the set must have no White tile of its own");
 
-    click(m_board, boardUnitsToPixels(tileRect(m_metrics, 1, 0)).center());
+    m_x.click(m_board, tilePlace(m_metrics, Tile{1, 0}).center());
     // While it runs, one tile after another lights up.
     QList<Tile> seen;
     QElapsedTimer running;
     running.start();
     while (running.elapsed() < 2000) {
-        const QImage shot = grab();
+        const QImage shot = m_x.grab();
         // A screenshot may fall between the two tiles of a flash change, so
         // only the final state below is counted.
         for (const Tile &tile : litQuestionTiles(shot)) {
@@ -478,34 +396,46 @@ void tst_Game::pickerLeavesOneTileLit()
     }
     QVERIFY2(seen.size() >= 2, "the picker did not flash");
 
-    click(m_board, boardUnitsToPixels(tileRect(m_metrics, 7, 0)).center());
-    QThread::msleep(700); // the flash under way ends, at most 0.3 s on
-    QImage shot = grab();
-    keep(shot, QStringLiteral("picked"));
-    const QList<Tile> lit = litQuestionTiles(shot);
+    m_x.click(m_board, tilePlace(m_metrics, Tile{7, 0}).center());
+    // The run ends with the flash under way; stopped, one tile stays lit.
+    // Seen unchanged for three flashes' time, it is the one left lit.
+    constexpr qint64 stillMs = 3 * Picker::FlashNs / 1'000'000;
+    QImage first;
+    QImage shot;
+    QList<Tile> lit;
+    QElapsedTimer still;
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        shot = m_x.grab();
+        const QList<Tile> now = litQuestionTiles(shot);
+        if (now.size() != 1 || now != lit) {
+            lit = now;
+            first = shot;
+            still.start();
+        } else if (still.elapsed() >= stillMs) {
+            break;
+        }
+    }
+    keep(first, QStringLiteral("picked"));
+    keep(shot, QStringLiteral("stopped"));
     QCOMPARE(lit.size(), 1);
+    QVERIFY2(still.elapsed() >= stillMs, "the picker did not stop");
     const Tile chosen = lit.constFirst();
     const auto expected = [this, chosen](Tile tile) { return tile == chosen ? litWhite() : expectedColor(tile); };
-    QString problem = boardMismatch(shot, expected);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-
-    // Stopped: the same tile stays lit.
-    QThread::msleep(700);
-    shot = grab();
-    keep(shot, QStringLiteral("stopped"));
-    problem = boardMismatch(shot, expected);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    for (const QImage &picked : {first, shot}) {
+        const QString problem = boardMismatch(picked, expected);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
 }
 
 void tst_Game::pressNewGame()
 {
     QVERIFY(!m_board.isEmpty());
-    const QPoint newGame = boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10));
-    click(m_board, QRect(newGame, NewGameSize).center());
-    QVERIFY2(!waitForWindow(QStringLiteral("Select Data File")).isEmpty(), "the chooser did not come back");
-    QVERIFY2(waitUntilGone(QStringLiteral("Game Grid")), "the board stayed");
-    QCOMPARE(visibleWindows(), QStringList{m_chooser});
-    keep(grab(), QStringLiteral("new-game"));
+    m_x.click(m_board, newGamePlace(m_metrics).center());
+    QVERIFY2(!m_x.waitForWindow(QStringLiteral("Select Data File")).isEmpty(), "the chooser did not come back");
+    QVERIFY2(m_x.waitUntilGone(QStringLiteral("Game Grid")), "the board stayed");
+    QCOMPARE(m_x.visibleWindows(), QStringList{m_chooser});
+    keep(m_x.grab(), QStringLiteral("new-game"));
 }
 
 void tst_Game::playSet(const QString &name, const QString &label)
@@ -514,8 +444,8 @@ void tst_Game::playSet(const QString &name, const QString &label)
     selectFile(name);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(!waitForWindow(QStringLiteral("Game Grid")).isEmpty(), "the board did not appear");
-    QVERIFY2(waitUntilGone(QStringLiteral("Select Data File")), "the chooser stayed");
+    QVERIFY2(!m_x.waitForWindow(QStringLiteral("Game Grid")).isEmpty(), "the board did not appear");
+    QVERIFY2(m_x.waitUntilGone(QStringLiteral("Select Data File")), "the chooser stayed");
     const QString problem = tryUntil(label, [this](const QImage &shot) {
         return boardMismatch(shot, [this](Tile tile) { return expectedColor(tile); });
     });
@@ -545,10 +475,10 @@ void tst_Game::closingTheBoardEndsTheProgram()
 {
     QVERIFY(!m_board.isEmpty());
     // As a presenter closes a window: through the window manager.
-    m_x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_board});
+    m_x.activate(m_board);
     QElapsedTimer closing;
     closing.start();
-    m_x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
+    m_x.key(QStringLiteral("alt+F4"));
     const bool ended = m_game.waitForFinished(1000);
     QVERIFY2(ended, "still running a second after the board was closed");
     qInfo("ended %lld ms after the close", closing.elapsed());

@@ -7,7 +7,10 @@
 //  - through the byte limit: a limit of n reads exactly what the first n
 //    bytes alone give;
 //  - as a list of item texts, written out in the data-file syntax in one of
-//    four encodings, which must read back as the same items.
+//    four encodings, which must read back as the same items;
+//  - through the editor's writer: an accepted file written again in its own
+//    format reads back as the same set, and writes again as the same bytes;
+//    and the item texts, mended where the writer refuses them, do the same.
 // Any broken rule aborts, which libFuzzer reports as a crash.
 
 #include "board/colornames.h"
@@ -15,6 +18,7 @@
 #include "board/tileopening.h"
 #include "data/gamestate.h"
 #include "data/itemreader.h"
+#include "data/itemwriter.h"
 #include "data/questionset.h"
 #include "data/select.h"
 
@@ -105,12 +109,48 @@ void playAcceptedSet(GameState &state)
     }
 }
 
+QuestionSet readBack(const QByteArray &bytes, ReadTrace &trace)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QuestionSet set;
+    require(readQuestionSet(&buffer, set, &trace).accepted(), "a written set is accepted");
+    return set;
+}
+
+bool sameItems(const QuestionSet &a, const QuestionSet &b)
+{
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        if (a[slot] != b[slot])
+            return false;
+    }
+    return true;
+}
+
+// Written in `format`, the set reads back as it is, in the format the
+// writer says, and writes again as the same bytes.
+void writeAndReadBack(const QuestionSet &set, const TextFormat &format)
+{
+    const WrittenSet written = writeQuestionSet(set, format);
+    require(written.unwritable.isEmpty(), "a set of writable items is written");
+    require(written.formatKept || written.format.encoding == ItemReader::Encoding::Utf8,
+            "the format asked for is kept, or else UTF-8 used");
+    ReadTrace trace;
+    const QuestionSet back = readBack(written.bytes, trace);
+    require(sameItems(back, set), "a written set reads back as it was");
+    // All-ASCII Windows-1252 reads back as UTF-8, which writes the same bytes too.
+    require(writeQuestionSet(back, trace.format).bytes == written.bytes,
+            "writing what was read back gives the same bytes");
+}
+
 // The bytes as a data file, through Select's path.
 void readAsDataFile(const QByteArray &bytes)
 {
     memoryFile().write(bytes);
     GameState state;
-    const ReadResult result = readQuestionSet(memoryFile().path, state.QAData);
+    ReadTrace trace;
+    const ReadResult result = readQuestionSet(memoryFile().path, state.QAData, &trace);
     state.FileLoaded = result.accepted();
 
     require(result.status == ReadResult::Status::Read, "a regular file is read");
@@ -121,8 +161,10 @@ void readAsDataFile(const QByteArray &bytes)
         require(text.isEmpty() == (slot >= result.count), "the first `count` slots are filled, no others");
         require(!hasMarker(text), "no <BR> is left in a stored item");
     }
-    if (state.FileLoaded)
+    if (state.FileLoaded) {
+        writeAndReadBack(state.QAData, trace.format);
         playAcceptedSet(state);
+    }
 }
 
 QStringList readItems(const QByteArray &bytes, qint64 byteLimit)
@@ -245,6 +287,33 @@ void roundTrip(const QByteArray &bytes)
         require(set[int(i)] == expected.at(i), "every item comes back as written");
 }
 
+// The item texts, repeated to fill a set, through the editor's writer: each
+// one refused is refused with its slot and has a mended text that writes.
+void writeTexts(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    const auto style = quint8(bytes[0]);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QStringList texts = QString(decoder.decode(bytes.mid(1))).split(u'\x1f');
+    QuestionSet set;
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        QString text = texts.at(slot % texts.size());
+        if (const std::optional<UnwritableItem> unwritable = unwritableItem(slot, text)) {
+            require(unwritable->slot == slot, "a refusal names its slot");
+            text = unwritable->replacement.value_or(QStringLiteral("x"));
+            require(!unwritableItem(slot, text), "a mended text can be written");
+        }
+        set[slot] = text;
+    }
+    static const ItemReader::Encoding encodings[] = {ItemReader::Encoding::Utf8, ItemReader::Encoding::Utf16LE,
+                                                     ItemReader::Encoding::Utf16BE,
+                                                     ItemReader::Encoding::Windows1252};
+    static const ItemReader::LineEnd lineEnds[] = {ItemReader::LineEnd::CrLf, ItemReader::LineEnd::Lf,
+                                                   ItemReader::LineEnd::Cr};
+    writeAndReadBack(set, TextFormat{encodings[style & 3], (style & 4) != 0, lineEnds[(style >> 3) % 3]});
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -253,5 +322,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     readAsDataFile(bytes);
     readUnderLimit(bytes);
     roundTrip(bytes);
+    writeTexts(bytes);
     return 0;
 }

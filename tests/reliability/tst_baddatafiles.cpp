@@ -7,6 +7,7 @@
 #include "board/colornames.h"
 #include "board/tile.h"
 #include "common/fixtures.h"
+#include "common/unprivileged.h"
 #include "ui/clickablefield.h"
 
 #include <QElapsedTimer>
@@ -54,21 +55,6 @@ QByteArray junk(qsizetype size, std::mt19937 &generator)
     }
     return bytes;
 }
-
-// For root, who may read anything: reads as nobody while it lives.
-class Unprivileged
-{
-public:
-    Unprivileged() { m_dropped = geteuid() == 0 && seteuid(65534) == 0; }
-    ~Unprivileged()
-    {
-        if (m_dropped && seteuid(0) != 0)
-            qFatal("cannot take back root");
-    }
-
-private:
-    bool m_dropped = false;
-};
 
 } // namespace
 

@@ -1,0 +1,216 @@
+#include "data/itemwriter.h"
+
+#include "data/questionset.h"
+#include "data/select.h"
+
+#include <QBuffer>
+#include <QStringEncoder>
+
+namespace {
+
+const QLatin1String LineBreak("\r\n");
+const QLatin1String Marker("<BR>");
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool hasLoneLineEnd(QStringView item)
+{
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        if (item[i] == u'\r' && i + 1 < item.size() && item[i + 1] == u'\n')
+            ++i;
+        else if (item[i] == u'\r' || item[i] == u'\n')
+            return true;
+    }
+    return false;
+}
+
+// The item as written, before quoting: line breaks as markers.
+QString markedText(const QString &item)
+{
+    QString text = item;
+    text.replace(LineBreak, Marker);
+    return text;
+}
+
+bool needsQuotes(int slot, QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    return text.contains(u',') || isBlank(text.front()) || isBlank(text.back())
+           || (slot == 0 && text.front() == QChar(0xfeff));
+}
+
+QString typographicQuotes(const QString &item)
+{
+    QString text = item;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'"')
+            continue;
+        const bool opening = i == 0 || text[i - 1].isSpace() || QStringView(u"([{\u2018\u201c-\u2013\u2014").contains(text[i - 1]);
+        text[i] = opening ? QChar(0x201c) : QChar(0x201d);
+    }
+    return text;
+}
+
+void replaceLoneSurrogates(QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+}
+
+QString withLineBreaks(QString item)
+{
+    replaceLineBreakMarkers(item);
+    item.replace(LineBreak, QLatin1String("\n"));
+    item.replace(u'\r', u'\n');
+    item.replace(QLatin1String("\n"), LineBreak);
+    return item;
+}
+
+std::optional<UnwritableItem::Reason> reasonFor(int slot, const QString &item)
+{
+    using Reason = UnwritableItem::Reason;
+    if (item.isEmpty())
+        return Reason::Empty;
+    if (!QStringView(item).isValidUtf16())
+        return Reason::NotUnicode;
+    if (item.contains(Marker, Qt::CaseInsensitive))
+        return Reason::LineBreakMarker;
+    if (hasLoneLineEnd(item))
+        return Reason::LoneLineEnd;
+    const QString text = markedText(item);
+    // The reader skips leading blanks before it looks for a quote.
+    if (needsQuotes(slot, text) && text.contains(u'"'))
+        return Reason::QuoteInQuotedItem;
+    if (text.front() == u'"')
+        return Reason::LeadingQuote;
+    return std::nullopt;
+}
+
+QString quoted(int slot, const QString &item)
+{
+    const QString text = markedText(item);
+    return needsQuotes(slot, text) ? u'"' + text + u'"' : text;
+}
+
+QLatin1String lineEndText(ItemReader::LineEnd lineEnd)
+{
+    switch (lineEnd) {
+    case ItemReader::LineEnd::Lf:
+        return QLatin1String("\n");
+    case ItemReader::LineEnd::Cr:
+        return QLatin1String("\r");
+    case ItemReader::LineEnd::CrLf:
+        break;
+    }
+    return LineBreak;
+}
+
+std::optional<QByteArray> encoded(const QString &text, const TextFormat &format)
+{
+    using Encoding = ItemReader::Encoding;
+    switch (format.encoding) {
+    case Encoding::Utf8:
+        return (format.byteOrderMark ? QByteArray("\xef\xbb\xbf") : QByteArray()) + text.toUtf8();
+    case Encoding::Utf16LE:
+        return QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text));
+    case Encoding::Utf16BE:
+        return QByteArray(QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom).encode(text));
+    case Encoding::Windows1252:
+        return toWindows1252(text);
+    default:
+        // An encoding this writer cannot produce: UTF-8 instead.
+        return std::nullopt;
+    }
+}
+
+// The first slot that `bytes` do not give back as `set` holds it, or -1.
+int firstSlotReadBackChanged(const QByteArray &bytes, const QuestionSet &set)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QuestionSet readBack;
+    readQuestionSet(&buffer, readBack);
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        if (readBack[slot] != set[slot])
+            return slot;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::optional<UnwritableItem> unwritableItem(int slot, const QString &item)
+{
+    const std::optional<UnwritableItem::Reason> reason = reasonFor(slot, item);
+    if (!reason)
+        return std::nullopt;
+
+    UnwritableItem unwritable{slot, *reason, std::nullopt};
+    QString fixed = withLineBreaks(item);
+    replaceLoneSurrogates(fixed);
+    const QString text = markedText(fixed);
+    if (!fixed.isEmpty() && ((needsQuotes(slot, text) && text.contains(u'"')) || text.front() == u'"'))
+        fixed = typographicQuotes(fixed);
+    if (!reasonFor(slot, fixed))
+        unwritable.replacement = fixed;
+    return unwritable;
+}
+
+std::optional<QString> questionSetText(const QuestionSet &set, ItemReader::LineEnd lineEnd)
+{
+    const QLatin1String end = lineEndText(lineEnd);
+    QString text;
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        if (reasonFor(slot, set[slot]))
+            return std::nullopt;
+        text += quoted(slot, set[slot]);
+        const bool recordGoesOn = isRecordSlot(slot) && fieldOfSlot(slot) != RecordField::Answer;
+        text += recordGoesOn ? QLatin1String(",") : end;
+    }
+    return text;
+}
+
+WrittenSet writeQuestionSet(const QuestionSet &set, TextFormat format)
+{
+    WrittenSet written;
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        if (std::optional<UnwritableItem> unwritable = unwritableItem(slot, set[slot]))
+            written.unwritable.append(std::move(*unwritable));
+    }
+    if (!written.unwritable.isEmpty())
+        return written;
+
+    // UTF-16 always has its mark; Windows-1252 never has one.
+    if (format.encoding == ItemReader::Encoding::Utf16LE || format.encoding == ItemReader::Encoding::Utf16BE)
+        format.byteOrderMark = true;
+    else if (format.encoding == ItemReader::Encoding::Windows1252)
+        format.byteOrderMark = false;
+    const QString text = *questionSetText(set, format.lineEnd);
+    written.format = format;
+    std::optional<QByteArray> bytes = encoded(text, format);
+    if (!bytes || firstSlotReadBackChanged(*bytes, set) >= 0) {
+        written.format = TextFormat{ItemReader::Encoding::Utf8, false, format.lineEnd};
+        written.formatKept = false;
+        bytes = encoded(text, written.format);
+    }
+    const int changed = firstSlotReadBackChanged(*bytes, set);
+    if (changed >= 0) {
+        const bool tooLong = bytes->size() > ItemReader::DefaultByteLimit;
+        written.unwritable.append({changed,
+                                   tooLong ? UnwritableItem::Reason::BeyondByteLimit
+                                           : UnwritableItem::Reason::ReadsBackChanged,
+                                   std::nullopt});
+        return written;
+    }
+    written.bytes = std::move(*bytes);
+    return written;
+}

@@ -1,0 +1,375 @@
+#include "common/fixtures.h"
+#include "data/itemreader.h"
+#include "data/itemwriter.h"
+#include "data/questionset.h"
+#include "data/select.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QTest>
+
+using Encoding = ItemReader::Encoding;
+using LineEnd = ItemReader::LineEnd;
+using Reason = UnwritableItem::Reason;
+
+Q_DECLARE_METATYPE(Encoding)
+Q_DECLARE_METATYPE(LineEnd)
+Q_DECLARE_METATYPE(Reason)
+
+namespace {
+
+ReadResult readBack(const QByteArray &bytes, QuestionSet &set, ReadTrace *trace = nullptr)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    set.clear();
+    return readQuestionSet(&buffer, set, trace);
+}
+
+// The first of the 186 slots where the two sets differ, or -1.
+int firstDifference(const QuestionSet &a, const QuestionSet &b)
+{
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        if (a[slot] != b[slot])
+            return slot;
+    }
+    return -1;
+}
+
+QuestionSet sampleSet()
+{
+    QuestionSet set;
+    fillQuestionSet(set, sampleItems());
+    return set;
+}
+
+QString lineEndText(LineEnd lineEnd)
+{
+    return lineEnd == LineEnd::CrLf ? QStringLiteral("\r\n") : lineEnd == LineEnd::Lf ? QStringLiteral("\n")
+                                                                                      : QStringLiteral("\r");
+}
+
+QByteArray encodedAs(const QString &text, Encoding encoding, bool byteOrderMark)
+{
+    switch (encoding) {
+    case Encoding::Utf16LE:
+        return QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text);
+    case Encoding::Utf16BE:
+        return QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom).encode(text);
+    case Encoding::Windows1252:
+        return text.toLatin1();
+    default:
+        return (byteOrderMark ? QByteArray("\xef\xbb\xbf") : QByteArray()) + text.toUtf8();
+    }
+}
+
+// Every file of the sources that a data-file reader might be shown.
+QStringList sourceDataFiles()
+{
+    QStringList files;
+    for (const QString &folder : {QStringLiteral(QUIZGRID_EXAMPLES), QStringLiteral(QUIZGRID_TESTS)}) {
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QLatin1String("/fixtures/")) || path.contains(QLatin1String("/corpus/"))
+                || path.startsWith(QLatin1String(QUIZGRID_EXAMPLES)))
+                files << path;
+        }
+    }
+    files.sort();
+    return files;
+}
+
+// Pieces of random texts: everything the format treats specially, and some
+// characters that Windows-1252 holds and some that it does not.
+const QStringList Pieces{
+    QStringLiteral("a"),      QStringLiteral("Zz9"),     QStringLiteral(","),      QStringLiteral("\""),
+    QStringLiteral("\r\n"),   QStringLiteral("\n"),      QStringLiteral(" "),      QStringLiteral("\t"),
+    QStringLiteral("<BR>"),   QStringLiteral("<br>"),    QStringLiteral("<bR>"),   QStringLiteral("< BR>"),
+    QStringLiteral("<BR"),    QStringLiteral("BR>"),     QStringLiteral("\u00e9"), QStringLiteral("\u20ac"),
+    QStringLiteral("\u201c"), QStringLiteral("\u00a0"),  QStringLiteral("\ufeff"), QStringLiteral("\u65e5\u672c"),
+    QStringLiteral("\U0001f600"),
+};
+// Pieces from here on do not fit Windows-1252.
+constexpr int FirstOutside1252 = 18;
+
+QString randomText(QRandomGenerator &random, bool only1252)
+{
+    QString text;
+    const int pieces = int(random.bounded(1, 7));
+    for (int i = 0; i < pieces; ++i)
+        text += Pieces.at(int(random.bounded(only1252 ? FirstOutside1252 : int(Pieces.size()))));
+    return text;
+}
+
+} // namespace
+
+class tst_ItemWriter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void quotesOnlyWhereTheFormatNeeds_data();
+    void quotesOnlyWhereTheFormatNeeds();
+    void refusesWhatTheFormatCannotHold_data();
+    void refusesWhatTheFormatCannotHold();
+    void roundTripsEveryFileTheReaderAccepts();
+    void roundTripsRandomTexts();
+    void keepsTheEncodingAndLineEnds_data();
+    void keepsTheEncodingAndLineEnds();
+    void newFilesAreUtf8WithCrLf();
+};
+
+void tst_ItemWriter::quotesOnlyWhereTheFormatNeeds_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("written");
+
+    const int question = questionSlot(3, 2);
+    QTest::newRow("plain text stays bare") << question << "What is 2+2?" << "What is 2+2?";
+    QTest::newRow("a comma is quoted") << question << "Paris, France" << "\"Paris, France\"";
+    QTest::newRow("a space first is quoted") << question << " a" << "\" a\"";
+    QTest::newRow("a tab last is quoted") << question << "a\t" << "\"a\t\"";
+    QTest::newRow("blanks only are quoted") << question << "   " << "\"   \"";
+    QTest::newRow("a line break is a marker") << question << "a\r\nb" << "a<BR>b";
+    QTest::newRow("a line break and a comma") << question << "a,\r\nb" << "\"a,<BR>b\"";
+    QTest::newRow("a line break first and last") << question << "\r\nx\r\n" << "<BR>x<BR>";
+    QTest::newRow("a break between < and BR>") << question << "<\r\nBR>" << "<<BR>BR>";
+    QTest::newRow("a quote inside a bare item") << question << "say \"hi\" now" << "say \"hi\" now";
+    QTest::newRow("a lookalike stays as typed") << question << "x< BR>y" << "x< BR>y";
+    QTest::newRow("non-ASCII stays bare") << question << "\u00c7a co\u00fbte 5 \u20ac" << "\u00c7a co\u00fbte 5 \u20ac";
+    // Spelt as UTF-16: read as UTF-8, a leading U+FEFF would be dropped as a mark.
+    QTest::newRow("U+FEFF first in the width") << 0 << QStringLiteral(u"\ufeff1024") << QStringLiteral(u"\"\ufeff1024\"");
+    QTest::newRow("U+FEFF first elsewhere") << question << QStringLiteral(u"\ufeffx") << QStringLiteral(u"\ufeffx");
+    QTest::newRow("a header item") << 5 << "Round one, the easy one" << "\"Round one, the easy one\"";
+}
+
+void tst_ItemWriter::quotesOnlyWhereTheFormatNeeds()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, item);
+    QFETCH(QString, written);
+
+    QStringList items = sampleItems();
+    QuestionSet set = sampleSet();
+    set[slot] = item;
+    items[slot] = written;
+    QString expected = items.mid(0, FirstRecordSlot).join(QLatin1String("\r\n")) + QLatin1String("\r\n");
+    for (qsizetype i = FirstRecordSlot; i < items.size(); i += RecordSize)
+        expected += items.mid(i, RecordSize).join(QLatin1Char(',')) + QLatin1String("\r\n");
+    QCOMPARE(questionSetText(set, LineEnd::CrLf).value_or(QString()), expected);
+
+    const WrittenSet file = writeQuestionSet(set, NewFileFormat);
+    QVERIFY(file.unwritable.isEmpty());
+    QuestionSet back;
+    QVERIFY(readBack(file.bytes, back).accepted());
+    QCOMPARE(back[slot], item);
+    QCOMPARE(firstDifference(back, set), -1);
+}
+
+void tst_ItemWriter::refusesWhatTheFormatCannotHold_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<Reason>("reason");
+    QTest::addColumn<QString>("replacement"); // empty: none offered
+
+    QTest::newRow("an empty answer") << answerSlot(2, 3) << "" << Reason::Empty << "";
+    QTest::newRow("an empty header item") << 4 << "" << Reason::Empty << "";
+    QTest::newRow("a quote in a quoted item") << questionSlot(1, 1) << "He said \"no, never\""
+                                              << Reason::QuoteInQuotedItem << "He said \u201cno, never\u201d";
+    QTest::newRow("a quote and blanks at the end") << labelSlot(4, 4) << "\"x\" " << Reason::QuoteInQuotedItem
+                                                   << "\u201cx\u201d ";
+    QTest::newRow("a blank, then a quote") << categorySlot(7, 4) << " \"x\"" << Reason::QuoteInQuotedItem
+                                           << " \u201cx\u201d";
+    QTest::newRow("a quote first") << categorySlot(5, 1) << "\"Quoted\" title" << Reason::LeadingQuote
+                                   << "\u201cQuoted\u201d title";
+    QTest::newRow("a lone quote first") << colorSlot(6, 2) << "\"" << Reason::LeadingQuote << "\u201c";
+    QTest::newRow("a marker as text") << answerSlot(3, 1) << "a<bR>b" << Reason::LineBreakMarker << "a\r\nb";
+    QTest::newRow("a lone LF") << questionSlot(2, 2) << "a\nb" << Reason::LoneLineEnd << "a\r\nb";
+    QTest::newRow("a lone CR at the end") << questionSlot(2, 2) << "a\r" << Reason::LoneLineEnd << "a\r\n";
+    QTest::newRow("a lone surrogate") << answerSlot(7, 4) << QString(QChar(0xd800)) + u'x' << Reason::NotUnicode
+                                      << "\ufffdx";
+    QTest::newRow("a marker and a quote first") << questionSlot(1, 3) << "\"a\"<BR>b" << Reason::LineBreakMarker
+                                                << "\u201ca\u201d\r\nb";
+}
+
+void tst_ItemWriter::refusesWhatTheFormatCannotHold()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, item);
+    QFETCH(Reason, reason);
+    QFETCH(QString, replacement);
+
+    const std::optional<UnwritableItem> unwritable = unwritableItem(slot, item);
+    QVERIFY(unwritable);
+    QCOMPARE(unwritable->slot, slot);
+    QCOMPARE(unwritable->reason, reason);
+    QCOMPARE(unwritable->replacement.value_or(QString()), replacement);
+
+    QuestionSet set = sampleSet();
+    set[slot] = item;
+    const WrittenSet refused = writeQuestionSet(set, NewFileFormat);
+    QVERIFY(refused.bytes.isEmpty());
+    QCOMPARE(refused.unwritable.size(), 1);
+    QCOMPARE(refused.unwritable.front().slot, slot);
+    QVERIFY(!questionSetText(set, LineEnd::CrLf));
+
+    if (replacement.isEmpty())
+        return;
+    set[slot] = replacement;
+    const WrittenSet mended = writeQuestionSet(set, NewFileFormat);
+    QVERIFY(mended.unwritable.isEmpty());
+    QuestionSet back;
+    QVERIFY(readBack(mended.bytes, back).accepted());
+    QCOMPARE(back[slot], replacement);
+}
+
+void tst_ItemWriter::roundTripsEveryFileTheReaderAccepts()
+{
+    const QStringList files = sourceDataFiles();
+    QVERIFY2(!files.isEmpty(), "no examples or fixtures found");
+    for (const QString &path : files) {
+        QuestionSet set;
+        ReadTrace trace;
+        if (!readQuestionSet(path, set, &trace).accepted())
+            continue;
+        const WrittenSet written = writeQuestionSet(set, trace.format);
+        QVERIFY2(written.unwritable.isEmpty(), qPrintable(path));
+        QVERIFY2(written.formatKept, qPrintable(path));
+
+        QuestionSet back;
+        ReadTrace backTrace;
+        QVERIFY2(readBack(written.bytes, back, &backTrace).accepted(), qPrintable(path));
+        const int difference = firstDifference(back, set);
+        QVERIFY2(difference < 0, qPrintable(QStringLiteral("%1: slot %2").arg(path).arg(difference)));
+        QVERIFY2(backTrace.format == trace.format, qPrintable(path));
+        QVERIFY2(writeQuestionSet(back, backTrace.format).bytes == written.bytes, qPrintable(path));
+    }
+}
+
+void tst_ItemWriter::roundTripsRandomTexts()
+{
+    const Encoding encodings[] = {Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE, Encoding::Windows1252};
+    const LineEnd lineEnds[] = {LineEnd::CrLf, LineEnd::Lf, LineEnd::Cr};
+    for (quint32 seed = 1; seed <= 300; ++seed) {
+        const QByteArray context = "seed " + QByteArray::number(seed);
+        QRandomGenerator random(seed);
+        const bool only1252 = seed % 2 == 0;
+        QuestionSet set;
+        for (int slot = 0; slot < QuestionSet::ItemCount; ++slot)
+            set[slot] = randomText(random, only1252);
+
+        // Whatever is refused is refused with its slot, never written.
+        QuestionSet mended = set;
+        for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+            if (const std::optional<UnwritableItem> unwritable = unwritableItem(slot, set[slot]))
+                mended[slot] = unwritable->replacement.value_or(QStringLiteral("x"));
+        }
+        const TextFormat format{encodings[seed % 4], seed % 3 == 0, lineEnds[seed % 3]};
+        const WrittenSet refused = writeQuestionSet(set, format);
+        QVERIFY2(refused.unwritable.isEmpty() == (firstDifference(set, mended) < 0), context);
+        if (!refused.unwritable.isEmpty()) {
+            QVERIFY2(refused.bytes.isEmpty(), context);
+            QCOMPARE(refused.unwritable.front().slot, firstDifference(set, mended));
+        }
+
+        const WrittenSet written = writeQuestionSet(mended, format);
+        QVERIFY2(written.unwritable.isEmpty(), context);
+        QuestionSet back;
+        ReadTrace trace;
+        QVERIFY2(readBack(written.bytes, back, &trace).accepted(), context);
+        QVERIFY2(firstDifference(back, mended) < 0, context + " slot " + QByteArray::number(firstDifference(back, mended)));
+        // Text that is all ASCII is UTF-8 and Windows-1252 alike, and read as UTF-8.
+        const bool ascii = std::all_of(written.bytes.begin(), written.bytes.end(), [](char c) { return uchar(c) < 0x80; });
+        QVERIFY2(trace.format == written.format || ascii, context);
+        QVERIFY2(written.format.lineEnd == format.lineEnd, context);
+        if (format.encoding != Encoding::Windows1252 || only1252)
+            QVERIFY2(written.formatKept, context);
+    }
+}
+
+void tst_ItemWriter::keepsTheEncodingAndLineEnds_data()
+{
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<bool>("byteOrderMark");
+    QTest::addColumn<LineEnd>("lineEnd");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("kept");
+
+    const QString outside1252 = QStringLiteral("No\u00ebl \u65e5\u672c");
+    const QString inside1252 = QStringLiteral("No\u00ebl \u20ac5");
+    QTest::newRow("UTF-8, LF") << Encoding::Utf8 << false << LineEnd::Lf << outside1252 << true;
+    QTest::newRow("UTF-8 with BOM, CR LF") << Encoding::Utf8 << true << LineEnd::CrLf << outside1252 << true;
+    QTest::newRow("UTF-16LE, CR") << Encoding::Utf16LE << true << LineEnd::Cr << outside1252 << true;
+    QTest::newRow("UTF-16BE, CR LF") << Encoding::Utf16BE << true << LineEnd::CrLf << outside1252 << true;
+    QTest::newRow("Windows-1252, CR LF") << Encoding::Windows1252 << false << LineEnd::CrLf << inside1252 << true;
+    QTest::newRow("Windows-1252, LF, a character outside it")
+        << Encoding::Windows1252 << false << LineEnd::Lf << outside1252 << false;
+}
+
+void tst_ItemWriter::keepsTheEncodingAndLineEnds()
+{
+    QFETCH(Encoding, encoding);
+    QFETCH(bool, byteOrderMark);
+    QFETCH(LineEnd, lineEnd);
+    QFETCH(QString, label);
+    QFETCH(bool, kept);
+
+    QStringList items = sampleItems();
+    items[questionSlot(1, 1)] = QStringLiteral("Caf\u00e9?");
+    QString text = dataFileText(items);
+    text.replace(QLatin1Char('\n'), lineEndText(lineEnd));
+    QuestionSet set;
+    ReadTrace trace;
+    QVERIFY(readBack(encodedAs(text, encoding, byteOrderMark), set, &trace).accepted());
+    const TextFormat original{encoding, byteOrderMark, lineEnd};
+    QVERIFY(trace.format == original);
+
+    set[labelSlot(2, 3)] = label;
+    const WrittenSet written = writeQuestionSet(set, trace.format);
+    QVERIFY(written.unwritable.isEmpty());
+    QCOMPARE(written.formatKept, kept);
+    const TextFormat expected = kept ? original : TextFormat{Encoding::Utf8, false, lineEnd};
+    QVERIFY(written.format == expected);
+
+    QuestionSet back;
+    ReadTrace backTrace;
+    QVERIFY(readBack(written.bytes, back, &backTrace).accepted());
+    QVERIFY(backTrace.format == expected);
+    QCOMPARE(firstDifference(back, set), -1);
+    // Every line ends alike.
+    QString writtenText = encoding == Encoding::Windows1252 && kept ? fromWindows1252(written.bytes)
+                                                                    : QString();
+    if (writtenText.isEmpty()) {
+        writtenText = encoding == Encoding::Utf16LE   ? QStringDecoder(QStringConverter::Utf16LE).decode(written.bytes)
+                      : encoding == Encoding::Utf16BE ? QStringDecoder(QStringConverter::Utf16BE).decode(written.bytes)
+                                                      : QStringDecoder(QStringConverter::Utf8).decode(written.bytes);
+    }
+    const QString end = lineEndText(lineEnd);
+    QCOMPARE(writtenText.count(end), FirstRecordSlot + TileCount);
+    QCOMPARE(writtenText.count(u'\r') + writtenText.count(u'\n'), (FirstRecordSlot + TileCount) * int(end.size()));
+}
+
+void tst_ItemWriter::newFilesAreUtf8WithCrLf()
+{
+    QuestionSet set = sampleSet();
+    set[answerSlot(1, 1)] = QStringLiteral("\u00e9");
+    const WrittenSet written = writeQuestionSet(set, NewFileFormat);
+    QVERIFY(!written.bytes.startsWith("\xef\xbb\xbf"));
+    QVERIFY(written.bytes.contains("\xc3\xa9"));
+    const QList<QByteArray> lines = written.bytes.split('\n');
+    QCOMPARE(lines.size(), FirstRecordSlot + TileCount + 1);
+    QVERIFY(lines.back().isEmpty());
+    for (qsizetype i = 0; i < lines.size() - 1; ++i)
+        QVERIFY(lines.at(i).endsWith('\r'));
+    QCOMPARE(lines.at(FirstRecordSlot), QByteArray("spare1.1,cat1.1,Green,label1.1,q1.1,\xc3\xa9\r"));
+}
+
+QTEST_GUILESS_MAIN(tst_ItemWriter)
+#include "tst_itemwriter.moc"
