@@ -231,7 +231,8 @@ void tst_Select::hugeItemIsRejectedAtTheLimit()
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(lines(taggedItems("i", itemsBefore)));
+        const QByteArray before = lines(taggedItems("i", itemsBefore));
+        QCOMPARE(file.write(before), before.size());
         const QByteArray block(1024 * 1024, 'x');
         for (int i = 0; i < 100; ++i)
             QCOMPARE(file.write(block), block.size());
