@@ -385,7 +385,7 @@ void tst_QAGrid::textFitsTheVisibleArea()
         QCOMPARE(size, 35.0);
         break;
     case Fit::Shrunk: {
-        QVERIFY2(size > QAGrid::ReadableFloor && size < 35, qPrintable(QString::number(size)));
+        QVERIFY2(size > QuestionReadableFloor && size < 35, qPrintable(QString::number(size)));
         // The largest size that fits: one point more would not.
         std::unique_ptr<QTextDocument> larger(document->clone());
         QFont font = area->font();
@@ -396,7 +396,7 @@ void tst_QAGrid::textFitsTheVisibleArea()
         break;
     }
     case Fit::Scrolls:
-        QCOMPARE(size, QAGrid::ReadableFloor);
+        QCOMPARE(size, QuestionReadableFloor);
         break;
     }
     if (fit == Fit::Scrolls) {
