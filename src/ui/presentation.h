@@ -9,5 +9,6 @@ class QWidget;
 void setFullScreen(QWidget &window, bool fullScreen);
 
 // Puts a hidden top-level window on `screen`, keeping its state: it shows
-// maximised (or full screen) there from its next showing on.
+// maximised (or full screen) there from its next showing on. Its normal
+// geometry becomes the screen's available area.
 void moveToScreen(QWidget &window, QScreen *screen);
