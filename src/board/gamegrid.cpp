@@ -87,15 +87,7 @@ void GameGrid::SetupGrid()
     for (int column = 1; column <= ColumnCount; ++column)
         tile(column, 0)->setText(shownText(items[headingCaptionSlot(column)]));
 
-    // Every tile first takes its column's row-1 colour; the heading keeps it.
-    for (int row = 0; row <= RowCount; ++row) {
-        for (int column = 1; column <= ColumnCount; ++column)
-            m_colors->setColor(column, row, Color2Num(items[headingColorSlot(column)]));
-    }
-    for (int row = 1; row <= RowCount; ++row) {
-        for (int column = 1; column <= ColumnCount; ++column)
-            m_colors->setColor(column, row, Color2Num(items[colorSlot(column, row)]));
-    }
+    colorBoard(*m_colors, items);
     for (int row = 1; row <= RowCount; ++row) {
         for (int column = 1; column <= ColumnCount; ++column)
             tile(column, row)->setText(shownText(items[labelSlot(column, row)]));
@@ -166,9 +158,9 @@ void GameGrid::tileClicked(int column, int row)
 
 void GameGrid::openTile(int column, int row)
 {
-    m_colors->setColor(column, row, UsedColor);
+    const OpenedQuestion opened = ::openTile(m_state, *m_colors, column, row);
     hide();
-    m_question.showQuestion(openRecord(m_state, column, row));
+    m_question.showQuestion(opened);
 }
 
 void GameGrid::undoTile(int column, int row)

@@ -19,13 +19,13 @@ class QIODevice;
 // line ends (kept as CR LF); whatever follows the closing quote up to the next
 // separator is dropped. A double quote inside an unquoted item is kept.
 //
-// The encoding is decided once, from the start of the file: a UTF-8 or UTF-16
-// byte-order mark, else UTF-8 if the first block is valid UTF-8, else
-// Windows-1252.
+// The encoding is decided once, from the start of the file: a UTF-8, UTF-32
+// or UTF-16 byte-order mark, else UTF-8 if the first block is valid UTF-8,
+// else Windows-1252.
 class ItemReader
 {
 public:
-    enum class Encoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
+    enum class Encoding { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, Windows1252 };
     enum class LineEnd { CrLf, Lf, Cr };
 
     static constexpr qint64 DefaultByteLimit = 16 * 1024 * 1024;
@@ -50,6 +50,16 @@ public:
     // separator, a closing quote or the end of the file.
     bool itemCut() const { return m_itemCut; }
     bool readFailed() const { return m_readFailed; }
+    // What a checker asks of the item last read; the game asks none of it.
+    bool itemQuoted() const { return m_itemQuoted; }
+    // Began with a double quote and met the end of the input before the next.
+    bool itemUnclosed() const { return m_itemUnclosed; }
+    // Empty and alone on its line: a blank line, not nothing between separators.
+    bool itemBlankLine() const { return m_itemBlankLine; }
+    // Followed a comma and a space: in prose, the sign of a comma that split a text.
+    bool itemAfterCommaSpace() const { return m_itemAfterCommaSpace; }
+    // Text after the closing quote, which belongs to no item.
+    const QString &itemDroppedText() const { return m_droppedText; }
 
 private:
     bool fill();
@@ -66,6 +76,12 @@ private:
     bool m_limitReached = false;
     bool m_itemCut = false;
     bool m_readFailed = false;
+    bool m_atLineStart = true;
+    bool m_itemQuoted = false;
+    bool m_itemUnclosed = false;
+    bool m_itemBlankLine = false;
+    bool m_itemAfterCommaSpace = false;
+    QString m_droppedText;
     Encoding m_encoding = Encoding::Utf8;
     bool m_byteOrderMark = false;
     std::optional<LineEnd> m_firstLineEnd;

@@ -177,7 +177,7 @@ void QAGrid::resizeEvent(QResizeEvent *event)
 void QAGrid::fitQuestion()
 {
     const QFont base(QStringLiteral("Arial"), m_questionFont);
-    const FittedFont fitted = fitTextBlock(m_text1->toPlainText(), base, m_text1->contentsRect().size(), ReadableFloor,
+    const FittedFont fitted = fitTextBlock(m_text1->toPlainText(), base, m_text1->contentsRect().size(), QuestionReadableFloor,
                                            m_text1->document()->documentMargin());
     QFont font = base;
     font.setPointSizeF(fitted.pointSize);

@@ -1,6 +1,7 @@
 #include "data/itemreader.h"
 
 #include <QBuffer>
+#include <QStringEncoder>
 #include <QTest>
 
 namespace {
@@ -30,16 +31,18 @@ class tst_ItemReader : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void items_data();
-    void items();
-    void encodings_data();
-    void encodings();
+    void splitsItems_data();
+    void splitsItems();
+    void readsMalformedQuotingAsFarAsItCan_data();
+    void readsMalformedQuotingAsFarAsItCan();
+    void detectsTheEncoding_data();
+    void detectsTheEncoding();
     void itemLines();
     void readsOnlyWhatIsAskedFor();
     void stopsAtTheByteLimit();
 };
 
-void tst_ItemReader::items_data()
+void tst_ItemReader::splitsItems_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("expected");
@@ -56,12 +59,7 @@ void tst_ItemReader::items_data()
     QTest::newRow("quoted item spans an LF") << QByteArray("\"a\nb\",c") << QStringList{"a\r\nb", "c"};
     QTest::newRow("quoted item spans a CR LF") << QByteArray("\"a\r\nb\"") << QStringList{"a\r\nb"};
     QTest::newRow("quoted item spans a lone CR") << QByteArray("\"a\rb\"") << QStringList{"a\r\nb"};
-    QTest::newRow("text after the closing quote is dropped") << QByteArray("\"a\"xyz,b\n\"c\" d\ne")
-                                                             << QStringList{"a", "b", "c", "e"};
-    QTest::newRow("quote inside an unquoted item is kept") << QByteArray("say \"hi\" now,b")
-                                                           << QStringList{"say \"hi\" now", "b"};
     QTest::newRow("empty quoted item is skipped") << QByteArray("\"\",a") << QStringList{"a"};
-    QTest::newRow("unterminated quote runs to the end") << QByteArray("a,\"b,c\nd") << QStringList{"a", "b,c\r\nd"};
     QTest::newRow("CR LF, lone CR and LF are line ends") << QByteArray("a\r\nb\rc\nd\r\n\r\ne")
                                                          << QStringList{"a", "b", "c", "d", "e"};
     QTest::newRow("<BR> in any case") << QByteArray("x<BR>y,x<br>y,x<bR>y,x<Br>y")
@@ -73,14 +71,33 @@ void tst_ItemReader::items_data()
     QTest::newRow("empty file") << QByteArray() << QStringList{};
 }
 
-void tst_ItemReader::items()
+void tst_ItemReader::splitsItems()
 {
     QFETCH(QByteArray, input);
     QFETCH(QStringList, expected);
     QCOMPARE(readItems(input), expected);
 }
 
-void tst_ItemReader::encodings_data()
+void tst_ItemReader::readsMalformedQuotingAsFarAsItCan_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("text after the closing quote is dropped") << QByteArray("\"a\"xyz,b\n\"c\" d\ne")
+                                                             << QStringList{"a", "b", "c", "e"};
+    QTest::newRow("quote inside an unquoted item is kept") << QByteArray("say \"hi\" now,b")
+                                                           << QStringList{"say \"hi\" now", "b"};
+    QTest::newRow("unterminated quote runs to the end") << QByteArray("a,\"b,c\nd") << QStringList{"a", "b,c\r\nd"};
+}
+
+void tst_ItemReader::readsMalformedQuotingAsFarAsItCan()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, expected);
+    QCOMPARE(readItems(input), expected);
+}
+
+void tst_ItemReader::detectsTheEncoding_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("expected");
@@ -100,6 +117,15 @@ void tst_ItemReader::encodings_data()
                                     << int(ItemReader::Encoding::Utf8);
     QTest::newRow("UTF-16LE with BOM") << utf16le << accents << int(ItemReader::Encoding::Utf16LE);
     QTest::newRow("UTF-16BE with BOM") << utf16be << accents << int(ItemReader::Encoding::Utf16BE);
+    // UTF-32LE's mark begins with UTF-16LE's; read as UTF-16 it is garbage.
+    const QStringList wide{QStringLiteral("caf\u00e9 \U0001F600"), QStringLiteral("na\u00efve")};
+    using Flag = QStringConverter::Flag;
+    QTest::newRow("UTF-32LE with BOM")
+        << QByteArray(QStringEncoder(QStringConverter::Utf32LE, Flag::WriteBom).encode(wide.join(u',')))
+        << wide << int(ItemReader::Encoding::Utf32LE);
+    QTest::newRow("UTF-32BE with BOM")
+        << QByteArray(QStringEncoder(QStringConverter::Utf32BE, Flag::WriteBom).encode(wide.join(u',')))
+        << wide << int(ItemReader::Encoding::Utf32BE);
     QTest::newRow("Windows-1252") << QByteArray("caf\xe9,na\xefve \x80" "5") << accents
                                   << int(ItemReader::Encoding::Windows1252);
 
@@ -110,7 +136,7 @@ void tst_ItemReader::encodings_data()
                                                   << int(ItemReader::Encoding::Utf8);
 }
 
-void tst_ItemReader::encodings()
+void tst_ItemReader::detectsTheEncoding()
 {
     QFETCH(QByteArray, input);
     QFETCH(QStringList, expected);

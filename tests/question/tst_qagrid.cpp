@@ -330,7 +330,12 @@ void tst_QAGrid::longTextsAreShownCutShort()
     QCOMPARE(m_game->board.tile(3, 4)->text(), label);
 
     open(3, 4);
-    QCOMPARE(field("Text2")->text(), category + QLatin1String(" -- ") + label);
+    // Too wide for the heading even at the floor, the heading is elided too.
+    const QString heading = category + QLatin1String(" -- ") + label;
+    const QString shownHeading = field("Text2")->text();
+    QVERIFY2(shownHeading == heading
+                 || (shownHeading.endsWith(QChar(0x2026)) && heading.startsWith(shownHeading.chopped(1))),
+             qPrintable(shownHeading.left(80)));
     QCOMPARE(text1()->toPlainText(), question);
     click("Text3");
     QCOMPARE(text1()->toPlainText(), question + QLatin1String("\n\n") + answer);
@@ -381,7 +386,7 @@ void tst_QAGrid::textFitsTheVisibleArea()
         QCOMPARE(size, 35.0);
         break;
     case Fit::Shrunk: {
-        QVERIFY2(size > QAGrid::ReadableFloor && size < 35, qPrintable(QString::number(size)));
+        QVERIFY2(size > QuestionReadableFloor && size < 35, qPrintable(QString::number(size)));
         // The largest size that fits: one point more would not.
         std::unique_ptr<QTextDocument> larger(document->clone());
         QFont font = area->font();
@@ -392,7 +397,7 @@ void tst_QAGrid::textFitsTheVisibleArea()
         break;
     }
     case Fit::Scrolls:
-        QCOMPARE(size, QAGrid::ReadableFloor);
+        QCOMPARE(size, QuestionReadableFloor);
         break;
     }
     if (fit == Fit::Scrolls) {

@@ -17,9 +17,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <cstring>
 #include <memory>
 #include <random>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +39,8 @@ enum class Kind {
     Directory,    // no file selected: the path names the folder
     Fifo,         // a named pipe nobody writes to
     Device,       // /dev/zero, which never ends
+    Socket,       // a listening Unix socket's name
+    LinkLoop,     // a symbolic link to itself
     NoPermission, // data.txt that may not be read
     HugeItem,     // 100 MiB with no separator
 };
@@ -56,6 +67,87 @@ QByteArray junk(qsizetype size, std::mt19937 &generator)
     return bytes;
 }
 
+// Kinds of path that must never be opened, only looked at.
+bool neverOpened(Kind kind)
+{
+    return kind == Kind::Fifo || kind == Kind::Device || kind == Kind::Socket;
+}
+
+bool bindSocket(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (socket >= 0)
+        ::close(socket);
+    return bound;
+}
+
+// This process's calls on file names, watched from outside by strace while
+// it lives: an open of a FIFO releases a writer waiting on it, so only the
+// calls themselves show that a path was never opened.
+class FileCallWatch
+{
+public:
+    bool start(QString *error)
+    {
+        if (!m_log.open()) {
+            *error = QStringLiteral("no log file");
+            return false;
+        }
+        m_strace.setReadChannel(QProcess::StandardError);
+        m_strace.start(QStringLiteral("strace"),
+                       {QStringLiteral("-f"), QStringLiteral("-e"), QStringLiteral("trace=%file"),
+                        QStringLiteral("-o"), m_log.fileName(), QStringLiteral("-p"),
+                        QString::number(QCoreApplication::applicationPid())});
+        QByteArray said;
+        while (!said.contains("attached")) {
+            if (!m_strace.waitForReadyRead(10000)) {
+                *error = QStringLiteral("strace did not attach: ") + QString::fromLocal8Bit(said);
+                return false;
+            }
+            said += m_strace.readAllStandardError();
+        }
+        return true;
+    }
+
+    // Ends the watch; the calls seen, one a line.
+    QStringList stop()
+    {
+        m_strace.terminate();
+        m_strace.waitForFinished(10000);
+        QFile log(m_log.fileName());
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+    }
+
+    ~FileCallWatch()
+    {
+        if (m_strace.state() != QProcess::NotRunning) {
+            m_strace.kill();
+            m_strace.waitForFinished(10000);
+        }
+    }
+
+private:
+    QTemporaryFile m_log;
+    QProcess m_strace;
+};
+
+// The calls of `calls` on `path` whose name matches `pattern`.
+QStringList callsOn(const QStringList &calls, const QString &pattern, const QString &path)
+{
+    const QRegularExpression call(QStringLiteral("\\b(%1)\\(.*\"%2\"")
+                                      .arg(pattern, QRegularExpression::escape(path)));
+    return calls.filter(call);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -68,10 +160,14 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void select_data();
-    void select();
+    void refusedFilesLeaveTheChooserInUse_data();
+    void refusedFilesLeaveTheChooserInUse();
+    void flawedFilesStillGiveAPlayableBoard_data();
+    void flawedFilesStillGiveAPlayableBoard();
 
 private:
+    // Chooses and selects a file of this kind, in bounded time and memory.
+    void select(Kind kind, const QByteArray &content);
     void checkBoardUsable();
     void checkChooserUsable();
 
@@ -95,45 +191,63 @@ void tst_BadDataFiles::cleanup()
     m_dir.reset();
 }
 
-void tst_BadDataFiles::select_data()
+void tst_BadDataFiles::refusedFilesLeaveTheChooserInUse_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("accepted");
-    // A slot to look at after an accepted file, and the text it must hold.
+
+    std::mt19937 generator(7);
+    const QStringList items = sampleItems();
+
+    QTest::newRow("missing") << Kind::Missing << QByteArray();
+    QTest::newRow("directory") << Kind::Directory << QByteArray();
+    QTest::newRow("fifo") << Kind::Fifo << QByteArray();
+    QTest::newRow("device /dev/zero") << Kind::Device << QByteArray();
+    QTest::newRow("socket") << Kind::Socket << QByteArray();
+    QTest::newRow("symbolic-link loop") << Kind::LinkLoop << QByteArray();
+    QTest::newRow("no permission") << Kind::NoPermission << goodText();
+    QTest::newRow("empty") << Kind::Content << QByteArray();
+    QTest::newRow("185 items") << Kind::Content << dataFileText(items.mid(0, 185)).toUtf8();
+    QTest::newRow("binary junk") << Kind::Content << QByteArray("\x7f" "ELF\x02\x01\x01") + junk(64 * 1024, generator);
+    QTest::newRow("100 MiB item, no separator") << Kind::HugeItem << QByteArray();
+    const QByteArray head = dataFileText(items.mid(0, 40)).toUtf8();
+    QTest::newRow("unterminated quote swallows the rest")
+        << Kind::Content << head + "\"never closed, " + dataFileText(items.mid(40)).toUtf8();
+}
+
+void tst_BadDataFiles::refusedFilesLeaveTheChooserInUse()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QByteArray, content);
+
+    select(kind, content);
+    if (QTest::currentTestFailed())
+        return;
+    GameWindows &game = *m_game;
+    QVERIFY(!game.state.FileLoaded);
+    QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.chooser});
+    checkChooserUsable();
+}
+
+void tst_BadDataFiles::flawedFilesStillGiveAPlayableBoard_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // A slot to look at, and the text it must hold; -1 for none.
     QTest::addColumn<int>("slot");
     QTest::addColumn<QString>("text");
 
     std::mt19937 generator(7);
     const QStringList items = sampleItems();
 
-    QTest::newRow("missing") << Kind::Missing << QByteArray() << false << -1 << QString();
-    QTest::newRow("directory") << Kind::Directory << QByteArray() << false << -1 << QString();
-    QTest::newRow("fifo") << Kind::Fifo << QByteArray() << false << -1 << QString();
-    QTest::newRow("device /dev/zero") << Kind::Device << QByteArray() << false << -1 << QString();
-    QTest::newRow("no permission") << Kind::NoPermission << goodText() << false << -1 << QString();
-    QTest::newRow("empty") << Kind::Content << QByteArray() << false << -1 << QString();
-    QTest::newRow("185 items") << Kind::Content << dataFileText(items.mid(0, 185)).toUtf8() << false << -1
-                               << QString();
-    QTest::newRow("binary junk") << Kind::Content << QByteArray("\x7f" "ELF\x02\x01\x01") + junk(64 * 1024, generator)
-                                 << false << -1 << QString();
     {
         // A separator after every 40 junk bytes: 186 items of nonsense.
         QByteArray bytes;
         for (int item = 0; item < 186; ++item)
             bytes += 'j' + junk(39, generator) + '\n';
-        QTest::newRow("186 items of binary junk") << Kind::Content << bytes << true << -1 << QString();
+        QTest::newRow("186 items of binary junk") << bytes << -1 << QString();
     }
-    QTest::newRow("100 MiB item, no separator") << Kind::HugeItem << QByteArray() << false << -1 << QString();
-    {
-        const QByteArray head = dataFileText(items.mid(0, 40)).toUtf8();
-        QTest::newRow("unterminated quote swallows the rest")
-            << Kind::Content << head + "\"never closed, " + dataFileText(items.mid(40)).toUtf8() << false << -1
-            << QString();
-        QTest::newRow("unterminated quote in the last item")
-            << Kind::Content << dataFileText(items.mid(0, 185)).toUtf8() + "\"runs, to the end" << true << 185
-            << QStringLiteral("runs, to the end");
-    }
+    QTest::newRow("unterminated quote in the last item")
+        << dataFileText(items.mid(0, 185)).toUtf8() + "\"runs, to the end" << 185 << QStringLiteral("runs, to the end");
     {
         QStringList accented = items;
         const QString text = QStringLiteral("Caf\u00e9 cr\u00e8me, \u00f1and\u00fa \U0001F600");
@@ -141,11 +255,18 @@ void tst_BadDataFiles::select_data()
         const QString file = dataFileText(accented);
         using Flag = QStringConverter::Flag;
         QTest::newRow("UTF-16LE with byte-order mark")
-            << Kind::Content << QByteArray(QStringEncoder(QStringConverter::Utf16LE, Flag::WriteBom).encode(file))
-            << true << categorySlot(2, 3) << text;
+            << QByteArray(QStringEncoder(QStringConverter::Utf16LE, Flag::WriteBom).encode(file))
+            << categorySlot(2, 3) << text;
         QTest::newRow("UTF-16BE with byte-order mark")
-            << Kind::Content << QByteArray(QStringEncoder(QStringConverter::Utf16BE, Flag::WriteBom).encode(file))
-            << true << categorySlot(2, 3) << text;
+            << QByteArray(QStringEncoder(QStringConverter::Utf16BE, Flag::WriteBom).encode(file))
+            << categorySlot(2, 3) << text;
+        // UTF-32LE's mark begins with UTF-16LE's.
+        QTest::newRow("UTF-32LE with byte-order mark")
+            << QByteArray(QStringEncoder(QStringConverter::Utf32LE, Flag::WriteBom).encode(file))
+            << categorySlot(2, 3) << text;
+        QTest::newRow("UTF-32BE with byte-order mark")
+            << QByteArray(QStringEncoder(QStringConverter::Utf32BE, Flag::WriteBom).encode(file))
+            << categorySlot(2, 3) << text;
     }
     {
         QStringList accented = items;
@@ -153,28 +274,34 @@ void tst_BadDataFiles::select_data()
         QByteArray bytes = dataFileText(accented).toUtf8();
         bytes.replace("@@", "\"Caf\xe9 cr\xe8me, \x80" "5 \x93" "d\xe9j\xe0 vu\x94\"");
         QTest::newRow("Windows-1252 accents")
-            << Kind::Content << bytes << true << questionSlot(4, 1)
-            << QStringLiteral("Caf\u00e9 cr\u00e8me, \u20ac5 \u201cd\u00e9j\u00e0 vu\u201d");
+            << bytes << questionSlot(4, 1) << QStringLiteral("Caf\u00e9 cr\u00e8me, \u20ac5 \u201cd\u00e9j\u00e0 vu\u201d");
     }
-    QTest::newRow("CR-only line ends") << Kind::Content << goodText().replace('\n', '\r') << true << answerSlot(7, 4)
-                                       << QStringLiteral("a7.4");
-    QTest::newRow("width not a number") << Kind::Content << goodText(QStringLiteral("wide")) << true << 0
-                                        << QStringLiteral("wide");
-    QTest::newRow("width zero") << Kind::Content << goodText(QStringLiteral("0")) << true << 0 << QStringLiteral("0");
-    QTest::newRow("width negative") << Kind::Content << goodText(QStringLiteral("-1024")) << true << 0
-                                    << QStringLiteral("-1024");
-    QTest::newRow("width 99999") << Kind::Content << goodText(QStringLiteral("99999")) << true << 0
-                                 << QStringLiteral("99999");
+    QTest::newRow("CR-only line ends") << goodText().replace('\n', '\r') << answerSlot(7, 4) << QStringLiteral("a7.4");
+    QTest::newRow("width not a number") << goodText(QStringLiteral("wide")) << 0 << QStringLiteral("wide");
+    QTest::newRow("width zero") << goodText(QStringLiteral("0")) << 0 << QStringLiteral("0");
+    QTest::newRow("width negative") << goodText(QStringLiteral("-1024")) << 0 << QStringLiteral("-1024");
+    QTest::newRow("width 99999") << goodText(QStringLiteral("99999")) << 0 << QStringLiteral("99999");
 }
 
-void tst_BadDataFiles::select()
+void tst_BadDataFiles::flawedFilesStillGiveAPlayableBoard()
 {
-    QFETCH(Kind, kind);
     QFETCH(QByteArray, content);
-    QFETCH(bool, accepted);
     QFETCH(int, slot);
     QFETCH(QString, text);
 
+    select(Kind::Content, content);
+    if (QTest::currentTestFailed())
+        return;
+    GameWindows &game = *m_game;
+    QVERIFY(game.state.FileLoaded);
+    QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.board});
+    if (slot >= 0)
+        QCOMPARE(game.state.QAData[slot], text);
+    checkBoardUsable();
+}
+
+void tst_BadDataFiles::select(Kind kind, const QByteArray &content)
+{
     GameWindows &game = *m_game;
     QString dir = m_dir->path();
     QString name = QStringLiteral("data.txt");
@@ -193,6 +320,12 @@ void tst_BadDataFiles::select()
     case Kind::Device:
         dir = QStringLiteral("/dev");
         name = QStringLiteral("zero");
+        break;
+    case Kind::Socket:
+        QVERIFY(bindSocket(m_dir->filePath(name)));
+        break;
+    case Kind::LinkLoop:
+        QVERIFY(QFile::link(m_dir->filePath(name), m_dir->filePath(name)));
         break;
     case Kind::HugeItem: {
         QFile file(m_dir->filePath(name));
@@ -216,6 +349,11 @@ void tst_BadDataFiles::select()
     if (kind == Kind::NoPermission)
         QVERIFY(QFile::setPermissions(path, {}));
 
+    FileCallWatch watch;
+    QString watchError;
+    if (neverOpened(kind))
+        QVERIFY2(watch.start(&watchError), qPrintable(watchError));
+
     const qint64 memoryBefore = peakMemory();
     QElapsedTimer timer;
     timer.start();
@@ -227,22 +365,24 @@ void tst_BadDataFiles::select()
     }
     const qint64 elapsed = timer.elapsed();
     const qint64 memoryGrowth = peakMemory() - memoryBefore;
+    if (neverOpened(kind)) {
+        // Looked at after Select, so it is in the log only if the watch saw it all.
+        const QString marker = m_dir->filePath(QStringLiteral("marker"));
+        QVERIFY(!QFileInfo::exists(marker));
+        const QStringList calls = watch.stop();
+        QVERIFY2(!callsOn(calls, QStringLiteral("access|faccessat|faccessat2|stat|newfstatat|statx"), marker).isEmpty(),
+                 "strace saw the whole Select");
+        QVERIFY2(!callsOn(calls, QStringLiteral("stat|newfstatat|fstatat64|statx"), path).isEmpty(),
+                 "the path was looked at");
+        const QStringList opens = callsOn(calls, QStringLiteral("open|openat|openat2|creat"), path);
+        QVERIFY2(opens.isEmpty(), qPrintable(opens.join(QLatin1Char('\n'))));
+    }
     QVERIFY2(elapsed < 1000 * SanitizerSlowdown, qPrintable(QStringLiteral("Select took %1 ms").arg(elapsed)));
     QVERIFY2(memoryGrowth < MemoryBound,
              qPrintable(QStringLiteral("Select took %1 MiB more").arg(memoryGrowth / MiB)));
 
     for (int unused = QuestionSet::ItemCount; unused < QuestionSet::SlotCount; ++unused)
         QVERIFY(game.state.QAData[unused].isEmpty());
-    QCOMPARE(game.state.FileLoaded, accepted);
-    if (accepted) {
-        QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.board});
-        if (slot >= 0)
-            QCOMPARE(game.state.QAData[slot], text);
-        checkBoardUsable();
-    } else {
-        QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.chooser});
-        checkChooserUsable();
-    }
 }
 
 // The board's tiles are in view and open their questions.
