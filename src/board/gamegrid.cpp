@@ -57,8 +57,10 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
         connect(group, &QButtonGroup::idClicked, this, [this, column](int row) { tileClicked(column, row); });
     }
 
-    connect(m_colors, &TileColors::colorChanged, this,
-            [this](int column, int row, quint32 value) { tile(column, row)->setColorValue(value); });
+    connect(m_colors, &TileColors::colorChanged, this, [this](int column, int row, quint32 value) {
+        tile(column, row)->setColorValue(value);
+        markLitTile();
+    });
     connect(m_newGame, &QPushButton::clicked, this, &GameGrid::newGameClicked);
     connect(&m_question, &QAGrid::backToBoardRequested, this, &QWidget::show);
     connect(&m_question, &QAGrid::fullScreenToggleRequested, this, &GameGrid::toggleFullScreen);
@@ -88,17 +90,11 @@ void GameGrid::SetupGrid()
         heading->setFont(font);
     }
 
-    // Every tile first takes its column's row-1 colour; the heading keeps it.
     for (int row = 0; row <= RowCount; ++row) {
-        for (int column = 1; column <= ColumnCount; ++column) {
-            m_colors->setColor(column, row, Color2Num(items[headingColorSlot(column)]));
-            tile(column, row)->setGeometry(boardUnitsToPixels(tileRect(m_metrics, column, row)));
-        }
-    }
-    for (int row = 1; row <= RowCount; ++row) {
         for (int column = 1; column <= ColumnCount; ++column)
-            m_colors->setColor(column, row, Color2Num(items[colorSlot(column, row)]));
+            tile(column, row)->setGeometry(boardUnitsToPixels(tileRect(m_metrics, column, row)));
     }
+    colorBoard(*m_colors, items);
     for (int row = 1; row <= RowCount; ++row) {
         for (int column = 1; column <= ColumnCount; ++column) {
             Tile *question = tile(column, row);
@@ -114,6 +110,19 @@ void GameGrid::SetupGrid()
     m_newGame->move(boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10)));
 }
 
+void GameGrid::markLitTile()
+{
+    // Lit is a colour value that a tile coloured "White" shows too.
+    const QPoint lit = m_picker->litTile();
+    if (lit == m_marked)
+        return;
+    if (!m_marked.isNull())
+        tile(m_marked.x(), m_marked.y())->setLit(false);
+    m_marked = lit;
+    if (!m_marked.isNull())
+        tile(m_marked.x(), m_marked.y())->setLit(true);
+}
+
 void GameGrid::tileClicked(int column, int row)
 {
     if (row != 0) {
@@ -127,9 +136,9 @@ void GameGrid::tileClicked(int column, int row)
 
 void GameGrid::openTile(int column, int row)
 {
-    m_colors->setColor(column, row, UsedColor);
+    const OpenedQuestion opened = ::openTile(m_state, *m_colors, column, row);
     hide();
-    m_question.showQuestion(openRecord(m_state, column, row));
+    m_question.showQuestion(opened);
 }
 
 void GameGrid::undoTile(int column, int row)

@@ -56,6 +56,8 @@ private:
     // A right-click: a used question tile gets its loaded colour back.
     void undoTile(int column, int row);
     void toggleFullScreen();
+    // Frames the picker's lit tile, and only it.
+    void markLitTile();
 
     GameState &m_state;
     QAGrid &m_question;
@@ -64,5 +66,6 @@ private:
     std::array<QButtonGroup *, ColumnCount> m_columns{};
     QPushButton *m_newGame;
     BoardMetrics m_metrics;
+    QPoint m_marked; // the tile framed as lit, or (0, 0)
     TileColorNames m_loadedColorNames; // as the file gave them, taken at every build
 };

@@ -38,10 +38,7 @@ void Picker::RandomPick()
     m_state.PickerOn = true;
     ++m_run;
     m_lit = {};
-    for (int row = 1; row <= RowCount; ++row) {
-        for (int column = 1; column <= ColumnCount; ++column)
-            m_tiles.setColor(column, row, Color2Num(m_state.QAData[colorSlot(column, row)]));
-    }
+    colorQuestionTiles(m_tiles, m_state.QAData);
     m_random.seed(quint64(m_clock.nanoseconds()));
     setRunning(true);
     nextFlash();

@@ -1,9 +1,8 @@
 #include "board/tile.h"
 
-#include "board/caption.h"
+#include "board/tilepainter.h"
 #include "ui/colorvalue.h"
 
-#include <QFontMetricsF>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,10 +30,16 @@ void Tile::mouseReleaseEvent(QMouseEvent *event)
     QPushButton::mouseReleaseEvent(event);
 }
 
+void Tile::setLit(bool lit)
+{
+    if (m_lit == lit)
+        return;
+    m_lit = lit;
+    update();
+}
+
 void Tile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), colorFromValue(m_colorValue));
-    painter.setPen(Qt::black);
-    drawCaption(painter, rect(), fitCaption(text(), font(), size()), font());
+    paintTile(painter, rect(), TileLook{colorFromValue(m_colorValue), text(), font(), m_lit});
 }

@@ -3,7 +3,7 @@
 #include <QPushButton>
 
 // A board tile: a button drawn flat in exactly the colour its value names,
-// with a centred caption that may span lines.
+// with a centred caption that may span lines (board/tilepainter.h).
 class Tile : public QPushButton
 {
     Q_OBJECT
@@ -13,6 +13,9 @@ public:
 
     quint32 colorValue() const { return m_colorValue; }
     void setColorValue(quint32 value);
+    // The picker's lit tile carries a frame that no other tile has.
+    bool isLit() const { return m_lit; }
+    void setLit(bool lit);
 
 Q_SIGNALS:
     // A click with the right button; the left one is the button's own click.
@@ -24,4 +27,5 @@ protected:
 
 private:
     quint32 m_colorValue = 0;
+    bool m_lit = false;
 };

@@ -19,3 +19,20 @@ void TileColors::setColor(int column, int row, quint32 value)
     m_values.at((column - 1) * (RowCount + 1) + row) = value;
     Q_EMIT colorChanged(column, row, value);
 }
+
+void colorQuestionTiles(TileColors &tiles, const QuestionSet &items)
+{
+    for (int row = 1; row <= RowCount; ++row) {
+        for (int column = 1; column <= ColumnCount; ++column)
+            tiles.setColor(column, row, Color2Num(items[colorSlot(column, row)]));
+    }
+}
+
+void colorBoard(TileColors &tiles, const QuestionSet &items)
+{
+    for (int row = 0; row <= RowCount; ++row) {
+        for (int column = 1; column <= ColumnCount; ++column)
+            tiles.setColor(column, row, Color2Num(items[headingColorSlot(column)]));
+    }
+    colorQuestionTiles(tiles, items);
+}

@@ -31,3 +31,10 @@ private:
     std::array<quint32, ColumnCount * (RowCount + 1)> m_values{};
     int m_generation = 0;
 };
+
+// The question tiles take the colours their records name, row by row.
+void colorQuestionTiles(TileColors &tiles, const QuestionSet &items);
+
+// A board build's colouring: every tile first takes its column's row-1
+// colour, which the heading keeps; then the question tiles their own.
+void colorBoard(TileColors &tiles, const QuestionSet &items);

@@ -1,6 +1,7 @@
 #include "board/tileopening.h"
 
 #include "board/colornames.h"
+#include "board/tilecolors.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"
 
@@ -19,6 +20,12 @@ OpenedQuestion openRecord(GameState &state, int column, int row)
     data[color] = QStringLiteral("Gray");
     opened.question = shownText(data[state.QIndex]);
     return opened;
+}
+
+OpenedQuestion openTile(GameState &state, TileColors &tiles, int column, int row)
+{
+    tiles.setColor(column, row, UsedColor);
+    return openRecord(state, column, row);
 }
 
 TileColorNames tileColorNames(const QuestionSet &items)

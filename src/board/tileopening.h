@@ -6,6 +6,7 @@
 
 #include <array>
 
+class TileColors;
 struct GameState;
 
 // What the question window shows for an opened tile.
@@ -20,6 +21,10 @@ struct OpenedQuestion
 // to the record's question slot, takes the heading colour and text from the
 // record, then marks the record used by setting its colour slot to "Gray".
 OpenedQuestion openRecord(GameState &state, int column, int row);
+
+// Opening tile (column, row), row 1..4, short of showing it: the tile takes
+// the used colour, then its record is opened.
+OpenedQuestion openTile(GameState &state, TileColors &tiles, int column, int row);
 
 // The colour names of the 28 question tiles as the file gave them, column by
 // column. Opening a tile overwrites its colour slot, so the board keeps this

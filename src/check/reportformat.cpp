@@ -1,6 +1,7 @@
 #include "check/reportformat.h"
 
 #include "check/questioncheck.h"
+#include "check/visibletext.h"
 
 #include <QJsonArray>
 
@@ -25,8 +26,8 @@ QString placeText(const CheckWarning &warning)
 QString widthText(const CheckReport &report)
 {
     if (report.width && QString::number(*report.width) != report.widthText)
-        return QStringLiteral("%1 (read as %2)").arg(report.widthText).arg(*report.width);
-    return report.width ? QString::number(*report.width) : QLatin1Char('"') + report.widthText + QLatin1Char('"');
+        return QStringLiteral("%1 (read as %2)").arg(visibleText(report.widthText)).arg(*report.width);
+    return report.width ? QString::number(*report.width) : quotedText(report.widthText);
 }
 
 QString metricsText(const BoardMetrics &m)
@@ -43,25 +44,6 @@ QString metricsText(const BoardMetrics &m)
 QJsonObject sizeObject(QSize size)
 {
     return {{QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()}};
-}
-
-QString kindName(CheckWarning::Kind kind)
-{
-    switch (kind) {
-    case CheckWarning::Kind::UnknownColor:
-        return QStringLiteral("unknown-colour");
-    case CheckWarning::Kind::Shifted:
-        return QStringLiteral("shifted");
-    case CheckWarning::Kind::LineBreakLookalike:
-        return QStringLiteral("line-break-lookalike");
-    case CheckWarning::Kind::TooLong:
-        return QStringLiteral("too-long");
-    case CheckWarning::Kind::IgnoredItems:
-        return QStringLiteral("ignored-items");
-    case CheckWarning::Kind::CutShort:
-        return QStringLiteral("cut-short");
-    }
-    return {};
 }
 
 QString verdictName(CheckReport::Verdict verdict)
@@ -109,10 +91,11 @@ QString formatReport(const CheckReport &report)
     text += QStringLiteral("  largest width that fits: %1\n").arg(fits.join(QLatin1String(", ")));
 
     for (const CheckWarning &warning : report.warnings) {
+        // Messages quote file text made visible already; this keeps it so for any that does not.
         text += QStringLiteral("%1:%2: warning: %3%4\n")
                     .arg(report.path)
                     .arg(warning.line)
-                    .arg(placeText(warning), warning.message);
+                    .arg(placeText(warning), visibleText(warning.message));
     }
     if (report.warnings.isEmpty())
         text += QStringLiteral("  no warnings\n");
@@ -159,7 +142,7 @@ QJsonObject reportToJson(const CheckReport &report)
     QJsonArray warnings;
     for (const CheckWarning &warning : report.warnings) {
         QJsonObject entry{
-            {QStringLiteral("kind"), kindName(warning.kind)},
+            {QStringLiteral("kind"), QString(warningKindName(warning.kind))},
             {QStringLiteral("line"), warning.line},
             {QStringLiteral("message"), warning.message},
         };
@@ -180,13 +163,13 @@ QJsonObject reportToJson(const CheckReport &report)
     return object;
 }
 
-int exitStatus(const QList<CheckReport> &reports)
+int exitStatus(const QList<CheckReport> &reports, bool strict)
 {
     int status = 0;
     for (const CheckReport &report : reports) {
         if (report.verdict == CheckReport::Verdict::Unreadable)
             status = 2;
-        else if (report.verdict == CheckReport::Verdict::Rejected)
+        else if (report.verdict == CheckReport::Verdict::Rejected || (strict && !report.warnings.isEmpty()))
             status = qMax(status, 1);
     }
     return status;

@@ -17,5 +17,6 @@ QString formatReport(const CheckReport &report);
 // The report as one object: accepted, count, width, warnings, slots and the rest.
 QJsonObject reportToJson(const CheckReport &report);
 
-// 0 when every file is accepted, 1 when one is rejected, 2 when one cannot be read.
-int exitStatus(const QList<CheckReport> &reports);
+// 0 when every file is accepted, 1 when one is rejected, 2 when one cannot be
+// read. Strict: an accepted file with warnings counts as rejected.
+int exitStatus(const QList<CheckReport> &reports, bool strict = false);

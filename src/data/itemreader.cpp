@@ -8,6 +8,7 @@
 namespace {
 
 constexpr qint64 BlockSize = 64 * 1024;
+constexpr qsizetype DroppedTextKept = 64;
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; unassigned bytes map
 // to the C1 control of the same number, as Windows itself does.
@@ -176,18 +177,30 @@ void ItemReader::finishLineEnd(QChar first)
     if (!m_firstLineEnd)
         m_firstLineEnd = kind;
     ++m_line;
+    m_atLineStart = true;
 }
 
 QString ItemReader::readItem()
 {
     QChar c;
-    while (peek(c) && isBlank(c))
+    bool blanks = false;
+    while (peek(c) && isBlank(c)) {
         ++m_pos;
+        blanks = true;
+    }
     m_itemLine = m_line;
+    const bool startsLine = m_atLineStart;
+    m_itemAfterCommaSpace = blanks && !startsLine;
+    m_atLineStart = false;
+    m_itemQuoted = false;
+    m_itemUnclosed = false;
+    m_itemBlankLine = false;
+    m_droppedText.clear();
 
     QString item;
     if (peek(c) && c == u'"') {
         ++m_pos;
+        m_itemQuoted = true;
         bool closed = false;
         while (fill()) {
             c = take();
@@ -203,6 +216,7 @@ QString ItemReader::readItem()
             }
         }
         m_itemCut = !closed && m_limitReached;
+        m_itemUnclosed = !closed;
         // Text after the closing quote belongs to no item.
         while (fill()) {
             c = take();
@@ -212,17 +226,22 @@ QString ItemReader::readItem()
                 finishLineEnd(c);
                 break;
             }
+            // Enough to quote; the rest is only skipped.
+            if (m_droppedText.size() < DroppedTextKept)
+                m_droppedText += c;
         }
         return item;
     }
 
     bool ended = false;
+    bool endedByComma = false;
     while (fill()) {
         c = take();
         if (c == u',' || isLineEnd(c)) {
             if (c != u',')
                 finishLineEnd(c);
             ended = true;
+            endedByComma = c == u',';
             break;
         }
         item += c;
@@ -232,6 +251,7 @@ QString ItemReader::readItem()
     while (end > 0 && isBlank(item.at(end - 1)))
         --end;
     item.truncate(end);
+    m_itemBlankLine = item.isEmpty() && startsLine && !endedByComma;
     return item;
 }
 

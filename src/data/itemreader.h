@@ -50,6 +50,16 @@ public:
     // separator, a closing quote or the end of the file.
     bool itemCut() const { return m_itemCut; }
     bool readFailed() const { return m_readFailed; }
+    // What a checker asks of the item last read; the game asks none of it.
+    bool itemQuoted() const { return m_itemQuoted; }
+    // Began with a double quote and met the end of the input before the next.
+    bool itemUnclosed() const { return m_itemUnclosed; }
+    // Empty and alone on its line: a blank line, not nothing between separators.
+    bool itemBlankLine() const { return m_itemBlankLine; }
+    // Followed a comma and a space: in prose, the sign of a comma that split a text.
+    bool itemAfterCommaSpace() const { return m_itemAfterCommaSpace; }
+    // Text after the closing quote, which belongs to no item.
+    const QString &itemDroppedText() const { return m_droppedText; }
 
 private:
     bool fill();
@@ -66,6 +76,12 @@ private:
     bool m_limitReached = false;
     bool m_itemCut = false;
     bool m_readFailed = false;
+    bool m_atLineStart = true;
+    bool m_itemQuoted = false;
+    bool m_itemUnclosed = false;
+    bool m_itemBlankLine = false;
+    bool m_itemAfterCommaSpace = false;
+    QString m_droppedText;
     Encoding m_encoding = Encoding::Utf8;
     bool m_byteOrderMark = false;
     std::optional<LineEnd> m_firstLineEnd;

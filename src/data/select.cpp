@@ -20,11 +20,11 @@ namespace {
 // Opens only regular files. O_NONBLOCK keeps a FIFO from blocking the open;
 // fstat on the open descriptor then rules out directories, devices and
 // whatever else the path may have turned into since it was listed.
-int openRegularFile(const QString &path, ReadResult::Status &status)
+int openRegularFile(const QByteArray &name, ReadResult::Status &status, int &error)
 {
-    const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
+        error = errno;
         status = (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Status::Missing
                                                         : ReadResult::Status::Unreadable;
         return -1;
@@ -39,14 +39,42 @@ int openRegularFile(const QString &path, ReadResult::Status &status)
     return fd;
 }
 
+constexpr qint64 HeadSize = 4096;
+
+// What the item just read tells a checker; `slot` is the one it takes if stored.
+void traceItem(ReadTrace &trace, const ItemReader &reader, const QString &item, int slot)
+{
+    // A blank line is layout; "" or nothing between separators was meant as an item.
+    const bool meantEmpty = reader.itemQuoted() ? !reader.itemUnclosed() : !reader.itemBlankLine();
+    if (item.isEmpty() && meantEmpty)
+        trace.emptyItems.append({reader.itemLine(), slot});
+    if (reader.itemUnclosed()) {
+        // A line end just before the end of the file starts no further line.
+        const int lines = int(item.count(u'\n')) - (item.endsWith(u'\n') ? 1 : 0);
+        trace.unclosedQuote = ReadTrace::UnclosedQuote{reader.itemLine(), reader.itemLine() + lines, item.size(),
+                                                       reader.itemCut() || item.isEmpty() ? -1 : slot};
+    }
+    if (!reader.itemDroppedText().trimmed().isEmpty())
+        trace.droppedTexts.append(
+            {reader.itemLine(), reader.itemLine() + int(item.count(u'\n')), slot, reader.itemDroppedText()});
+}
+
 } // namespace
 
 ReadResult::Status openDataFile(const QString &path, QFile &file)
 {
+    return openDataFile(QFile::encodeName(path), file);
+}
+
+ReadResult::Status openDataFile(const QByteArray &nativePath, QFile &file, int *error)
+{
     ReadResult::Status status = ReadResult::Status::Missing;
-    if (path.isEmpty())
+    if (nativePath.isEmpty())
         return status;
-    const int fd = openRegularFile(path, status);
+    int openError = 0;
+    const int fd = openRegularFile(nativePath, status, openError);
+    if (error)
+        *error = openError;
     if (fd < 0)
         return status;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -58,9 +86,14 @@ ReadResult::Status openDataFile(const QString &path, QFile &file)
 
 ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *trace)
 {
+    return readQuestionSetFile(QFile::encodeName(path), QAData, trace);
+}
+
+ReadResult readQuestionSetFile(const QByteArray &nativePath, QuestionSet &QAData, ReadTrace *trace)
+{
     QFile file;
     ReadResult result;
-    result.status = openDataFile(path, file);
+    result.status = openDataFile(nativePath, file, &result.error);
     if (result.status != ReadResult::Status::Read)
         return result;
     return readQuestionSet(&file, QAData, trace);
@@ -69,9 +102,13 @@ ReadResult readQuestionSet(const QString &path, QuestionSet &QAData, ReadTrace *
 ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *trace)
 {
     ReadResult result;
+    if (trace)
+        trace->head = device->peek(HeadSize);
     ItemReader reader(device);
     while (result.count < QuestionSet::ItemCount && !reader.atEnd()) {
         QString item = reader.readItem();
+        if (trace)
+            traceItem(*trace, reader, item, result.count);
         // An item the byte limit cut short was never given whole.
         if (reader.itemCut())
             break;
@@ -80,8 +117,11 @@ ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *tr
         replaceLineBreakMarkers(item);
         QAData[result.count] = std::move(item);
         ++result.count;
-        if (trace)
+        if (trace) {
             trace->lines.append(reader.itemLine());
+            if (reader.itemAfterCommaSpace())
+                trace->afterCommaSpace.append(result.count - 1);
+        }
     }
     result.status = reader.readFailed() ? ReadResult::Status::ReadFailed : ReadResult::Status::Read;
     result.limitReached = reader.limitReached();

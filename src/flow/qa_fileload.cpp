@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 
 namespace {
@@ -95,6 +96,14 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     m_dir1->setFocus();
 
     connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &QA_FileLoad::directoryChanged);
+    // A folder's entries come in after the one entry already there, the
+    // folder to open on, and are then sorted, which moves that one away:
+    // keep the current folder where it was shown, unless scrolled away.
+    connect(m_dirModel, &QFileSystemModel::layoutAboutToBeChanged, this, [this] {
+        const QRect shown = m_dir1->visualRect(m_dir1->currentIndex());
+        m_currentTop = m_dir1->viewport()->rect().intersects(shown) ? shown.top() : -1;
+    });
+    connect(m_dirModel, &QFileSystemModel::layoutChanged, this, &QA_FileLoad::keepCurrentInPlace);
     // The tree is not watched, so the shown folder is, on its own: removed,
     // the chooser moves up. Queued, so that the lists are done with it first.
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &QA_FileLoad::directoryRemoved,
@@ -123,7 +132,7 @@ void QA_FileLoad::setDirectory(const QString &path)
     const QModelIndex index = m_dirModel->index(path);
     const bool moved = m_dir1->currentIndex() != index;
     m_dir1->setCurrentIndex(index);
-    m_dir1->scrollTo(index);
+    m_dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
     m_dir1->expand(index);
     // Moving Dir1 lists the folder through its change signal already.
     if (!moved)
@@ -200,6 +209,19 @@ void QA_FileLoad::directoryRemoved()
     while (!QFileInfo(dir).isDir() && QFileInfo(dir).path() != dir)
         dir = QFileInfo(dir).path();
     setDirectory(dir);
+}
+
+void QA_FileLoad::keepCurrentInPlace()
+{
+    const QModelIndex current = m_dir1->currentIndex();
+    if (m_currentTop < 0 || !current.isValid())
+        return;
+    m_dir1->scrollTo(current, QAbstractItemView::PositionAtTop);
+    const QRect shown = m_dir1->visualRect(current);
+    const bool perItem = m_dir1->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
+    const int rows = (m_currentTop - shown.top()) / (perItem ? qMax(1, shown.height()) : 1);
+    QScrollBar *bar = m_dir1->verticalScrollBar();
+    bar->setValue(bar->value() - rows);
 }
 
 void QA_FileLoad::updatePath()

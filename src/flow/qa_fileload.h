@@ -44,12 +44,14 @@ protected:
 private:
     void directoryChanged();
     void directoryRemoved();
+    void keepCurrentInPlace();
     void listFiles(const QString &dir);
     void updatePath();
 
     GameState &m_state;
     std::unique_ptr<QAbstractFileIconProvider> m_iconProvider;
     QString m_shown; // the last folder Dir1 showed, to fall back from
+    int m_currentTop = -1; // where Dir1 shows its current folder before a sort; -1 out of view
     QFileSystemModel *m_dirModel;
     QFileSystemWatcher *m_watcher;
     QFileSystemModel *m_fileModel = nullptr; // File1's, made anew for each folder

@@ -1,6 +1,7 @@
 #include "question/qagrid.h"
 
 #include "board/caption.h"
+#include "board/contrast.h"
 #include "board/metrics.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"
@@ -107,12 +108,13 @@ void QAGrid::showQuestion(const OpenedQuestion &opened)
 void QAGrid::setHeading(const QString &heading, quint32 color)
 {
     const QColor background = colorFromValue(color);
+    const QColor ink = captionColor(background);
     for (ClickableField *field : {m_text2, m_text3, m_text4}) {
         QPalette fieldPalette = field->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             fieldPalette.setColor(group, QPalette::Base, background);
             fieldPalette.setColor(group, QPalette::Window, background);
-            fieldPalette.setColor(group, QPalette::Text, Qt::black);
+            fieldPalette.setColor(group, QPalette::Text, ink);
         }
         field->setPalette(fieldPalette);
     }
@@ -171,7 +173,7 @@ void QAGrid::resizeEvent(QResizeEvent *event)
 void QAGrid::fitQuestion()
 {
     const QFont base(QStringLiteral("Arial"), m_questionFont);
-    const FittedFont fitted = fitTextBlock(m_text1->toPlainText(), base, m_text1->contentsRect().size(), ReadableFloor,
+    const FittedFont fitted = fitTextBlock(m_text1->toPlainText(), base, m_text1->contentsRect().size(), QuestionReadableFloor,
                                            m_text1->document()->documentMargin());
     QFont font = base;
     font.setPointSizeF(fitted.pointSize);
@@ -188,7 +190,9 @@ void QAGrid::fitHeading()
     QFont font = base;
     font.setPointSizeF(fitted.pointSize);
     m_text2->setFont(font);
-    m_text2->setText(fitted.lines.constFirst());
+    // The field keeps the whole heading; one too long even at the floor
+    // shows its start.
+    m_text2->setText(m_heading);
     m_text2->setCursorPosition(0);
 }
 

@@ -19,8 +19,6 @@ class QAGrid : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr qreal ReadableFloor = QuestionReadableFloor; // points; below it the question scrolls
-
     explicit QAGrid(GameState &state, QWidget *parent = nullptr);
 
     // Run by every board build: the question area and its font from the

@@ -7,11 +7,13 @@ class tst_ColorNames : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void values_data();
-    void values();
+    void knownNamesGiveTheirValues_data();
+    void knownNamesGiveTheirValues();
+    void otherNamesGiveTheUsedColor_data();
+    void otherNamesGiveTheUsedColor();
 };
 
-void tst_ColorNames::values_data()
+void tst_ColorNames::knownNamesGiveTheirValues_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<quint32>("value");
@@ -26,19 +28,31 @@ void tst_ColorNames::values_data()
     QTest::newRow("DkRed") << "DkRed" << 0x004080u;
     QTest::newRow("White is the lit colour") << "White" << LitColor;
     QTest::newRow("Gray is the used colour") << "Gray" << UsedColor;
-    QTest::newRow("letter case differs") << "green" << UsedColor;
-    QTest::newRow("all capitals") << "RED" << UsedColor;
-    QTest::newRow("trailing space") << "Blue " << UsedColor;
-    QTest::newRow("leading space") << " Blue" << UsedColor;
-    QTest::newRow("British spelling") << "Grey" << UsedColor;
-    QTest::newRow("empty") << "" << UsedColor;
 }
 
-void tst_ColorNames::values()
+void tst_ColorNames::knownNamesGiveTheirValues()
 {
     QFETCH(QString, name);
     QFETCH(quint32, value);
     QCOMPARE(Color2Num(name), value);
+}
+
+void tst_ColorNames::otherNamesGiveTheUsedColor_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("letter case differs") << "green";
+    QTest::newRow("all capitals") << "RED";
+    QTest::newRow("trailing space") << "Blue ";
+    QTest::newRow("leading space") << " Blue";
+    QTest::newRow("British spelling") << "Grey";
+    QTest::newRow("empty") << "";
+}
+
+void tst_ColorNames::otherNamesGiveTheUsedColor()
+{
+    QFETCH(QString, name);
+    QCOMPARE(Color2Num(name), UsedColor);
 }
 
 QTEST_GUILESS_MAIN(tst_ColorNames)

@@ -42,12 +42,16 @@ enum class Opening {
 
 enum class UndoTiming { BeforeARun, DuringARun };
 
+// What follows a stop that left a tile lit.
+enum class AfterStop { Nothing, LitTileOpened, BoardBuilt, NextRun };
+
 } // namespace
 
 Q_DECLARE_METATYPE(BoardSetup)
 Q_DECLARE_METATYPE(BoardOutcome)
 Q_DECLARE_METATYPE(Opening)
 Q_DECLARE_METATYPE(UndoTiming)
+Q_DECLARE_METATYPE(AfterStop)
 
 class tst_GameGrid : public QObject
 {
@@ -65,10 +69,12 @@ private Q_SLOTS:
     void tilesAreDrawnFlatInTheirColor();
     void twoLineLabel();
     void fontsAndNewGameButtonFollowTheMetrics();
-    void unusableWidthFallsBackToTheScreen();
+    void unusableWidthFitsTheScreen();
     void rebuildReplacesEveryCaptionAndColor();
     void headingTilesStartAndStopThePicker();
     void middleHeadingTilesDoNothing();
+    void litTileAloneIsFramed_data();
+    void litTileAloneIsFramed();
     void remoteKeysPlayTheBoard_data();
     void remoteKeysPlayTheBoard();
     void heldKeyActsOnce();
@@ -87,6 +93,7 @@ private:
     void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     [[nodiscard]] bool rightClick(int column, int row);
     QList<quint32> tileValues() const;
+    QList<QPoint> framedTiles() const;
     Tile *tile(int column, int row) const { return m_game->board.tile(column, row); }
 
     std::unique_ptr<TestGame> m_game;
@@ -235,12 +242,16 @@ void tst_GameGrid::fontsAndNewGameButtonFollowTheMetrics()
     QVERIFY(m_game->board.windowState() & Qt::WindowMaximized);
 }
 
-void tst_GameGrid::unusableWidthFallsBackToTheScreen()
+void tst_GameGrid::unusableWidthFitsTheScreen()
 {
-    build(sampleItems(QStringLiteral("99999")));
-    const int screenWidth = m_game->board.screen()->geometry().width();
-    QCOMPARE(int(m_game->board.metrics().W), screenWidth);
-    QVERIFY(tile(1, 1)->width() > 0);
+    build(sampleItems(QStringLiteral("auto")));
+    const QSize available = m_game->board.screen()->availableGeometry().size();
+    const BoardMetrics &metrics = m_game->board.metrics();
+    QCOMPARE(metrics.W, largestFittingWidth(available));
+    QVERIFY(metrics.W <= available.width());
+    const QRect farTile = tile(7, 4)->geometry();
+    QVERIFY(farTile.right() < available.width() && farTile.bottom() < available.height());
+    QVERIFY(questionWindowSize(metrics).height() <= available.height());
 }
 
 void tst_GameGrid::rebuildReplacesEveryCaptionAndColor()
@@ -300,6 +311,72 @@ void tst_GameGrid::middleHeadingTilesDoNothing()
         for (int row = 0; row <= RowCount; ++row)
             QCOMPARE(tile(column, row)->colorValue(), Color2Num(QStringLiteral("Green")));
     }
+}
+
+QList<QPoint> tst_GameGrid::framedTiles() const
+{
+    QList<QPoint> framed;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row) {
+            if (tile(column, row)->isLit())
+                framed << QPoint(column, row);
+        }
+    }
+    return framed;
+}
+
+void tst_GameGrid::litTileAloneIsFramed_data()
+{
+    QTest::addColumn<AfterStop>("after");
+    QTest::addColumn<QList<QPoint>>("framed");
+
+    QTest::newRow("stays lit") << AfterStop::Nothing << QList<QPoint>{{2, 2}};
+    QTest::newRow("the lit tile opened") << AfterStop::LitTileOpened << QList<QPoint>{};
+    QTest::newRow("a new board built") << AfterStop::BoardBuilt << QList<QPoint>{};
+    QTest::newRow("the next run lights another") << AfterStop::NextRun << QList<QPoint>{{3, 1}};
+}
+
+void tst_GameGrid::litTileAloneIsFramed()
+{
+    QFETCH(AfterStop, after);
+    QFETCH(QList<QPoint>, framed);
+
+    // A tile coloured "White" shows the lit colour too, but no frame.
+    QStringList items = sampleItems(QStringLiteral("760"));
+    items[colorSlot(5, 3)] = QStringLiteral("White");
+    build(items);
+    m_game->random.scriptTiles({{2, 2}, {3, 1}});
+    QTest::mouseClick(tile(1, 0), Qt::LeftButton);
+    QCOMPARE(framedTiles(), QList<QPoint>{QPoint(2, 2)});
+    QTest::mouseClick(tile(7, 0), Qt::LeftButton);
+    m_game->clock.advance(JustOverFlash);
+    QCOMPARE(framedTiles(), QList<QPoint>{QPoint(2, 2)});
+    QCOMPARE(tile(5, 3)->colorValue(), tile(2, 2)->colorValue());
+
+    // Drawn: a dark band inside the lit tile's edge, none on the White one.
+    const QImage lit = tile(2, 2)->grab().toImage();
+    const QImage white = tile(5, 3)->grab().toImage();
+    const QPoint inEdge(2, lit.height() / 2);
+    QCOMPARE(lit.pixelColor(inEdge), QColor(Qt::black));
+    QCOMPARE(white.pixelColor(inEdge), colorFromValue(LitColor));
+
+    switch (after) {
+    case AfterStop::Nothing:
+        break;
+    case AfterStop::LitTileOpened:
+        QTest::mouseClick(tile(2, 2), Qt::LeftButton);
+        m_game->question.nextQuestion();
+        break;
+    case AfterStop::BoardBuilt:
+        build(items);
+        break;
+    case AfterStop::NextRun:
+        QTest::mouseClick(tile(1, 0), Qt::LeftButton);
+        break;
+    }
+    QCOMPARE(framedTiles(), framed);
+    if (framed.isEmpty())
+        QCOMPARE(tile(2, 2)->grab().toImage().pixelColor(inEdge), colorFromValue(tile(2, 2)->colorValue()));
 }
 
 void tst_GameGrid::setUp(BoardSetup setup)

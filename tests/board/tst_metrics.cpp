@@ -18,10 +18,11 @@ class tst_Metrics : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void scaled_data();
-    void scaled();
-    void widthText_data();
-    void widthText();
+    void metricsScaleWithTheWidth_data();
+    void metricsScaleWithTheWidth();
+    void unusableWidthGivesWayToTheScreen_data();
+    void unusableWidthGivesWayToTheScreen();
+    void largest16BitWidthIsUsed();
     void tileGeometryInPixels();
     void gapIsNotScaled_data();
     void gapIsNotScaled();
@@ -32,7 +33,7 @@ private Q_SLOTS:
     void unusableWidthFitsTheArea();
 };
 
-void tst_Metrics::scaled_data()
+void tst_Metrics::metricsScaleWithTheWidth_data()
 {
     QTest::addColumn<QString>("width");
     QTest::addColumn<BoardMetrics>("expected");
@@ -46,38 +47,42 @@ void tst_Metrics::scaled_data()
     QTest::newRow("smallest width with a question area") << "268" << metrics(268, 31, 8, 17, 4, 9, 7);
 }
 
-void tst_Metrics::scaled()
+void tst_Metrics::metricsScaleWithTheWidth()
 {
     QFETCH(QString, width);
     QFETCH(BoardMetrics, expected);
     QCOMPARE(boardMetrics(width, QSize(1920, 1080)), expected);
 }
 
-void tst_Metrics::widthText_data()
+void tst_Metrics::unusableWidthGivesWayToTheScreen_data()
 {
     QTest::addColumn<QString>("width");
-    QTest::addColumn<bool>("usable");
 
-    QTest::newRow("not a number") << "wide" << false;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("zero") << "0" << false;
-    QTest::newRow("negative") << "-1024" << false;
-    QTest::newRow("beyond 16 bits") << "99999" << false;
-    QTest::newRow("just beyond 16 bits") << "32768" << false;
-    QTest::newRow("question area has no height") << "267" << false;
-    QTest::newRow("fonts would be 0") << "20" << false;
-    QTest::newRow("infinite") << "inf" << false;
-    QTest::newRow("largest 16-bit width") << "32767" << true;
+    QTest::newRow("not a number") << "wide";
+    QTest::newRow("empty") << "";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("negative") << "-1024";
+    QTest::newRow("beyond 16 bits") << "99999";
+    QTest::newRow("just beyond 16 bits") << "32768";
+    QTest::newRow("question area has no height") << "267";
+    QTest::newRow("fonts would be 0") << "20";
+    QTest::newRow("infinite") << "inf";
 }
 
-void tst_Metrics::widthText()
+void tst_Metrics::unusableWidthGivesWayToTheScreen()
 {
     QFETCH(QString, width);
-    QFETCH(bool, usable);
 
     // An unusable width gives way to the largest that fits; here the screen's.
     const BoardMetrics result = boardMetrics(width, QSize(1280, 1024));
-    QCOMPARE(result.W == 1280, !usable);
+    QCOMPARE(result.W, qint16(1280));
+    QVERIFY(result.TileSize > 0 && result.HeaderFont > 0 && questionArea(result).height() > 0);
+}
+
+void tst_Metrics::largest16BitWidthIsUsed()
+{
+    const BoardMetrics result = boardMetrics(QStringLiteral("32767"), QSize(1280, 1024));
+    QCOMPARE(result.W, qint16(32767));
     QVERIFY(result.TileSize > 0 && result.HeaderFont > 0 && questionArea(result).height() > 0);
 }
 

@@ -1,6 +1,7 @@
 #include "board/colornames.h"
 #include "board/picker.h"
 #include "board/tilecolors.h"
+#include "board/tileopening.h"
 #include "common/fakeclock.h"
 #include "common/fixtures.h"
 #include "common/scriptedrandom.h"
@@ -48,8 +49,8 @@ private Q_SLOTS:
     void withEveryTileUsedThePickerIdles();
 
 private:
-    void buildBoard(const QString &color = QStringLiteral("Green"));
-    void openTile(int column, int row);
+    // A board build from these items, as the board window does it.
+    void buildBoard(const QStringList &items);
 
     GameState *m_state = nullptr;
     TileColors *m_tiles = nullptr;
@@ -65,8 +66,7 @@ void tst_Picker::init()
     m_clock = new FakeClock;
     m_random = new ScriptedRandom;
     m_picker = new Picker(*m_state, *m_tiles, *m_clock, *m_random);
-    fillQuestionSet(m_state->QAData, sampleItems());
-    buildBoard();
+    buildBoard(sampleItems());
 }
 
 void tst_Picker::cleanup()
@@ -78,22 +78,11 @@ void tst_Picker::cleanup()
     delete m_state;
 }
 
-// What a board build does to the colours, for tests without the window.
-void tst_Picker::buildBoard(const QString &color)
+void tst_Picker::buildBoard(const QStringList &items)
 {
+    fillQuestionSet(m_state->QAData, items);
     m_tiles->beginBuild();
-    for (int column = 1; column <= ColumnCount; ++column) {
-        for (int row = 1; row <= RowCount; ++row)
-            m_state->QAData[colorSlot(column, row)] = color;
-        for (int row = 0; row <= RowCount; ++row)
-            m_tiles->setColor(column, row, Color2Num(m_state->QAData[colorSlot(column, qMax(row, 1))]));
-    }
-}
-
-void tst_Picker::openTile(int column, int row)
-{
-    m_tiles->setColor(column, row, UsedColor);
-    m_state->QAData[colorSlot(column, row)] = QStringLiteral("Gray");
+    colorBoard(*m_tiles, m_state->QAData);
 }
 
 void tst_Picker::startRestoresTilesAndSeedsFromTheClock()
@@ -184,10 +173,10 @@ void tst_Picker::neverLightsAUsedTileAndAtMostOne()
     order.seed(seed);
     QList<QPoint> usedTiles;
     while (usedTiles.size() < used) {
-        const QPoint tile(order.bounded(1, 7), order.bounded(1, 4));
+        const QPoint tile(order.bounded(1, ColumnCount), order.bounded(1, RowCount));
         if (!usedTiles.contains(tile)) {
             usedTiles << tile;
-            openTile(tile.x(), tile.y());
+            openTile(*m_state, *m_tiles, tile.x(), tile.y());
         }
     }
 
@@ -197,7 +186,7 @@ void tst_Picker::neverLightsAUsedTileAndAtMostOne()
         const QList<QPoint> lit = litTiles(*m_tiles);
         QCOMPARE(lit.size(), 1);
         QVERIFY(!usedTiles.contains(lit.first()));
-        QCOMPARE(lit.first().y() >= 1 && lit.first().y() <= 4, true);
+        QCOMPARE(lit.first().y() >= 1 && lit.first().y() <= RowCount, true);
         seen.insert(lit.first().x() * 10 + lit.first().y());
         m_clock->advance(JustOverFlash);
     }
@@ -233,7 +222,7 @@ void tst_Picker::tileOpenedWhileLitStaysUsed()
     m_random->scriptTiles({{3, 2}, {3, 2}, {6, 4}});
     m_picker->start();
     m_clock->advanceSeconds(0.1);
-    openTile(3, 2);
+    openTile(*m_state, *m_tiles, 3, 2);
 
     m_clock->advanceSeconds(Flash);
     QCOMPARE(m_tiles->color(3, 2), UsedColor);
@@ -249,9 +238,9 @@ void tst_Picker::boardBuiltDuringAFlashKeepsItsColors()
     m_clock->advanceSeconds(0.1);
 
     // A New Game with a file that puts a lit-looking tile at the same place.
-    buildBoard(QStringLiteral("White"));
-    m_state->QAData[colorSlot(5, 4)] = QStringLiteral("Blue");
-    m_tiles->setColor(5, 4, Color2Num(QStringLiteral("Blue")));
+    QStringList items = sampleItems(QStringLiteral("1024"), QStringLiteral("White"));
+    items[colorSlot(5, 4)] = QStringLiteral("Blue");
+    buildBoard(items);
     QCOMPARE(m_picker->litTile(), QPoint());
 
     m_clock->advanceSeconds(Flash);
@@ -264,7 +253,7 @@ void tst_Picker::boardBuiltDuringAFlashKeepsItsColors()
 
 void tst_Picker::withEveryTileUsedThePickerIdles()
 {
-    buildBoard(QStringLiteral("Gray"));
+    buildBoard(sampleItems(QStringLiteral("1024"), QStringLiteral("Gray")));
     m_picker->start();
     QVERIFY(m_picker->isRunning());
     QCOMPARE(m_random->scriptLeft(), 0);
@@ -275,12 +264,12 @@ void tst_Picker::withEveryTileUsedThePickerIdles()
     }
 
     // A new board brings tiles to light; the picker goes on with them.
-    buildBoard();
+    buildBoard(sampleItems());
     m_random->scriptTiles({{7, 3}});
     m_clock->advance(JustOverFlash);
     QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(7, 3)});
 
-    buildBoard(QStringLiteral("Gray"));
+    buildBoard(sampleItems(QStringLiteral("1024"), QStringLiteral("Gray")));
     m_clock->advance(JustOverFlash);
     m_picker->stop();
     m_clock->advance(JustOverFlash);

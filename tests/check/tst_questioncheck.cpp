@@ -1,5 +1,6 @@
 #include "check/questioncheck.h"
 #include "check/reportformat.h"
+#include "check/visibletext.h"
 #include "common/fixtures.h"
 #include "data/questionset.h"
 #include "data/showntext.h"
@@ -11,7 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QStringEncoder>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,31 +30,14 @@ int recordLine(int column, int row)
     return 19 + 4 * (column - 1) + (row - 1);
 }
 
-QString kindName(CheckWarning::Kind kind)
-{
-    switch (kind) {
-    case CheckWarning::Kind::UnknownColor:
-        return QStringLiteral("unknown-colour");
-    case CheckWarning::Kind::Shifted:
-        return QStringLiteral("shifted");
-    case CheckWarning::Kind::LineBreakLookalike:
-        return QStringLiteral("lookalike");
-    case CheckWarning::Kind::TooLong:
-        return QStringLiteral("too-long");
-    case CheckWarning::Kind::IgnoredItems:
-        return QStringLiteral("ignored");
-    case CheckWarning::Kind::CutShort:
-        return QStringLiteral("cut-short");
-    }
-    return {};
-}
-
 // "shifted 2.4 colour line 27" or "unknown-colour 1.2 colour line 21 -> Green".
 QString summary(const CheckWarning &warning)
 {
-    QString text = kindName(warning.kind);
+    QString text = warningKindName(warning.kind);
     if (warning.column > 0)
         text += QStringLiteral(" %1.%2 %3").arg(warning.column).arg(warning.row).arg(warning.field);
+    else if (!warning.field.isEmpty())
+        text += u' ' + warning.field;
     text += QStringLiteral(" line %1").arg(warning.line);
     if (!warning.suggestion.isEmpty())
         text += QStringLiteral(" -> ") + warning.suggestion;
@@ -64,6 +55,35 @@ QStringList withItem(QStringList items, int slot, const QString &text)
     return items;
 }
 
+// The header written on one line, so that an empty header item is nothing
+// between two commas rather than a blank line; the records start on line 3.
+QByteArray headerOnOneLine(const QStringList &items)
+{
+    const QString whole = dataFileText(items);
+    qsizetype records = 0;
+    for (int line = 0; line < FirstRecordSlot; ++line)
+        records = whole.indexOf(u'\n', records) + 1;
+    const QString header = items.at(0) + u'\n' + items.mid(1, HeaderItemCount).join(u',') + u'\n';
+    return (header + whole.mid(records)).toUtf8();
+}
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding);
+    return encoder.encode(text);
+}
+
+// Text that is no question set: sentences, many of them with commas.
+QByteArray prose()
+{
+    QString text;
+    for (int paragraph = 0; paragraph < 40; ++paragraph)
+        text += QStringLiteral("This is paragraph %1 of a text about the game, written for people who play it, "
+                               "and for those who write the questions.\n\n")
+                    .arg(paragraph);
+    return text.toUtf8();
+}
+
 } // namespace
 
 class tst_QuestionCheck : public QObject
@@ -77,6 +97,8 @@ private slots:
     void verdict();
     void warnings_data();
     void warnings();
+    void naming_data();
+    void naming();
     void colorSuggestion_data();
     void colorSuggestion();
     void width_data();
@@ -86,10 +108,15 @@ private slots:
     void jsonForm();
     void commandLine_data();
     void commandLine();
+    void terminalOutputIsInert();
+    void visibleTexts_data();
+    void visibleTexts();
+    void itemsInMemory();
 
 private:
-    // "fixture:NAME", "example:NAME", "missing", "directory", "fifo", or
-    // "file" for `content` written to a temporary file.
+    // "fixture:NAME", "example:NAME", "missing", "directory", "fifo",
+    // "socket", "link loop", "dangling link", "under a file", or "file" for
+    // `content` written to a temporary file.
     QString pathFor(const QString &source, const QByteArray &content = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -117,6 +144,32 @@ QString tst_QuestionCheck::pathFor(const QString &source, const QByteArray &cont
             qWarning("mkfifo failed");
         return path;
     }
+    if (source == QLatin1String("socket")) {
+        const QString path = m_dir->filePath(QStringLiteral("socket"));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), qMin(size_t(name.size()), sizeof address.sun_path - 1));
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            qWarning("socket failed");
+        if (fd >= 0)
+            ::close(fd);
+        return path;
+    }
+    if (source == QLatin1String("link loop")) {
+        const QString path = m_dir->filePath(QStringLiteral("loop-a"));
+        QFile::link(QStringLiteral("loop-b"), path);
+        QFile::link(QStringLiteral("loop-a"), m_dir->filePath(QStringLiteral("loop-b")));
+        return path;
+    }
+    if (source == QLatin1String("dangling link")) {
+        const QString path = m_dir->filePath(QStringLiteral("dangling"));
+        QFile::link(QStringLiteral("gone.txt"), path);
+        return path;
+    }
+    if (source == QLatin1String("under a file"))
+        return writeFile(m_dir->path(), QStringLiteral("set.txt"), content) + QStringLiteral("/more.txt");
     return writeFile(m_dir->path(), QStringLiteral("set.txt"), content);
 }
 
@@ -135,14 +188,23 @@ void tst_QuestionCheck::verdict_data()
                                                 << QString();
     QTest::newRow("example: short demo") << "example:short-demo.txt" << QByteArray() << accepted << 186 << QString();
     QTest::newRow("short: an empty item") << "fixture:short.txt" << QByteArray() << rejected << 185
-                                          << "185 non-empty items; a question set needs 186";
+                                          << "185 non-empty items; a question set needs 186; the last item, on "
+                                             "line 53, is column 7, row 4, answer";
     QTest::newRow("short: empty file") << "file" << QByteArray() << rejected << 0
                                        << "0 non-empty items; a question set needs 186";
     QTest::newRow("unreadable: no such file") << "missing" << QByteArray() << unreadable << 0 << "no such file";
     QTest::newRow("unreadable: directory") << "directory" << QByteArray() << unreadable << 0
                                            << "a directory, not a file";
     QTest::newRow("unreadable: fifo, never opened") << "fifo" << QByteArray() << unreadable << 0
-                                                    << "not a regular file";
+                                                    << "a named pipe (FIFO), not a file";
+    QTest::newRow("unreadable: socket") << "socket" << QByteArray() << unreadable << 0
+                                        << "a socket, not a file; the game reads only regular files";
+    QTest::newRow("unreadable: loop of symbolic links") << "link loop" << QByteArray() << unreadable << 0
+                                                        << "a loop of symbolic links";
+    QTest::newRow("unreadable: link to nothing") << "dangling link" << QByteArray() << unreadable << 0
+                                                 << "a symbolic link to nothing (to \"gone.txt\")";
+    QTest::newRow("unreadable: a file on the way") << "under a file" << QByteArray("x") << unreadable << 0
+                                                   << "no such file: a part of the path is a file, not a folder";
 }
 
 void tst_QuestionCheck::verdict()
@@ -203,28 +265,29 @@ void tst_QuestionCheck::warnings_data()
 
     QTest::newRow("shift: unquoted comma")
         << "fixture:shifted.txt" << QByteArray()
-        << QStringList{"shifted 2.4 colour line 27", "ignored line 53"}
-        << "colour names sit 1 slot after where they belong, so tiles show the wrong colours, labels, questions and "
-           "answers; look for an unquoted comma or an extra item near line 27 (lines 27 to 28)";
+        << QStringList{"shifted 2.3 question line 27", "ignored-items line 53"}
+        << "an unquoted comma splits this text in two, \"Which river flows through Cairo\" and \"the capital of "
+           "Egypt?\", and moves every later item on: from column 2, row 4 on, colour names sit 1 slot after where "
+           "they belong";
     QTest::newRow("shift: empty item in a short set")
-        << "fixture:short.txt" << QByteArray() << QStringList{"shifted 4.3 colour line 36"}
-        << "1 slot before where they belong, so tiles show the wrong colours, labels, questions and answers; look "
-           "for a missing or empty item near line 36 (lines 36 to 37)";
+        << "fixture:short.txt" << QByteArray() << QStringList{"empty-item 4.2 question line 36"}
+        << "an empty item (nothing between two separators) takes no slot, so the items after it move one slot "
+           "back: from column 4, row 3 on, colour names sit 1 slot before where they belong";
     QStringList header = items;
     header.removeAt(5);
     QTest::newRow("shift: a header item missing")
-        << "file" << itemsFile(header) << QStringList{"shifted 1.1 colour line 2"}
+        << "file" << itemsFile(header) << QStringList{"shifted header line 2"}
         << "look for a missing or empty item near line 2 (lines 2 to 19) (the width and the 17 header items must make "
            "exactly 18 items)";
     // A comma too many in column 2 and an item too few in column 5 cancel out.
     QStringList cancel = items;
     cancel[questionSlot(2, 1)] = QStringLiteral("q2.1 first half");
-    cancel.insert(questionSlot(2, 1) + 1, QStringLiteral("second half"));
+    cancel.insert(questionSlot(2, 1) + 1, QStringLiteral(" second half"));
     cancel.removeAt(questionSlot(5, 2) + 1);
     QTest::newRow("shift: two faults that cancel")
         << "file" << itemsFile(cancel)
-        << QStringList{QStringLiteral("shifted 2.2 colour line %1").arg(recordLine(2, 1)),
-                       QStringLiteral("shifted 5.3 colour line %1").arg(recordLine(5, 2))}
+        << QStringList{QStringLiteral("shifted 2.1 question line %1").arg(recordLine(2, 1)),
+                       QStringLiteral("shifted 5.2 label line %1").arg(recordLine(5, 2))}
         << "sit 1 slot after where they belong";
 
     QStringList lookalikes = withItem(items, questionSlot(3, 2), "First line< BR>second line");
@@ -232,20 +295,20 @@ void tst_QuestionCheck::warnings_data()
     lookalikes[labelSlot(7, 4)] = QStringLiteral("400<Br>x2");
     QTest::newRow("line break: lookalikes, not a real <Br>")
         << "file" << itemsFile(lookalikes)
-        << QStringList{QStringLiteral("lookalike 3.2 question line %1").arg(recordLine(3, 2)),
-                       QStringLiteral("lookalike 6.1 answer line %1").arg(recordLine(6, 1))}
+        << QStringList{QStringLiteral("line-break-lookalike 3.2 question line %1").arg(recordLine(3, 2)),
+                       QStringLiteral("line-break-lookalike 6.1 answer line %1").arg(recordLine(6, 1))}
         << "\"< BR>\" is not a line break and shows as typed; write \"<BR>\"";
 
     // After a shift the item sits in another record's spare slot; it is
     // named by the place it was meant for, where it shows once mended.
     QStringList shiftedLookalike = withItem(items, questionSlot(4, 2), "First line< BR>second line");
     shiftedLookalike[questionSlot(2, 1)] = QStringLiteral("q2.1 first half");
-    shiftedLookalike.insert(questionSlot(2, 1) + 1, QStringLiteral("second half"));
+    shiftedLookalike.insert(questionSlot(2, 1) + 1, QStringLiteral(" second half"));
     QTest::newRow("line break: lookalike after a shift")
         << "file" << itemsFile(shiftedLookalike)
-        << QStringList{QStringLiteral("shifted 2.2 colour line %1").arg(recordLine(2, 1)),
-                       QStringLiteral("lookalike 4.2 question line %1").arg(recordLine(4, 2)),
-                       QStringLiteral("ignored line %1").arg(recordLine(7, 4) + 1)}
+        << QStringList{QStringLiteral("shifted 2.1 question line %1").arg(recordLine(2, 1)),
+                       QStringLiteral("line-break-lookalike 4.2 question line %1").arg(recordLine(4, 2)),
+                       QStringLiteral("ignored-items line %1").arg(recordLine(7, 4) + 1)}
         << "sit 1 slot after where they belong";
 
     const QString sentence = QStringLiteral("which famous scientist first described the photoelectric effect ");
@@ -278,9 +341,92 @@ void tst_QuestionCheck::warnings_data()
         << "file" << itemsFile(withItem(items, labelSlot(2, 1), QString(LongestShownText, u'w'))) << QStringList()
         << QString();
 
+    QTest::newRow("empty: an answer at the end of a short set")
+        << "file" << itemsFile(withItem(items, answerSlot(7, 4), QString()))
+        << QStringList{QStringLiteral("empty-item 7.4 answer line %1").arg(recordLine(7, 4))}
+        << "an empty item (nothing between two separators) takes no slot, so the file holds one item fewer; write "
+           "\"-\" where nothing is meant";
+    QTest::newRow("empty: a colour")
+        << "file" << itemsFile(withItem(items, colorSlot(3, 2), QString()))
+        << QStringList{QStringLiteral("empty-item 3.2 colour line %1").arg(recordLine(3, 2))}
+        << "from column 3, row 3 on, colour names sit 1 slot before where they belong, so tiles show the wrong "
+           "colours, labels, questions and answers; write a colour name";
+    QStringList twoEmpty = withItem(items, labelSlot(5, 1), QString());
+    twoEmpty[questionSlot(5, 1)] = QString();
+    QTest::newRow("empty: two in a row")
+        << "file" << itemsFile(twoEmpty)
+        << QStringList{QStringLiteral("empty-item 5.1 label line %1").arg(recordLine(5, 1)),
+                       QStringLiteral("empty-item 5.1 question line %1").arg(recordLine(5, 1))}
+        << "colour names sit 2 slots before where they belong";
+    QStringList exported = items;
+    for (int slot = FirstRecordSlot + RecordSize - 1; slot < QuestionSet::ItemCount; slot += RecordSize)
+        exported[slot] += QLatin1Char(',');
+    QTest::newRow("empty: a spreadsheet's trailing commas cost nothing") << "file" << itemsFile(exported)
+                                                                         << QStringList() << QString();
+
+    QStringList unclosed = withItem(items, questionSlot(6, 2), QStringLiteral("\"q6.2"));
+    QTest::newRow("quote: never closed")
+        << "file" << itemsFile(unclosed)
+        << QStringList{QStringLiteral("unclosed-quote 6.2 question line %1").arg(recordLine(6, 2))}
+        << QStringLiteral("a double quote opens here and is never closed: the rest of the file (lines %1 to %2, "
+                          "263 characters) became this one item")
+               .arg(recordLine(6, 2))
+               .arg(recordLine(7, 4));
+    QStringList closedLate = withItem(items, questionSlot(3, 1), QStringLiteral("\"q3.1"));
+    closedLate[questionSlot(3, 3)] = QStringLiteral("\"q3.3\"");
+    QTest::newRow("quote: closed lines later")
+        << "file" << itemsFile(closedLate)
+        << QStringList{QStringLiteral("dropped-text 3.1 question line %1").arg(recordLine(3, 1))}
+        << QStringLiteral("the double quote that opens here closes only at the next double quote, on line %1, so "
+                          "lines %2 to %1 make one item and \"q3.3\"\" after it is dropped")
+               .arg(recordLine(3, 3))
+               .arg(recordLine(3, 1));
+    QTest::newRow("quote: a double quote inside a quoted text")
+        << "file" << itemsFile(withItem(items, questionSlot(2, 2), QStringLiteral("\"The film \"Up\", from 2009\"")))
+        << QStringList{QStringLiteral("dropped-text 2.2 question line %1").arg(recordLine(2, 2)),
+                       QStringLiteral("shifted 2.2 question line %1").arg(recordLine(2, 2)),
+                       QStringLiteral("ignored-items line %1").arg(recordLine(7, 4))}
+        << "the quoted text ends at its second double quote, and \"Up\"\" after it is dropped";
+
+    const QString text = dataFileText(items);
+    QTest::newRow("kind: a picture")
+        << "file" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\x1f\xf3\xff" "a", 33)
+        << QStringList{"binary-file line 1"} << "looks like a binary file, not text";
+    QTest::newRow("kind: UTF-16LE without a mark")
+        << "file" << utf16(text, QStringConverter::Utf16LE) << QStringList{"utf16-without-mark line 1"}
+        << "looks like UTF-16 without a byte-order mark: save it again as UTF-8";
+    QTest::newRow("kind: UTF-16BE without a mark")
+        << "file" << utf16(text, QStringConverter::Utf16BE) << QStringList{"utf16-without-mark line 1"}
+        << "looks like UTF-16 without a byte-order mark";
+    QTest::newRow("kind: UTF-16 with its mark is fine")
+        << "file" << QByteArray("\xff\xfe") + utf16(text, QStringConverter::Utf16LE) << QStringList() << QString();
+    QTest::newRow("kind: semicolons")
+        << "file" << QString(text).replace(u',', u';').toUtf8() << QStringList{"other-separator line 19"}
+        << "items look separated by semicolons: the game separates items by commas and line ends, so it reads "
+           "each of these lines as one item";
+    QTest::newRow("kind: tabs") << "file" << QString(text).replace(u',', u'\t').toUtf8()
+                                << QStringList{"other-separator line 19"} << "items look separated by tabs";
+    QTest::newRow("kind: a semicolon in a question is fine")
+        << "file" << itemsFile(withItem(items, questionSlot(4, 1), QStringLiteral("Name three: a; b; c; d; e")))
+        << QStringList() << QString();
+    QTest::newRow("kind: prose") << "file" << prose() << QStringList{"not-a-question-set line 1"}
+                                 << "hardly a tile has a colour name in or near its colour slot: this does not look "
+                                    "like a question set";
+    QStringList unknown;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row)
+            unknown << QStringLiteral("unknown-colour %1.%2 colour line %3")
+                           .arg(column)
+                           .arg(row)
+                           .arg(recordLine(column, row));
+    }
+    QTest::newRow("kind: colours all unknown, still a question set")
+        << "file" << itemsFile(sampleItems(QStringLiteral("1024"), QStringLiteral("Teal"))) << unknown
+        << "\"Teal\" is not a colour name";
+
     QTest::newRow("extra: notes after the last answer")
         << "file" << itemsFile(items) + "Note one,note two\n\nNote three\n"
-        << QStringList{QStringLiteral("ignored line %1").arg(recordLine(7, 4) + 1)}
+        << QStringList{QStringLiteral("ignored-items line %1").arg(recordLine(7, 4) + 1)}
         << "3 non-empty items after the 186th will be ignored";
 }
 
@@ -298,6 +444,89 @@ void tst_QuestionCheck::warnings()
     QCOMPARE(actual, expected);
     if (!message.isEmpty())
         QVERIFY2(report.warnings.first().message.contains(message), qPrintable(report.warnings.first().message));
+
+    // --json carries every kind, with its place.
+    const QJsonArray json = reportToJson(report)[QLatin1String("warnings")].toArray();
+    QCOMPARE(json.size(), report.warnings.size());
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const QJsonObject object = json.at(i).toObject();
+        const CheckWarning &warning = report.warnings.at(i);
+        QCOMPARE(object[QLatin1String("kind")].toString(), QString(warningKindName(warning.kind)));
+        QCOMPARE(object[QLatin1String("line")].toInt(), warning.line);
+        QCOMPARE(object[QLatin1String("slot")].toInt(-1), warning.slot);
+        QCOMPARE(object[QLatin1String("field")].toString(), warning.field);
+        QCOMPARE(object[QLatin1String("column")].toInt(), warning.column);
+        QCOMPARE(object[QLatin1String("message")].toString(), warning.message);
+    }
+}
+
+void tst_QuestionCheck::naming_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList items = sampleItems();
+    struct Place
+    {
+        int column;
+        int row;
+        RecordField field;
+        const char *name;
+    };
+    const Place places[] = {
+        {1, 1, RecordField::Spare, "spare"},   {2, 3, RecordField::Category, "category"},
+        {3, 2, RecordField::Color, "colour"},  {4, 4, RecordField::Label, "label"},
+        {5, 1, RecordField::Question, "question"}, {6, 3, RecordField::Answer, "answer"},
+        {7, 4, RecordField::Answer, "answer"},
+    };
+    for (const Place &place : places) {
+        const int slot = fieldSlot(recordSlot(place.column, place.row), place.field);
+        const QString where = QStringLiteral("%1.%2 %3 line %4")
+                                  .arg(place.column)
+                                  .arg(place.row)
+                                  .arg(QLatin1String(place.name))
+                                  .arg(recordLine(place.column, place.row));
+        QTest::addRow("empty %s of %d.%d", place.name, place.column, place.row)
+            << itemsFile(withItem(items, slot, QString())) << QStringList{QStringLiteral("empty-item ") + where};
+        if (place.field == RecordField::Spare || place.field == RecordField::Color)
+            continue;
+        QTest::addRow("lookalike in the %s of %d.%d", place.name, place.column, place.row)
+            << itemsFile(withItem(items, slot, QStringLiteral("one<br />two")))
+            << QStringList{QStringLiteral("line-break-lookalike ") + where};
+        // After the last tile no colour name shows a shift; the item left over does.
+        if (place.column == ColumnCount && place.row == RowCount)
+            continue;
+        QTest::addRow("comma splits the %s of %d.%d", place.name, place.column, place.row)
+            << itemsFile(withItem(items, slot, QStringLiteral("first half, second half")))
+            << QStringList{QStringLiteral("shifted ") + where,
+                           QStringLiteral("ignored-items line %1").arg(recordLine(7, 4))};
+    }
+    QTest::newRow("unknown colour of 7.2")
+        << itemsFile(withItem(items, colorSlot(7, 2), QStringLiteral("Gren")))
+        << QStringList{QStringLiteral("unknown-colour 7.2 colour line %1 -> Green").arg(recordLine(7, 2))};
+    // A fault in a tile after an earlier shift is named where it was written.
+    QStringList afterShift = withItem(items, questionSlot(1, 2), QStringLiteral("first half, second half"));
+    afterShift[questionSlot(4, 3)] = QString();
+    QTest::newRow("empty question of 4.3 after a shift")
+        << itemsFile(afterShift)
+        << QStringList{QStringLiteral("shifted 1.2 question line %1").arg(recordLine(1, 2)),
+                       QStringLiteral("empty-item 4.3 question line %1").arg(recordLine(4, 3))};
+    QTest::newRow("empty header item 5") << headerOnOneLine(withItem(items, 5, QString()))
+                                         << QStringList{"empty-item header line 2"};
+    QTest::newRow("empty width") << QByteArray(",") + itemsFile(items).mid(5)
+                                 << QStringList{"empty-item width line 1"};
+}
+
+void tst_QuestionCheck::naming()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, expected);
+
+    const CheckReport report = checkQuestionSet(pathFor(QStringLiteral("file"), content));
+    QStringList actual;
+    for (const CheckWarning &warning : report.warnings)
+        actual << summary(warning);
+    QCOMPARE(actual, expected);
 }
 
 void tst_QuestionCheck::colorSuggestion_data()
@@ -412,9 +641,14 @@ void tst_QuestionCheck::jsonForm()
     QCOMPARE(object[QLatin1String("questionWindow")].toObject()[QLatin1String("height")].toInt(), 768);
     QCOMPARE(object[QLatin1String("largestFittingWidth")].toObject()[QLatin1String("1920x1080")].toInt(), 1440);
 
+    // The double quotes inside the quoted question end it early.
     const QJsonArray warnings = object[QLatin1String("warnings")].toArray();
-    QCOMPARE(warnings.size(), 1);
-    const QJsonObject warning = warnings.first().toObject();
+    QCOMPARE(warnings.size(), 2);
+    const QJsonObject dropped = warnings.first().toObject();
+    QCOMPARE(dropped[QLatin1String("kind")].toString(), QLatin1String("dropped-text"));
+    QCOMPARE(dropped[QLatin1String("slot")].toInt(), questionSlot(1, 1));
+    QCOMPARE(dropped[QLatin1String("field")].toString(), QLatin1String("question"));
+    const QJsonObject warning = warnings.last().toObject();
     QCOMPARE(warning[QLatin1String("kind")].toString(), QLatin1String("unknown-colour"));
     QCOMPARE(warning[QLatin1String("column")].toInt(), 2);
     QCOMPARE(warning[QLatin1String("row")].toInt(), 3);
@@ -450,11 +684,13 @@ void tst_QuestionCheck::commandLine_data()
                                                  "short-demo.txt: accepted, 186 non-empty items"};
     QTest::newRow("one rejected") << QStringList() << QStringList{"example:short-demo.txt", "fixture:short.txt"} << 1
                                   << QStringList{"short-demo.txt: accepted, 186 non-empty items",
-                                                 "short.txt: rejected: 185 non-empty items; a question set needs 186"};
+                                                 "short.txt: rejected: 185 non-empty items; a question set needs "
+                                                 "186; the last item, on line 53, is column 7, row 4, answer"};
     QTest::newRow("one unreadable outweighs one rejected")
         << QStringList() << QStringList{"missing", "fixture:short.txt"} << 2
         << QStringList{"no-such-set.txt: cannot be read: no such file",
-                       "short.txt: rejected: 185 non-empty items; a question set needs 186"};
+                       "short.txt: rejected: 185 non-empty items; a question set needs 186; the last item, on line "
+                       "53, is column 7, row 4, answer"};
     QTest::newRow("json: one object a line")
         << QStringList{"--json"} << QStringList{"fixture:shifted.txt", "fixture:short.txt", "missing"} << 2
         << QStringList{"accepted", "rejected", "unreadable"};
@@ -490,6 +726,116 @@ void tst_QuestionCheck::commandLine()
             found << line.section(u'/', -1);
     }
     QCOMPARE(found, firstLines);
+}
+
+void tst_QuestionCheck::terminalOutputIsInert()
+{
+    // Sequences that would retitle the terminal, clear it and write the
+    // clipboard, in a width of 1 MiB, in a colour and in the file's name.
+    const QString title = QStringLiteral("\x1b]0;owned\x07");
+    const QString clear = QStringLiteral("\x1b[2J\x1b]52;c;ZXZpbA==\x07");
+    QStringList items = sampleItems(title + QString(1 << 20, u'9'));
+    items[colorSlot(2, 1)] = clear;
+    const QString path = writeFile(m_dir->path(), QStringLiteral("set\x1b[31m.txt"), itemsFile(items));
+    // A name that is not UTF-8 cannot pass through a QString; the shell makes it.
+    const QByteArray latin1Name = QFile::encodeName(m_dir->path()) + "/caf\xe9.txt";
+    QFile latin1;
+    const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY2(fd >= 0 && latin1.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle), "cannot create");
+    latin1.write(itemsFile(sampleItems()));
+    latin1.close();
+
+    QProcess checker;
+    checker.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1\" \"$(printf '%s/caf\\351.txt' \"$2\")\""),
+                   QStringLiteral(QUIZGRID_CHECK_EXE), path, m_dir->path()});
+    QVERIFY2(checker.waitForFinished(), qPrintable(checker.errorString()));
+    const QByteArray output = checker.readAllStandardOutput();
+    QCOMPARE(checker.exitCode(), 0);
+    QVERIFY2(output.size() < 4096, output.left(200).constData());
+    for (const char c : output)
+        QVERIFY2(static_cast<unsigned char>(c) >= 0x20 || c == '\n', output.constData());
+    QVERIFY2(output.contains("set\\x1b[31m.txt: accepted"), output.constData());
+    QVERIFY2(output.contains("width \"\\x1b]0;owned\\x0799999"), output.constData());
+    QVERIFY2(output.contains("\"\\x1b[2J\\x1b]52;c;ZXZpbA==\\x07\" is not a colour name"), output.constData());
+    QVERIFY2(output.contains("caf\\xe9.txt: accepted, 186 non-empty items"), output.constData());
+
+    // JSON keeps every text whole; JSON's own escapes keep it inert.
+    checker.start(QStringLiteral(QUIZGRID_CHECK_EXE), {QStringLiteral("--json"), path});
+    QVERIFY2(checker.waitForFinished(), qPrintable(checker.errorString()));
+    const QByteArray json = checker.readAllStandardOutput();
+    QVERIFY(!json.contains('\x1b'));
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    QCOMPARE(object[QLatin1String("slots")].toArray().at(colorSlot(2, 1)).toString(), clear);
+    QCOMPARE(object[QLatin1String("widthText")].toString().size(), title.size() + (1 << 20));
+}
+
+void tst_QuestionCheck::visibleTexts_data()
+{
+    QTest::addColumn<QString>("function"); // "visible", "quoted" or "path"
+    QTest::addColumn<QByteArray>("input");  // UTF-8, or a path's own bytes
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("visible: plain text and accents stand") << "visible" << QByteArray("Café, 20 °C")
+                                                           << "Café, 20 °C";
+    QTest::newRow("visible: escape, bell, delete") << "visible" << QByteArray("a\x1b[2Jb\x07\x7f")
+                                                   << "a\\x1b[2Jb\\x07\\x7f";
+    QTest::newRow("visible: tab and line ends") << "visible" << QByteArray("a\tb\r\nc") << "a\\x09b\\x0d\\x0ac";
+    QTest::newRow("visible: C1 control introducer") << "visible" << QByteArray("a\xc2\x9b" "31m") << "a\\x9b31m";
+    QTest::newRow("visible: right-to-left override") << "visible" << QByteArray("txt\xe2\x80\xae" "exe")
+                                                     << "txt\\u202eexe";
+    QTest::newRow("visible: emoji stand") << "visible" << QByteArray("\xf0\x9f\x8e\xb2") << "\U0001F3B2";
+    QTest::newRow("quoted: short") << "quoted" << QByteArray("Green") << "\"Green\"";
+    QTest::newRow("quoted: line break as <BR>") << "quoted" << QByteArray("a\r\nb") << "\"a<BR>b\"";
+    QTest::newRow("quoted: long text cut") << "quoted" << QByteArray(100, 'x')
+                                           << u'"' + QString(37, u'x') + QStringLiteral("...\"");
+    QTest::newRow("quoted: never half a character")
+        << "quoted" << QByteArray(36, 'x') + QByteArray("\xf0\x9f\x8e\xb2").repeated(10)
+        << u'"' + QString(36, u'x') + QStringLiteral("...\"");
+    QTest::newRow("quoted: escapes cut too") << "quoted" << QByteArray("\x1b").repeated(100)
+                                             << u'"' + QStringLiteral("\\x1b").repeated(37) + QStringLiteral("...\"");
+    QTest::newRow("path: UTF-8") << "path" << QByteArray("/tmp/caf\xc3\xa9.txt") << "/tmp/café.txt";
+    QTest::newRow("path: a Latin-1 byte") << "path" << QByteArray("/tmp/caf\xe9.txt") << "/tmp/caf\\xe9.txt";
+    QTest::newRow("path: an overlong slash") << "path" << QByteArray("a\xc0\xaf" "b") << "a\\xc0\\xafb";
+    QTest::newRow("path: a sequence cut at the end") << "path" << QByteArray("a\xe2\x82") << "a\\xe2\\x82";
+    QTest::newRow("path: a control character") << "path" << QByteArray("a\x1b]0;x") << "a\\x1b]0;x";
+}
+
+void tst_QuestionCheck::visibleTexts()
+{
+    QFETCH(QString, function);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, shown);
+
+    if (function == QLatin1String("path"))
+        QCOMPARE(displayPath(input), shown);
+    else if (function == QLatin1String("quoted"))
+        QCOMPARE(quotedText(QString::fromUtf8(input)), shown);
+    else
+        QCOMPARE(visibleText(QString::fromUtf8(input)), shown);
+}
+
+void tst_QuestionCheck::itemsInMemory()
+{
+    // As an editor holds a set: no file, so no lines, but every place named.
+    QStringList items = sampleItems();
+    items[colorSlot(5, 3)] = QStringLiteral("Purpel");
+    items[answerSlot(2, 2)] = QStringLiteral("one< BR>two");
+    CheckReport report = checkItems(items);
+    QCOMPARE(report.verdict, CheckReport::Verdict::Accepted);
+    QCOMPARE(report.count, 186);
+    QVERIFY(report.path.isEmpty());
+    QStringList actual;
+    for (const CheckWarning &warning : report.warnings)
+        actual << summary(warning);
+    QCOMPARE(actual, (QStringList{"unknown-colour 5.3 colour line 0 -> Purple",
+                                  "line-break-lookalike 2.2 answer line 0"}));
+
+    // Too few items: where they end, without a line.
+    report = checkItems(items.mid(0, 100));
+    QCOMPARE(report.verdict, CheckReport::Verdict::Rejected);
+    QCOMPARE(report.reason, QStringLiteral("100 non-empty items; a question set needs 186; the last item is column 4, "
+                                           "row 2, label"));
 }
 
 QTEST_GUILESS_MAIN(tst_QuestionCheck)

@@ -31,8 +31,9 @@ QString writeFile(const QString &dir, const QString &name, const QByteArray &con
 {
     const QString path = dir + QLatin1Char('/') + name;
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
+    // A test on a file it could not write would fail for the wrong reason, or pass.
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
+        qFatal("cannot write the fixture %s: %s", qPrintable(path), qPrintable(file.errorString()));
     return path;
 }
 

@@ -12,7 +12,8 @@ class QuestionSet;
 QStringList sampleItems(const QString &width = QStringLiteral("1024"), const QString &color = QStringLiteral("Green"));
 QString dataFileText(const QStringList &items);
 
-// Writes `content` to `dir`/`name` and returns the path.
+// Writes `content` to `dir`/`name` and returns the path; ends the test run
+// when the file cannot be written.
 QString writeFile(const QString &dir, const QString &name, const QByteArray &content);
 
 // The question set these items give, as the reader fills it.

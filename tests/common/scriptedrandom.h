@@ -10,12 +10,9 @@
 class ScriptedRandom final : public RandomSource
 {
 public:
-    explicit ScriptedRandom(QList<int> draws = {}) : m_draws(std::move(draws)) {}
-
     void seed(quint64 value) override;
     int bounded(int lowest, int highest) override;
 
-    void script(QList<int> draws) { m_draws = std::move(draws); }
     // Scripts draws that land on the given (column, row) tiles in order.
     void scriptTiles(const QList<QPoint> &tiles);
     int scriptLeft() const { return int(m_draws.size()); }

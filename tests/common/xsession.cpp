@@ -156,10 +156,29 @@ void XSession::key(const QString &keys) const
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
 
+void XSession::type(const QString &text) const
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--"), text});
+}
+
 QImage XSession::grab() const
 {
     bool ok = false;
     const QByteArray png =
         run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}, &ok);
     return ok ? QImage::fromData(png, "PNG") : QImage();
+}
+
+QImage XSession::grabSettled(int ms) const
+{
+    const QDeadlineTimer deadline(ms);
+    QImage last = grab();
+    while (!deadline.hasExpired()) {
+        QThread::msleep(50);
+        QImage shot = grab();
+        if (!shot.isNull() && shot == last)
+            return shot;
+        last = std::move(shot);
+    }
+    return {};
 }

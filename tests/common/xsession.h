@@ -53,11 +53,17 @@ public:
     // Gives `window` the focus, as a click on its frame does, and waits
     // until it has it.
     void activate(const QString &window) const;
-    // Types `keys` (xdotool's names: "alt+F4", "Next") into the focused window.
+    // Presses `keys` (xdotool's names: "alt+F4", "Next") in the focused window.
     void key(const QString &keys) const;
+
+    // Types `text` into the focused window, as a keyboard would.
+    void type(const QString &text) const;
 
     // The whole screen as a person sees it; null when it cannot be taken.
     QImage grab() const;
+    // The screen once two screenshots in a row are the same, so that what
+    // was just done is drawn; null when it still changes after `ms`.
+    QImage grabSettled(int ms = 10000) const;
 
 private:
     QSize m_screen;

@@ -30,16 +30,18 @@ class tst_ItemReader : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void items_data();
-    void items();
-    void encodings_data();
-    void encodings();
+    void splitsItems_data();
+    void splitsItems();
+    void readsMalformedQuotingAsFarAsItCan_data();
+    void readsMalformedQuotingAsFarAsItCan();
+    void detectsTheEncoding_data();
+    void detectsTheEncoding();
     void itemLines();
     void readsOnlyWhatIsAskedFor();
     void stopsAtTheByteLimit();
 };
 
-void tst_ItemReader::items_data()
+void tst_ItemReader::splitsItems_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("expected");
@@ -56,12 +58,7 @@ void tst_ItemReader::items_data()
     QTest::newRow("quoted item spans an LF") << QByteArray("\"a\nb\",c") << QStringList{"a\r\nb", "c"};
     QTest::newRow("quoted item spans a CR LF") << QByteArray("\"a\r\nb\"") << QStringList{"a\r\nb"};
     QTest::newRow("quoted item spans a lone CR") << QByteArray("\"a\rb\"") << QStringList{"a\r\nb"};
-    QTest::newRow("text after the closing quote is dropped") << QByteArray("\"a\"xyz,b\n\"c\" d\ne")
-                                                             << QStringList{"a", "b", "c", "e"};
-    QTest::newRow("quote inside an unquoted item is kept") << QByteArray("say \"hi\" now,b")
-                                                           << QStringList{"say \"hi\" now", "b"};
     QTest::newRow("empty quoted item is skipped") << QByteArray("\"\",a") << QStringList{"a"};
-    QTest::newRow("unterminated quote runs to the end") << QByteArray("a,\"b,c\nd") << QStringList{"a", "b,c\r\nd"};
     QTest::newRow("CR LF, lone CR and LF are line ends") << QByteArray("a\r\nb\rc\nd\r\n\r\ne")
                                                          << QStringList{"a", "b", "c", "d", "e"};
     QTest::newRow("<BR> in any case") << QByteArray("x<BR>y,x<br>y,x<bR>y,x<Br>y")
@@ -73,14 +70,33 @@ void tst_ItemReader::items_data()
     QTest::newRow("empty file") << QByteArray() << QStringList{};
 }
 
-void tst_ItemReader::items()
+void tst_ItemReader::splitsItems()
 {
     QFETCH(QByteArray, input);
     QFETCH(QStringList, expected);
     QCOMPARE(readItems(input), expected);
 }
 
-void tst_ItemReader::encodings_data()
+void tst_ItemReader::readsMalformedQuotingAsFarAsItCan_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("text after the closing quote is dropped") << QByteArray("\"a\"xyz,b\n\"c\" d\ne")
+                                                             << QStringList{"a", "b", "c", "e"};
+    QTest::newRow("quote inside an unquoted item is kept") << QByteArray("say \"hi\" now,b")
+                                                           << QStringList{"say \"hi\" now", "b"};
+    QTest::newRow("unterminated quote runs to the end") << QByteArray("a,\"b,c\nd") << QStringList{"a", "b,c\r\nd"};
+}
+
+void tst_ItemReader::readsMalformedQuotingAsFarAsItCan()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, expected);
+    QCOMPARE(readItems(input), expected);
+}
+
+void tst_ItemReader::detectsTheEncoding_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("expected");
@@ -110,7 +126,7 @@ void tst_ItemReader::encodings_data()
                                                   << int(ItemReader::Encoding::Utf8);
 }
 
-void tst_ItemReader::encodings()
+void tst_ItemReader::detectsTheEncoding()
 {
     QFETCH(QByteArray, input);
     QFETCH(QStringList, expected);

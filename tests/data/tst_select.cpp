@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +30,15 @@ QStringList taggedItems(const QString &tag, int count)
 QByteArray lines(const QStringList &items, const char *separator = "\n")
 {
     return items.join(QLatin1String(separator)).toUtf8() + '\n';
+}
+
+// "line:slot" of each empty item that was meant as one.
+QString emptyItemsText(const ReadTrace &trace)
+{
+    QStringList out;
+    for (const ReadTrace::EmptyItem &empty : trace.emptyItems)
+        out << QStringLiteral("%1:%2").arg(empty.line).arg(empty.slot);
+    return out.join(u' ');
 }
 
 } // namespace
@@ -50,6 +62,9 @@ private Q_SLOTS:
     void hugeItemIsRejectedAtTheLimit_data();
     void hugeItemIsRejectedAtTheLimit();
     void fileOfExactlyTheLimitIsWhole();
+    void traceOfWhatTheGameSkips_data();
+    void traceOfWhatTheGameSkips();
+    void nameThatIsNotUtf8();
 
 private:
     QTemporaryDir m_dir;
@@ -203,7 +218,8 @@ void tst_Select::hugeItemIsRejectedAtTheLimit()
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(lines(taggedItems("i", itemsBefore)));
+        const QByteArray before = lines(taggedItems("i", itemsBefore));
+        QCOMPARE(file.write(before), before.size());
         const QByteArray block(1024 * 1024, 'x');
         for (int i = 0; i < 100; ++i)
             QCOMPARE(file.write(block), block.size());
@@ -226,6 +242,80 @@ void tst_Select::fileOfExactlyTheLimitIsWhole()
     QVERIFY(!result.limitReached);
     QVERIFY(result.accepted());
     QCOMPARE(m_set[185].size(), ItemReader::DefaultByteLimit - lines(taggedItems("i", 185)).size());
+}
+
+
+void tst_Select::traceOfWhatTheGameSkips_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("emptyItems");     // "line:slot" of each
+    QTest::addColumn<QString>("unclosedQuote");  // "line-lastLine:slot length", or empty
+    QTest::addColumn<QString>("droppedText");    // "line-closeLine:slot text", or empty
+    QTest::addColumn<QList<int>>("afterCommaSpace");
+
+    const QString none;
+    QTest::newRow("blank lines are layout") << QByteArray("a\n\n  \nb\n\t\n") << none << none << none
+                                            << QList<int>();
+    QTest::newRow("empty: two commas in a row") << QByteArray("a,,b\n") << "1:1" << none << none << QList<int>();
+    QTest::newRow("empty: a comma at a line's end") << QByteArray("a,\nb,c\n") << "1:1" << none << none
+                                                    << QList<int>();
+    QTest::newRow("empty: a comma at a line's start") << QByteArray("a\n,b\n") << "2:1" << none << none
+                                                      << QList<int>();
+    QTest::newRow("empty: blanks between commas") << QByteArray("a,  ,b") << "1:1" << none << none
+                                                  << QList<int>();
+    QTest::newRow("empty: two quotes") << QByteArray("a\n\"\"\nb") << "2:1" << none << none << QList<int>();
+    QTest::newRow("unclosed quote: to the end") << QByteArray("a,\"b\nc,d\ne\n") << none << "1-3:1 11" << none
+                                                << QList<int>();
+    QTest::newRow("unclosed quote: on the last line") << QByteArray("a\n\"b") << none << "2-2:1 1" << none
+                                                      << QList<int>();
+    QTest::newRow("dropped: after the closing quote") << QByteArray("\"a\"xyz,b\n") << none << none
+                                                      << "1-1:0 xyz" << QList<int>();
+    QTest::newRow("dropped: a quote that closes lines later") << QByteArray("a,\"b\nc\nd\"e\"f,g")
+                                                              << none << none << "1-3:1 e\"f" << QList<int>();
+    QTest::newRow("dropped: blanks only are nothing") << QByteArray("\"a\"  ,b") << none << none << none
+                                                      << QList<int>();
+    QTest::newRow("after a comma and a space") << QByteArray("a, b,c\n d, \"e\"") << none << none << none
+                                               << QList<int>{1, 4};
+}
+
+void tst_Select::traceOfWhatTheGameSkips()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, emptyItems);
+    QFETCH(QString, unclosedQuote);
+    QFETCH(QString, droppedText);
+    QFETCH(QList<int>, afterCommaSpace);
+
+    ReadTrace trace;
+    readQuestionSet(writeFile(m_dir.path(), QTest::currentDataTag(), content), m_set, &trace);
+    QCOMPARE(emptyItemsText(trace), emptyItems);
+    QString unclosed;
+    if (const auto &quote = trace.unclosedQuote)
+        unclosed = QStringLiteral("%1-%2:%3 %4").arg(quote->line).arg(quote->lastLine).arg(quote->slot).arg(
+            quote->length);
+    QCOMPARE(unclosed, unclosedQuote);
+    QStringList dropped;
+    for (const ReadTrace::DroppedText &text : trace.droppedTexts)
+        dropped << QStringLiteral("%1-%2:%3 %4").arg(text.line).arg(text.closeLine).arg(text.slot).arg(text.text);
+    QCOMPARE(dropped.join(u'|'), droppedText);
+    QCOMPARE(trace.afterCommaSpace, afterCommaSpace);
+    QCOMPARE(trace.head, content.left(4096));
+}
+
+void tst_Select::nameThatIsNotUtf8()
+{
+    const QByteArray name = QFile::encodeName(m_dir.path()) + "/caf\xe9-latin1.txt";
+    {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY2(fd >= 0, strerror(errno));
+        const QByteArray content = lines(taggedItems("n", 186));
+        QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+        ::close(fd);
+    }
+    const ReadResult result = readQuestionSetFile(name, m_set);
+    QCOMPARE(result.status, ReadResult::Status::Read);
+    QVERIFY(result.accepted());
+    QCOMPARE(m_set[185], QStringLiteral("n185"));
 }
 
 QTEST_GUILESS_MAIN(tst_Select)

@@ -54,9 +54,6 @@ private:
     // Screenshots until `check` finds nothing wrong or `ms` pass; the last
     // screenshot is kept as `label`. Returns what was still wrong.
     QString tryUntil(const QString &label, const Check &check, int ms = 10000);
-    // Screenshots until two in a row are the same, so nothing moves; keeps
-    // the last as `label`.
-    QImage settled(const QString &label, int ms = 10000);
     void keep(const QImage &shot, const QString &label);
 
     // Highlights `name` in the chooser's file list and sees it highlighted.
@@ -162,17 +159,6 @@ void tst_Game::cleanupTestCase()
         qInfo("Screenshots, the program's output and its strace log are kept in %s", qPrintable(m_outputDir));
     else
         QDir(m_outputDir).removeRecursively();
-}
-
-QImage tst_Game::settled(const QString &label, int ms)
-{
-    QImage last;
-    const QString problem = tryUntil(label, [&last](const QImage &shot) {
-        const bool same = shot == last;
-        last = shot;
-        return same ? QString() : QStringLiteral("the screen changes");
-    }, ms);
-    return problem.isEmpty() ? last : QImage();
 }
 
 void tst_Game::keep(const QImage &shot, const QString &label)
@@ -296,7 +282,9 @@ void tst_Game::shortFileIsRefused()
     pickFile(QStringLiteral("general-knowledge.txt"));
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(!settled(QStringLiteral("refused")).isNull(), "the screen did not settle");
+    const QImage shot = m_x.grabSettled();
+    QVERIFY2(!shot.isNull(), "the screen did not settle");
+    keep(shot, QStringLiteral("refused"));
     QCOMPARE(m_x.visibleWindows(), QStringList{m_chooser});
 }
 

@@ -50,10 +50,7 @@ void tst_OpenFile::cleanup()
 
 bool tst_OpenFile::visible(const QString &caption) const
 {
-    const QByteArray found =
-        m_x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--name"), QLatin1Char('^') + caption + QLatin1Char('$')});
-    return !found.trimmed().isEmpty();
+    return !m_x.visibleWindows(QLatin1Char('^') + caption + QLatin1Char('$')).isEmpty();
 }
 
 void tst_OpenFile::startsOnTheFile_data()
@@ -89,7 +86,7 @@ void tst_OpenFile::startsOnTheFile()
     }
     QVERIFY2(appeared, qPrintable(shown + QStringLiteral(" did not show")));
     // Settled: the other window stays away.
-    QTest::qWait(500);
+    QVERIFY2(!m_x.grabSettled().isNull(), "the screen did not settle");
     QVERIFY(!visible(neverShown));
     QCOMPARE(m_game.state(), QProcess::Running);
 }

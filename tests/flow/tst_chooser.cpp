@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void controlsAreLaidOut_data();
     void controlsAreLaidOut();
     void windowOpensOnTheWorkingDirectory();
+    void directoryListShowsTheFolderItOpensOn();
     void fileListShowsVisibleFilesOnly();
     void pathIsDirectorySeparatorAndSelectedFile();
     void choosingAnotherDirectoryFollowsThroughToThePath();
@@ -138,6 +140,38 @@ void tst_Chooser::windowOpensOnTheWorkingDirectory()
     QCOMPARE(m_command1->text(), QStringLiteral("Select"));
     QCOMPARE(m_chooser->directory(), m_dir->path());
     QCOMPARE(m_text1->text(), m_dir->path() + QLatin1Char('/'));
+}
+
+void tst_Chooser::directoryListShowsTheFolderItOpensOn()
+{
+    // Far down a long tree: 300 folders before it in its parent.
+    const QString parent = path(QStringLiteral("long"));
+    for (int i = 0; i < 300; ++i)
+        QVERIFY(QDir().mkpath(parent + QStringLiteral("/a%1").arg(i, 3, 10, QLatin1Char('0'))));
+    const QString start = parent + QStringLiteral("/start");
+    QVERIFY(QDir().mkpath(start));
+    QVERIFY(QDir::setCurrent(start));
+
+    QA_FileLoad chooser(*m_state);
+    auto *dir1 = chooser.findChild<QTreeView *>(QStringLiteral("Dir1"));
+    QVERIFY(dir1);
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    const auto *model = qobject_cast<const QFileSystemModel *>(dir1->model());
+    QTRY_COMPARE(model->rowCount(model->index(parent)), 301);
+
+    const QModelIndex current = dir1->currentIndex();
+    QCOMPARE(model->filePath(current), start);
+    QTRY_VERIFY(dir1->viewport()->rect().contains(dir1->visualRect(current)));
+
+    // Scrolled away, the tree stays where the presenter put it while another folder is read.
+    QVERIFY(QDir().mkpath(parent + QStringLiteral("/a000/y")));
+    QVERIFY(QDir().mkpath(parent + QStringLiteral("/a000/x")));
+    dir1->verticalScrollBar()->setValue(0);
+    QSignalSpy sorted(model, &QFileSystemModel::layoutChanged);
+    dir1->expand(model->index(parent + QStringLiteral("/a000")));
+    QTRY_VERIFY(!sorted.isEmpty());
+    QCOMPARE(dir1->verticalScrollBar()->value(), 0);
 }
 
 void tst_Chooser::fileListShowsVisibleFilesOnly()

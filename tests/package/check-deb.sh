@@ -47,7 +47,7 @@ expected=$(
             /usr/share/icons/hicolor/scalable/apps/quizgrid.svg /usr/share/doc/quizgrid/data-format.md \
             /usr/share/doc/quizgrid/copyright /usr/share/doc/quizgrid/changelog.Debian.gz \
             /usr/share/man/man6/quizgrid.6.gz /usr/share/man/man1/quizgrid-check.1.gz \
-            /usr/share/lintian/overrides/quizgrid
+            /usr/share/lintian/overrides/quizgrid /usr/share/metainfo/org.quizgrid.quizgrid.metainfo.xml
         for example in "$source"/examples/*; do
             echo "/usr/share/quizgrid/examples/$(basename "$example")"
         done
@@ -94,6 +94,16 @@ program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon has no installed SVG"
 xmllint --noout "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "icon is not well-formed SVG"
+# Software centres: the metadata, and the desktop entry it launches.
+command -v appstreamcli >/dev/null || fail "appstreamcli is missing (scripts/deps.sh installs it)"
+appstreamcli validate-tree --no-net "$root" >"$work/appstream.log" 2>&1 \
+    || { cat "$work/appstream.log"; fail "appstreamcli validate-tree"; }
+# The newest release named in the changelog and in the metadata is this one.
+version=$(dpkg-deb -f "$deb" Version)
+changelog=$(zcat "$root/usr/share/doc/quizgrid/changelog.Debian.gz" | sed -n '1s/^quizgrid (\([^)]*\)).*/\1/p')
+[ "$changelog" = "$version" ] || fail "the changelog's newest entry is $changelog, the package is $version"
+release=$(xmllint --xpath 'string(//releases/release[1]/@version)' "$root"/usr/share/metainfo/*.metainfo.xml)
+[ "$release" = "${version%-*}" ] || fail "the metadata's newest release is $release, the package is $version"
 for binary in quizgrid quizgrid-check; do
     if ldd "$root/usr/bin/$binary" | grep 'not found' >&2; then
         fail "$binary needs libraries that are not installed"

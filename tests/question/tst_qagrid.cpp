@@ -141,10 +141,12 @@ void tst_QAGrid::openingATileShowsItsRecord_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("questionIndex");
     QTest::addColumn<QString>("color");
+    QTest::addColumn<QColor>("ink"); // the higher contrast of black and white
 
-    QTest::newRow("column 3, row 2") << 3 << 2 << 76 << "Orange";
-    QTest::newRow("column 1, row 1") << 1 << 1 << 22 << "Red";
-    QTest::newRow("column 7, row 4") << 7 << 4 << 184 << "Maroon";
+    QTest::newRow("column 3, row 2") << 3 << 2 << 76 << "Orange" << QColor(Qt::black);
+    QTest::newRow("column 1, row 1") << 1 << 1 << 22 << "Red" << QColor(Qt::black);
+    QTest::newRow("column 7, row 4") << 7 << 4 << 184 << "Maroon" << QColor(Qt::white);
+    QTest::newRow("column 2, row 3") << 2 << 3 << 58 << "Blue" << QColor(Qt::white);
 }
 
 void tst_QAGrid::openingATileShowsItsRecord()
@@ -153,6 +155,7 @@ void tst_QAGrid::openingATileShowsItsRecord()
     QFETCH(int, row);
     QFETCH(int, questionIndex);
     QFETCH(QString, color);
+    QFETCH(QColor, ink);
 
     m_items[categorySlot(column, row)] = QStringLiteral(" Rivers "); // spaces kept: quoted in the file
     m_items[colorSlot(column, row)] = color;
@@ -172,8 +175,15 @@ void tst_QAGrid::openingATileShowsItsRecord()
     for (const char *name : {"Text2", "Text3", "Text4"}) {
         QLineEdit *control = field(name);
         QCOMPARE(control->palette().color(QPalette::Base), expected);
+        QCOMPARE(control->palette().color(QPalette::Text), ink);
         const QImage image = control->grab().toImage();
         QCOMPARE(image.pixelColor(image.width() / 2, 4), expected);
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                inked += image.pixelColor(x, y) == ink ? 1 : 0;
+        }
+        QVERIFY2(inked > 20, name); // the caption is drawn in it
     }
     QCOMPARE(field("Text2")->text(), QStringLiteral(" Rivers  -- 200"));
     QCOMPARE(text1()->toPlainText(), QStringLiteral("Which river flows through Cairo?"));
@@ -319,7 +329,12 @@ void tst_QAGrid::longTextsAreShownCutShort()
     QCOMPARE(m_game->board.tile(3, 4)->text(), label);
 
     open(3, 4);
-    QCOMPARE(field("Text2")->text(), category + QLatin1String(" -- ") + label);
+    // Too wide for the heading even at the floor, the heading is elided too.
+    const QString heading = category + QLatin1String(" -- ") + label;
+    const QString shownHeading = field("Text2")->text();
+    QVERIFY2(shownHeading == heading
+                 || (shownHeading.endsWith(QChar(0x2026)) && heading.startsWith(shownHeading.chopped(1))),
+             qPrintable(shownHeading.left(80)));
     QCOMPARE(text1()->toPlainText(), question);
     click("Text3");
     QCOMPARE(text1()->toPlainText(), question + QLatin1String("\n\n") + answer);
@@ -370,7 +385,7 @@ void tst_QAGrid::textFitsTheVisibleArea()
         QCOMPARE(size, 35.0);
         break;
     case Fit::Shrunk: {
-        QVERIFY2(size > QAGrid::ReadableFloor && size < 35, qPrintable(QString::number(size)));
+        QVERIFY2(size > QuestionReadableFloor && size < 35, qPrintable(QString::number(size)));
         // The largest size that fits: one point more would not.
         std::unique_ptr<QTextDocument> larger(document->clone());
         QFont font = area->font();
@@ -381,7 +396,7 @@ void tst_QAGrid::textFitsTheVisibleArea()
         break;
     }
     case Fit::Scrolls:
-        QCOMPARE(size, QAGrid::ReadableFloor);
+        QCOMPARE(size, QuestionReadableFloor);
         break;
     }
     if (fit == Fit::Scrolls) {
@@ -422,23 +437,23 @@ void tst_QAGrid::headingIsShrunkToFit()
     open(2, 2);
 
     QLineEdit *heading = field("Text2");
-    QString text = category + QStringLiteral(" -- ") + label;
-    QCOMPARE(heading->font().bold(), true);
-    if (elided) {
-        // Cut at the floor, with an ellipsis; the start shows as written.
-        QCOMPARE(heading->font().pointSizeF(), CaptionReadableFloor);
-        QVERIFY(heading->text().endsWith(QChar(0x2026)));
-        QVERIFY(text.startsWith(heading->text().chopped(1)));
-        text = heading->text();
-    }
+    const QString text = category + QStringLiteral(" -- ") + label;
     QCOMPARE(heading->text(), text);
+    QCOMPARE(heading->font().bold(), true);
+    const int middle = heading->height() / 2;
+    if (elided) {
+        // At the floor and still too long: its start shows.
+        QCOMPARE(heading->font().pointSizeF(), CaptionReadableFloor);
+        QCOMPARE(heading->cursorPositionAt(QPoint(1, middle)), 0);
+        QVERIFY(heading->cursorPositionAt(QPoint(heading->width() - 2, middle)) < text.size());
+        return;
+    }
     if (shrunk)
         QVERIFY(heading->font().pointSizeF() < 24);
     else
         QCOMPARE(heading->font().pointSizeF(), 24.0);
     // Nothing cut: the left edge is before the first character and the
     // right edge after the last.
-    const int middle = heading->height() / 2;
     QCOMPARE(heading->cursorPositionAt(QPoint(1, middle)), 0);
     QCOMPARE(heading->cursorPositionAt(QPoint(heading->width() - 2, middle)), text.size());
 }

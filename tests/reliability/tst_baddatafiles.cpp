@@ -68,10 +68,14 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void select_data();
-    void select();
+    void refusedFilesLeaveTheChooserInUse_data();
+    void refusedFilesLeaveTheChooserInUse();
+    void flawedFilesStillGiveAPlayableBoard_data();
+    void flawedFilesStillGiveAPlayableBoard();
 
 private:
+    // Chooses and selects a file of this kind, in bounded time and memory.
+    void select(Kind kind, const QByteArray &content);
     void checkBoardUsable();
     void checkChooserUsable();
 
@@ -95,45 +99,61 @@ void tst_BadDataFiles::cleanup()
     m_dir.reset();
 }
 
-void tst_BadDataFiles::select_data()
+void tst_BadDataFiles::refusedFilesLeaveTheChooserInUse_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("accepted");
-    // A slot to look at after an accepted file, and the text it must hold.
+
+    std::mt19937 generator(7);
+    const QStringList items = sampleItems();
+
+    QTest::newRow("missing") << Kind::Missing << QByteArray();
+    QTest::newRow("directory") << Kind::Directory << QByteArray();
+    QTest::newRow("fifo") << Kind::Fifo << QByteArray();
+    QTest::newRow("device /dev/zero") << Kind::Device << QByteArray();
+    QTest::newRow("no permission") << Kind::NoPermission << goodText();
+    QTest::newRow("empty") << Kind::Content << QByteArray();
+    QTest::newRow("185 items") << Kind::Content << dataFileText(items.mid(0, 185)).toUtf8();
+    QTest::newRow("binary junk") << Kind::Content << QByteArray("\x7f" "ELF\x02\x01\x01") + junk(64 * 1024, generator);
+    QTest::newRow("100 MiB item, no separator") << Kind::HugeItem << QByteArray();
+    const QByteArray head = dataFileText(items.mid(0, 40)).toUtf8();
+    QTest::newRow("unterminated quote swallows the rest")
+        << Kind::Content << head + "\"never closed, " + dataFileText(items.mid(40)).toUtf8();
+}
+
+void tst_BadDataFiles::refusedFilesLeaveTheChooserInUse()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QByteArray, content);
+
+    select(kind, content);
+    if (QTest::currentTestFailed())
+        return;
+    GameWindows &game = *m_game;
+    QVERIFY(!game.state.FileLoaded);
+    QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.chooser});
+    checkChooserUsable();
+}
+
+void tst_BadDataFiles::flawedFilesStillGiveAPlayableBoard_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // A slot to look at, and the text it must hold; -1 for none.
     QTest::addColumn<int>("slot");
     QTest::addColumn<QString>("text");
 
     std::mt19937 generator(7);
     const QStringList items = sampleItems();
 
-    QTest::newRow("missing") << Kind::Missing << QByteArray() << false << -1 << QString();
-    QTest::newRow("directory") << Kind::Directory << QByteArray() << false << -1 << QString();
-    QTest::newRow("fifo") << Kind::Fifo << QByteArray() << false << -1 << QString();
-    QTest::newRow("device /dev/zero") << Kind::Device << QByteArray() << false << -1 << QString();
-    QTest::newRow("no permission") << Kind::NoPermission << goodText() << false << -1 << QString();
-    QTest::newRow("empty") << Kind::Content << QByteArray() << false << -1 << QString();
-    QTest::newRow("185 items") << Kind::Content << dataFileText(items.mid(0, 185)).toUtf8() << false << -1
-                               << QString();
-    QTest::newRow("binary junk") << Kind::Content << QByteArray("\x7f" "ELF\x02\x01\x01") + junk(64 * 1024, generator)
-                                 << false << -1 << QString();
     {
         // A separator after every 40 junk bytes: 186 items of nonsense.
         QByteArray bytes;
         for (int item = 0; item < 186; ++item)
             bytes += 'j' + junk(39, generator) + '\n';
-        QTest::newRow("186 items of binary junk") << Kind::Content << bytes << true << -1 << QString();
+        QTest::newRow("186 items of binary junk") << bytes << -1 << QString();
     }
-    QTest::newRow("100 MiB item, no separator") << Kind::HugeItem << QByteArray() << false << -1 << QString();
-    {
-        const QByteArray head = dataFileText(items.mid(0, 40)).toUtf8();
-        QTest::newRow("unterminated quote swallows the rest")
-            << Kind::Content << head + "\"never closed, " + dataFileText(items.mid(40)).toUtf8() << false << -1
-            << QString();
-        QTest::newRow("unterminated quote in the last item")
-            << Kind::Content << dataFileText(items.mid(0, 185)).toUtf8() + "\"runs, to the end" << true << 185
-            << QStringLiteral("runs, to the end");
-    }
+    QTest::newRow("unterminated quote in the last item")
+        << dataFileText(items.mid(0, 185)).toUtf8() + "\"runs, to the end" << 185 << QStringLiteral("runs, to the end");
     {
         QStringList accented = items;
         const QString text = QStringLiteral("Caf\u00e9 cr\u00e8me, \u00f1and\u00fa \U0001F600");
@@ -141,11 +161,11 @@ void tst_BadDataFiles::select_data()
         const QString file = dataFileText(accented);
         using Flag = QStringConverter::Flag;
         QTest::newRow("UTF-16LE with byte-order mark")
-            << Kind::Content << QByteArray(QStringEncoder(QStringConverter::Utf16LE, Flag::WriteBom).encode(file))
-            << true << categorySlot(2, 3) << text;
+            << QByteArray(QStringEncoder(QStringConverter::Utf16LE, Flag::WriteBom).encode(file))
+            << categorySlot(2, 3) << text;
         QTest::newRow("UTF-16BE with byte-order mark")
-            << Kind::Content << QByteArray(QStringEncoder(QStringConverter::Utf16BE, Flag::WriteBom).encode(file))
-            << true << categorySlot(2, 3) << text;
+            << QByteArray(QStringEncoder(QStringConverter::Utf16BE, Flag::WriteBom).encode(file))
+            << categorySlot(2, 3) << text;
     }
     {
         QStringList accented = items;
@@ -153,28 +173,34 @@ void tst_BadDataFiles::select_data()
         QByteArray bytes = dataFileText(accented).toUtf8();
         bytes.replace("@@", "\"Caf\xe9 cr\xe8me, \x80" "5 \x93" "d\xe9j\xe0 vu\x94\"");
         QTest::newRow("Windows-1252 accents")
-            << Kind::Content << bytes << true << questionSlot(4, 1)
-            << QStringLiteral("Caf\u00e9 cr\u00e8me, \u20ac5 \u201cd\u00e9j\u00e0 vu\u201d");
+            << bytes << questionSlot(4, 1) << QStringLiteral("Caf\u00e9 cr\u00e8me, \u20ac5 \u201cd\u00e9j\u00e0 vu\u201d");
     }
-    QTest::newRow("CR-only line ends") << Kind::Content << goodText().replace('\n', '\r') << true << answerSlot(7, 4)
-                                       << QStringLiteral("a7.4");
-    QTest::newRow("width not a number") << Kind::Content << goodText(QStringLiteral("wide")) << true << 0
-                                        << QStringLiteral("wide");
-    QTest::newRow("width zero") << Kind::Content << goodText(QStringLiteral("0")) << true << 0 << QStringLiteral("0");
-    QTest::newRow("width negative") << Kind::Content << goodText(QStringLiteral("-1024")) << true << 0
-                                    << QStringLiteral("-1024");
-    QTest::newRow("width 99999") << Kind::Content << goodText(QStringLiteral("99999")) << true << 0
-                                 << QStringLiteral("99999");
+    QTest::newRow("CR-only line ends") << goodText().replace('\n', '\r') << answerSlot(7, 4) << QStringLiteral("a7.4");
+    QTest::newRow("width not a number") << goodText(QStringLiteral("wide")) << 0 << QStringLiteral("wide");
+    QTest::newRow("width zero") << goodText(QStringLiteral("0")) << 0 << QStringLiteral("0");
+    QTest::newRow("width negative") << goodText(QStringLiteral("-1024")) << 0 << QStringLiteral("-1024");
+    QTest::newRow("width 99999") << goodText(QStringLiteral("99999")) << 0 << QStringLiteral("99999");
 }
 
-void tst_BadDataFiles::select()
+void tst_BadDataFiles::flawedFilesStillGiveAPlayableBoard()
 {
-    QFETCH(Kind, kind);
     QFETCH(QByteArray, content);
-    QFETCH(bool, accepted);
     QFETCH(int, slot);
     QFETCH(QString, text);
 
+    select(Kind::Content, content);
+    if (QTest::currentTestFailed())
+        return;
+    GameWindows &game = *m_game;
+    QVERIFY(game.state.FileLoaded);
+    QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.board});
+    if (slot >= 0)
+        QCOMPARE(game.state.QAData[slot], text);
+    checkBoardUsable();
+}
+
+void tst_BadDataFiles::select(Kind kind, const QByteArray &content)
+{
     GameWindows &game = *m_game;
     QString dir = m_dir->path();
     QString name = QStringLiteral("data.txt");
@@ -233,16 +259,6 @@ void tst_BadDataFiles::select()
 
     for (int unused = QuestionSet::ItemCount; unused < QuestionSet::SlotCount; ++unused)
         QVERIFY(game.state.QAData[unused].isEmpty());
-    QCOMPARE(game.state.FileLoaded, accepted);
-    if (accepted) {
-        QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.board});
-        if (slot >= 0)
-            QCOMPARE(game.state.QAData[slot], text);
-        checkBoardUsable();
-    } else {
-        QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.chooser});
-        checkChooserUsable();
-    }
 }
 
 // The board's tiles are in view and open their questions.

@@ -9,11 +9,11 @@ class tst_ClickableField : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void clicks_data();
-    void clicks();
+    void clickedOnceForEachLeftClick_data();
+    void clickedOnceForEachLeftClick();
 };
 
-void tst_ClickableField::clicks_data()
+void tst_ClickableField::clickedOnceForEachLeftClick_data()
 {
     QTest::addColumn<bool>("doubleClick");
     QTest::addColumn<Qt::MouseButton>("button");
@@ -24,7 +24,7 @@ void tst_ClickableField::clicks_data()
     QTest::newRow("right button") << false << Qt::RightButton << 0;
 }
 
-void tst_ClickableField::clicks()
+void tst_ClickableField::clickedOnceForEachLeftClick()
 {
     QFETCH(bool, doubleClick);
     QFETCH(Qt::MouseButton, button);

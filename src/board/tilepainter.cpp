@@ -1,0 +1,29 @@
+#include "board/tilepainter.h"
+
+#include "board/caption.h"
+#include "board/contrast.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+int litFrameWidth(QSize tile)
+{
+    return qMax(3, int(std::lround(qMin(tile.width(), tile.height()) / 12.0)));
+}
+
+void paintTile(QPainter &painter, const QRect &rect, const TileLook &look)
+{
+    painter.fillRect(rect, look.background);
+    const QColor ink = captionColor(look.background);
+    if (look.lit) {
+        const int frame = litFrameWidth(rect.size());
+        const QRect inside = rect.adjusted(frame, frame, -frame, -frame);
+        painter.save();
+        painter.setClipRegion(QRegion(rect).subtracted(QRegion(inside)));
+        painter.fillRect(rect, ink);
+        painter.restore();
+    }
+    painter.setPen(ink);
+    drawCaption(painter, rect, fitCaption(look.caption, look.font, rect.size()), look.font);
+}

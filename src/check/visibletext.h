@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+// Texts from a data file or a file name on their way to a terminal: control
+// characters there could retitle the window, clear the screen or write the
+// clipboard, so they are shown as escapes ("\x1b", "\u202e") instead.
+QString visibleText(QStringView text);
+
+// A text as a warning quotes it: in double quotes, on one line (line breaks
+// as "<BR>"), control characters visible, and cut short past `longest`.
+QString quotedText(QStringView text, qsizetype longest = 40);
+
+// A path given as the file system's bytes, readable: valid UTF-8 as it
+// stands, any other byte as "\xNN", control characters visible.
+QString displayPath(const QByteArray &nativePath);
