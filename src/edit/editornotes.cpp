@@ -55,7 +55,12 @@ QString unwritableMessage(const UnwritableItem &item)
 QList<EditorNote> editorNotes(const QuestionSet &items)
 {
     QList<EditorNote> notes;
-    // CHECKER-PENDING: the checker's warnings on items in memory.
+    QStringList texts;
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot)
+        texts.append(items[slot]);
+    const CheckReport report = checkItems(texts);
+    for (const CheckWarning &warning : report.warnings)
+        notes.append({EditorNote::Kind::Warning, warning.slot, warning.message});
 
     for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
         if (const std::optional<UnwritableItem> unwritable = unwritableItem(slot, items[slot]))

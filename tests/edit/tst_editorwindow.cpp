@@ -411,7 +411,7 @@ void tst_EditorWindow::unwritableTextsAreReplacedOnRequest()
         QVERIFY(!m_window->save());
         QVERIFY(question.answered());
         QCOMPARE(contentOf(m_path), before);
-        QTRY_COMPARE(QApplication::focusWidget(), field("answer"));
+        QCOMPARE(m_window->focusWidget(), field("answer"));
     }
     const MessageBoxAnswer question(QStringLiteral("unwritable"), QStringLiteral("Replace and Save"));
     QVERIFY(m_window->save());
