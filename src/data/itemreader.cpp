@@ -83,6 +83,15 @@ void ItemReader::detectEncoding(const QByteArray &block)
         m_encoding = Encoding::Utf8;
         m_byteOrderMark = true;
         rest = block.mid(3);
+    } else if (block.startsWith(QByteArrayView("\xff\xfe\x00\x00", 4))) {
+        // Before UTF-16's mark, which begins the same way.
+        m_encoding = Encoding::Utf32LE;
+        m_byteOrderMark = true;
+        rest = block.mid(4);
+    } else if (block.startsWith(QByteArrayView("\x00\x00\xfe\xff", 4))) {
+        m_encoding = Encoding::Utf32BE;
+        m_byteOrderMark = true;
+        rest = block.mid(4);
     } else if (block.startsWith("\xff\xfe")) {
         m_encoding = Encoding::Utf16LE;
         m_byteOrderMark = true;
@@ -112,6 +121,12 @@ void ItemReader::detectEncoding(const QByteArray &block)
         break;
     case Encoding::Utf16BE:
         m_decoder = std::make_unique<QStringDecoder>(QStringConverter::Utf16BE);
+        break;
+    case Encoding::Utf32LE:
+        m_decoder = std::make_unique<QStringDecoder>(QStringConverter::Utf32LE);
+        break;
+    case Encoding::Utf32BE:
+        m_decoder = std::make_unique<QStringDecoder>(QStringConverter::Utf32BE);
         break;
     case Encoding::Windows1252:
         break;

@@ -19,13 +19,13 @@ class QIODevice;
 // line ends (kept as CR LF); whatever follows the closing quote up to the next
 // separator is dropped. A double quote inside an unquoted item is kept.
 //
-// The encoding is decided once, from the start of the file: a UTF-8 or UTF-16
-// byte-order mark, else UTF-8 if the first block is valid UTF-8, else
-// Windows-1252.
+// The encoding is decided once, from the start of the file: a UTF-8, UTF-32
+// or UTF-16 byte-order mark, else UTF-8 if the first block is valid UTF-8,
+// else Windows-1252.
 class ItemReader
 {
 public:
-    enum class Encoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
+    enum class Encoding { Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, Windows1252 };
     enum class LineEnd { CrLf, Lf, Cr };
 
     static constexpr qint64 DefaultByteLimit = 16 * 1024 * 1024;

@@ -17,20 +17,36 @@ bool ReadResult::accepted() const
 
 namespace {
 
-// Opens only regular files. O_NONBLOCK keeps a FIFO from blocking the open;
-// fstat on the open descriptor then rules out directories, devices and
-// whatever else the path may have turned into since it was listed.
+ReadResult::Status statusOf(int error)
+{
+    return (error == ENOENT || error == ENOTDIR) ? ReadResult::Status::Missing : ReadResult::Status::Unreadable;
+}
+
+// Opens only regular files. The path is looked at first, so that a FIFO (whose
+// opening would release a writer waiting on it) or a device is never opened.
+// The open itself cannot block even if a FIFO was swapped in since, and the
+// opened descriptor must still be the regular file that was looked at.
 int openRegularFile(const QByteArray &name, ReadResult::Status &status, int &error)
 {
+    struct stat looked;
+    if (::stat(name.constData(), &looked) != 0) {
+        error = errno;
+        status = statusOf(errno);
+        return -1;
+    }
+    if (!S_ISREG(looked.st_mode)) {
+        status = ReadResult::Status::NotRegularFile;
+        return -1;
+    }
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
-        status = (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Status::Missing
-                                                        : ReadResult::Status::Unreadable;
+        status = statusOf(errno);
         return -1;
     }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != looked.st_dev
+        || opened.st_ino != looked.st_ino) {
         ::close(fd);
         status = ReadResult::Status::NotRegularFile;
         return -1;

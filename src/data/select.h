@@ -17,7 +17,7 @@ struct ReadResult
     enum class Status {
         Read,          // the file was read (its items may still be too few)
         Missing,
-        NotRegularFile, // a directory, FIFO, device or socket: never read
+        NotRegularFile, // a directory, FIFO, device or socket: never opened
         Unreadable,    // could not be opened, e.g. no permission
         ReadFailed,    // opened, but reading broke off
     };

@@ -1,6 +1,7 @@
 #include "data/itemreader.h"
 
 #include <QBuffer>
+#include <QStringEncoder>
 #include <QTest>
 
 namespace {
@@ -116,6 +117,15 @@ void tst_ItemReader::detectsTheEncoding_data()
                                     << int(ItemReader::Encoding::Utf8);
     QTest::newRow("UTF-16LE with BOM") << utf16le << accents << int(ItemReader::Encoding::Utf16LE);
     QTest::newRow("UTF-16BE with BOM") << utf16be << accents << int(ItemReader::Encoding::Utf16BE);
+    // UTF-32LE's mark begins with UTF-16LE's; read as UTF-16 it is garbage.
+    const QStringList wide{QStringLiteral("caf\u00e9 \U0001F600"), QStringLiteral("na\u00efve")};
+    using Flag = QStringConverter::Flag;
+    QTest::newRow("UTF-32LE with BOM")
+        << QByteArray(QStringEncoder(QStringConverter::Utf32LE, Flag::WriteBom).encode(wide.join(u',')))
+        << wide << int(ItemReader::Encoding::Utf32LE);
+    QTest::newRow("UTF-32BE with BOM")
+        << QByteArray(QStringEncoder(QStringConverter::Utf32BE, Flag::WriteBom).encode(wide.join(u',')))
+        << wide << int(ItemReader::Encoding::Utf32BE);
     QTest::newRow("Windows-1252") << QByteArray("caf\xe9,na\xefve \x80" "5") << accents
                                   << int(ItemReader::Encoding::Windows1252);
 

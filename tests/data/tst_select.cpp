@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,27 +155,51 @@ void tst_Select::badPaths_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<ReadResult::Status>("status");
+    QTest::addColumn<int>("error");
 
     const QString fifo = m_dir.filePath("fifo");
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 || QFile::exists(fifo));
+    const QString toFifo = m_dir.filePath("link-to-fifo");
+    QFile::link(fifo, toFifo);
+    const QString loop = m_dir.filePath("loop");
+    QFile::link(loop, loop);
+    const QString socketPath = m_dir.filePath("socket");
+    if (!QFile::exists(socketPath)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(socketPath);
+        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), name.size());
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socket >= 0);
+        QVERIFY(::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        ::close(socket);
+    }
 
-    QTest::newRow("no path") << QString() << ReadResult::Status::Missing;
-    QTest::newRow("missing file") << m_dir.filePath("nothing-here") << ReadResult::Status::Missing;
-    QTest::newRow("under a file") << QStringLiteral(QUIZGRID_EXAMPLES "/short-demo.txt/x") << ReadResult::Status::Missing;
+    QTest::newRow("no path") << QString() << ReadResult::Status::Missing << 0;
+    QTest::newRow("missing file") << m_dir.filePath("nothing-here") << ReadResult::Status::Missing << ENOENT;
+    QTest::newRow("under a file") << QStringLiteral(QUIZGRID_EXAMPLES "/short-demo.txt/x") << ReadResult::Status::Missing
+                                  << ENOTDIR;
     // The chooser with no file selected gives the directory and a separator.
-    QTest::newRow("directory, no file selected") << m_dir.path() + QLatin1Char('/') << ReadResult::Status::NotRegularFile;
-    QTest::newRow("FIFO: never opened for reading") << fifo << ReadResult::Status::NotRegularFile;
-    QTest::newRow("device that never ends") << QStringLiteral("/dev/zero") << ReadResult::Status::NotRegularFile;
+    QTest::newRow("directory, no file selected")
+        << m_dir.path() + QLatin1Char('/') << ReadResult::Status::NotRegularFile << 0;
+    QTest::newRow("FIFO: never opened for reading") << fifo << ReadResult::Status::NotRegularFile << 0;
+    QTest::newRow("symbolic link to a FIFO") << toFifo << ReadResult::Status::NotRegularFile << 0;
+    QTest::newRow("device that never ends") << QStringLiteral("/dev/zero") << ReadResult::Status::NotRegularFile << 0;
+    QTest::newRow("socket") << socketPath << ReadResult::Status::NotRegularFile << 0;
+    QTest::newRow("symbolic-link loop") << loop << ReadResult::Status::Unreadable << ELOOP;
 }
 
 void tst_Select::badPaths()
 {
     QFETCH(QString, path);
     QFETCH(ReadResult::Status, status);
+    QFETCH(int, error);
 
     m_set[0] = QStringLiteral("kept");
     const ReadResult result = readQuestionSet(path, m_set);
     QCOMPARE(result.status, status);
+    QCOMPARE(result.error, error);
     QCOMPARE(result.count, 0);
     QVERIFY(!result.accepted());
     QCOMPARE(m_set[0], QStringLiteral("kept"));

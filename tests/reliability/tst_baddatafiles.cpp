@@ -17,9 +17,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <cstring>
 #include <memory>
 #include <random>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +39,8 @@ enum class Kind {
     Directory,    // no file selected: the path names the folder
     Fifo,         // a named pipe nobody writes to
     Device,       // /dev/zero, which never ends
+    Socket,       // a listening Unix socket's name
+    LinkLoop,     // a symbolic link to itself
     NoPermission, // data.txt that may not be read
     HugeItem,     // 100 MiB with no separator
 };
@@ -54,6 +65,87 @@ QByteArray junk(qsizetype size, std::mt19937 &generator)
             bytes += byte;
     }
     return bytes;
+}
+
+// Kinds of path that must never be opened, only looked at.
+bool neverOpened(Kind kind)
+{
+    return kind == Kind::Fifo || kind == Kind::Device || kind == Kind::Socket;
+}
+
+bool bindSocket(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (socket >= 0)
+        ::close(socket);
+    return bound;
+}
+
+// This process's calls on file names, watched from outside by strace while
+// it lives: an open of a FIFO releases a writer waiting on it, so only the
+// calls themselves show that a path was never opened.
+class FileCallWatch
+{
+public:
+    bool start(QString *error)
+    {
+        if (!m_log.open()) {
+            *error = QStringLiteral("no log file");
+            return false;
+        }
+        m_strace.setReadChannel(QProcess::StandardError);
+        m_strace.start(QStringLiteral("strace"),
+                       {QStringLiteral("-f"), QStringLiteral("-e"), QStringLiteral("trace=%file"),
+                        QStringLiteral("-o"), m_log.fileName(), QStringLiteral("-p"),
+                        QString::number(QCoreApplication::applicationPid())});
+        QByteArray said;
+        while (!said.contains("attached")) {
+            if (!m_strace.waitForReadyRead(10000)) {
+                *error = QStringLiteral("strace did not attach: ") + QString::fromLocal8Bit(said);
+                return false;
+            }
+            said += m_strace.readAllStandardError();
+        }
+        return true;
+    }
+
+    // Ends the watch; the calls seen, one a line.
+    QStringList stop()
+    {
+        m_strace.terminate();
+        m_strace.waitForFinished(10000);
+        QFile log(m_log.fileName());
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+    }
+
+    ~FileCallWatch()
+    {
+        if (m_strace.state() != QProcess::NotRunning) {
+            m_strace.kill();
+            m_strace.waitForFinished(10000);
+        }
+    }
+
+private:
+    QTemporaryFile m_log;
+    QProcess m_strace;
+};
+
+// The calls of `calls` on `path` whose name matches `pattern`.
+QStringList callsOn(const QStringList &calls, const QString &pattern, const QString &path)
+{
+    const QRegularExpression call(QStringLiteral("\\b(%1)\\(.*\"%2\"")
+                                      .arg(pattern, QRegularExpression::escape(path)));
+    return calls.filter(call);
 }
 
 } // namespace
@@ -111,6 +203,8 @@ void tst_BadDataFiles::refusedFilesLeaveTheChooserInUse_data()
     QTest::newRow("directory") << Kind::Directory << QByteArray();
     QTest::newRow("fifo") << Kind::Fifo << QByteArray();
     QTest::newRow("device /dev/zero") << Kind::Device << QByteArray();
+    QTest::newRow("socket") << Kind::Socket << QByteArray();
+    QTest::newRow("symbolic-link loop") << Kind::LinkLoop << QByteArray();
     QTest::newRow("no permission") << Kind::NoPermission << goodText();
     QTest::newRow("empty") << Kind::Content << QByteArray();
     QTest::newRow("185 items") << Kind::Content << dataFileText(items.mid(0, 185)).toUtf8();
@@ -166,6 +260,13 @@ void tst_BadDataFiles::flawedFilesStillGiveAPlayableBoard_data()
         QTest::newRow("UTF-16BE with byte-order mark")
             << QByteArray(QStringEncoder(QStringConverter::Utf16BE, Flag::WriteBom).encode(file))
             << categorySlot(2, 3) << text;
+        // UTF-32LE's mark begins with UTF-16LE's.
+        QTest::newRow("UTF-32LE with byte-order mark")
+            << QByteArray(QStringEncoder(QStringConverter::Utf32LE, Flag::WriteBom).encode(file))
+            << categorySlot(2, 3) << text;
+        QTest::newRow("UTF-32BE with byte-order mark")
+            << QByteArray(QStringEncoder(QStringConverter::Utf32BE, Flag::WriteBom).encode(file))
+            << categorySlot(2, 3) << text;
     }
     {
         QStringList accented = items;
@@ -220,6 +321,12 @@ void tst_BadDataFiles::select(Kind kind, const QByteArray &content)
         dir = QStringLiteral("/dev");
         name = QStringLiteral("zero");
         break;
+    case Kind::Socket:
+        QVERIFY(bindSocket(m_dir->filePath(name)));
+        break;
+    case Kind::LinkLoop:
+        QVERIFY(QFile::link(m_dir->filePath(name), m_dir->filePath(name)));
+        break;
     case Kind::HugeItem: {
         QFile file(m_dir->filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -242,6 +349,11 @@ void tst_BadDataFiles::select(Kind kind, const QByteArray &content)
     if (kind == Kind::NoPermission)
         QVERIFY(QFile::setPermissions(path, {}));
 
+    FileCallWatch watch;
+    QString watchError;
+    if (neverOpened(kind))
+        QVERIFY2(watch.start(&watchError), qPrintable(watchError));
+
     const qint64 memoryBefore = peakMemory();
     QElapsedTimer timer;
     timer.start();
@@ -253,6 +365,18 @@ void tst_BadDataFiles::select(Kind kind, const QByteArray &content)
     }
     const qint64 elapsed = timer.elapsed();
     const qint64 memoryGrowth = peakMemory() - memoryBefore;
+    if (neverOpened(kind)) {
+        // Looked at after Select, so it is in the log only if the watch saw it all.
+        const QString marker = m_dir->filePath(QStringLiteral("marker"));
+        QVERIFY(!QFileInfo::exists(marker));
+        const QStringList calls = watch.stop();
+        QVERIFY2(!callsOn(calls, QStringLiteral("access|faccessat|faccessat2|stat|newfstatat|statx"), marker).isEmpty(),
+                 "strace saw the whole Select");
+        QVERIFY2(!callsOn(calls, QStringLiteral("stat|newfstatat|fstatat64|statx"), path).isEmpty(),
+                 "the path was looked at");
+        const QStringList opens = callsOn(calls, QStringLiteral("open|openat|openat2|creat"), path);
+        QVERIFY2(opens.isEmpty(), qPrintable(opens.join(QLatin1Char('\n'))));
+    }
     QVERIFY2(elapsed < 1000 * SanitizerSlowdown, qPrintable(QStringLiteral("Select took %1 ms").arg(elapsed)));
     QVERIFY2(memoryGrowth < MemoryBound,
              qPrintable(QStringLiteral("Select took %1 MiB more").arg(memoryGrowth / MiB)));
