@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSource &random, QWidget *parent)
     : QWidget(parent)
@@ -50,6 +51,9 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
             font.setPointSizeF(row == 0 ? 15.75 : 24);
             tile->setFont(font);
             tile->setColorValue(m_colors->color(column, row));
+            // Placed from the start, so that the first showing does not size
+            // every tile to its caption, at fonts the build then replaces.
+            tile->setGeometry(boardUnitsToPixels(tileRect(m_metrics, column, row)));
             group->addButton(tile, row);
             connect(tile, &Tile::rightClicked, this, [this, column, row] { undoTile(column, row); });
         }
@@ -153,6 +157,23 @@ void GameGrid::moveToScreen(QScreen *screen)
 {
     ::moveToScreen(*this, screen);
     ::moveToScreen(m_question, screen);
+}
+
+void GameGrid::prepare()
+{
+    // A piece at a time, each a few milliseconds: the chooser handles its
+    // events in between. The fonts are those of the last build's metrics.
+    prepareWindow(*this);
+    QTimer::singleShot(0, this, [this] {
+        QFont heading = tile(1, 0)->font();
+        heading.setPointSize(m_metrics.HeaderFont);
+        prepareFont(heading);
+        QFont label = tile(1, 1)->font();
+        label.setPointSize(m_metrics.LabelFont);
+        prepareFont(label);
+        prepareDrawing(*m_newGame);
+        QTimer::singleShot(0, &m_question, &QAGrid::prepare);
+    });
 }
 
 void GameGrid::toggleFullScreen()

@@ -41,6 +41,10 @@ public:
     // Puts the board and the question window, both hidden, on `screen`.
     void moveToScreen(QScreen *screen);
 
+    // Readies the hidden board and question window for their first showing,
+    // a window at a time, so that the chooser stays responsive meanwhile.
+    void prepare();
+
 Q_SIGNALS:
     void newGameClicked();
     void closed();

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -96,6 +97,17 @@ void QAGrid::layOut(const BoardMetrics &metrics)
     m_text1->clear();
     hide();
     setFullScreen(*this, m_state.fullScreen);
+}
+
+void QAGrid::prepare()
+{
+    prepareWindow(*this);
+    QTimer::singleShot(0, this, [this] {
+        prepareFont(QFont(QStringLiteral("Arial"), m_questionFont));
+        prepareFont(m_text2->font());
+        prepareDrawing(*m_text3);
+        prepareDrawing(*m_text4);
+    });
 }
 
 void QAGrid::showQuestion(const OpenedQuestion &opened)

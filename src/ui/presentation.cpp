@@ -1,5 +1,9 @@
 #include "ui/presentation.h"
 
+#include <QBackingStore>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QWidget>
 
@@ -21,4 +25,37 @@ void moveToScreen(QWidget &window, QScreen *screen)
     window.setScreen(screen);
     window.move(screen->availableGeometry().topLeft());
     window.setWindowState(states);
+}
+
+void prepareWindow(QWidget &window)
+{
+    if (window.isVisible() || !window.screen())
+        return;
+    window.winId();
+    QBackingStore *store = window.backingStore();
+    if (!store)
+        return;
+    const QRect area(QPoint(), window.screen()->availableGeometry().size());
+    store->resize(area.size());
+    store->beginPaint(area);
+    QPainter(store->paintDevice()).fillRect(area, window.palette().window());
+    store->endPaint();
+}
+
+void prepareFont(const QFont &font)
+{
+    // A letter at a time, each inside the image: letters drawn outside it
+    // would be skipped, not cached.
+    const QFontMetricsF metrics(font);
+    QImage image(qCeil(metrics.maxWidth()) + 1, qCeil(metrics.height()) + 1, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setFont(font);
+    for (char letter = ' '; letter <= '~'; ++letter)
+        painter.drawText(QPointF(0, metrics.ascent()), QString(QLatin1Char(letter)));
+}
+
+void prepareDrawing(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_RGB32);
+    widget.render(&image);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QFont;
 class QScreen;
 class QWidget;
 
@@ -11,3 +12,19 @@ void setFullScreen(QWidget &window, bool fullScreen);
 // Puts a hidden top-level window on `screen`, keeping its state: it shows
 // maximised (or full screen) there from its next showing on.
 void moveToScreen(QWidget &window, QScreen *screen);
+
+// Makes a hidden top-level window's native window and its pixel buffer, the
+// size of its screen, without showing it. The kernel hands a new buffer over
+// page by page as it is first drawn into, about 1 ms a megabyte: better spent
+// while the presenter chooses a file than on the window's first showing,
+// which then reuses the buffer.
+void prepareWindow(QWidget &window);
+
+// Loads `font` and draws the printable ASCII letters with it once, off
+// screen, so that its first use on screen finds the font matched and its
+// glyphs in the cache.
+void prepareFont(const QFont &font);
+
+// Draws `widget` once off screen, so that its style is ready for its first
+// showing too.
+void prepareDrawing(QWidget &widget);
