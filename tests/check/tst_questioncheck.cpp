@@ -622,12 +622,6 @@ void tst_QuestionCheck::usableWidthGivesItsSizes_data()
                              "small for this file's 1280\n    1920 × 1080: 1440 (TileSize 169, LabelFont 51, "
                              "QuestionFont 39)\n"
         << QSize(1105, 816) << QSize(1280, 960);
-    QTest::newRow("auto: whatever the screen") << "auto" << -1
-                                               << "  width auto: the game uses the largest width that fits the "
-                                                  "screen the board shows on\n  largest width that fits each screen, "
-                                                  "which auto gives there (a little less where a panel takes "
-                                                  "room):\n    1024 × 768: 1024 (TileSize 120"
-                                               << QSize() << QSize();
     QTest::newRow("half rounds to even") << "1024.5" << 1024 << "width 1024.5 (read as 1024): TileSize 120"
                                          << QSize(889, 656) << QSize(1024, 768);
     QTest::newRow("smallest usable") << "268" << 268 << "width 268: TileSize 31" << QSize(247, 181)
@@ -664,6 +658,11 @@ void tst_QuestionCheck::unusableWidthIsExplained_data()
         << "width \"wide\" is not a number: the game will use the largest width that fits the screen the board "
            "shows on instead";
     QTest::newRow("beyond 16 bits") << "40000" << "width \"40000\" does not fit 16 bits";
+    QTest::newRow("auto: whatever the screen")
+        << "auto"
+        << "  width auto: the game uses the largest width that fits the screen the board shows on\n  largest width "
+           "that fits each screen, which auto gives there (a little less where a panel takes room):\n    1024 × 768: "
+           "1024 (TileSize 120";
 }
 
 void tst_QuestionCheck::unusableWidthIsExplained()
