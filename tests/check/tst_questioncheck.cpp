@@ -616,6 +616,12 @@ void tst_QuestionCheck::usableWidthGivesItsSizes_data()
                           << QSize(889, 656) << QSize(1024, 768);
     QTest::newRow("800") << "800" << 800 << "width 800: TileSize 94, LeftMargin 25, TopMargin 50, HeaderFont 12"
                          << QSize(701, 517) << QSize(800, 600);
+    QTest::newRow("1280: too wide for the small screens")
+        << "1280" << 1280 << "    1280 × 720: 960 (TileSize 112, LabelFont 34, QuestionFont 26); too small for this "
+                             "file's 1280\n    1366 × 768: 1024 (TileSize 120, LabelFont 36, QuestionFont 28); too "
+                             "small for this file's 1280\n    1920 × 1080: 1440 (TileSize 169, LabelFont 51, "
+                             "QuestionFont 39)\n"
+        << QSize(1105, 816) << QSize(1280, 960);
     QTest::newRow("half rounds to even") << "1024.5" << 1024 << "width 1024.5 (read as 1024): TileSize 120"
                                          << QSize(889, 656) << QSize(1024, 768);
     QTest::newRow("smallest usable") << "268" << 268 << "width 268: TileSize 31" << QSize(247, 181)
@@ -652,6 +658,11 @@ void tst_QuestionCheck::unusableWidthIsExplained_data()
         << "width \"wide\" is not a number: the game will use the largest width that fits the screen the board "
            "shows on instead";
     QTest::newRow("beyond 16 bits") << "40000" << "width \"40000\" does not fit 16 bits";
+    QTest::newRow("auto: whatever the screen")
+        << "auto"
+        << "  width auto: the game uses the largest width that fits the screen the board shows on\n  largest width "
+           "that fits each screen, which auto gives there (a little less where a panel takes room):\n    1024 × 768: "
+           "1024 (TileSize 120";
 }
 
 void tst_QuestionCheck::unusableWidthIsExplained()
@@ -675,6 +686,9 @@ void tst_QuestionCheck::largestFittingWidth_data()
     QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 1440;
     QTest::newRow("1280 x 720") << QSize(1280, 720) << 960;
     QTest::newRow("1024 x 768") << QSize(1024, 768) << 1024;
+    QTest::newRow("1366 x 768") << QSize(1366, 768) << 1024;
+    QTest::newRow("1920 x 1200") << QSize(1920, 1200) << 1600;
+    QTest::newRow("3840 x 2160") << QSize(3840, 2160) << 2880;
     QTest::newRow("too small for any width") << QSize(300, 200) << 0;
 }
 
@@ -703,6 +717,9 @@ void tst_QuestionCheck::jsonCarriesTheWholeReport()
     QCOMPARE(object[QLatin1String("metrics")].toObject()[QLatin1String("QuestionFont")].toInt(), 28);
     QCOMPARE(object[QLatin1String("questionWindow")].toObject()[QLatin1String("height")].toInt(), 768);
     QCOMPARE(object[QLatin1String("largestFittingWidth")].toObject()[QLatin1String("1920x1080")].toInt(), 1440);
+    QCOMPARE(object[QLatin1String("largestFittingWidth")].toObject()[QLatin1String("3840x2160")].toInt(), 2880);
+    QCOMPARE(object[QLatin1String("fitsScreen")].toObject()[QLatin1String("1280x720")].toBool(true), false);
+    QCOMPARE(object[QLatin1String("fitsScreen")].toObject()[QLatin1String("1366x768")].toBool(false), true);
 
     // The double quotes inside the quoted question end it early.
     const QJsonArray warnings = object[QLatin1String("warnings")].toArray();
@@ -843,9 +860,12 @@ void tst_QuestionCheck::terminalOutputIsInert()
                   {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1\" \"$(printf '%s/caf\\351.txt' \"$2\")\""),
                    QStringLiteral(QUIZGRID_CHECK_EXE), path, m_dir->path()});
     QVERIFY2(checker.waitForFinished(), qPrintable(checker.errorString()));
+    // QTemporaryDir cannot name it to remove it.
+    ::unlink(latin1Name.constData());
     const QByteArray output = checker.readAllStandardOutput();
     QCOMPARE(checker.exitCode(), 0);
-    QVERIFY2(output.size() < 4096, output.left(200).constData());
+    // Nothing echoed whole: the 1 MiB width shows as a short quote.
+    QVERIFY2(output.size() < 64 * 1024, output.left(200).constData());
     for (const char c : output)
         QVERIFY2(static_cast<unsigned char>(c) >= 0x20 || c == '\n', output.constData());
     QVERIFY2(output.contains("set\\x1b[31m.txt: accepted"), output.constData());

@@ -366,6 +366,8 @@ void tst_Select::nameThatIsNotUtf8()
         ::close(fd);
     }
     const ReadResult result = readQuestionSetFile(name, m_set);
+    // QTemporaryDir cannot name it to remove it.
+    ::unlink(name.constData());
     QCOMPARE(result.status, ReadResult::Status::Read);
     QVERIFY(result.accepted());
     QCOMPARE(m_set[185], QStringLiteral("n185"));
