@@ -46,7 +46,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void windowLook();
+    void windowIsDarkBlueWithTheQuestionInWhite();
     void openingATileShowsItsRecord_data();
     void openingATileShowsItsRecord();
     void twoTogglesReturnToTheQuestionAlone();
@@ -63,7 +63,7 @@ private Q_SLOTS:
     void closingByTheFrameBringsTheBoardBack();
     void layOutFollowsTheWidth_data();
     void layOutFollowsTheWidth();
-    void focusOrder();
+    void tabMovesTheFocusThroughText1ToText4();
 
 private:
     void build();
@@ -104,7 +104,7 @@ void tst_QAGrid::open(int column, int row)
     QTRY_VERIFY(m_game->question.windowState() & Qt::WindowMaximized);
 }
 
-void tst_QAGrid::windowLook()
+void tst_QAGrid::windowIsDarkBlueWithTheQuestionInWhite()
 {
     build();
     open(1, 1);
@@ -511,7 +511,7 @@ void tst_QAGrid::layOutFollowsTheWidth()
     QVERIFY(m_game->question.windowState() & Qt::WindowMaximized);
 }
 
-void tst_QAGrid::focusOrder()
+void tst_QAGrid::tabMovesTheFocusThroughText1ToText4()
 {
     build();
     open(1, 1);
