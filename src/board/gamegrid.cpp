@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QScreen>
 
@@ -198,6 +199,12 @@ void GameGrid::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
+}
+
+void GameGrid::showEvent(QShowEvent *event)
+{
+    fillScreen(*this);
+    QWidget::showEvent(event);
 }
 
 void GameGrid::closeEvent(QCloseEvent *event)

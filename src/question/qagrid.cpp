@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QScrollBar>
 #include <QTextEdit>
 
@@ -150,6 +151,12 @@ void QAGrid::nextQuestion()
     hide();
     m_text3->setText(showAnswerText());
     m_state.AnswerShown = false;
+}
+
+void QAGrid::showEvent(QShowEvent *event)
+{
+    fillScreen(*this);
+    QWidget::showEvent(event);
 }
 
 void QAGrid::closeEvent(QCloseEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 void setFullScreen(QWidget &window, bool fullScreen)
 {
@@ -20,5 +21,21 @@ void moveToScreen(QWidget &window, QScreen *screen)
     window.setWindowState(states & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     window.setScreen(screen);
     window.move(screen->availableGeometry().topLeft());
+    window.setWindowState(states);
+}
+
+void fillScreen(QWidget &window)
+{
+    const QScreen *screen = window.screen();
+    const Qt::WindowStates states = window.windowState();
+    if (!screen || !(states & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QRect area = states & Qt::WindowFullScreen ? screen->geometry() : screen->availableGeometry();
+    if (window.frameGeometry() == area)
+        return;
+    // The frame, where the window system draws one, is known once shown.
+    const QMargins frame = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+    window.setGeometry(area.marginsRemoved(frame));
+    // A new geometry drops the states.
     window.setWindowState(states);
 }

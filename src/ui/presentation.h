@@ -11,3 +11,9 @@ void setFullScreen(QWidget &window, bool fullScreen);
 // Puts a hidden top-level window on `screen`, keeping its state: it shows
 // maximised (or full screen) there from its next showing on.
 void moveToScreen(QWidget &window, QScreen *screen);
+
+// Run as a maximised or full-screen window is shown: gives it the area it is
+// to fill itself as well. A maximise request alone leaves the window at its
+// normal size where no window manager acts on it; a window manager keeps
+// a maximised window to its own idea of that area.
+void fillScreen(QWidget &window);
