@@ -10,8 +10,9 @@
 #   board=$(xsession_window "Game Grid")
 #   xsession_click_at "$board" --width 1024 tile 2 1
 #
-# Needs Xvfb, openbox, xdotool, xprop and xwininfo (x11-utils), and import
-# (imagemagick) for screenshots.
+# xsession_start takes the script's EXIT trap: add cleanup of your own with
+# xsession_at_exit. Needs Xvfb, openbox, xdotool, xprop and xwininfo
+# (x11-utils), and import (imagemagick) for screenshots.
 
 XSESSION_TOOLS=${XSESSION_TOOLS:-}
 XSESSION_SCREEN=

@@ -18,6 +18,7 @@
 #include <QShowEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSource &random, QWidget *parent)
     : QWidget(parent)
@@ -51,6 +52,9 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
             font.setPointSizeF(row == 0 ? 15.75 : 24);
             tile->setFont(font);
             tile->setColorValue(m_colors->color(column, row));
+            // Placed from the start, so that the first showing does not size
+            // every tile to its caption, at fonts the build then replaces.
+            tile->setGeometry(boardUnitsToPixels(tileRect(m_metrics, column, row)));
             group->addButton(tile, row);
             connect(tile, &Tile::rightClicked, this, [this, column, row] { undoTile(column, row); });
         }
@@ -80,35 +84,57 @@ void GameGrid::SetupGrid()
     m_colors->beginBuild();
     m_loadedColorNames = tileColorNames(items);
 
-    // A width the board cannot be drawn at gives way to the largest that fits.
-    m_metrics = boardMetrics(items[0], screen() ? screen()->availableGeometry().size() : QSize(1024, 768));
+    // A width the board cannot be drawn at (`auto`) gives way to the largest
+    // that fits the window, and follows it.
+    m_fitsWindow = fitsTheScreen(items[0]);
+    m_metrics = boardMetrics(items[0], fitArea());
 
-    for (int column = 1; column <= ColumnCount; ++column) {
-        Tile *heading = tile(column, 0);
-        heading->setText(shownText(items[headingCaptionSlot(column)]));
-        QFont font = heading->font();
-        font.setPointSize(m_metrics.HeaderFont);
-        heading->setFont(font);
-    }
+    for (int column = 1; column <= ColumnCount; ++column)
+        tile(column, 0)->setText(shownText(items[headingCaptionSlot(column)]));
 
-    for (int row = 0; row <= RowCount; ++row) {
-        for (int column = 1; column <= ColumnCount; ++column)
-            tile(column, row)->setGeometry(boardUnitsToPixels(tileRect(m_metrics, column, row)));
-    }
     colorBoard(*m_colors, items);
     for (int row = 1; row <= RowCount; ++row) {
-        for (int column = 1; column <= ColumnCount; ++column) {
-            Tile *question = tile(column, row);
-            question->setText(shownText(items[labelSlot(column, row)]));
-            QFont font = question->font();
-            font.setPointSize(m_metrics.LabelFont);
-            question->setFont(font);
-        }
+        for (int column = 1; column <= ColumnCount; ++column)
+            tile(column, row)->setText(shownText(items[labelSlot(column, row)]));
     }
 
-    m_question.layOut(m_metrics);
+    layOut();
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QSize GameGrid::fitArea() const
+{
+    // The best guess before the window manager gives the window its size;
+    // the resize that follows fits the board to that.
+    return screen() ? screen()->availableGeometry().size() : QSize(1024, 768);
+}
+
+void GameGrid::layOut()
+{
+    for (int row = 0; row <= RowCount; ++row) {
+        for (int column = 1; column <= ColumnCount; ++column) {
+            Tile *t = tile(column, row);
+            t->setGeometry(boardUnitsToPixels(tileRect(m_metrics, column, row)));
+            QFont font = t->font();
+            font.setPointSize(row == 0 ? m_metrics.HeaderFont : m_metrics.LabelFont);
+            t->setFont(font);
+        }
+    }
+    m_question.layOut(m_metrics);
     m_newGame->move(boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10)));
+}
+
+void GameGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Laying out the question window empties it: only while the board shows.
+    if (!m_fitsWindow || !isVisible() || m_question.isVisible())
+        return;
+    const BoardMetrics fitted = boardMetrics(m_state.QAData[0], size());
+    if (fitted == m_metrics)
+        return;
+    m_metrics = fitted;
+    layOut();
 }
 
 void GameGrid::markLitTile()
@@ -154,6 +180,23 @@ void GameGrid::moveToScreen(QScreen *screen)
 {
     ::moveToScreen(*this, screen);
     ::moveToScreen(m_question, screen);
+}
+
+void GameGrid::prepare()
+{
+    // A piece at a time, each a few milliseconds: the chooser handles its
+    // events in between. The fonts are those of the last build's metrics.
+    prepareWindow(*this);
+    QTimer::singleShot(0, this, [this] {
+        QFont heading = tile(1, 0)->font();
+        heading.setPointSize(m_metrics.HeaderFont);
+        prepareFont(heading);
+        QFont label = tile(1, 1)->font();
+        label.setPointSize(m_metrics.LabelFont);
+        prepareFont(label);
+        prepareDrawing(*m_newGame);
+        QTimer::singleShot(0, &m_question, &QAGrid::prepare);
+    });
 }
 
 void GameGrid::toggleFullScreen()

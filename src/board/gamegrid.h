@@ -41,6 +41,10 @@ public:
     // Puts the board and the question window, both hidden, on `screen`.
     void moveToScreen(QScreen *screen);
 
+    // Readies the hidden board and question window for their first showing,
+    // a window at a time, so that the chooser stays responsive meanwhile.
+    void prepare();
+
 Q_SIGNALS:
     void newGameClicked();
     void closed();
@@ -49,6 +53,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The click handler of tile array `column`, for the tile in `row`.
@@ -57,6 +62,11 @@ private:
     // A right-click: a used question tile gets its loaded colour back.
     void undoTile(int column, int row);
     void toggleFullScreen();
+    // What a width that is not a number fits before the window is sized.
+    QSize fitArea() const;
+    // Places the tiles, their fonts, the New Game button and the question
+    // window's layout from the metrics.
+    void layOut();
     // Frames the picker's lit tile, and only it.
     void markLitTile();
 
@@ -67,6 +77,7 @@ private:
     std::array<QButtonGroup *, ColumnCount> m_columns{};
     QPushButton *m_newGame;
     BoardMetrics m_metrics;
+    bool m_fitsWindow = false; // the width is not a number: the board fits its window
     QPoint m_marked; // the tile framed as lit, or (0, 0)
     TileColorNames m_loadedColorNames; // as the file gave them, taken at every build
 };

@@ -1,5 +1,6 @@
 #include "check/questioncheck.h"
 
+#include "board/caption.h"
 #include "board/colornames.h"
 #include "check/filereason.h"
 #include "check/textestimate.h"
@@ -9,6 +10,7 @@
 #include "data/showntext.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -148,6 +150,9 @@ private:
     void checkLineBreakLookalikes();
     void checkLengths();
     void checkShownLengths();
+    void checkCaptions();
+    // `headingOf`: the column whose heading the caption is, 0 for a label.
+    void warnCaption(int slot, const QRect &tile, qint16 pointSize, int headingOf);
     void checkIgnoredItems();
 
     CheckReport &m_report;
@@ -169,6 +174,7 @@ void Checker::run()
     checkLineBreakLookalikes();
     checkLengths();
     checkShownLengths();
+    checkCaptions();
     checkIgnoredItems();
 }
 
@@ -587,6 +593,48 @@ void Checker::checkShownLengths()
     }
 }
 
+void Checker::checkCaptions()
+{
+    // Fonts need the GUI; see checkFile().
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    const BoardMetrics metrics = m_report.metrics.value_or(*boardMetrics(1024));
+    for (int column = 1; column <= ColumnCount; ++column) {
+        warnCaption(headingCaptionSlot(column), tileRect(metrics, column, 0), metrics.HeaderFont, column);
+        for (int row = 1; row <= RowCount; ++row)
+            warnCaption(labelSlot(column, row), tileRect(metrics, column, row), metrics.LabelFont, 0);
+    }
+}
+
+void Checker::warnCaption(int slot, const QRect &tile, qint16 pointSize, int headingOf)
+{
+    // Where items are shifted the board shows other texts; the shift says so.
+    if (!hasSlot(slot) || intendedSlot(slot) != slot)
+        return;
+    // As the board lays out and draws a tile: its caption as shown, Arial at
+    // the metric's size, in the tile's own pixels.
+    const QString caption = shownText(m_report.items.at(slot));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(pointSize);
+    const FittedCaption fitted = fitCaption(caption, font, boardUnitsToPixels(tile).size());
+    const QString subject = headingOf > 0
+        ? QStringLiteral("the category %1, the heading of column %2,").arg(quotedText(caption)).arg(headingOf)
+        : QStringLiteral("the label %1").arg(quotedText(caption));
+    if (fitted.elided) {
+        warn(CheckWarning::Kind::CaptionElided, slot, lineOf(slot),
+             QStringLiteral("%1 does not fit its tile even at %2 pt: the board shows %3")
+                 .arg(subject)
+                 .arg(fitted.pointSize)
+                 .arg(quotedText(fitted.lines.join(QLatin1String("\r\n")))));
+    } else if (fitted.pointSize < pointSize) {
+        warn(CheckWarning::Kind::CaptionShrunk, slot, lineOf(slot),
+             QStringLiteral("%1 is too wide for its tile at %2 pt: the board shows it at %3 pt")
+                 .arg(subject)
+                 .arg(pointSize)
+                 .arg(fitted.pointSize));
+    }
+}
+
 void Checker::checkIgnoredItems()
 {
     if (!m_trace || m_trace->ignoredItems == 0)
@@ -639,7 +687,7 @@ static_assert(
             if (std::size_t(WarningKinds[i].kind) != i)
                 return false;
         }
-        return std::size_t(CheckWarning::Kind::CutShort) + 1 == WarningKinds.size();
+        return std::size_t(CheckWarning::Kind::CaptionElided) + 1 == WarningKinds.size();
     }(),
     "WarningKinds lists every kind, in the enum's order");
 

@@ -4,6 +4,16 @@
 #include "data/gamestate.h"
 #include "flow/qa_fileload.h"
 
+#include <QTimer>
+
+#include <chrono>
+
+namespace {
+
+constexpr std::chrono::milliseconds PrepareDelay(200);
+
+} // namespace
+
 GameFlow::GameFlow(GameState &state, GameGrid &board, QA_FileLoad &chooser, QObject *parent)
     : QObject(parent)
     , m_state(state)
@@ -18,6 +28,8 @@ GameFlow::GameFlow(GameState &state, GameGrid &board, QA_FileLoad &chooser, QObj
 
 void GameFlow::start(const QString &file)
 {
+    // Once the chooser (or the board, for a file given at start) is drawn.
+    QTimer::singleShot(PrepareDelay, &m_board, &GameGrid::prepare);
     m_board.hide();
     if (!file.isEmpty()) {
         m_state.FileLoaded = false;

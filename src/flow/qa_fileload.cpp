@@ -18,27 +18,20 @@
 
 namespace {
 
-// Icons by kind alone, looked up once. The default provider finds a file's
-// icon from its type, and learns the type by reading the file: for every
-// entry of every listed directory, on the main thread.
-class KindIconProvider final : public QAbstractFileIconProvider
+// Names only, no icons. Finding an icon in the desktop's icon theme means a
+// search through the theme's folders, and another on every repaint of a
+// list when the theme has none; and the default provider learns a file's type
+// by reading the file, for every entry of every listed directory, on the main
+// thread.
+class NoIconProvider final : public QAbstractFileIconProvider
 {
 public:
-    KindIconProvider()
-        : m_folder(QAbstractFileIconProvider::icon(Folder))
-        , m_file(QAbstractFileIconProvider::icon(File))
-    {
-    }
-
-    QIcon icon(const QFileInfo &info) const override { return info.isDir() ? m_folder : m_file; }
+    QIcon icon(IconType) const override { return {}; }
+    QIcon icon(const QFileInfo &) const override { return {}; }
     QString type(const QFileInfo &info) const override
     {
         return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
     }
-
-private:
-    const QIcon m_folder;
-    const QIcon m_file;
 };
 
 } // namespace
@@ -46,7 +39,7 @@ private:
 QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_iconProvider(std::make_unique<KindIconProvider>())
+    , m_iconProvider(std::make_unique<NoIconProvider>())
     , m_dirModel(new QFileSystemModel(this))
     , m_watcher(new QFileSystemWatcher(this))
     , m_text1(new QLineEdit(this))

@@ -13,9 +13,11 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QShowEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -87,9 +89,12 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
 
 void QAGrid::layOut(const BoardMetrics &metrics)
 {
-    // Laid out at its normal size without being shown, so it does not flash.
+    // Laid out without being shown, so it does not flash. Its normal size is
+    // its screen's area, not the W x 0.75 W that the question area is made
+    // for: see moveToScreen (ui/presentation.h) for why.
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    resize(questionWindowSize(metrics));
+    if (screen())
+        setGeometry(screen()->availableGeometry());
     m_area = ::questionArea(metrics);
     m_text1->setGeometry(m_area);
     m_questionFont = metrics.QuestionFont;
@@ -97,6 +102,17 @@ void QAGrid::layOut(const BoardMetrics &metrics)
     m_text1->clear();
     hide();
     setFullScreen(*this, m_state.fullScreen);
+}
+
+void QAGrid::prepare()
+{
+    prepareWindow(*this);
+    QTimer::singleShot(0, this, [this] {
+        prepareFont(QFont(QStringLiteral("Arial"), m_questionFont));
+        prepareFont(m_text2->font());
+        prepareDrawing(*m_text3);
+        prepareDrawing(*m_text4);
+    });
 }
 
 void QAGrid::showQuestion(const OpenedQuestion &opened)

@@ -25,6 +25,9 @@ public:
     // metrics. The window is left hidden, maximised for its next showing.
     void layOut(const BoardMetrics &metrics);
 
+    // Readies the hidden window for its first showing, in two pieces.
+    void prepare();
+
     // Shows the window with an opened tile's heading, in its colour, and its
     // question.
     void showQuestion(const OpenedQuestion &opened);

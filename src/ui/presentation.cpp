@@ -1,5 +1,9 @@
 #include "ui/presentation.h"
 
+#include <QBackingStore>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -20,7 +24,13 @@ void moveToScreen(QWidget &window, QScreen *screen)
     const Qt::WindowStates states = window.windowState();
     window.setWindowState(states & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     window.setScreen(screen);
-    window.move(screen->availableGeometry().topLeft());
+    // The normal geometry is the screen's whole area, never the token size
+    // of a window the program never sized (100 x 30): a window drops to its
+    // normal geometry whenever it is hidden, and at its next showing Qt
+    // repaints only that much of it. The window manager then maximises it
+    // back to the size its backing store kept from the last showing, so the
+    // rest would show the last board or question.
+    window.setGeometry(screen->availableGeometry());
     window.setWindowState(states);
 }
 
@@ -38,4 +48,37 @@ void fillScreen(QWidget &window)
     window.setGeometry(area.marginsRemoved(frame));
     // A new geometry drops the states.
     window.setWindowState(states);
+}
+
+void prepareWindow(QWidget &window)
+{
+    if (window.isVisible() || !window.screen())
+        return;
+    window.winId();
+    QBackingStore *store = window.backingStore();
+    if (!store)
+        return;
+    const QRect area(QPoint(), window.screen()->availableGeometry().size());
+    store->resize(area.size());
+    store->beginPaint(area);
+    QPainter(store->paintDevice()).fillRect(area, window.palette().window());
+    store->endPaint();
+}
+
+void prepareFont(const QFont &font)
+{
+    // A letter at a time, each inside the image: letters drawn outside it
+    // would be skipped, not cached.
+    const QFontMetricsF metrics(font);
+    QImage image(qCeil(metrics.maxWidth()) + 1, qCeil(metrics.height()) + 1, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setFont(font);
+    for (char letter = ' '; letter <= '~'; ++letter)
+        painter.drawText(QPointF(0, metrics.ascent()), QString(QLatin1Char(letter)));
+}
+
+void prepareDrawing(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_RGB32);
+    widget.render(&image);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QFont;
 class QScreen;
 class QWidget;
 
@@ -9,7 +10,8 @@ class QWidget;
 void setFullScreen(QWidget &window, bool fullScreen);
 
 // Puts a hidden top-level window on `screen`, keeping its state: it shows
-// maximised (or full screen) there from its next showing on.
+// maximised (or full screen) there from its next showing on. Its normal
+// geometry becomes the screen's available area.
 void moveToScreen(QWidget &window, QScreen *screen);
 
 // Run as a maximised or full-screen window is shown: gives it the area it is
@@ -17,3 +19,19 @@ void moveToScreen(QWidget &window, QScreen *screen);
 // normal size where no window manager acts on it; a window manager keeps
 // a maximised window to its own idea of that area.
 void fillScreen(QWidget &window);
+
+// Makes a hidden top-level window's native window and its pixel buffer, the
+// size of its screen, without showing it. The kernel hands a new buffer over
+// page by page as it is first drawn into, about 1 ms a megabyte: better spent
+// while the presenter chooses a file than on the window's first showing,
+// which then reuses the buffer.
+void prepareWindow(QWidget &window);
+
+// Loads `font` and draws the printable ASCII letters with it once, off
+// screen, so that its first use on screen finds the font matched and its
+// glyphs in the cache.
+void prepareFont(const QFont &font);
+
+// Draws `widget` once off screen, so that its style is ready for its first
+// showing too.
+void prepareDrawing(QWidget &widget);

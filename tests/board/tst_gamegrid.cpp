@@ -245,13 +245,21 @@ void tst_GameGrid::fontsAndNewGameButtonFollowTheMetrics()
 void tst_GameGrid::unusableWidthFitsTheScreen()
 {
     build(sampleItems(QStringLiteral("auto")));
-    const QSize available = m_game->board.screen()->availableGeometry().size();
+    // Fitted to the window once the window system has maximised it.
+    QTRY_VERIFY(m_game->board.size().width() > m_game->board.screen()->availableGeometry().width() / 2);
+    const QSize window = m_game->board.size();
     const BoardMetrics &metrics = m_game->board.metrics();
-    QCOMPARE(metrics.W, largestFittingWidth(available));
-    QVERIFY(metrics.W <= available.width());
+    QCOMPARE(metrics.W, largestFittingWidth(window));
+    QVERIFY(metrics.W <= m_game->board.screen()->geometry().width());
     const QRect farTile = tile(7, 4)->geometry();
-    QVERIFY(farTile.right() < available.width() && farTile.bottom() < available.height());
-    QVERIFY(questionWindowSize(metrics).height() <= available.height());
+    QVERIFY(farTile.right() < window.width() && farTile.bottom() < window.height());
+    QVERIFY(questionWindowSize(metrics).height() <= window.height());
+
+    // A usable width keeps its layout, whatever the window.
+    build(sampleItems(QStringLiteral("1024")));
+    QCOMPARE(int(m_game->board.metrics().W), 1024);
+    m_game->board.resize(window - QSize(100, 100));
+    QCOMPARE(int(m_game->board.metrics().W), 1024);
 }
 
 void tst_GameGrid::rebuildReplacesEveryCaptionAndColor()

@@ -36,7 +36,7 @@ private Q_SLOTS:
     void editedTextDoesNotStay();
     void selectReadsTheSelectedFile_data();
     void selectReadsTheSelectedFile();
-    void focusOrder();
+    void tabMovesTheFocusFromDir1ToCommand1();
     void enterDoesNotSelect();
 
 private:
@@ -281,7 +281,7 @@ void tst_Chooser::selectReadsTheSelectedFile()
     QCOMPARE(m_state->QAData[185], accepted ? QStringLiteral("a7.4") : QString());
 }
 
-void tst_Chooser::focusOrder()
+void tst_Chooser::tabMovesTheFocusFromDir1ToCommand1()
 {
     QApplication::setActiveWindow(m_chooser.get());
     QVERIFY(QTest::qWaitForWindowActive(m_chooser.get()));
