@@ -15,7 +15,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QShowEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -242,12 +241,6 @@ void GameGrid::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
-}
-
-void GameGrid::showEvent(QShowEvent *event)
-{
-    fillScreen(*this);
-    QWidget::showEvent(event);
 }
 
 void GameGrid::closeEvent(QCloseEvent *event)

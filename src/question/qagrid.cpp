@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -167,12 +166,6 @@ void QAGrid::nextQuestion()
     hide();
     m_text3->setText(showAnswerText());
     m_state.AnswerShown = false;
-}
-
-void QAGrid::showEvent(QShowEvent *event)
-{
-    fillScreen(*this);
-    QWidget::showEvent(event);
 }
 
 void QAGrid::closeEvent(QCloseEvent *event)

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
 void setFullScreen(QWidget &window, bool fullScreen)
 {
@@ -31,22 +30,6 @@ void moveToScreen(QWidget &window, QScreen *screen)
     // back to the size its backing store kept from the last showing, so the
     // rest would show the last board or question.
     window.setGeometry(screen->availableGeometry());
-    window.setWindowState(states);
-}
-
-void fillScreen(QWidget &window)
-{
-    const QScreen *screen = window.screen();
-    const Qt::WindowStates states = window.windowState();
-    if (!screen || !(states & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        return;
-    const QRect area = states & Qt::WindowFullScreen ? screen->geometry() : screen->availableGeometry();
-    if (window.frameGeometry() == area)
-        return;
-    // The frame, where the window system draws one, is known once shown.
-    const QMargins frame = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
-    window.setGeometry(area.marginsRemoved(frame));
-    // A new geometry drops the states.
     window.setWindowState(states);
 }
 

@@ -14,12 +14,6 @@ void setFullScreen(QWidget &window, bool fullScreen);
 // geometry becomes the screen's available area.
 void moveToScreen(QWidget &window, QScreen *screen);
 
-// Run as a maximised or full-screen window is shown: gives it the area it is
-// to fill itself as well. A maximise request alone leaves the window at its
-// normal size where no window manager acts on it; a window manager keeps
-// a maximised window to its own idea of that area.
-void fillScreen(QWidget &window);
-
 // Makes a hidden top-level window's native window and its pixel buffer, the
 // size of its screen, without showing it. The kernel hands a new buffer over
 // page by page as it is first drawn into, about 1 ms a megabyte: better spent
