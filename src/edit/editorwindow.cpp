@@ -168,6 +168,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     refresh();
     updateTitle();
     resize(1200, 760);
+    // The arrow keys move on the board from the start.
+    m_board->setFocus();
 }
 
 EditorWindow::~EditorWindow() = default;
