@@ -243,6 +243,55 @@ void GameGrid::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void GameGrid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        keepInPlace();
+}
+
+void GameGrid::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    keepInPlace();
+}
+
+void GameGrid::keepInPlace()
+{
+    // Only a shown board: moving the hidden one to a screen goes through
+    // the normal state on purpose.
+    if (!isVisible() || m_placing)
+        return;
+    m_placing = true;
+    // Queued: the window system is still in the middle of the change.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_placing = false;
+            if (!isVisible() || (windowState() & Qt::WindowMinimized))
+                return;
+            const QRect area = m_state.fullScreen ? screen()->geometry() : screen()->availableGeometry();
+            const Qt::WindowState placed = m_state.fullScreen ? Qt::WindowFullScreen : Qt::WindowMaximized;
+            // Un-maximised by the window manager: maximised again, where the
+            // window manager puts a maximised window.
+            if (!(windowState() & placed)) {
+                setFullScreen(*this, m_state.fullScreen);
+                return;
+            }
+            if (frameGeometry().topLeft() == area.topLeft()) {
+                m_placeAttempts = 0;
+                return;
+            }
+            // Dragged while maximised. A window system that never puts it
+            // there must not keep the board busy trying.
+            if (++m_placeAttempts > 8)
+                return;
+            setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+            setFullScreen(*this, m_state.fullScreen);
+        },
+        Qt::QueuedConnection);
+}
+
 void GameGrid::closeEvent(QCloseEvent *event)
 {
     event->accept();

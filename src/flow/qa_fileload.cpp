@@ -175,8 +175,10 @@ void QA_FileLoad::listFiles(const QString &dir)
     QItemSelectionModel *previousSelection = m_file1->selectionModel();
 
     m_fileModel = new QFileSystemModel(this);
-    // Every file, with no name filter: devices and FIFOs too, which Select refuses.
-    m_fileModel->setFilter(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    // Every regular file and link to one, with no name filter. Pipes,
+    // sockets, devices and broken links are system files, which Select
+    // would refuse; hidden files are left out too.
+    m_fileModel->setFilter(QDir::Files | QDir::NoDotAndDotDot);
     m_fileModel->setReadOnly(true);
     m_fileModel->setIconProvider(m_iconProvider.get());
     m_file1->setModel(m_fileModel);

@@ -17,6 +17,12 @@
 
 #include <memory>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 class tst_Chooser : public QObject
 {
     Q_OBJECT
@@ -30,6 +36,7 @@ private Q_SLOTS:
     void windowOpensOnTheWorkingDirectory();
     void directoryListShowsTheFolderItOpensOn();
     void fileListShowsVisibleFilesOnly();
+    void fileListShowsRegularFilesOnly();
     void pathIsDirectorySeparatorAndSelectedFile();
     void choosingAnotherDirectoryFollowsThroughToThePath();
     void rootDirectoryGivesADoubledSeparator();
@@ -184,6 +191,35 @@ void tst_Chooser::fileListShowsVisibleFilesOnly()
 
     // No name filter: every visible file, whatever its extension.
     QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "no-extension", "notes.doc", "short.txt"}));
+}
+
+void tst_Chooser::fileListShowsRegularFilesOnly()
+{
+    const QString dir = m_dir->path();
+    const auto at = [&dir](const char *name) { return QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(name)); };
+    QVERIFY(::mkfifo(at("pipe").constData(), 0600) == 0);
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = at("socket");
+        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socket >= 0);
+        QVERIFY(::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        ::close(socket);
+    }
+    QVERIFY(QFile::link(dir + QStringLiteral("/good.txt"), dir + QStringLiteral("/link-to-good.txt")));
+    QVERIFY(QFile::link(dir + QStringLiteral("/pipe"), dir + QStringLiteral("/link-to-pipe")));
+    QVERIFY(QFile::link(dir + QStringLiteral("/gone"), dir + QStringLiteral("/broken-link")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir + QStringLiteral("/link-to-device")));
+
+    // Links to regular files only; no pipe, socket, device or broken link.
+    const QStringList regular{"good.txt", "link-to-good.txt", "short.txt"};
+    QTRY_COMPARE(listedNames(), regular);
+    // A file made after them all shows: the others had their chance.
+    writeFile(dir, QStringLiteral("zz-last.txt"), "x");
+    QTRY_COMPARE(listedNames(), regular + QStringList{"zz-last.txt"});
 }
 
 void tst_Chooser::pathIsDirectorySeparatorAndSelectedFile()
