@@ -83,35 +83,57 @@ void GameGrid::SetupGrid()
     m_colors->beginBuild();
     m_loadedColorNames = tileColorNames(items);
 
-    // A width the board cannot be drawn at gives way to the largest that fits.
-    m_metrics = boardMetrics(items[0], screen() ? screen()->availableGeometry().size() : QSize(1024, 768));
+    // A width the board cannot be drawn at (`auto`) gives way to the largest
+    // that fits the window, and follows it.
+    m_fitsWindow = fitsTheScreen(items[0]);
+    m_metrics = boardMetrics(items[0], fitArea());
 
-    for (int column = 1; column <= ColumnCount; ++column) {
-        Tile *heading = tile(column, 0);
-        heading->setText(shownText(items[headingCaptionSlot(column)]));
-        QFont font = heading->font();
-        font.setPointSize(m_metrics.HeaderFont);
-        heading->setFont(font);
-    }
+    for (int column = 1; column <= ColumnCount; ++column)
+        tile(column, 0)->setText(shownText(items[headingCaptionSlot(column)]));
 
-    for (int row = 0; row <= RowCount; ++row) {
-        for (int column = 1; column <= ColumnCount; ++column)
-            tile(column, row)->setGeometry(boardUnitsToPixels(tileRect(m_metrics, column, row)));
-    }
     colorBoard(*m_colors, items);
     for (int row = 1; row <= RowCount; ++row) {
-        for (int column = 1; column <= ColumnCount; ++column) {
-            Tile *question = tile(column, row);
-            question->setText(shownText(items[labelSlot(column, row)]));
-            QFont font = question->font();
-            font.setPointSize(m_metrics.LabelFont);
-            question->setFont(font);
-        }
+        for (int column = 1; column <= ColumnCount; ++column)
+            tile(column, row)->setText(shownText(items[labelSlot(column, row)]));
     }
 
-    m_question.layOut(m_metrics);
+    layOut();
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QSize GameGrid::fitArea() const
+{
+    // The best guess before the window manager gives the window its size;
+    // the resize that follows fits the board to that.
+    return screen() ? screen()->availableGeometry().size() : QSize(1024, 768);
+}
+
+void GameGrid::layOut()
+{
+    for (int row = 0; row <= RowCount; ++row) {
+        for (int column = 1; column <= ColumnCount; ++column) {
+            Tile *t = tile(column, row);
+            t->setGeometry(boardUnitsToPixels(tileRect(m_metrics, column, row)));
+            QFont font = t->font();
+            font.setPointSize(row == 0 ? m_metrics.HeaderFont : m_metrics.LabelFont);
+            t->setFont(font);
+        }
+    }
+    m_question.layOut(m_metrics);
     m_newGame->move(boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10)));
+}
+
+void GameGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Laying out the question window empties it: only while the board shows.
+    if (!m_fitsWindow || !isVisible() || m_question.isVisible())
+        return;
+    const BoardMetrics fitted = boardMetrics(m_state.QAData[0], size());
+    if (fitted == m_metrics)
+        return;
+    m_metrics = fitted;
+    layOut();
 }
 
 void GameGrid::markLitTile()
@@ -219,6 +241,55 @@ void GameGrid::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
+}
+
+void GameGrid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        keepInPlace();
+}
+
+void GameGrid::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    keepInPlace();
+}
+
+void GameGrid::keepInPlace()
+{
+    // Only a shown board: moving the hidden one to a screen goes through
+    // the normal state on purpose.
+    if (!isVisible() || m_placing)
+        return;
+    m_placing = true;
+    // Queued: the window system is still in the middle of the change.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_placing = false;
+            if (!isVisible() || (windowState() & Qt::WindowMinimized))
+                return;
+            const QRect area = m_state.fullScreen ? screen()->geometry() : screen()->availableGeometry();
+            const Qt::WindowState placed = m_state.fullScreen ? Qt::WindowFullScreen : Qt::WindowMaximized;
+            // Un-maximised by the window manager: maximised again, where the
+            // window manager puts a maximised window.
+            if (!(windowState() & placed)) {
+                setFullScreen(*this, m_state.fullScreen);
+                return;
+            }
+            if (frameGeometry().topLeft() == area.topLeft()) {
+                m_placeAttempts = 0;
+                return;
+            }
+            // Dragged while maximised. A window system that never puts it
+            // there must not keep the board busy trying.
+            if (++m_placeAttempts > 8)
+                return;
+            setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+            setFullScreen(*this, m_state.fullScreen);
+        },
+        Qt::QueuedConnection);
 }
 
 void GameGrid::closeEvent(QCloseEvent *event)

@@ -52,6 +52,9 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     // The click handler of tile array `column`, for the tile in `row`.
@@ -60,6 +63,14 @@ private:
     // A right-click: a used question tile gets its loaded colour back.
     void undoTile(int column, int row);
     void toggleFullScreen();
+    // What a width that is not a number fits before the window is sized.
+    QSize fitArea() const;
+    // Places the tiles, their fonts, the New Game button and the question
+    // window's layout from the metrics.
+    void layOut();
+    // The user cannot move the board: it goes back to its place, maximised
+    // (or full screen) on its screen, whatever the window manager did.
+    void keepInPlace();
     // Frames the picker's lit tile, and only it.
     void markLitTile();
 
@@ -70,6 +81,9 @@ private:
     std::array<QButtonGroup *, ColumnCount> m_columns{};
     QPushButton *m_newGame;
     BoardMetrics m_metrics;
+    bool m_placing = false; // a return to its place is queued
+    int m_placeAttempts = 0; // returns in a row that did not stick
+    bool m_fitsWindow = false; // the width is not a number: the board fits its window
     QPoint m_marked; // the tile framed as lit, or (0, 0)
     TileColorNames m_loadedColorNames; // as the file gave them, taken at every build
 };

@@ -76,6 +76,12 @@ BoardMetrics boardMetrics(const QString &widthText, QSize area)
     return *boardMetrics(SmallestWidth);
 }
 
+bool fitsTheScreen(const QString &widthText)
+{
+    const auto W = parseDisplayWidth(widthText);
+    return !W || !boardMetrics(*W);
+}
+
 QRect tileRect(const BoardMetrics &metrics, int column, int row)
 {
     const int step = metrics.TileSize + TileGap;

@@ -34,6 +34,8 @@ std::optional<BoardMetrics> boardMetrics(qint16 W);
 // any other text that is not a usable width), for the largest width that fits
 // `area`: the client area that the maximised or full-screen windows get.
 BoardMetrics boardMetrics(const QString &widthText, QSize area);
+// True when that is so: the width in slot 0 cannot be drawn at.
+bool fitsTheScreen(const QString &widthText);
 
 // Tile (column, row) in board units; column 1..7, row 0..4.
 QRect tileRect(const BoardMetrics &metrics, int column, int row);

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QTextStream>
 
@@ -34,7 +35,14 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         rawArguments.append(QByteArray(argv[i]));
 
-    QCoreApplication app(argc, argv);
+    // Fonts for measuring captions, without a display: the checker shows no
+    // window. What the platform says about itself is no concern of the presenter.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtFatalMsg)
+            QTextStream(stderr) << message << '\n';
+    });
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quizgrid-check"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUIZGRID_VERSION));
 

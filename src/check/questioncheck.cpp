@@ -1,5 +1,6 @@
 #include "check/questioncheck.h"
 
+#include "board/caption.h"
 #include "board/colornames.h"
 #include "check/filereason.h"
 #include "check/textestimate.h"
@@ -9,6 +10,7 @@
 #include "data/showntext.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -141,13 +143,17 @@ private:
     std::optional<int> colorOffset(const Record &record, std::optional<int> preferred) const;
     void warnShift(const Record &record, int from, int to, int lastPlacedColor, int foundColor);
     void warnUnknownColor(const Record &record);
-    void warnEmpty(const ReadTrace::EmptyItem &empty, const QString &consequence);
+    // `index` into the trace's empty items.
+    void warnEmpty(qsizetype index, const QString &consequence);
     void checkShortTail();
     void checkUnclosedQuote();
     void checkDroppedText();
     void checkLineBreakLookalikes();
     void checkLengths();
     void checkShownLengths();
+    void checkCaptions();
+    // `headingOf`: the column whose heading the caption is, 0 for a label.
+    void warnCaption(int slot, const QRect &tile, qint16 pointSize, int headingOf);
     void checkIgnoredItems();
 
     CheckReport &m_report;
@@ -169,6 +175,7 @@ void Checker::run()
     checkLineBreakLookalikes();
     checkLengths();
     checkShownLengths();
+    checkCaptions();
     checkIgnoredItems();
 }
 
@@ -352,12 +359,16 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
     const QString where = firstLine == lastLine
         ? QStringLiteral("on line %1").arg(firstLine)
         : QStringLiteral("near line %1 (lines %1 to %2)").arg(firstLine).arg(lastLine);
-    const QString moved = QStringLiteral("from column %1, row %2 on, colour names sit %3 %4 where they belong, so "
-                                         "tiles show the wrong colours, labels, questions and answers")
-                              .arg(record.column)
-                              .arg(record.row)
-                              .arg(plural(qAbs(to - from), "slot", "slots"),
-                                   to > from ? QLatin1String("after") : QLatin1String("before"));
+    const QString moved = to == 0
+        ? QStringLiteral("from column %1, row %2 on, colour names are back in their slots, which undoes the earlier "
+                         "shift")
+              .arg(record.column)
+              .arg(record.row)
+        : QStringLiteral("from column %1, row %2 on, colour names sit %3 %4 where they belong, so tiles show the "
+                         "wrong colours, labels, questions and answers")
+              .arg(record.column)
+              .arg(record.row)
+              .arg(plural(qAbs(to), "slot", "slots"), to > 0 ? QLatin1String("after") : QLatin1String("before"));
     const QString header = record.column == 1 && record.row == 1
         ? QStringLiteral(" (the width and the 17 header items must make exactly 18 items)")
         : QString();
@@ -378,8 +389,7 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
         }
         if (!inWindow.isEmpty()) {
             for (const int i : inWindow)
-                warnEmpty(m_trace->emptyItems.at(i),
-                          QStringLiteral("so the items after it move one slot back: ") + moved + header);
+                warnEmpty(i, QStringLiteral("so the items after it move one slot back: ") + moved + header);
             if (inWindow.size() >= from - to) {
                 m_shifts.append({m_trace->emptyItems.at(inWindow.first()).slot, to});
                 return;
@@ -445,12 +455,10 @@ void Checker::warnUnknownColor(const Record &record)
     warn(CheckWarning::Kind::UnknownColor, slot, lineOf(slot), message, suggestion.value_or(QString()));
 }
 
-void Checker::warnEmpty(const ReadTrace::EmptyItem &empty, const QString &consequence)
+void Checker::warnEmpty(qsizetype index, const QString &consequence)
 {
-    const qsizetype index = std::distance(m_trace->emptyItems.begin(),
-                                          std::find_if(m_trace->emptyItems.begin(), m_trace->emptyItems.end(),
-                                                       [&](const ReadTrace::EmptyItem &e) { return &e == &empty; }));
     m_emptiesWarned.append(int(index));
+    const ReadTrace::EmptyItem &empty = m_trace->emptyItems.at(index);
     // Empties in a row each stood for an item of their own.
     int before = 0;
     for (qsizetype i = index - 1; i >= 0 && m_trace->emptyItems.at(i).slot == empty.slot; --i)
@@ -470,7 +478,7 @@ void Checker::checkShortTail()
         return;
     for (qsizetype i = 0; i < m_trace->emptyItems.size(); ++i) {
         if (m_trace->emptyItems.at(i).slot > m_lastPlacedColor && !m_emptiesWarned.contains(int(i)))
-            warnEmpty(m_trace->emptyItems.at(i), QStringLiteral("so the file holds one item fewer"));
+            warnEmpty(i, QStringLiteral("so the file holds one item fewer"));
     }
 }
 
@@ -551,7 +559,8 @@ void Checker::checkLengths()
         const int question = questionSlot(record.column, record.row);
         if (!hasSlot(question))
             break;
-        const TextEstimate alone = estimateTextBlock(m_report.items.at(question), area, floor);
+        // Judged as shown: a text past the game's bound is shown cut short.
+        const TextEstimate alone = estimateTextBlock(shownText(m_report.items.at(question)), area, floor);
         if (!alone.fits()) {
             warn(CheckWarning::Kind::TooLong, intendedSlot(question), lineOf(question),
                  QStringLiteral("the question takes about %1 %2 the question area holds %3: the presenter will "
@@ -564,7 +573,8 @@ void Checker::checkLengths()
             break;
         // The answer is shown under the question after a blank line.
         const TextEstimate both = estimateTextBlock(
-            m_report.items.at(question) + QLatin1String("\r\n\r\n") + m_report.items.at(answer), area, floor);
+            shownText(m_report.items.at(question)) + QLatin1String("\r\n\r\n") + shownText(m_report.items.at(answer)),
+            area, floor);
         if (!both.fits()) {
             warn(CheckWarning::Kind::TooLong, intendedSlot(answer), lineOf(answer),
                  QStringLiteral("question and answer take about %1 %2 the question area holds %3: the presenter "
@@ -584,6 +594,48 @@ void Checker::checkShownLengths()
              QStringLiteral("the %1 has %2 characters; the game shows it cut short, the first %3 and then \"%4\"")
                  .arg(slotPlace(slot).field, QString::number(m_report.items.at(slot).size()),
                       QString::number(LongestShownText), QString(CutShortMark)));
+    }
+}
+
+void Checker::checkCaptions()
+{
+    // Fonts need the GUI; see checkFile().
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    const BoardMetrics metrics = m_report.metrics.value_or(*boardMetrics(1024));
+    for (int column = 1; column <= ColumnCount; ++column) {
+        warnCaption(headingCaptionSlot(column), tileRect(metrics, column, 0), metrics.HeaderFont, column);
+        for (int row = 1; row <= RowCount; ++row)
+            warnCaption(labelSlot(column, row), tileRect(metrics, column, row), metrics.LabelFont, 0);
+    }
+}
+
+void Checker::warnCaption(int slot, const QRect &tile, qint16 pointSize, int headingOf)
+{
+    // Where items are shifted the board shows other texts; the shift says so.
+    if (!hasSlot(slot) || intendedSlot(slot) != slot)
+        return;
+    // As the board lays out and draws a tile: its caption as shown, Arial at
+    // the metric's size, in the tile's own pixels.
+    const QString caption = shownText(m_report.items.at(slot));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(pointSize);
+    const FittedCaption fitted = fitCaption(caption, font, boardUnitsToPixels(tile).size());
+    const QString subject = headingOf > 0
+        ? QStringLiteral("the category %1, the heading of column %2,").arg(quotedText(caption)).arg(headingOf)
+        : QStringLiteral("the label %1").arg(quotedText(caption));
+    if (fitted.elided) {
+        warn(CheckWarning::Kind::CaptionElided, slot, lineOf(slot),
+             QStringLiteral("%1 does not fit its tile even at %2 pt: the board shows %3")
+                 .arg(subject)
+                 .arg(fitted.pointSize)
+                 .arg(quotedText(fitted.lines.join(QLatin1String("\r\n")))));
+    } else if (fitted.pointSize < pointSize) {
+        warn(CheckWarning::Kind::CaptionShrunk, slot, lineOf(slot),
+             QStringLiteral("%1 is too wide for its tile at %2 pt: the board shows it at %3 pt")
+                 .arg(subject)
+                 .arg(pointSize)
+                 .arg(fitted.pointSize));
     }
 }
 
@@ -639,7 +691,7 @@ static_assert(
             if (std::size_t(WarningKinds[i].kind) != i)
                 return false;
         }
-        return std::size_t(CheckWarning::Kind::CutShort) + 1 == WarningKinds.size();
+        return std::size_t(CheckWarning::Kind::CaptionElided) + 1 == WarningKinds.size();
     }(),
     "WarningKinds lists every kind, in the enum's order");
 

@@ -32,6 +32,8 @@ struct CheckWarning
         OtherSeparator,     // items separated by semicolons or tabs
         NotQuestionSet,     // text of some other kind: no colour name anywhere
         CutShort,           // longer than the game shows
+        CaptionShrunk,      // a heading or label the board draws smaller to fit its tile
+        CaptionElided,      // one that does not fit even at the floor, and is cut
     };
 
     Kind kind = Kind::UnknownColor;
@@ -68,6 +70,8 @@ inline constexpr std::array WarningKinds = {
     WarningKindInfo{CheckWarning::Kind::OtherSeparator, QLatin1StringView("other-separator")},
     WarningKindInfo{CheckWarning::Kind::NotQuestionSet, QLatin1StringView("not-a-question-set")},
     WarningKindInfo{CheckWarning::Kind::CutShort, QLatin1StringView("cut-short")},
+    WarningKindInfo{CheckWarning::Kind::CaptionShrunk, QLatin1StringView("caption-shrunk")},
+    WarningKindInfo{CheckWarning::Kind::CaptionElided, QLatin1StringView("caption-elided")},
 };
 
 QLatin1StringView warningKindName(CheckWarning::Kind kind);
@@ -102,6 +106,10 @@ struct CheckReport
     QList<CheckWarning> warnings; // in the order of the file's lines
 };
 
+// Captions are measured with the board's own fitting and fonts, which needs a
+// QGuiApplication; a program with only a QCoreApplication gets no caption
+// warnings. Everything else needs Qt Core only.
+//
 // Reads the file with the game's own reader and judges it by the game's rules.
 // The native path is opened byte for byte, whatever its encoding.
 CheckReport checkFile(const QByteArray &nativePath);

@@ -80,15 +80,28 @@ QString formatReport(const CheckReport &report)
         text += QStringLiteral("  screen needed: %1 px (board %2, question window %3)\n")
                     .arg(sizeText(screenSizeNeeded(*report.metrics)), sizeText(boardPixelSize(*report.metrics)),
                          sizeText(questionWindowSize(*report.metrics)));
+    } else if (report.widthText.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
+        text += QStringLiteral("  width auto: the game uses the largest width that fits the screen the board "
+                               "shows on\n");
     } else if (report.count > 0) {
         text += QStringLiteral("  width %1 %2: the game will use the largest width that fits "
                                "the screen the board shows on instead\n")
                     .arg(widthText(report), report.widthProblem);
     }
-    QStringList fits;
-    for (const QSize screen : ReferenceScreens)
-        fits << QStringLiteral("%1 on %2").arg(largestFittingWidth(screen)).arg(sizeText(screen));
-    text += QStringLiteral("  largest width that fits: %1\n").arg(fits.join(QLatin1String(", ")));
+    text += QStringLiteral("  largest width that fits each screen, which auto gives there (a little less where "
+                           "a panel takes room):\n");
+    for (const QSize screen : ReferenceScreens) {
+        const qint16 largest = largestFittingWidth(screen);
+        text += QStringLiteral("    %1: %2").arg(sizeText(screen)).arg(largest);
+        if (const auto metrics = boardMetrics(largest))
+            text += QStringLiteral(" (TileSize %1, LabelFont %2, QuestionFont %3)")
+                        .arg(metrics->TileSize)
+                        .arg(metrics->LabelFont)
+                        .arg(metrics->QuestionFont);
+        if (report.metrics && report.metrics->W > largest)
+            text += QStringLiteral("; too small for this file's %1").arg(report.metrics->W);
+        text += u'\n';
+    }
 
     for (const CheckWarning &warning : report.warnings) {
         // Messages quote file text made visible already; this keeps it so for any that does not.
@@ -135,9 +148,14 @@ QJsonObject reportToJson(const CheckReport &report)
         object[QStringLiteral("questionWindow")] = QJsonValue();
     }
     QJsonObject fits;
-    for (const QSize screen : ReferenceScreens)
-        fits[QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())] = largestFittingWidth(screen);
+    QJsonObject fitsScreens;
+    for (const QSize screen : ReferenceScreens) {
+        const QString key = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+        fits[key] = largestFittingWidth(screen);
+        fitsScreens[key] = report.metrics ? QJsonValue(report.metrics->W <= largestFittingWidth(screen)) : QJsonValue();
+    }
     object[QStringLiteral("largestFittingWidth")] = fits;
+    object[QStringLiteral("fitsScreen")] = fitsScreens;
 
     QJsonArray warnings;
     for (const CheckWarning &warning : report.warnings) {

@@ -96,7 +96,7 @@ private:
 struct TextFormat
 {
     ItemReader::Encoding encoding = ItemReader::Encoding::Utf8;
-    bool byteOrderMark = false; // UTF-8 only; UTF-16 always has one
+    bool byteOrderMark = false; // UTF-8 only; UTF-16 and UTF-32 always have one
     ItemReader::LineEnd lineEnd = ItemReader::LineEnd::CrLf;
 
     bool operator==(const TextFormat &) const = default;

@@ -123,12 +123,14 @@ std::optional<QByteArray> encoded(const QString &text, const TextFormat &format)
         return QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text));
     case Encoding::Utf16BE:
         return QByteArray(QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom).encode(text));
+    case Encoding::Utf32LE:
+        return QByteArray(QStringEncoder(QStringConverter::Utf32LE, QStringConverter::Flag::WriteBom).encode(text));
+    case Encoding::Utf32BE:
+        return QByteArray(QStringEncoder(QStringConverter::Utf32BE, QStringConverter::Flag::WriteBom).encode(text));
     case Encoding::Windows1252:
         return toWindows1252(text);
-    default:
-        // An encoding this writer cannot produce: UTF-8 instead.
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 // The first slot that `bytes` do not give back as `set` holds it, or -1.
@@ -189,20 +191,19 @@ WrittenSet writeQuestionSet(const QuestionSet &set, TextFormat format)
     if (!written.unwritable.isEmpty())
         return written;
 
-    // UTF-16 always has its mark; Windows-1252 never has one.
-    if (format.encoding == ItemReader::Encoding::Utf16LE || format.encoding == ItemReader::Encoding::Utf16BE)
-        format.byteOrderMark = true;
-    else if (format.encoding == ItemReader::Encoding::Windows1252)
-        format.byteOrderMark = false;
+    // UTF-16 and UTF-32 always have their mark; Windows-1252 never has one.
+    if (format.encoding != ItemReader::Encoding::Utf8)
+        format.byteOrderMark = format.encoding != ItemReader::Encoding::Windows1252;
     const QString text = *questionSetText(set, format.lineEnd);
     written.format = format;
     std::optional<QByteArray> bytes = encoded(text, format);
-    if (!bytes || firstSlotReadBackChanged(*bytes, set) >= 0) {
+    int changed = bytes ? firstSlotReadBackChanged(*bytes, set) : 0;
+    if (changed >= 0) {
         written.format = TextFormat{ItemReader::Encoding::Utf8, false, format.lineEnd};
         written.formatKept = false;
         bytes = encoded(text, written.format);
+        changed = firstSlotReadBackChanged(*bytes, set);
     }
-    const int changed = firstSlotReadBackChanged(*bytes, set);
     if (changed >= 0) {
         const bool tooLong = bytes->size() > ItemReader::DefaultByteLimit;
         written.unwritable.append({changed,

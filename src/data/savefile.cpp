@@ -57,18 +57,24 @@ void syncFolder(const QByteArray &folder)
 
 FileStamp stampOf(const QByteArray &content)
 {
-    return {true, QCryptographicHash::hash(content, QCryptographicHash::Sha256)};
+    return {FileStamp::State::Read, QCryptographicHash::hash(content, QCryptographicHash::Sha256)};
 }
 
 FileStamp fileStamp(const QString &path)
 {
     QFile file;
-    if (openDataFile(path, file) != ReadResult::Status::Read)
+    switch (openDataFile(path, file)) {
+    case ReadResult::Status::Read:
+        break;
+    case ReadResult::Status::Missing:
         return {};
+    default:
+        return {FileStamp::State::Unreadable, {}};
+    }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
-        return {};
-    return {true, hash.result()};
+        return {FileStamp::State::Unreadable, {}};
+    return {FileStamp::State::Read, hash.result()};
 }
 
 SaveResult saveFileAtomically(const QString &path, const QByteArray &content, const std::function<bool()> &beforeRename)

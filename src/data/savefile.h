@@ -9,14 +9,16 @@
 // someone else has changed it since.
 struct FileStamp
 {
-    bool exists = false;
-    QByteArray digest; // of the whole content
+    enum class State { Missing, Unreadable, Read };
+
+    State state = State::Missing;
+    QByteArray digest; // of the whole content, when read
 
     bool operator==(const FileStamp &) const = default;
 };
 
-// The stamp of the file at `path` now; a path that is not a readable
-// regular file has no content and counts as not existing.
+// The stamp of the file at `path` now. What is there but cannot be read as
+// a regular file (no permission, a folder) is Unreadable: it tells nothing.
 FileStamp fileStamp(const QString &path);
 FileStamp stampOf(const QByteArray &content);
 

@@ -18,6 +18,17 @@
 
 namespace {
 
+// The first of these that is a folder. The working directory has no path
+// when it has been deleted or lies deeper than a path can name.
+QString existingFolder(const QStringList &candidates)
+{
+    for (const QString &dir : candidates) {
+        if (!dir.isEmpty() && QFileInfo(dir).isDir())
+            return dir;
+    }
+    return QDir::rootPath();
+}
+
 // Names only, no icons. Finding an icon in the desktop's icon theme means a
 // search through the theme's folders, and another on every repaint of a
 // list when the theme has none; and the default provider learns a file's type
@@ -109,7 +120,7 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     connect(m_text1, &QLineEdit::textEdited, this, &QA_FileLoad::updatePath);
     connect(m_command1, &QPushButton::clicked, this, &QA_FileLoad::Select);
 
-    setDirectory(QDir::currentPath());
+    setDirectory(existingFolder({QDir::currentPath(), QDir::homePath()}));
 }
 
 QA_FileLoad::~QA_FileLoad()
@@ -179,8 +190,10 @@ void QA_FileLoad::listFiles(const QString &dir)
     QItemSelectionModel *previousSelection = m_file1->selectionModel();
 
     m_fileModel = new QFileSystemModel(this);
-    // Every file, with no name filter: devices and FIFOs too, which Select refuses.
-    m_fileModel->setFilter(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    // Every regular file and link to one, with no name filter. Pipes,
+    // sockets, devices and broken links are system files, which Select
+    // would refuse; hidden files are left out too.
+    m_fileModel->setFilter(QDir::Files | QDir::NoDotAndDotDot);
     m_fileModel->setReadOnly(true);
     m_fileModel->setIconProvider(m_iconProvider.get());
     m_file1->setModel(m_fileModel);

@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -87,9 +88,12 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
 
 void QAGrid::layOut(const BoardMetrics &metrics)
 {
-    // Laid out at its normal size without being shown, so it does not flash.
+    // Laid out without being shown, so it does not flash. Its normal size is
+    // its screen's area, not the W x 0.75 W that the question area is made
+    // for: see moveToScreen (ui/presentation.h) for why.
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    resize(questionWindowSize(metrics));
+    if (screen())
+        setGeometry(screen()->availableGeometry());
     m_area = ::questionArea(metrics);
     m_text1->setGeometry(m_area);
     m_questionFont = metrics.QuestionFont;

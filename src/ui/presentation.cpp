@@ -23,7 +23,13 @@ void moveToScreen(QWidget &window, QScreen *screen)
     const Qt::WindowStates states = window.windowState();
     window.setWindowState(states & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     window.setScreen(screen);
-    window.move(screen->availableGeometry().topLeft());
+    // The normal geometry is the screen's whole area, never the token size
+    // of a window the program never sized (100 x 30): a window drops to its
+    // normal geometry whenever it is hidden, and at its next showing Qt
+    // repaints only that much of it. The window manager then maximises it
+    // back to the size its backing store kept from the last showing, so the
+    // rest would show the last board or question.
+    window.setGeometry(screen->availableGeometry());
     window.setWindowState(states);
 }
 

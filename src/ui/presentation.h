@@ -10,7 +10,8 @@ class QWidget;
 void setFullScreen(QWidget &window, bool fullScreen);
 
 // Puts a hidden top-level window on `screen`, keeping its state: it shows
-// maximised (or full screen) there from its next showing on.
+// maximised (or full screen) there from its next showing on. Its normal
+// geometry becomes the screen's available area.
 void moveToScreen(QWidget &window, QScreen *screen);
 
 // Makes a hidden top-level window's native window and its pixel buffer, the

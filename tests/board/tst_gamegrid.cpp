@@ -45,6 +45,9 @@ enum class UndoTiming { BeforeARun, DuringARun };
 // What follows a stop that left a tile lit.
 enum class AfterStop { Nothing, LitTileOpened, BoardBuilt, NextRun };
 
+// What the window manager does to the board, as the user asks it to.
+enum class Displacement { Restored, RestoredAndMoved };
+
 } // namespace
 
 Q_DECLARE_METATYPE(BoardSetup)
@@ -52,6 +55,7 @@ Q_DECLARE_METATYPE(BoardOutcome)
 Q_DECLARE_METATYPE(Opening)
 Q_DECLARE_METATYPE(UndoTiming)
 Q_DECLARE_METATYPE(AfterStop)
+Q_DECLARE_METATYPE(Displacement)
 
 class tst_GameGrid : public QObject
 {
@@ -79,6 +83,8 @@ private Q_SLOTS:
     void remoteKeysPlayTheBoard();
     void heldKeyActsOnce();
     void fullScreenLastsForTheRun();
+    void boardKeepsItsPlace_data();
+    void boardKeepsItsPlace();
     void rightClickGivesAUsedTileItsColorBack_data();
     void rightClickGivesAUsedTileItsColorBack();
     void rightClickElsewhereChangesNothing_data();
@@ -245,13 +251,21 @@ void tst_GameGrid::fontsAndNewGameButtonFollowTheMetrics()
 void tst_GameGrid::unusableWidthFitsTheScreen()
 {
     build(sampleItems(QStringLiteral("auto")));
-    const QSize available = m_game->board.screen()->availableGeometry().size();
+    // Fitted to the window once the window system has maximised it.
+    QTRY_VERIFY(m_game->board.size().width() > m_game->board.screen()->availableGeometry().width() / 2);
+    const QSize window = m_game->board.size();
     const BoardMetrics &metrics = m_game->board.metrics();
-    QCOMPARE(metrics.W, largestFittingWidth(available));
-    QVERIFY(metrics.W <= available.width());
+    QCOMPARE(metrics.W, largestFittingWidth(window));
+    QVERIFY(metrics.W <= m_game->board.screen()->geometry().width());
     const QRect farTile = tile(7, 4)->geometry();
-    QVERIFY(farTile.right() < available.width() && farTile.bottom() < available.height());
-    QVERIFY(questionWindowSize(metrics).height() <= available.height());
+    QVERIFY(farTile.right() < window.width() && farTile.bottom() < window.height());
+    QVERIFY(questionWindowSize(metrics).height() <= window.height());
+
+    // A usable width keeps its layout, whatever the window.
+    build(sampleItems(QStringLiteral("1024")));
+    QCOMPARE(int(m_game->board.metrics().W), 1024);
+    m_game->board.resize(window - QSize(100, 100));
+    QCOMPARE(int(m_game->board.metrics().W), 1024);
 }
 
 void tst_GameGrid::rebuildReplacesEveryCaptionAndColor()
@@ -568,6 +582,42 @@ void tst_GameGrid::fullScreenLastsForTheRun()
 
     QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
     QCOMPARE(m_game->question.windowState(), Qt::WindowStates(Qt::WindowMaximized));
+}
+
+void tst_GameGrid::boardKeepsItsPlace_data()
+{
+    QTest::addColumn<Displacement>("displacement");
+    QTest::addColumn<bool>("fullScreen");
+
+    QTest::newRow("restored") << Displacement::Restored << false;
+    QTest::newRow("restored, then moved") << Displacement::RestoredAndMoved << false;
+    QTest::newRow("full screen, restored") << Displacement::Restored << true;
+}
+
+void tst_GameGrid::boardKeepsItsPlace()
+{
+    QFETCH(Displacement, displacement);
+    QFETCH(bool, fullScreen);
+
+    build(sampleItems());
+    if (fullScreen)
+        pressKey(Qt::Key_F11);
+    QWindow *window = m_game->board.windowHandle();
+    const QRect place = fullScreen ? window->screen()->geometry() : window->screen()->availableGeometry();
+    QTRY_COMPARE(window->frameGeometry(), place);
+
+    // As the window manager does it, past the widget.
+    window->setWindowStates(Qt::WindowNoState);
+    if (displacement == Displacement::RestoredAndMoved)
+        window->setFramePosition(place.topLeft() + QPoint(200, 150));
+
+    const Qt::WindowState state = fullScreen ? Qt::WindowFullScreen : Qt::WindowMaximized;
+    QTRY_VERIFY(m_game->board.windowState() & state);
+    QTRY_COMPARE(window->frameGeometry(), place);
+    // And it stays there.
+    QTest::qWait(50);
+    QCOMPARE(window->frameGeometry(), place);
+    QVERIFY(m_game->board.windowState() & state);
 }
 
 void tst_GameGrid::rightClickGivesAUsedTileItsColorBack_data()

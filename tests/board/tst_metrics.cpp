@@ -26,7 +26,7 @@ private Q_SLOTS:
     void tileGeometryInPixels();
     void gapIsNotScaled_data();
     void gapIsNotScaled();
-    void questionWindow();
+    void questionWindowFollowsTheWidth();
     void largestFittingWidth_data();
     void largestFittingWidth();
     void unusableWidthFitsTheArea_data();
@@ -119,7 +119,7 @@ void tst_Metrics::gapIsNotScaled()
     QCOMPARE(tileRect(m, 2, 4).top() - (a.top() + a.height()), 4);
 }
 
-void tst_Metrics::questionWindow()
+void tst_Metrics::questionWindowFollowsTheWidth()
 {
     const BoardMetrics m = boardMetrics(QStringLiteral("1024"), QSize());
     QCOMPARE(questionWindowSize(m), QSize(1024, 768));

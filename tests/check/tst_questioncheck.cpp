@@ -27,7 +27,7 @@ namespace {
 // the width and header take lines 1 to 18, then one record a line.
 int recordLine(int column, int row)
 {
-    return 19 + 4 * (column - 1) + (row - 1);
+    return FirstRecordSlot + 1 + recordIndex(column, row);
 }
 
 // "shifted 2.4 colour line 27" or "unknown-colour 1.2 colour line 21 -> Green".
@@ -52,6 +52,28 @@ QByteArray itemsFile(const QStringList &items)
 QStringList withItem(QStringList items, int slot, const QString &text)
 {
     items[slot] = text;
+    return items;
+}
+
+QStringList summaries(const CheckReport &report)
+{
+    QStringList all;
+    for (const CheckWarning &warning : report.warnings)
+        all << summary(warning);
+    return all;
+}
+
+const QString &longSentence()
+{
+    static const QString sentence = QStringLiteral("which famous scientist first described the photoelectric effect ");
+    return sentence;
+}
+
+// Tile (7, 2)'s question fits at 1024 alone but not with its answer under it.
+QStringList longAnswerItems()
+{
+    QStringList items = withItem(sampleItems(), questionSlot(7, 2), longSentence().repeated(20));
+    items[answerSlot(7, 2)] = longSentence().repeated(20);
     return items;
 }
 
@@ -93,21 +115,29 @@ class tst_QuestionCheck : public QObject
 private slots:
     void init();
 
-    void verdict_data();
-    void verdict();
-    void warnings_data();
-    void warnings();
+    void wholeSetsAreAccepted_data();
+    void wholeSetsAreAccepted();
+    void faultySetsAreRefusedWithAReason_data();
+    void faultySetsAreRefusedWithAReason();
+    void cleanSetsGiveNoWarnings_data();
+    void cleanSetsGiveNoWarnings();
+    void faultsAreWarnedOfAtTheirPlace_data();
+    void faultsAreWarnedOfAtTheirPlace();
     void naming_data();
     void naming();
-    void colorSuggestion_data();
-    void colorSuggestion();
-    void width_data();
-    void width();
+    void suggestsTheColorNameMeant_data();
+    void suggestsTheColorNameMeant();
+    void usableWidthGivesItsSizes_data();
+    void usableWidthGivesItsSizes();
+    void unusableWidthIsExplained_data();
+    void unusableWidthIsExplained();
     void largestFittingWidth_data();
     void largestFittingWidth();
-    void jsonForm();
-    void commandLine_data();
-    void commandLine();
+    void jsonCarriesTheWholeReport();
+    void commandLineReportsEachFile_data();
+    void commandLineReportsEachFile();
+    void badCommandLineChecksNothing_data();
+    void badCommandLineChecksNothing();
     void terminalOutputIsInert();
     void visibleTexts_data();
     void visibleTexts();
@@ -118,6 +148,9 @@ private:
     // "socket", "link loop", "dangling link", "under a file", or "file" for
     // `content` written to a temporary file.
     QString pathFor(const QString &source, const QByteArray &content = {});
+    // Runs quizgrid-check on the sources; each file's first line, or its
+    // JSON status, goes to `firstLines`.
+    void runChecker(const QStringList &options, const QStringList &sources, int *status, QStringList *firstLines);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -173,7 +206,27 @@ QString tst_QuestionCheck::pathFor(const QString &source, const QByteArray &cont
     return writeFile(m_dir->path(), QStringLiteral("set.txt"), content);
 }
 
-void tst_QuestionCheck::verdict_data()
+void tst_QuestionCheck::wholeSetsAreAccepted_data()
+{
+    QTest::addColumn<QString>("source");
+
+    QTest::newRow("example: general knowledge") << "example:general-knowledge.txt";
+    QTest::newRow("example: short demo") << "example:short-demo.txt";
+}
+
+void tst_QuestionCheck::wholeSetsAreAccepted()
+{
+    QFETCH(QString, source);
+
+    const CheckReport report = checkQuestionSet(pathFor(source));
+    QCOMPARE(report.verdict, CheckReport::Verdict::Accepted);
+    QCOMPARE(report.count, QuestionSet::ItemCount);
+    QCOMPARE(report.items.size(), QuestionSet::ItemCount);
+    QCOMPARE(report.lines.size(), QuestionSet::ItemCount);
+    QVERIFY2(report.reason.isEmpty(), qPrintable(report.reason));
+}
+
+void tst_QuestionCheck::faultySetsAreRefusedWithAReason_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QByteArray>("content");
@@ -181,12 +234,8 @@ void tst_QuestionCheck::verdict_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("reason");
 
-    const int accepted = int(CheckReport::Verdict::Accepted);
     const int rejected = int(CheckReport::Verdict::Rejected);
     const int unreadable = int(CheckReport::Verdict::Unreadable);
-    QTest::newRow("example: general knowledge") << "example:general-knowledge.txt" << QByteArray() << accepted << 186
-                                                << QString();
-    QTest::newRow("example: short demo") << "example:short-demo.txt" << QByteArray() << accepted << 186 << QString();
     QTest::newRow("short: an empty item") << "fixture:short.txt" << QByteArray() << rejected << 185
                                           << "185 non-empty items; a question set needs 186; the last item, on "
                                              "line 53, is column 7, row 4, answer";
@@ -198,7 +247,8 @@ void tst_QuestionCheck::verdict_data()
     QTest::newRow("unreadable: fifo, never opened") << "fifo" << QByteArray() << unreadable << 0
                                                     << "a named pipe (FIFO), not a file";
     QTest::newRow("unreadable: socket") << "socket" << QByteArray() << unreadable << 0
-                                        << "a socket, not a file; the game reads only regular files";
+                                        << "a socket, not a file; the game reads only regular files and never opens "
+                                           "anything else";
     QTest::newRow("unreadable: loop of symbolic links") << "link loop" << QByteArray() << unreadable << 0
                                                         << "a loop of symbolic links";
     QTest::newRow("unreadable: link to nothing") << "dangling link" << QByteArray() << unreadable << 0
@@ -207,7 +257,7 @@ void tst_QuestionCheck::verdict_data()
                                                    << "no such file: a part of the path is a file, not a folder";
 }
 
-void tst_QuestionCheck::verdict()
+void tst_QuestionCheck::faultySetsAreRefusedWithAReason()
 {
     QFETCH(QString, source);
     QFETCH(QByteArray, content);
@@ -220,13 +270,44 @@ void tst_QuestionCheck::verdict()
     QCOMPARE(report.count, count);
     QCOMPARE(report.items.size(), count);
     QCOMPARE(report.lines.size(), count);
-    if (reason.isEmpty())
-        QVERIFY2(report.reason.isEmpty(), qPrintable(report.reason));
-    else
-        QVERIFY2(report.reason.startsWith(reason), qPrintable(report.reason));
+    QVERIFY2(report.reason.startsWith(reason), qPrintable(report.reason));
 }
 
-void tst_QuestionCheck::warnings_data()
+void tst_QuestionCheck::cleanSetsGiveNoWarnings_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QByteArray>("content");
+
+    const QStringList items = sampleItems();
+    QTest::newRow("general knowledge example") << "example:general-knowledge.txt" << QByteArray();
+    QTest::newRow("short demo example") << "example:short-demo.txt" << QByteArray();
+    QTest::newRow("quoted comma") << "file" << itemsFile(withItem(items, questionSlot(2, 3), "\"Cairo, Egypt?\""));
+    QStringList wider = longAnswerItems();
+    wider[0] = QStringLiteral("1280");
+    QTest::newRow("length: a wider board makes room") << "file" << itemsFile(wider);
+    QTest::newRow("length: an item just short enough")
+        << "file" << itemsFile(withItem(items, labelSlot(2, 1), QString(LongestShownText, u'w')));
+    QStringList exported = items;
+    for (int slot = FirstRecordSlot + RecordSize - 1; slot < QuestionSet::ItemCount; slot += RecordSize)
+        exported[slot] += QLatin1Char(',');
+    QTest::newRow("empty: a spreadsheet's trailing commas cost nothing") << "file" << itemsFile(exported);
+    QTest::newRow("kind: UTF-16 with its mark")
+        << "file" << QByteArray("\xff\xfe") + utf16(dataFileText(items), QStringConverter::Utf16LE);
+    QTest::newRow("kind: a semicolon in a question")
+        << "file" << itemsFile(withItem(items, questionSlot(4, 1), QStringLiteral("Name three: a; b; c; d; e")));
+}
+
+void tst_QuestionCheck::cleanSetsGiveNoWarnings()
+{
+    QFETCH(QString, source);
+    QFETCH(QByteArray, content);
+
+    const CheckReport report = checkQuestionSet(pathFor(source, content));
+    QCOMPARE(summaries(report), QStringList());
+    QCOMPARE(reportToJson(report)[QLatin1String("warnings")].toArray().size(), 0);
+}
+
+void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QByteArray>("content");
@@ -234,14 +315,6 @@ void tst_QuestionCheck::warnings_data()
     QTest::addColumn<QString>("message"); // part of the first warning's message
 
     const QStringList items = sampleItems();
-
-    QTest::newRow("clean: general knowledge example") << "example:general-knowledge.txt" << QByteArray()
-                                                      << QStringList() << QString();
-    QTest::newRow("clean: short demo example") << "example:short-demo.txt" << QByteArray() << QStringList()
-                                               << QString();
-    QTest::newRow("clean: quoted comma") << "file"
-                                         << itemsFile(withItem(items, questionSlot(2, 3), "\"Cairo, Egypt?\""))
-                                         << QStringList() << QString();
 
     QTest::newRow("colour: misspelt, cased, unknown")
         << "fixture:misspelt-colour.txt" << QByteArray()
@@ -311,20 +384,14 @@ void tst_QuestionCheck::warnings_data()
                        QStringLiteral("ignored-items line %1").arg(recordLine(7, 4) + 1)}
         << "sit 1 slot after where they belong";
 
-    const QString sentence = QStringLiteral("which famous scientist first described the photoelectric effect ");
     QTest::newRow("length: question too long")
-        << "file" << itemsFile(withItem(items, questionSlot(1, 3), sentence.repeated(50)))
+        << "file" << itemsFile(withItem(items, questionSlot(1, 3), longSentence().repeated(50)))
         << QStringList{QStringLiteral("too-long 1.3 question line %1").arg(recordLine(1, 3))}
         << "at 12 pt, the smallest size the question window shrinks it to, the question area holds 28 lines";
-    QStringList longAnswer = withItem(items, questionSlot(7, 2), sentence.repeated(20));
-    longAnswer[answerSlot(7, 2)] = sentence.repeated(20);
     QTest::newRow("length: answer does not fit under its question")
-        << "file" << itemsFile(longAnswer)
+        << "file" << itemsFile(longAnswerItems())
         << QStringList{QStringLiteral("too-long 7.2 answer line %1").arg(recordLine(7, 2))}
         << "the presenter will have to scroll to the answer";
-    longAnswer[0] = QStringLiteral("1280");
-    QTest::newRow("length: a wider board makes room") << "file" << itemsFile(longAnswer) << QStringList()
-                                                      << QString();
 
     // The game shows a bounded part of a huge item; a huge colour is not shown.
     QStringList huge = withItem(items, labelSlot(2, 1), QString(LongestShownText + 1, u'w'));
@@ -337,9 +404,6 @@ void tst_QuestionCheck::warnings_data()
                        QStringLiteral("cut-short 5.4 question line %1").arg(recordLine(5, 4)),
                        QStringLiteral("unknown-colour 6.1 colour line %1").arg(recordLine(6, 1))}
         << "the label has 10001 characters; the game shows it cut short, the first 10000 and then \"\u2026\"";
-    QTest::newRow("length: an item just short enough")
-        << "file" << itemsFile(withItem(items, labelSlot(2, 1), QString(LongestShownText, u'w'))) << QStringList()
-        << QString();
 
     QTest::newRow("empty: an answer at the end of a short set")
         << "file" << itemsFile(withItem(items, answerSlot(7, 4), QString()))
@@ -358,11 +422,6 @@ void tst_QuestionCheck::warnings_data()
         << QStringList{QStringLiteral("empty-item 5.1 label line %1").arg(recordLine(5, 1)),
                        QStringLiteral("empty-item 5.1 question line %1").arg(recordLine(5, 1))}
         << "colour names sit 2 slots before where they belong";
-    QStringList exported = items;
-    for (int slot = FirstRecordSlot + RecordSize - 1; slot < QuestionSet::ItemCount; slot += RecordSize)
-        exported[slot] += QLatin1Char(',');
-    QTest::newRow("empty: a spreadsheet's trailing commas cost nothing") << "file" << itemsFile(exported)
-                                                                         << QStringList() << QString();
 
     QStringList unclosed = withItem(items, questionSlot(6, 2), QStringLiteral("\"q6.2"));
     QTest::newRow("quote: never closed")
@@ -398,17 +457,12 @@ void tst_QuestionCheck::warnings_data()
     QTest::newRow("kind: UTF-16BE without a mark")
         << "file" << utf16(text, QStringConverter::Utf16BE) << QStringList{"utf16-without-mark line 1"}
         << "looks like UTF-16 without a byte-order mark";
-    QTest::newRow("kind: UTF-16 with its mark is fine")
-        << "file" << QByteArray("\xff\xfe") + utf16(text, QStringConverter::Utf16LE) << QStringList() << QString();
     QTest::newRow("kind: semicolons")
         << "file" << QString(text).replace(u',', u';').toUtf8() << QStringList{"other-separator line 19"}
         << "items look separated by semicolons: the game separates items by commas and line ends, so it reads "
            "each of these lines as one item";
     QTest::newRow("kind: tabs") << "file" << QString(text).replace(u',', u'\t').toUtf8()
                                 << QStringList{"other-separator line 19"} << "items look separated by tabs";
-    QTest::newRow("kind: a semicolon in a question is fine")
-        << "file" << itemsFile(withItem(items, questionSlot(4, 1), QStringLiteral("Name three: a; b; c; d; e")))
-        << QStringList() << QString();
     QTest::newRow("kind: prose") << "file" << prose() << QStringList{"not-a-question-set line 1"}
                                  << "hardly a tile has a colour name in or near its colour slot: this does not look "
                                     "like a question set";
@@ -430,7 +484,7 @@ void tst_QuestionCheck::warnings_data()
         << "3 non-empty items after the 186th will be ignored";
 }
 
-void tst_QuestionCheck::warnings()
+void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace()
 {
     QFETCH(QString, source);
     QFETCH(QByteArray, content);
@@ -438,12 +492,8 @@ void tst_QuestionCheck::warnings()
     QFETCH(QString, message);
 
     const CheckReport report = checkQuestionSet(pathFor(source, content));
-    QStringList actual;
-    for (const CheckWarning &warning : report.warnings)
-        actual << summary(warning);
-    QCOMPARE(actual, expected);
-    if (!message.isEmpty())
-        QVERIFY2(report.warnings.first().message.contains(message), qPrintable(report.warnings.first().message));
+    QCOMPARE(summaries(report), expected);
+    QVERIFY2(report.warnings.first().message.contains(message), qPrintable(report.warnings.first().message));
 
     // --json carries every kind, with its place.
     const QJsonArray json = reportToJson(report)[QLatin1String("warnings")].toArray();
@@ -529,7 +579,7 @@ void tst_QuestionCheck::naming()
     QCOMPARE(actual, expected);
 }
 
-void tst_QuestionCheck::colorSuggestion_data()
+void tst_QuestionCheck::suggestsTheColorNameMeant_data()
 {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("meant"); // empty: no suggestion
@@ -548,17 +598,17 @@ void tst_QuestionCheck::colorSuggestion_data()
     QTest::newRow("no: empty") << "" << "";
 }
 
-void tst_QuestionCheck::colorSuggestion()
+void tst_QuestionCheck::suggestsTheColorNameMeant()
 {
     QFETCH(QString, written);
     QFETCH(QString, meant);
     QCOMPARE(nearestColorName(written).value_or(QString()), meant);
 }
 
-void tst_QuestionCheck::width_data()
+void tst_QuestionCheck::usableWidthGivesItsSizes_data()
 {
     QTest::addColumn<QString>("written");
-    QTest::addColumn<int>("width");  // -1: unusable
+    QTest::addColumn<int>("width");
     QTest::addColumn<QString>("text"); // in the report's width line
     QTest::addColumn<QSize>("board");
     QTest::addColumn<QSize>("screen");
@@ -567,23 +617,19 @@ void tst_QuestionCheck::width_data()
                           << QSize(889, 656) << QSize(1024, 768);
     QTest::newRow("800") << "800" << 800 << "width 800: TileSize 94, LeftMargin 25, TopMargin 50, HeaderFont 12"
                          << QSize(701, 517) << QSize(800, 600);
+    QTest::newRow("1280: too wide for the small screens")
+        << "1280" << 1280 << "    1280 × 720: 960 (TileSize 112, LabelFont 34, QuestionFont 26); too small for this "
+                             "file's 1280\n    1366 × 768: 1024 (TileSize 120, LabelFont 36, QuestionFont 28); too "
+                             "small for this file's 1280\n    1920 × 1080: 1440 (TileSize 169, LabelFont 51, "
+                             "QuestionFont 39)\n"
+        << QSize(1105, 816) << QSize(1280, 960);
     QTest::newRow("half rounds to even") << "1024.5" << 1024 << "width 1024.5 (read as 1024): TileSize 120"
                                          << QSize(889, 656) << QSize(1024, 768);
     QTest::newRow("smallest usable") << "268" << 268 << "width 268: TileSize 31" << QSize(247, 181)
                                      << QSize(268, 201);
-    QTest::newRow("unusable: no room for the question area")
-        << "267" << -1 << "width 267 is so small that a tile, a margin, a font or the question area comes out as 0"
-        << QSize() << QSize();
-    QTest::newRow("unusable: not a number")
-        << "wide" << -1
-        << "width \"wide\" is not a number: the game will use the largest width that fits the screen the board "
-           "shows on instead"
-        << QSize() << QSize();
-    QTest::newRow("unusable: beyond 16 bits") << "40000" << -1 << "width \"40000\" does not fit 16 bits"
-                                              << QSize() << QSize();
 }
 
-void tst_QuestionCheck::width()
+void tst_QuestionCheck::usableWidthGivesItsSizes()
 {
     QFETCH(QString, written);
     QFETCH(int, width);
@@ -593,12 +639,41 @@ void tst_QuestionCheck::width()
 
     const CheckReport report = checkQuestionSet(pathFor(QStringLiteral("file"), itemsFile(sampleItems(written))));
     QCOMPARE(report.widthText, written);
-    QCOMPARE(report.metrics.has_value(), width > 0);
-    if (report.metrics) {
-        QCOMPARE(int(report.metrics->W), width);
-        QCOMPARE(boardPixelSize(*report.metrics), board);
-        QCOMPARE(screenSizeNeeded(*report.metrics), screen);
-    }
+    QVERIFY(report.metrics.has_value());
+    QCOMPARE(int(report.metrics->W), width);
+    QCOMPARE(boardPixelSize(*report.metrics), board);
+    QCOMPARE(screenSizeNeeded(*report.metrics), screen);
+    const QString formatted = formatReport(report);
+    QVERIFY2(formatted.contains(text), qPrintable(formatted));
+}
+
+void tst_QuestionCheck::unusableWidthIsExplained_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("text"); // in the report's width line
+
+    QTest::newRow("no room for the question area")
+        << "267" << "width 267 is so small that a tile, a margin, a font or the question area comes out as 0";
+    QTest::newRow("not a number")
+        << "wide"
+        << "width \"wide\" is not a number: the game will use the largest width that fits the screen the board "
+           "shows on instead";
+    QTest::newRow("beyond 16 bits") << "40000" << "width \"40000\" does not fit 16 bits";
+    QTest::newRow("auto: whatever the screen")
+        << "auto"
+        << "  width auto: the game uses the largest width that fits the screen the board shows on\n  largest width "
+           "that fits each screen, which auto gives there (a little less where a panel takes room):\n    1024 × 768: "
+           "1024 (TileSize 120";
+}
+
+void tst_QuestionCheck::unusableWidthIsExplained()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, text);
+
+    const CheckReport report = checkQuestionSet(pathFor(QStringLiteral("file"), itemsFile(sampleItems(written))));
+    QCOMPARE(report.widthText, written);
+    QVERIFY(!report.metrics.has_value());
     const QString formatted = formatReport(report);
     QVERIFY2(formatted.contains(text), qPrintable(formatted));
 }
@@ -612,6 +687,9 @@ void tst_QuestionCheck::largestFittingWidth_data()
     QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 1440;
     QTest::newRow("1280 x 720") << QSize(1280, 720) << 960;
     QTest::newRow("1024 x 768") << QSize(1024, 768) << 1024;
+    QTest::newRow("1366 x 768") << QSize(1366, 768) << 1024;
+    QTest::newRow("1920 x 1200") << QSize(1920, 1200) << 1600;
+    QTest::newRow("3840 x 2160") << QSize(3840, 2160) << 2880;
     QTest::newRow("too small for any width") << QSize(300, 200) << 0;
 }
 
@@ -622,7 +700,7 @@ void tst_QuestionCheck::largestFittingWidth()
     QCOMPARE(::largestFittingWidth(screen), width);
 }
 
-void tst_QuestionCheck::jsonForm()
+void tst_QuestionCheck::jsonCarriesTheWholeReport()
 {
     QStringList items = sampleItems();
     items[questionSlot(1, 1)] = QStringLiteral("Line one<BR>line two, \"quoted\"");
@@ -640,6 +718,9 @@ void tst_QuestionCheck::jsonForm()
     QCOMPARE(object[QLatin1String("metrics")].toObject()[QLatin1String("QuestionFont")].toInt(), 28);
     QCOMPARE(object[QLatin1String("questionWindow")].toObject()[QLatin1String("height")].toInt(), 768);
     QCOMPARE(object[QLatin1String("largestFittingWidth")].toObject()[QLatin1String("1920x1080")].toInt(), 1440);
+    QCOMPARE(object[QLatin1String("largestFittingWidth")].toObject()[QLatin1String("3840x2160")].toInt(), 2880);
+    QCOMPARE(object[QLatin1String("fitsScreen")].toObject()[QLatin1String("1280x720")].toBool(true), false);
+    QCOMPARE(object[QLatin1String("fitsScreen")].toObject()[QLatin1String("1366x768")].toBool(false), true);
 
     // The double quotes inside the quoted question end it early.
     const QJsonArray warnings = object[QLatin1String("warnings")].toArray();
@@ -671,7 +752,7 @@ void tst_QuestionCheck::jsonForm()
     QCOMPARE(missing[QLatin1String("slots")].toArray().size(), 0);
 }
 
-void tst_QuestionCheck::commandLine_data()
+void tst_QuestionCheck::commandLineReportsEachFile_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("sources");
@@ -694,19 +775,22 @@ void tst_QuestionCheck::commandLine_data()
     QTest::newRow("json: one object a line")
         << QStringList{"--json"} << QStringList{"fixture:shifted.txt", "fixture:short.txt", "missing"} << 2
         << QStringList{"accepted", "rejected", "unreadable"};
-    QTest::newRow("no file given") << QStringList() << QStringList() << 2 << QStringList();
-    // 1 would say a file was rejected.
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringList{"example:short-demo.txt"} << 2
-                                    << QStringList();
+    QTest::newRow("accepted with warnings: 0 by default")
+        << QStringList() << QStringList{"fixture:shifted.txt"} << 0
+        << QStringList{"shifted.txt: accepted, 186 non-empty items"};
+    QTest::newRow("strict: accepted with warnings counts as rejected")
+        << QStringList{"--strict"} << QStringList{"example:short-demo.txt", "fixture:shifted.txt"} << 1
+        << QStringList{"short-demo.txt: accepted, 186 non-empty items", "shifted.txt: accepted, 186 non-empty items"};
+    QTest::newRow("strict: clean files pass") << QStringList{"--strict"} << QStringList{"example:short-demo.txt"} << 0
+                                              << QStringList{"short-demo.txt: accepted, 186 non-empty items"};
+    QTest::newRow("strict: an unreadable file still outweighs")
+        << QStringList{"--strict", "--json"} << QStringList{"fixture:misspelt-colour.txt", "missing"} << 2
+        << QStringList{"accepted", "unreadable"};
 }
 
-void tst_QuestionCheck::commandLine()
+void tst_QuestionCheck::runChecker(const QStringList &options, const QStringList &sources, int *status,
+                                   QStringList *firstLines)
 {
-    QFETCH(QStringList, options);
-    QFETCH(QStringList, sources);
-    QFETCH(int, status);
-    QFETCH(QStringList, firstLines);
-
     const bool json = options.contains(QLatin1String("--json"));
     QStringList arguments = options;
     for (const QString &source : sources)
@@ -715,17 +799,55 @@ void tst_QuestionCheck::commandLine()
     checker.start(QStringLiteral(QUIZGRID_CHECK_EXE), arguments);
     QVERIFY2(checker.waitForFinished(), qPrintable(checker.errorString()));
     QCOMPARE(checker.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(checker.exitCode(), status);
+    *status = checker.exitCode();
 
     const QString output = QString::fromUtf8(checker.readAllStandardOutput());
-    QStringList found;
     for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts)) {
         if (json)
-            found << QJsonDocument::fromJson(line.toUtf8()).object()[QLatin1String("status")].toString();
+            *firstLines << QJsonDocument::fromJson(line.toUtf8()).object()[QLatin1String("status")].toString();
         else if (!line.startsWith(u' ') && !line.contains(QLatin1String(": warning: ")))
-            found << line.section(u'/', -1);
+            *firstLines << line.section(u'/', -1);
     }
+}
+
+void tst_QuestionCheck::commandLineReportsEachFile()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, sources);
+    QFETCH(int, status);
+    QFETCH(QStringList, firstLines);
+
+    int exitCode = -1;
+    QStringList found;
+    runChecker(options, sources, &exitCode, &found);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(exitCode, status);
     QCOMPARE(found, firstLines);
+}
+
+void tst_QuestionCheck::badCommandLineChecksNothing_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("sources");
+
+    QTest::newRow("no file given") << QStringList() << QStringList();
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringList{"example:short-demo.txt"};
+}
+
+void tst_QuestionCheck::badCommandLineChecksNothing()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, sources);
+
+    int exitCode = -1;
+    QStringList found;
+    runChecker(options, sources, &exitCode, &found);
+    if (QTest::currentTestFailed())
+        return;
+    // 1 would say a file was rejected.
+    QCOMPARE(exitCode, 2);
+    QCOMPARE(found, QStringList());
 }
 
 void tst_QuestionCheck::terminalOutputIsInert()
@@ -750,9 +872,12 @@ void tst_QuestionCheck::terminalOutputIsInert()
                   {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1\" \"$(printf '%s/caf\\351.txt' \"$2\")\""),
                    QStringLiteral(QUIZGRID_CHECK_EXE), path, m_dir->path()});
     QVERIFY2(checker.waitForFinished(), qPrintable(checker.errorString()));
+    // QTemporaryDir cannot name it to remove it.
+    ::unlink(latin1Name.constData());
     const QByteArray output = checker.readAllStandardOutput();
     QCOMPARE(checker.exitCode(), 0);
-    QVERIFY2(output.size() < 4096, output.left(200).constData());
+    // Nothing echoed whole: the 1 MiB width shows as a short quote.
+    QVERIFY2(output.size() < 64 * 1024, output.left(200).constData());
     for (const char c : output)
         QVERIFY2(static_cast<unsigned char>(c) >= 0x20 || c == '\n', output.constData());
     QVERIFY2(output.contains("set\\x1b[31m.txt: accepted"), output.constData());

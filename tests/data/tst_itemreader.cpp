@@ -37,7 +37,7 @@ private Q_SLOTS:
     void readsMalformedQuotingAsFarAsItCan();
     void detectsTheEncoding_data();
     void detectsTheEncoding();
-    void itemLines();
+    void eachItemKnowsItsLine();
     void readsOnlyWhatIsAskedFor();
     void stopsAtTheByteLimit();
 };
@@ -149,7 +149,7 @@ void tst_ItemReader::detectsTheEncoding()
     QCOMPARE(readItems(input), expected);
 }
 
-void tst_ItemReader::itemLines()
+void tst_ItemReader::eachItemKnowsItsLine()
 {
     QByteArray input("a\r\nb\rc\n\"d\ne\",f\n\n  g");
     QBuffer buffer(&input);

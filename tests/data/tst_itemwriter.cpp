@@ -60,6 +60,10 @@ QByteArray encodedAs(const QString &text, Encoding encoding, bool byteOrderMark)
         return QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text);
     case Encoding::Utf16BE:
         return QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom).encode(text);
+    case Encoding::Utf32LE:
+        return QStringEncoder(QStringConverter::Utf32LE, QStringConverter::Flag::WriteBom).encode(text);
+    case Encoding::Utf32BE:
+        return QStringEncoder(QStringConverter::Utf32BE, QStringConverter::Flag::WriteBom).encode(text);
     case Encoding::Windows1252:
         return text.toLatin1();
     default:
@@ -255,7 +259,8 @@ void tst_ItemWriter::roundTripsEveryFileTheReaderAccepts()
 
 void tst_ItemWriter::roundTripsRandomTexts()
 {
-    const Encoding encodings[] = {Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE, Encoding::Windows1252};
+    const Encoding encodings[] = {Encoding::Utf8,    Encoding::Utf16LE, Encoding::Utf16BE,
+                                  Encoding::Utf32LE, Encoding::Utf32BE, Encoding::Windows1252};
     const LineEnd lineEnds[] = {LineEnd::CrLf, LineEnd::Lf, LineEnd::Cr};
     for (quint32 seed = 1; seed <= 300; ++seed) {
         const QByteArray context = "seed " + QByteArray::number(seed);
@@ -271,7 +276,7 @@ void tst_ItemWriter::roundTripsRandomTexts()
             if (const std::optional<UnwritableItem> unwritable = unwritableItem(slot, set[slot]))
                 mended[slot] = unwritable->replacement.value_or(QStringLiteral("x"));
         }
-        const TextFormat format{encodings[seed % 4], seed % 3 == 0, lineEnds[seed % 3]};
+        const TextFormat format{encodings[seed % std::size(encodings)], seed % 4 == 0, lineEnds[seed % 3]};
         const WrittenSet refused = writeQuestionSet(set, format);
         QVERIFY2(refused.unwritable.isEmpty() == (firstDifference(set, mended) < 0), context);
         if (!refused.unwritable.isEmpty()) {
@@ -308,6 +313,8 @@ void tst_ItemWriter::keepsTheEncodingAndLineEnds_data()
     QTest::newRow("UTF-8 with BOM, CR LF") << Encoding::Utf8 << true << LineEnd::CrLf << outside1252 << true;
     QTest::newRow("UTF-16LE, CR") << Encoding::Utf16LE << true << LineEnd::Cr << outside1252 << true;
     QTest::newRow("UTF-16BE, CR LF") << Encoding::Utf16BE << true << LineEnd::CrLf << outside1252 << true;
+    QTest::newRow("UTF-32LE, LF") << Encoding::Utf32LE << true << LineEnd::Lf << outside1252 << true;
+    QTest::newRow("UTF-32BE, CR LF") << Encoding::Utf32BE << true << LineEnd::CrLf << outside1252 << true;
     QTest::newRow("Windows-1252, CR LF") << Encoding::Windows1252 << false << LineEnd::CrLf << inside1252 << true;
     QTest::newRow("Windows-1252, LF, a character outside it")
         << Encoding::Windows1252 << false << LineEnd::Lf << outside1252 << false;
@@ -347,9 +354,12 @@ void tst_ItemWriter::keepsTheEncodingAndLineEnds()
     QString writtenText = encoding == Encoding::Windows1252 && kept ? fromWindows1252(written.bytes)
                                                                     : QString();
     if (writtenText.isEmpty()) {
-        writtenText = encoding == Encoding::Utf16LE   ? QStringDecoder(QStringConverter::Utf16LE).decode(written.bytes)
-                      : encoding == Encoding::Utf16BE ? QStringDecoder(QStringConverter::Utf16BE).decode(written.bytes)
-                                                      : QStringDecoder(QStringConverter::Utf8).decode(written.bytes);
+        const QStringConverter::Encoding decoding = encoding == Encoding::Utf16LE   ? QStringConverter::Utf16LE
+                                                    : encoding == Encoding::Utf16BE ? QStringConverter::Utf16BE
+                                                    : encoding == Encoding::Utf32LE ? QStringConverter::Utf32LE
+                                                    : encoding == Encoding::Utf32BE ? QStringConverter::Utf32BE
+                                                                                    : QStringConverter::Utf8;
+        writtenText = QStringDecoder(decoding).decode(written.bytes);
     }
     const QString end = lineEndText(lineEnd);
     QCOMPARE(writtenText.count(end), FirstRecordSlot + TileCount);

@@ -187,7 +187,7 @@ void tst_SaveFile::failureKeepsTheOldFile()
 void tst_SaveFile::stampTellsAChangedFile()
 {
     const FileStamp opened = fileStamp(m_path);
-    QVERIFY(opened.exists);
+    QCOMPARE(opened.state, FileStamp::State::Read);
     QVERIFY(opened == stampOf(m_old));
     QVERIFY(fileStamp(m_path) == opened);
 
@@ -198,8 +198,8 @@ void tst_SaveFile::stampTellsAChangedFile()
     QVERIFY(fileStamp(m_path) == opened);
 
     QVERIFY(QFile::remove(m_path));
-    QVERIFY(!fileStamp(m_path).exists);
-    QVERIFY(!fileStamp(m_dir->path()).exists);
+    QCOMPARE(fileStamp(m_path).state, FileStamp::State::Missing);
+    QCOMPARE(fileStamp(m_dir->path()).state, FileStamp::State::Unreadable);
 }
 
 QTEST_GUILESS_MAIN(tst_SaveFile)

@@ -52,15 +52,17 @@ class tst_Select : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void itemCounts_data();
-    void itemCounts();
+    void wholeSetsAreStoredAndAccepted_data();
+    void wholeSetsAreStoredAndAccepted();
+    void shortFilesAreStoredAndRefused_data();
+    void shortFilesAreStoredAndRefused();
     void rejectedFileKeepsItsSlots();
     void secondSelectStartsAtSlotZero();
     void sampleSetsAreAccepted_data();
     void sampleSetsAreAccepted();
-    void badPaths_data();
-    void badPaths();
-    void unreadableFile();
+    void pathsToNoFileAreRefused_data();
+    void pathsToNoFileAreRefused();
+    void unreadableFileIsRefused();
     void hugeItemIsRejectedAtTheLimit_data();
     void hugeItemIsRejectedAtTheLimit();
     void fileOfExactlyTheLimitIsWhole();
@@ -69,6 +71,10 @@ private Q_SLOTS:
     void nameThatIsNotUtf8();
 
 private:
+    // Reads `content` as a data file named after the data row; its first
+    // `count` items, and nothing after them, must be stored.
+    void readStored(const QByteArray &content, int count, ReadResult *result);
+
     QTemporaryDir m_dir;
     QuestionSet m_set;
 };
@@ -83,34 +89,55 @@ void tst_Select::init()
     m_set.clear();
 }
 
-void tst_Select::itemCounts_data()
+void tst_Select::readStored(const QByteArray &content, int count, ReadResult *result)
 {
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<bool>("accepted");
-
-    QTest::newRow("185 items") << lines(taggedItems("i", 185)) << 185 << false;
-    QTest::newRow("186 items") << lines(taggedItems("i", 186)) << 186 << true;
-    QTest::newRow("200 items, the rest unread") << lines(taggedItems("i", 200)) << 186 << true;
-    QTest::newRow("186 items among blank lines") << lines(taggedItems("i", 186), "\n\n,,\r\n  \n") << 186 << true;
-    QTest::newRow("186 items with no final line end") << lines(taggedItems("i", 186)).chopped(1) << 186 << true;
-    QTest::newRow("empty file") << QByteArray() << 0 << false;
-}
-
-void tst_Select::itemCounts()
-{
-    QFETCH(QByteArray, content);
-    QFETCH(int, count);
-    QFETCH(bool, accepted);
-
-    const ReadResult result = readQuestionSet(writeFile(m_dir.path(), QTest::currentDataTag(), content), m_set);
-    QCOMPARE(result.status, ReadResult::Status::Read);
-    QCOMPARE(result.count, count);
-    QCOMPARE(result.accepted(), accepted);
+    *result = readQuestionSet(writeFile(m_dir.path(), QTest::currentDataTag(), content), m_set);
+    QCOMPARE(result->status, ReadResult::Status::Read);
+    QCOMPARE(result->count, count);
     if (count > 0)
         QCOMPARE(m_set[count - 1], QStringLiteral("i%1").arg(count - 1));
     for (int slot = count; slot < QuestionSet::SlotCount; ++slot)
         QVERIFY2(m_set[slot].isEmpty(), qPrintable(QString::number(slot)));
+}
+
+void tst_Select::wholeSetsAreStoredAndAccepted_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("186 items") << lines(taggedItems("i", 186)) << 186;
+    QTest::newRow("200 items, the rest unread") << lines(taggedItems("i", 200)) << 186;
+    QTest::newRow("186 items among blank lines") << lines(taggedItems("i", 186), "\n\n,,\r\n  \n") << 186;
+    QTest::newRow("186 items with no final line end") << lines(taggedItems("i", 186)).chopped(1) << 186;
+}
+
+void tst_Select::wholeSetsAreStoredAndAccepted()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, count);
+
+    ReadResult result;
+    readStored(content, count, &result);
+    QVERIFY(result.accepted());
+}
+
+void tst_Select::shortFilesAreStoredAndRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("185 items") << lines(taggedItems("i", 185)) << 185;
+    QTest::newRow("empty file") << QByteArray() << 0;
+}
+
+void tst_Select::shortFilesAreStoredAndRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, count);
+
+    ReadResult result;
+    readStored(content, count, &result);
+    QVERIFY(!result.accepted());
 }
 
 void tst_Select::rejectedFileKeepsItsSlots()
@@ -151,7 +178,7 @@ void tst_Select::sampleSetsAreAccepted()
     QVERIFY(!m_set[0].isEmpty());
 }
 
-void tst_Select::badPaths_data()
+void tst_Select::pathsToNoFileAreRefused_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<ReadResult::Status>("status");
@@ -190,7 +217,7 @@ void tst_Select::badPaths_data()
     QTest::newRow("symbolic-link loop") << loop << ReadResult::Status::Unreadable << ELOOP;
 }
 
-void tst_Select::badPaths()
+void tst_Select::pathsToNoFileAreRefused()
 {
     QFETCH(QString, path);
     QFETCH(ReadResult::Status, status);
@@ -205,7 +232,7 @@ void tst_Select::badPaths()
     QCOMPARE(m_set[0], QStringLiteral("kept"));
 }
 
-void tst_Select::unreadableFile()
+void tst_Select::unreadableFileIsRefused()
 {
     const QString path = writeFile(m_dir.path(), "locked", lines(taggedItems("i", 186)));
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
@@ -339,6 +366,8 @@ void tst_Select::nameThatIsNotUtf8()
         ::close(fd);
     }
     const ReadResult result = readQuestionSetFile(name, m_set);
+    // QTemporaryDir cannot name it to remove it.
+    ::unlink(name.constData());
     QCOMPARE(result.status, ReadResult::Status::Read);
     QVERIFY(result.accepted());
     QCOMPARE(m_set[185], QStringLiteral("n185"));

@@ -17,6 +17,12 @@
 
 #include <memory>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 class tst_Chooser : public QObject
 {
     Q_OBJECT
@@ -28,15 +34,18 @@ private Q_SLOTS:
     void controlsAreLaidOut_data();
     void controlsAreLaidOut();
     void windowOpensOnTheWorkingDirectory();
+    void workingDirectoryWithoutAPathOpensOnTheHomeFolder_data();
+    void workingDirectoryWithoutAPathOpensOnTheHomeFolder();
     void directoryListShowsTheFolderItOpensOn();
     void fileListShowsVisibleFilesOnly();
+    void fileListShowsRegularFilesOnly();
     void pathIsDirectorySeparatorAndSelectedFile();
     void choosingAnotherDirectoryFollowsThroughToThePath();
     void rootDirectoryGivesADoubledSeparator();
     void editedTextDoesNotStay();
     void selectReadsTheSelectedFile_data();
     void selectReadsTheSelectedFile();
-    void focusOrder();
+    void tabMovesTheFocusFromDir1ToCommand1();
     void enterDoesNotSelect();
 
 private:
@@ -142,6 +151,50 @@ void tst_Chooser::windowOpensOnTheWorkingDirectory()
     QCOMPARE(m_text1->text(), m_dir->path() + QLatin1Char('/'));
 }
 
+void tst_Chooser::workingDirectoryWithoutAPathOpensOnTheHomeFolder_data()
+{
+    QTest::addColumn<bool>("deleted"); // else too deep
+    QTest::newRow("deleted") << true;
+    QTest::newRow("deeper than a path can name") << false;
+}
+
+// Neither has a path to show; the chooser must not list "/" as a file.
+void tst_Chooser::workingDirectoryWithoutAPathOpensOnTheHomeFolder()
+{
+    QFETCH(bool, deleted);
+
+    const QString home = path(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    writeFile(home, QStringLiteral("at-home.txt"), "x");
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+
+    // Made and left a level at a time, by relative names.
+    const QByteArray level(200, 'd');
+    int depth = 0;
+    if (deleted) {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("gone"))));
+        QVERIFY(QDir::setCurrent(path(QStringLiteral("gone"))));
+        QVERIFY(QDir().rmdir(path(QStringLiteral("gone"))));
+    } else {
+        for (; depth < 30; ++depth)
+            QVERIFY(::mkdir(level.constData(), 0700) == 0 && ::chdir(level.constData()) == 0);
+    }
+    QVERIFY(QDir::currentPath().isEmpty());
+
+    auto chooser = std::make_unique<QA_FileLoad>(*m_state);
+    for (; depth > 0; --depth)
+        QVERIFY(::chdir("..") == 0 && ::rmdir(level.constData()) == 0);
+    qputenv("HOME", previousHome);
+
+    QCOMPARE(chooser->directory(), home);
+    QCOMPARE(chooser->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), home + QLatin1Char('/'));
+    const auto *file1 = chooser->findChild<QListView *>(QStringLiteral("File1"));
+    const auto *model = qobject_cast<const QFileSystemModel *>(file1->model());
+    QTRY_COMPARE(model->rowCount(file1->rootIndex()), 1);
+    QCOMPARE(model->fileName(model->index(0, 0, file1->rootIndex())), QStringLiteral("at-home.txt"));
+}
+
 void tst_Chooser::directoryListShowsTheFolderItOpensOn()
 {
     // Far down a long tree: 300 folders before it in its parent.
@@ -184,6 +237,35 @@ void tst_Chooser::fileListShowsVisibleFilesOnly()
 
     // No name filter: every visible file, whatever its extension.
     QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "no-extension", "notes.doc", "short.txt"}));
+}
+
+void tst_Chooser::fileListShowsRegularFilesOnly()
+{
+    const QString dir = m_dir->path();
+    const auto at = [&dir](const char *name) { return QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(name)); };
+    QVERIFY(::mkfifo(at("pipe").constData(), 0600) == 0);
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = at("socket");
+        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socket >= 0);
+        QVERIFY(::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        ::close(socket);
+    }
+    QVERIFY(QFile::link(dir + QStringLiteral("/good.txt"), dir + QStringLiteral("/link-to-good.txt")));
+    QVERIFY(QFile::link(dir + QStringLiteral("/pipe"), dir + QStringLiteral("/link-to-pipe")));
+    QVERIFY(QFile::link(dir + QStringLiteral("/gone"), dir + QStringLiteral("/broken-link")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir + QStringLiteral("/link-to-device")));
+
+    // Links to regular files only; no pipe, socket, device or broken link.
+    const QStringList regular{"good.txt", "link-to-good.txt", "short.txt"};
+    QTRY_COMPARE(listedNames(), regular);
+    // A file made after them all shows: the others had their chance.
+    writeFile(dir, QStringLiteral("zz-last.txt"), "x");
+    QTRY_COMPARE(listedNames(), regular + QStringList{"zz-last.txt"});
 }
 
 void tst_Chooser::pathIsDirectorySeparatorAndSelectedFile()
@@ -281,7 +363,7 @@ void tst_Chooser::selectReadsTheSelectedFile()
     QCOMPARE(m_state->QAData[185], accepted ? QStringLiteral("a7.4") : QString());
 }
 
-void tst_Chooser::focusOrder()
+void tst_Chooser::tabMovesTheFocusFromDir1ToCommand1()
 {
     QApplication::setActiveWindow(m_chooser.get());
     QVERIFY(QTest::qWaitForWindowActive(m_chooser.get()));

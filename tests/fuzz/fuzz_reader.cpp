@@ -306,12 +306,14 @@ void writeTexts(const QByteArray &bytes)
         }
         set[slot] = text;
     }
-    static const ItemReader::Encoding encodings[] = {ItemReader::Encoding::Utf8, ItemReader::Encoding::Utf16LE,
-                                                     ItemReader::Encoding::Utf16BE,
-                                                     ItemReader::Encoding::Windows1252};
+    static const ItemReader::Encoding encodings[] = {
+        ItemReader::Encoding::Utf8,    ItemReader::Encoding::Utf16LE, ItemReader::Encoding::Utf16BE,
+        ItemReader::Encoding::Utf32LE, ItemReader::Encoding::Utf32BE, ItemReader::Encoding::Windows1252,
+    };
     static const ItemReader::LineEnd lineEnds[] = {ItemReader::LineEnd::CrLf, ItemReader::LineEnd::Lf,
                                                    ItemReader::LineEnd::Cr};
-    writeAndReadBack(set, TextFormat{encodings[style & 3], (style & 4) != 0, lineEnds[(style >> 3) % 3]});
+    writeAndReadBack(set, TextFormat{encodings[style % std::size(encodings)], (style & 0x40) != 0,
+                                     lineEnds[(style >> 3) % 3]});
 }
 
 } // namespace

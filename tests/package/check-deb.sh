@@ -45,6 +45,8 @@ expected=$(
     {
         printf '%s\n' /usr/bin/quizgrid /usr/bin/quizgrid-check /usr/share/applications/quizgrid.desktop \
             /usr/share/icons/hicolor/scalable/apps/quizgrid.svg /usr/share/doc/quizgrid/data-format.md \
+            /usr/bin/quizgrid-edit /usr/share/applications/quizgrid-edit.desktop \
+            /usr/share/icons/hicolor/scalable/apps/quizgrid-edit.svg /usr/share/man/man1/quizgrid-edit.1.gz \
             /usr/share/doc/quizgrid/copyright /usr/share/doc/quizgrid/changelog.Debian.gz \
             /usr/share/man/man6/quizgrid.6.gz /usr/share/man/man1/quizgrid-check.1.gz \
             /usr/share/lintian/overrides/quizgrid /usr/share/metainfo/org.quizgrid.quizgrid.metainfo.xml
@@ -94,6 +96,13 @@ program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon has no installed SVG"
 xmllint --noout "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "icon is not well-formed SVG"
+# The editor's entry: "Quiz Grid Editor" in the menu, opening the file chosen.
+editor=$root/usr/share/applications/quizgrid-edit.desktop
+desktop-file-validate "$editor" || fail "the editor's desktop entry does not validate"
+grep -qx 'Name=Quiz Grid Editor' "$editor" || fail "the editor's desktop entry is not named Quiz Grid Editor"
+grep -qx 'Exec=quizgrid-edit %f' "$editor" || fail "the editor's desktop entry does not start quizgrid-edit on a file"
+xmllint --noout "$root/usr/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$editor").svg" \
+    || fail "the editor's icon is missing or not well-formed SVG"
 # Software centres: the metadata, and the desktop entry it launches.
 command -v appstreamcli >/dev/null || fail "appstreamcli is missing (scripts/deps.sh installs it)"
 appstreamcli validate-tree --no-net "$root" >"$work/appstream.log" 2>&1 \
@@ -104,7 +113,7 @@ changelog=$(zcat "$root/usr/share/doc/quizgrid/changelog.Debian.gz" | sed -n '1s
 [ "$changelog" = "$version" ] || fail "the changelog's newest entry is $changelog, the package is $version"
 release=$(xmllint --xpath 'string(//releases/release[1]/@version)' "$root"/usr/share/metainfo/*.metainfo.xml)
 [ "$release" = "${version%-*}" ] || fail "the metadata's newest release is $release, the package is $version"
-for binary in quizgrid quizgrid-check; do
+for binary in quizgrid quizgrid-check quizgrid-edit; do
     if ldd "$root/usr/bin/$binary" | grep 'not found' >&2; then
         fail "$binary needs libraries that are not installed"
     fi

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -45,7 +46,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void windowLook();
+    void windowIsDarkBlueWithTheQuestionInWhite();
     void openingATileShowsItsRecord_data();
     void openingATileShowsItsRecord();
     void twoTogglesReturnToTheQuestionAlone();
@@ -62,7 +63,7 @@ private Q_SLOTS:
     void closingByTheFrameBringsTheBoardBack();
     void layOutFollowsTheWidth_data();
     void layOutFollowsTheWidth();
-    void focusOrder();
+    void tabMovesTheFocusThroughText1ToText4();
 
 private:
     void build();
@@ -103,7 +104,7 @@ void tst_QAGrid::open(int column, int row)
     QTRY_VERIFY(m_game->question.windowState() & Qt::WindowMaximized);
 }
 
-void tst_QAGrid::windowLook()
+void tst_QAGrid::windowIsDarkBlueWithTheQuestionInWhite()
 {
     build();
     open(1, 1);
@@ -479,19 +480,18 @@ void tst_QAGrid::closingByTheFrameBringsTheBoardBack()
 void tst_QAGrid::layOutFollowsTheWidth_data()
 {
     QTest::addColumn<QString>("width");
-    QTest::addColumn<QSize>("window");
     QTest::addColumn<QRect>("area");
     QTest::addColumn<int>("font");
 
-    QTest::newRow("W 1024") << "1024" << QSize(1024, 768) << QRect(64, 200, 896, 568) << 28;
-    QTest::newRow("W 800") << "800" << QSize(800, 600) << QRect(50, 200, 700, 400) << 22;
-    QTest::newRow("W 1280") << "1280" << QSize(1280, 960) << QRect(80, 200, 1120, 760) << 35;
+    // The area's bottom edge lies at 0.75 W.
+    QTest::newRow("W 1024") << "1024" << QRect(64, 200, 896, 568) << 28;
+    QTest::newRow("W 800") << "800" << QRect(50, 200, 700, 400) << 22;
+    QTest::newRow("W 1280") << "1280" << QRect(80, 200, 1120, 760) << 35;
 }
 
 void tst_QAGrid::layOutFollowsTheWidth()
 {
     QFETCH(QString, width);
-    QFETCH(QSize, window);
     QFETCH(QRect, area);
     QFETCH(int, font);
 
@@ -499,9 +499,10 @@ void tst_QAGrid::layOutFollowsTheWidth()
     m_items[0] = width;
     build();
 
-    // Laid out at W by 0.75 W, hidden until a tile opens it maximised.
+    // Hidden until a tile opens it maximised. Its normal geometry is its
+    // screen's area, so that a showing repaints all of it.
     QVERIFY(!m_game->question.isVisible());
-    QCOMPARE(m_game->question.size(), window);
+    QCOMPARE(m_game->question.geometry(), m_game->question.screen()->availableGeometry());
     QCOMPARE(m_game->question.questionArea(), area);
     QCOMPARE(text1()->geometry(), area);
     QCOMPARE(text1()->font().family(), QStringLiteral("Arial"));
@@ -510,7 +511,7 @@ void tst_QAGrid::layOutFollowsTheWidth()
     QVERIFY(m_game->question.windowState() & Qt::WindowMaximized);
 }
 
-void tst_QAGrid::focusOrder()
+void tst_QAGrid::tabMovesTheFocusThroughText1ToText4()
 {
     build();
     open(1, 1);

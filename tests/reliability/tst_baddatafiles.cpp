@@ -37,8 +37,10 @@ enum class Kind {
     Content,      // `content` written to data.txt
     Missing,      // data.txt listed, then deleted before Select
     Directory,    // no file selected: the path names the folder
+    // The chooser lists none of the next four: each takes the place of
+    // data.txt after the list showed it.
     Fifo,         // a named pipe nobody writes to
-    Device,       // /dev/zero, which never ends
+    Device,       // a link to /dev/zero, which never ends
     Socket,       // a listening Unix socket's name
     LinkLoop,     // a symbolic link to itself
     NoPermission, // data.txt that may not be read
@@ -71,6 +73,11 @@ QByteArray junk(qsizetype size, std::mt19937 &generator)
 bool neverOpened(Kind kind)
 {
     return kind == Kind::Fifo || kind == Kind::Device || kind == Kind::Socket;
+}
+
+bool unlisted(Kind kind)
+{
+    return neverOpened(kind) || kind == Kind::LinkLoop;
 }
 
 bool bindSocket(const QString &path)
@@ -315,17 +322,10 @@ void tst_BadDataFiles::select(Kind kind, const QByteArray &content)
         name.clear();
         break;
     case Kind::Fifo:
-        QVERIFY(::mkfifo(QFile::encodeName(m_dir->filePath(name)).constData(), 0600) == 0);
-        break;
     case Kind::Device:
-        dir = QStringLiteral("/dev");
-        name = QStringLiteral("zero");
-        break;
     case Kind::Socket:
-        QVERIFY(bindSocket(m_dir->filePath(name)));
-        break;
     case Kind::LinkLoop:
-        QVERIFY(QFile::link(m_dir->filePath(name), m_dir->filePath(name)));
+        writeFile(dir, name, goodText());
         break;
     case Kind::HugeItem: {
         QFile file(m_dir->filePath(name));
@@ -344,8 +344,26 @@ void tst_BadDataFiles::select(Kind kind, const QByteArray &content)
         QVERIFY2(game.chooseFile(dir, name), "the file shows in the chooser");
     }
     const QString path = game.pathBox()->text();
-    if (kind == Kind::Missing)
+    if (kind == Kind::Missing || unlisted(kind))
         QVERIFY(QFile::remove(path));
+    const QByteArray encoded = QFile::encodeName(path);
+    switch (kind) {
+    case Kind::Fifo:
+        QVERIFY(::mkfifo(encoded.constData(), 0600) == 0);
+        break;
+    case Kind::Device:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        break;
+    case Kind::Socket:
+        QVERIFY(bindSocket(path));
+        break;
+    case Kind::LinkLoop:
+        QVERIFY(QFile::link(path, path));
+        break;
+    default:
+        break;
+    }
+    // Swapped in just before Select: the list learns of it only after.
     if (kind == Kind::NoPermission)
         QVERIFY(QFile::setPermissions(path, {}));
 
@@ -383,6 +401,8 @@ void tst_BadDataFiles::select(Kind kind, const QByteArray &content)
 
     for (int unused = QuestionSet::ItemCount; unused < QuestionSet::SlotCount; ++unused)
         QVERIFY(game.state.QAData[unused].isEmpty());
+    if (unlisted(kind))
+        QTRY_VERIFY2(!game.listedFile(name).isValid(), "the chooser lists only regular files");
 }
 
 // The board's tiles are in view and open their questions.

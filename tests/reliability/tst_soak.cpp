@@ -94,7 +94,8 @@ struct Folders
             return false;
         files[root] = {QStringLiteral("all-used.txt"), QStringLiteral("game-a.txt"), QStringLiteral("game-b.txt"),
                        QStringLiteral("short.txt")};
-        files[sub] = {QStringLiteral("empty.txt"), QStringLiteral("game-c.txt"), QStringLiteral("pipe")};
+        // The pipe is there but not listed: the chooser lists regular files.
+        files[sub] = {QStringLiteral("empty.txt"), QStringLiteral("game-c.txt")};
         return true;
     }
 };

@@ -1,0 +1,70 @@
+#include "edit/editornotes.h"
+
+#include "check/questioncheck.h"
+#include "data/questionset.h"
+
+namespace {
+
+QString quotedText(const QString &text)
+{
+    return u'\u201c' + text + u'\u201d';
+}
+
+} // namespace
+
+QString placeName(int slot)
+{
+    if (slot < 0)
+        return QString();
+    const SlotPlace place = slotPlace(slot);
+    if (slot > 0 && slot < FirstRecordSlot)
+        return QStringLiteral("header item %1").arg(slot);
+    if (place.column == 0)
+        return place.field;
+    return QStringLiteral("column %1, row %2, %3").arg(place.column).arg(place.row).arg(place.field);
+}
+
+QString unwritableMessage(const UnwritableItem &item)
+{
+    using Reason = UnwritableItem::Reason;
+    switch (item.reason) {
+    case Reason::Empty:
+        return QStringLiteral("empty: the game skips empty items, so every later item would move one slot back");
+    case Reason::QuoteInQuotedItem:
+        return QStringLiteral("a straight double quote in a text that must be written in quotes (it holds a comma "
+                              "or starts or ends with a space); use typographic quotes %1")
+            .arg(quotedText(QString()));
+    case Reason::LeadingQuote:
+        return QStringLiteral("starts with a straight double quote, which the game takes as the start of a quoted "
+                              "text; use typographic quotes %1")
+            .arg(quotedText(QString()));
+    case Reason::LineBreakMarker:
+        return QStringLiteral("\"<BR>\" is always a line break for the game");
+    case Reason::LoneLineEnd:
+        return QStringLiteral("holds a line end that is not a line break");
+    case Reason::NotUnicode:
+        return QStringLiteral("holds a broken character");
+    case Reason::BeyondByteLimit:
+        return QStringLiteral("the file would be longer than the 16 MiB the game reads");
+    case Reason::ReadsBackChanged:
+        return QStringLiteral("the game would read it back differently");
+    }
+    return QString();
+}
+
+QList<EditorNote> editorNotes(const QuestionSet &items)
+{
+    QList<EditorNote> notes;
+    QStringList texts;
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot)
+        texts.append(items[slot]);
+    const CheckReport report = checkItems(texts);
+    for (const CheckWarning &warning : report.warnings)
+        notes.append({EditorNote::Kind::Warning, warning.slot, warning.message});
+
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        if (const std::optional<UnwritableItem> unwritable = unwritableItem(slot, items[slot]))
+            notes.append({EditorNote::Kind::CannotSave, slot, unwritableMessage(*unwritable)});
+    }
+    return notes;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/itemwriter.h"
+
+#include <QList>
+#include <QString>
+
+class QuestionSet;
+
+// Something the presenter may want to put right, at the item it concerns.
+struct EditorNote
+{
+    enum class Kind {
+        Warning,   // the checker's: the game reads it, perhaps not as meant
+        CannotSave // no data file can hold the item as it stands
+    };
+
+    Kind kind = Kind::Warning;
+    int slot = -1;  // -1 when no one item is meant
+    QString message;
+};
+
+// Where a slot lies, in words: "width", "header item 5", "column 3, row 2, label".
+QString placeName(int slot);
+
+// Why an item cannot be saved, and what would do instead.
+QString unwritableMessage(const UnwritableItem &item);
+
+// The checker's warnings on the set as it stands, then what cannot be
+// saved, in slot order within each kind.
+QList<EditorNote> editorNotes(const QuestionSet &items);

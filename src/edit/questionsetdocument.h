@@ -1,0 +1,94 @@
+#pragma once
+
+#include "data/itemreader.h"
+#include "data/itemwriter.h"
+#include "data/questionset.h"
+#include "data/savefile.h"
+
+#include <QObject>
+#include <QString>
+
+class QUndoStack;
+
+// A line break in a text field is "\n"; in an item it is CR LF, as the
+// reader gives it. A "<BR>" typed into a field is a line break too, as the
+// game would show it.
+QString itemFromField(const QString &fieldText);
+QString fieldFromItem(const QString &item);
+
+// The set a new file starts from: whole, accepted by the game as it stands,
+// with placeholder categories, labels 100 to 400 and every colour name.
+QuestionSet templateSet();
+
+// The question set being edited: its 186 items, where it came from and how
+// it was stored, and the undoable edits made since.
+class QuestionSetDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct OpenResult
+    {
+        bool opened = false;
+        QString error;     // why the file could not be read at all
+        int count = 0;     // items read; fewer than 186 when the game would refuse the file
+        int ignoredItems = 0; // items after the 186th, which are not kept
+    };
+
+    enum class SaveStatus {
+        Saved,
+        Unwritable,    // items no data file can hold; nothing written
+        ChangedOnDisk, // someone changed the file since it was opened; nothing written
+        Failed,        // the write failed; the old file is as it was
+    };
+    struct SaveOutcome
+    {
+        SaveStatus status = SaveStatus::Failed;
+        QList<UnwritableItem> unwritable;
+        QString error;
+        bool formatKept = true; // false when the file's encoding could not hold a text: saved as UTF-8
+    };
+
+    explicit QuestionSetDocument(QObject *parent = nullptr);
+
+    const QuestionSet &items() const { return m_items; }
+    const QString &item(int slot) const { return m_items[slot]; }
+    // An undoable edit; typing into one slot is one step until endTyping().
+    void setItem(int slot, const QString &text);
+    void endTyping();
+    // Puts each offered replacement in place, as one undoable step.
+    void applyReplacements(const QList<UnwritableItem> &unwritable);
+
+    QUndoStack *undoStack() const { return m_undo; }
+    bool isModified() const;
+    QString path() const { return m_path; }
+    TextFormat format() const { return m_format; }
+
+    // Opens any file the game reads; one it would refuse opens with what it
+    // holds in the slots the reader put it in. The document is unchanged
+    // when the file cannot be read.
+    OpenResult open(const QString &path);
+    void newSet();
+
+    // Saves to `path`, in the format the set came in where its texts fit.
+    // Saving over the opened file when someone else changed it since is
+    // refused unless `overwriteChanges`.
+    SaveOutcome save(const QString &path, bool overwriteChanges = false);
+
+Q_SIGNALS:
+    void itemChanged(int slot);
+    void reset(); // another set: opened or new
+    void modifiedChanged(bool modified);
+    void pathChanged(const QString &path);
+
+private:
+    friend class SetItemCommand;
+    void putItem(int slot, const QString &text);
+    void replaceAll(const QuestionSet &items, const QString &path, const TextFormat &format, const FileStamp &stamp);
+
+    QuestionSet m_items;
+    QString m_path;
+    TextFormat m_format = NewFileFormat;
+    FileStamp m_stamp;
+    QUndoStack *m_undo;
+};

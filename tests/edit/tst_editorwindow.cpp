@@ -1,0 +1,453 @@
+#include "board/colornames.h"
+#include "board/metrics.h"
+#include "common/fixtures.h"
+#include "data/select.h"
+#include "edit/boardview.h"
+#include "edit/editorwindow.h"
+#include "edit/questionsetdocument.h"
+#include "question/qagrid.h"
+#include "ui/colorvalue.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Clicks the button captioned `caption` on the next message box named
+// `name` to show, and notes that it did.
+class MessageBoxAnswer : public QObject
+{
+public:
+    MessageBoxAnswer(const QString &name, const QString &caption)
+        : m_name(name)
+        , m_caption(caption)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &MessageBoxAnswer::look);
+        m_timer.start();
+    }
+    bool answered() const { return m_answered; }
+
+private:
+    void look()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != m_name)
+            return;
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text().remove(u'&') == m_caption) {
+                m_timer.stop();
+                m_answered = true;
+                button->click();
+                return;
+            }
+        }
+    }
+
+    QString m_name;
+    QString m_caption;
+    QTimer m_timer;
+    bool m_answered = false;
+};
+
+} // namespace
+
+class tst_EditorWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init();
+    void cleanup();
+    void clickAndArrowsChooseATile();
+    void headingTileShowsRowFourCategoryInRowOneColour();
+    void editingAFieldRedrawsTheTile();
+    void editingAFieldUpdatesTheChecks();
+    void checksLeadToTheirField();
+    void undoAndRedoShowInTheFields();
+    void widthShowsTheBoardItMakes();
+    void titleShowsUnsavedChanges();
+    void unsavedChangesQuestion_data();
+    void unsavedChangesQuestion();
+    void changedOnDiskQuestion_data();
+    void changedOnDiskQuestion();
+    void unwritableTextsAreReplacedOnRequest();
+    void previewShowsTheQuestionAsTheGameDoes();
+
+private:
+    QPlainTextEdit *field(const char *name) const { return m_window->findChild<QPlainTextEdit *>(QLatin1String(name)); }
+    QComboBox *combo(const char *name) const { return m_window->findChild<QComboBox *>(QLatin1String(name)); }
+    QAbstractButton *tile(int column, int row) const
+    {
+        return static_cast<QAbstractButton *>(m_window->board().tile(column, row));
+    }
+    void clickTile(int column, int row)
+    {
+        QTest::mouseClick(&m_window->board(), Qt::LeftButton, {},
+                          m_window->board().tileRectInView({column, row}).center());
+    }
+    // The colour the board view shows in the middle of tile (column, row)'s edge.
+    QColor drawnColor(int column, int row) const
+    {
+        const QImage image = m_window->board().grab().toImage();
+        const QRect box = m_window->board().tileRectInView({column, row});
+        return image.pixelColor(box.left() + box.width() / 2, box.top() + 6);
+    }
+    void typeInto(QWidget *widget, const QString &text)
+    {
+        widget->setFocus();
+        QTest::keyClicks(widget, text);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorWindow> m_window;
+    QString m_path;
+};
+
+void tst_EditorWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    m_path = writeFile(m_dir->path(), QStringLiteral("set.txt"),
+                       contentOf(QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt")));
+    m_window = std::make_unique<EditorWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window->openFile(m_path));
+    QApplication::processEvents();
+}
+
+void tst_EditorWindow::cleanup()
+{
+    m_window->document().undoStack()->setClean();
+    m_window.reset();
+    m_dir.reset();
+}
+
+void tst_EditorWindow::clickAndArrowsChooseATile()
+{
+    clickTile(3, 2);
+    QCOMPARE(m_window->board().selectedTile(), QPoint(3, 2));
+    QCOMPARE(field("label")->toPlainText(), fieldFromItem(m_window->document().item(labelSlot(3, 2))));
+    QCOMPARE(field("question")->toPlainText(), fieldFromItem(m_window->document().item(questionSlot(3, 2))));
+
+    m_window->board().setFocus();
+    QTest::keyClick(&m_window->board(), Qt::Key_Right);
+    QTest::keyClick(&m_window->board(), Qt::Key_Down);
+    QCOMPARE(m_window->board().selectedTile(), QPoint(4, 3));
+    QCOMPARE(field("answer")->toPlainText(), fieldFromItem(m_window->document().item(answerSlot(4, 3))));
+    // The edges hold the selection on the board.
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(&m_window->board(), Qt::Key_Up);
+    QCOMPARE(m_window->board().selectedTile(), QPoint(4, 0));
+}
+
+void tst_EditorWindow::headingTileShowsRowFourCategoryInRowOneColour()
+{
+    QuestionSetDocument &document = m_window->document();
+    // Each row keeps its own category, even where they differ.
+    document.setItem(categorySlot(2, 1), QStringLiteral("Row one's own"));
+    document.setItem(categorySlot(2, 4), QStringLiteral("Capitals"));
+    document.setItem(colorSlot(2, 1), QStringLiteral("Red"));
+    QApplication::processEvents();
+
+    clickTile(2, 0);
+    QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("headingNote"))->isVisible());
+    QVERIFY(!field("question")->isVisible());
+    QCOMPARE(field("category")->toPlainText(), QStringLiteral("Capitals"));
+    QCOMPARE(combo("colour")->currentText(), QStringLiteral("Red"));
+    QCOMPARE(tile(2, 0)->text(), QStringLiteral("Capitals"));
+    QCOMPARE(drawnColor(2, 0), colorFromValue(Color2Num(QStringLiteral("Red"))));
+
+    field("category")->moveCursor(QTextCursor::End);
+    typeInto(field("category"), QStringLiteral(" of Europe"));
+    QCOMPARE(document.item(categorySlot(2, 4)), QStringLiteral("Capitals of Europe"));
+    QCOMPARE(document.item(categorySlot(2, 1)), QStringLiteral("Row one's own"));
+    QCOMPARE(tile(2, 0)->text(), QStringLiteral("Capitals of Europe"));
+
+    clickTile(2, 1);
+    QCOMPARE(field("category")->toPlainText(), QStringLiteral("Row one's own"));
+    QVERIFY(field("question")->isVisible());
+}
+
+void tst_EditorWindow::editingAFieldRedrawsTheTile()
+{
+    clickTile(5, 3);
+    QPlainTextEdit *label = field("label");
+    label->selectAll();
+    typeInto(label, QStringLiteral("Top<br>prize"));
+    QCOMPARE(m_window->document().item(labelSlot(5, 3)), QStringLiteral("Top\r\nprize"));
+    QCOMPARE(tile(5, 3)->text(), QStringLiteral("Top\r\nprize"));
+
+    QComboBox *colour = combo("colour");
+    colour->setFocus();
+    colour->setCurrentIndex(colour->findText(QStringLiteral("Blue")));
+    QApplication::processEvents();
+    QCOMPARE(m_window->document().item(colorSlot(5, 3)), QStringLiteral("Blue"));
+    QCOMPARE(drawnColor(5, 3), colorFromValue(Color2Num(QStringLiteral("Blue"))));
+}
+
+void tst_EditorWindow::editingAFieldUpdatesTheChecks()
+{
+    clickTile(6, 2);
+    QVERIFY(!m_window->board().isFlagged({6, 2}));
+    QPlainTextEdit *question = field("question");
+    question->selectAll();
+    typeInto(question, QStringLiteral("\"Quoted\", he said"));
+
+    const int slot = questionSlot(6, 2);
+    const auto noteFor = [this](int noteSlot) {
+        for (const EditorNote &note : m_window->notes()) {
+            if (note.slot == noteSlot)
+                return note;
+        }
+        return EditorNote{};
+    };
+    QCOMPARE(noteFor(slot).kind, EditorNote::Kind::CannotSave);
+    QVERIFY(m_window->board().isFlagged({6, 2}));
+    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("checks"));
+    QVERIFY(!list->findItems(QStringLiteral("column 6, row 2, question"), Qt::MatchStartsWith).isEmpty());
+
+    // An unknown colour is kept as typed, drawn as used and flagged.
+    QComboBox *colour = combo("colour");
+    colour->lineEdit()->selectAll();
+    typeInto(colour->lineEdit(), QStringLiteral("Purpel"));
+    QCOMPARE(m_window->document().item(colorSlot(6, 2)), QStringLiteral("Purpel"));
+    QCOMPARE(drawnColor(6, 2), colorFromValue(UsedColor));
+    QCOMPARE(noteFor(colorSlot(6, 2)).kind, EditorNote::Kind::Warning);
+    QVERIFY(noteFor(colorSlot(6, 2)).message.contains(QLatin1String("\"Purple\"")));
+    QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("colourNotes"))->isVisible());
+
+    question->selectAll();
+    typeInto(question, QStringLiteral("Quoted, he said"));
+    colour->lineEdit()->selectAll();
+    typeInto(colour->lineEdit(), QStringLiteral("Purple"));
+    QVERIFY(noteFor(slot).message.isEmpty());
+    QVERIFY(!m_window->board().isFlagged({6, 2}));
+}
+
+void tst_EditorWindow::checksLeadToTheirField()
+{
+    m_window->document().setItem(answerSlot(4, 4), QString());
+    QApplication::processEvents();
+    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("checks"));
+    const QList<QListWidgetItem *> found = list->findItems(QStringLiteral("column 4, row 4, answer"),
+                                                           Qt::MatchStartsWith);
+    QCOMPARE(found.size(), 1);
+    list->scrollToItem(found.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    QCOMPARE(m_window->board().selectedTile(), QPoint(4, 4));
+    QCOMPARE(QApplication::focusWidget(), field("answer"));
+}
+
+void tst_EditorWindow::undoAndRedoShowInTheFields()
+{
+    clickTile(1, 1);
+    const QString original = field("question")->toPlainText();
+    QPlainTextEdit *question = field("question");
+    question->moveCursor(QTextCursor::End);
+    typeInto(question, QStringLiteral(" Really?"));
+    QCOMPARE(tile(1, 1)->text(), m_window->document().item(labelSlot(1, 1)));
+
+    // The keys undo the set's edit, even with the focus in a field.
+    QTest::keySequence(question, QKeySequence::Undo);
+    QApplication::processEvents();
+    QCOMPARE(question->toPlainText(), original);
+    QVERIFY(!m_window->isWindowModified());
+    QTest::keySequence(question, QKeySequence::Redo);
+    QApplication::processEvents();
+    QCOMPARE(question->toPlainText(), original + QStringLiteral(" Really?"));
+
+    QUndoStack *undo = m_window->document().undoStack();
+
+    // Undone on another tile, the edit still shows where it was made.
+    clickTile(1, 2);
+    undo->undo();
+    QApplication::processEvents();
+    QCOMPARE(m_window->document().item(questionSlot(1, 1)), itemFromField(original));
+    clickTile(1, 1);
+    QCOMPARE(question->toPlainText(), original);
+}
+
+void tst_EditorWindow::widthShowsTheBoardItMakes()
+{
+    QComboBox *width = combo("width");
+    auto *info = m_window->findChild<QLabel *>(QStringLiteral("widthInfo"));
+    QCOMPARE(width->currentText(), QStringLiteral("1024"));
+    QVERIFY2(info->text().contains(QStringLiteral("board 889 \u00d7 656 px, screen needed 1024 \u00d7 768 px")),
+             qPrintable(info->text()));
+    width->setCurrentIndex(width->findText(QStringLiteral("800")));
+    QApplication::processEvents();
+    QCOMPARE(m_window->document().item(0), QStringLiteral("800"));
+    QCOMPARE(m_window->board().metrics().TileSize, 94);
+    QVERIFY2(info->text().contains(QStringLiteral("screen needed 800 \u00d7 600 px")), qPrintable(info->text()));
+    QVERIFY2(info->text().contains(QStringLiteral("1440 on 1920 \u00d7 1080")), qPrintable(info->text()));
+}
+
+void tst_EditorWindow::titleShowsUnsavedChanges()
+{
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("set.txt[*] \u2014 Quiz Grid Editor"));
+    QVERIFY(!m_window->isWindowModified());
+    clickTile(2, 2);
+    typeInto(field("spare"), QStringLiteral("!"));
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(m_window->save());
+    QVERIFY(!m_window->isWindowModified());
+
+    QVERIFY(m_window->newFile());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Untitled[*] \u2014 Quiz Grid Editor"));
+}
+
+void tst_EditorWindow::unsavedChangesQuestion_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("goesOn");
+
+    for (const char *action : {"close", "open", "new"}) {
+        QTest::addRow("%s, cancel", action) << action << "Cancel" << false;
+        QTest::addRow("%s, discard", action) << action << "Discard" << true;
+        QTest::addRow("%s, save", action) << action << "Save" << true;
+    }
+}
+
+void tst_EditorWindow::unsavedChangesQuestion()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    QFETCH(bool, goesOn);
+
+    const QByteArray before = contentOf(m_path);
+    clickTile(3, 3);
+    field("label")->selectAll();
+    typeInto(field("label"), QStringLiteral("changed"));
+
+    const MessageBoxAnswer question(QStringLiteral("unsavedChanges"), answer);
+    bool wentOn = false;
+    if (action == QLatin1String("close"))
+        wentOn = m_window->close();
+    else if (action == QLatin1String("open"))
+        wentOn = m_window->openFile(QStringLiteral(QUIZGRID_EXAMPLES "/short-demo.txt"));
+    else
+        wentOn = m_window->newFile();
+    QVERIFY(question.answered());
+    QCOMPARE(wentOn, goesOn);
+    QCOMPARE(m_window->isVisible(), !goesOn || action != QLatin1String("close"));
+
+    QuestionSet onDisk;
+    QVERIFY(readQuestionSet(m_path, onDisk).accepted());
+    if (answer == QLatin1String("Save"))
+        QCOMPARE(onDisk[labelSlot(3, 3)], QStringLiteral("changed"));
+    else
+        QCOMPARE(contentOf(m_path), before);
+    if (!goesOn) {
+        QCOMPARE(m_window->document().item(labelSlot(3, 3)), QStringLiteral("changed"));
+        QVERIFY(m_window->isWindowModified());
+    }
+}
+
+void tst_EditorWindow::changedOnDiskQuestion_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("overwritten");
+    QTest::newRow("cancel") << "Cancel" << false;
+    QTest::newRow("overwrite") << "Overwrite" << true;
+}
+
+void tst_EditorWindow::changedOnDiskQuestion()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, overwritten);
+
+    clickTile(1, 4);
+    field("label")->selectAll();
+    typeInto(field("label"), QStringLiteral("mine"));
+    const QByteArray theirs = contentOf(m_path).replace("Science", "Biology");
+    writeFile(m_dir->path(), QStringLiteral("set.txt"), theirs);
+
+    const MessageBoxAnswer question(QStringLiteral("changedOnDisk"), answer);
+    QCOMPARE(m_window->save(), overwritten);
+    QVERIFY(question.answered());
+    if (!overwritten) {
+        QCOMPARE(contentOf(m_path), theirs);
+        QVERIFY(m_window->isWindowModified());
+        return;
+    }
+    QuestionSet onDisk;
+    QVERIFY(readQuestionSet(m_path, onDisk).accepted());
+    QCOMPARE(onDisk[labelSlot(1, 4)], QStringLiteral("mine"));
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void tst_EditorWindow::unwritableTextsAreReplacedOnRequest()
+{
+    clickTile(7, 1);
+    field("answer")->selectAll();
+    typeInto(field("answer"), QStringLiteral("\"Yes\", of course"));
+    const QByteArray before = contentOf(m_path);
+    {
+        const MessageBoxAnswer question(QStringLiteral("unwritable"), QStringLiteral("Cancel"));
+        QVERIFY(!m_window->save());
+        QVERIFY(question.answered());
+        QCOMPARE(contentOf(m_path), before);
+        QCOMPARE(m_window->focusWidget(), field("answer"));
+    }
+    const MessageBoxAnswer question(QStringLiteral("unwritable"), QStringLiteral("Replace and Save"));
+    QVERIFY(m_window->save());
+    QVERIFY(question.answered());
+    QuestionSet onDisk;
+    QVERIFY(readQuestionSet(m_path, onDisk).accepted());
+    QCOMPARE(onDisk[answerSlot(7, 1)], QStringLiteral("\u201cYes\u201d, of course"));
+    QCOMPARE(field("answer")->toPlainText(), QStringLiteral("\u201cYes\u201d, of course"));
+}
+
+void tst_EditorWindow::previewShowsTheQuestionAsTheGameDoes()
+{
+    QuestionSetDocument &document = m_window->document();
+    document.setItem(0, QStringLiteral("800"));
+    document.setItem(questionSlot(4, 2), QStringLiteral("First line\r\nsecond line"));
+    QApplication::processEvents();
+    clickTile(4, 2);
+    m_window->findChild<QPushButton *>(QStringLiteral("preview"))->click();
+
+    QAGrid &preview = m_window->preview();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QCOMPARE(preview.size(), questionWindowSize(*boardMetrics(800)));
+    QCOMPARE(preview.questionArea(), questionArea(*boardMetrics(800)));
+    auto *heading = preview.findChild<QLineEdit *>(QStringLiteral("Text2"));
+    QCOMPARE(heading->text(), document.item(categorySlot(4, 2)) + QStringLiteral(" -- ") + document.item(labelSlot(4, 2)));
+    auto *text1 = preview.findChild<QTextEdit *>(QStringLiteral("Text1"));
+    QCOMPARE(text1->document()->blockCount(), 2);
+    // Showing the answer changes nothing in the set being edited.
+    preview.toggleAnswer();
+    QVERIFY(text1->toPlainText().endsWith(fieldFromItem(document.item(answerSlot(4, 2)))));
+    QCOMPARE(document.item(colorSlot(4, 2)), QStringLiteral("Orange"));
+    preview.nextQuestion();
+    QVERIFY(!preview.isVisible());
+}
+
+QTEST_MAIN(tst_EditorWindow)
+#include "tst_editorwindow.moc"

@@ -1,0 +1,279 @@
+#include "board/colornames.h"
+#include "check/questioncheck.h"
+#include "common/fixtures.h"
+#include "common/unprivileged.h"
+#include "data/select.h"
+#include "edit/questionsetdocument.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <memory>
+
+using SaveStatus = QuestionSetDocument::SaveStatus;
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+QString examplePath()
+{
+    return QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt");
+}
+
+} // namespace
+
+class tst_QuestionSetDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void fieldsHoldLineBreaksAsTheGameShowsThem_data();
+    void fieldsHoldLineBreaksAsTheGameShowsThem();
+    void newSetIsAcceptedAsItStands();
+    void opensWhatTheGameReads();
+    void opensAFileTheGameWouldRefuse();
+    void keepsItsSetWhenAFileCannotBeRead();
+    void typingIsOneUndoStep();
+    void savesWhatItShows();
+    void doesNotOverwriteAFileChangedOnDisk();
+    void keepsTheEditsWhenTheWriteFails();
+    void refusesTextsItCannotSaveAndReplacesThemInOneStep();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QuestionSetDocument> m_document;
+    QString m_path; // a copy of the example, free to change
+};
+
+void tst_QuestionSetDocument::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    m_path = writeFile(m_dir->path(), QStringLiteral("set.txt"), contentOf(examplePath()));
+    m_document = std::make_unique<QuestionSetDocument>();
+}
+
+void tst_QuestionSetDocument::fieldsHoldLineBreaksAsTheGameShowsThem_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("item");
+
+    QTest::newRow("a typed line break") << "a\nb" << "a\r\nb";
+    QTest::newRow("a typed <BR>, any case") << "a<br>b<BR>" << "a\r\nb\r\n";
+    QTest::newRow("a lookalike stays") << "a< BR>b" << "a< BR>b";
+    QTest::newRow("no line break") << "plain, with a comma" << "plain, with a comma";
+}
+
+void tst_QuestionSetDocument::fieldsHoldLineBreaksAsTheGameShowsThem()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, item);
+    QCOMPARE(itemFromField(field), item);
+    QCOMPARE(itemFromField(fieldFromItem(item)), item);
+}
+
+void tst_QuestionSetDocument::newSetIsAcceptedAsItStands()
+{
+    const QuestionSet set = templateSet();
+    QSet<QString> colors;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row)
+            colors.insert(set[colorSlot(column, row)]);
+    }
+    for (const QLatin1StringView name : colorNames()) {
+        if (name != QLatin1String("Gray"))
+            QVERIFY2(colors.contains(QString(name)), name.data());
+    }
+
+    m_document->newSet();
+    QVERIFY(!m_document->isModified());
+    QVERIFY(m_document->path().isEmpty());
+    const QString path = m_dir->filePath(QStringLiteral("new.txt"));
+    QCOMPARE(m_document->save(path).status, SaveStatus::Saved);
+    const QByteArray bytes = contentOf(path);
+    QVERIFY(bytes.startsWith("1024\r\n"));
+    QVERIFY(!bytes.contains("\xef\xbb\xbf"));
+
+    const CheckReport report = checkQuestionSet(path);
+    QCOMPARE(report.verdict, CheckReport::Verdict::Accepted);
+    QVERIFY2(report.warnings.isEmpty(), qPrintable(report.warnings.value(0).message));
+}
+
+void tst_QuestionSetDocument::opensWhatTheGameReads()
+{
+    const QuestionSetDocument::OpenResult result = m_document->open(m_path);
+    QVERIFY(result.opened);
+    QCOMPARE(result.count, QuestionSet::ItemCount);
+    QuestionSet expected;
+    QVERIFY(readQuestionSet(m_path, expected).accepted());
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot)
+        QCOMPARE(m_document->item(slot), expected[slot]);
+    QCOMPARE(m_document->path(), m_path);
+    QVERIFY(!m_document->isModified());
+}
+
+void tst_QuestionSetDocument::opensAFileTheGameWouldRefuse()
+{
+    QStringList items = sampleItems();
+    items.removeLast();
+    const QString path = writeFile(m_dir->path(), QStringLiteral("short.txt"), dataFileText(items).toUtf8());
+    const QuestionSetDocument::OpenResult result = m_document->open(path);
+    QVERIFY(result.opened);
+    QCOMPARE(result.count, QuestionSet::ItemCount - 1);
+    QCOMPARE(m_document->item(questionSlot(7, 4)), QStringLiteral("q7.4"));
+    QVERIFY(m_document->item(answerSlot(7, 4)).isEmpty());
+
+    // Mended, it saves as a set the game accepts.
+    QCOMPARE(m_document->save(path).status, SaveStatus::Unwritable);
+    m_document->setItem(answerSlot(7, 4), QStringLiteral("a7.4"));
+    QCOMPARE(m_document->save(path).status, SaveStatus::Saved);
+    QuestionSet saved;
+    QVERIFY(readQuestionSet(path, saved).accepted());
+}
+
+void tst_QuestionSetDocument::keepsItsSetWhenAFileCannotBeRead()
+{
+    QVERIFY(m_document->open(m_path).opened);
+    m_document->setItem(labelSlot(1, 1), QStringLiteral("edited"));
+    QSignalSpy resets(m_document.get(), &QuestionSetDocument::reset);
+    for (const QString &path : {m_dir->filePath(QStringLiteral("missing.txt")), m_dir->path()}) {
+        const QuestionSetDocument::OpenResult result = m_document->open(path);
+        QVERIFY(!result.opened);
+        QVERIFY(!result.error.isEmpty());
+    }
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(m_document->item(labelSlot(1, 1)), QStringLiteral("edited"));
+    QCOMPARE(m_document->path(), m_path);
+    QVERIFY(m_document->isModified());
+}
+
+void tst_QuestionSetDocument::typingIsOneUndoStep()
+{
+    QVERIFY(m_document->open(m_path).opened);
+    const int slot = questionSlot(2, 3);
+    const QString original = m_document->item(slot);
+    QSignalSpy modified(m_document.get(), &QuestionSetDocument::modifiedChanged);
+
+    m_document->setItem(slot, QStringLiteral("W"));
+    m_document->setItem(slot, QStringLiteral("Wh"));
+    m_document->setItem(slot, QStringLiteral("Why?"));
+    m_document->endTyping();
+    m_document->setItem(slot, QStringLiteral("Why not?"));
+    QUndoStack *undo = m_document->undoStack();
+    QCOMPARE(undo->count(), 2);
+    QVERIFY(m_document->isModified());
+    QCOMPARE(modified.size(), 1);
+
+    undo->undo();
+    QCOMPARE(m_document->item(slot), QStringLiteral("Why?"));
+    undo->undo();
+    QCOMPARE(m_document->item(slot), original);
+    QVERIFY(!m_document->isModified());
+    undo->redo();
+    undo->redo();
+    QCOMPARE(m_document->item(slot), QStringLiteral("Why not?"));
+
+    // Typing in another field is another step.
+    m_document->setItem(answerSlot(2, 3), QStringLiteral("Because"));
+    QCOMPARE(undo->count(), 3);
+}
+
+void tst_QuestionSetDocument::savesWhatItShows()
+{
+    QVERIFY(m_document->open(m_path).opened);
+    m_document->setItem(labelSlot(3, 2), QStringLiteral("Two\r\nlines"));
+    m_document->setItem(questionSlot(3, 2), QStringLiteral("Paris, France, or \"Rome\"?"));
+    QCOMPARE(m_document->save(m_path).status, SaveStatus::Unwritable);
+    m_document->setItem(questionSlot(3, 2), QStringLiteral("Paris, France, or Rome?"));
+    QSignalSpy modified(m_document.get(), &QuestionSetDocument::modifiedChanged);
+    QCOMPARE(m_document->save(m_path).status, SaveStatus::Saved);
+    QVERIFY(!m_document->isModified());
+    QCOMPARE(modified.size(), 1);
+
+    QuestionSet saved;
+    QVERIFY(readQuestionSet(m_path, saved).accepted());
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot)
+        QCOMPARE(saved[slot], m_document->item(slot));
+    // Saved once, it is the file as opened: a second save asks nothing.
+    m_document->setItem(labelSlot(3, 2), QStringLiteral("again"));
+    QCOMPARE(m_document->save(m_path).status, SaveStatus::Saved);
+}
+
+void tst_QuestionSetDocument::doesNotOverwriteAFileChangedOnDisk()
+{
+    QVERIFY(m_document->open(m_path).opened);
+    m_document->setItem(labelSlot(1, 1), QStringLiteral("mine"));
+    const QByteArray theirs = contentOf(m_path).replace("Science", "Biology");
+    writeFile(m_dir->path(), QStringLiteral("set.txt"), theirs);
+
+    QCOMPARE(m_document->save(m_path).status, SaveStatus::ChangedOnDisk);
+    QCOMPARE(contentOf(m_path), theirs);
+    QVERIFY(m_document->isModified());
+    // Saved elsewhere, nothing is asked.
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere.txt"));
+    QCOMPARE(m_document->save(elsewhere).status, SaveStatus::Saved);
+    QCOMPARE(contentOf(m_path), theirs);
+
+    QVERIFY(m_document->open(m_path).opened);
+    m_document->setItem(labelSlot(1, 1), QStringLiteral("mine"));
+    writeFile(m_dir->path(), QStringLiteral("set.txt"), contentOf(elsewhere));
+    QCOMPARE(m_document->save(m_path, true).status, SaveStatus::Saved);
+    QuestionSet saved;
+    QVERIFY(readQuestionSet(m_path, saved).accepted());
+    QCOMPARE(saved[labelSlot(1, 1)], QStringLiteral("mine"));
+}
+
+void tst_QuestionSetDocument::keepsTheEditsWhenTheWriteFails()
+{
+    QVERIFY(m_document->open(m_path).opened);
+    m_document->setItem(labelSlot(1, 1), QStringLiteral("mine"));
+    const QByteArray before = contentOf(m_path);
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                     | QFile::ExeOther));
+    QuestionSetDocument::SaveOutcome outcome;
+    {
+        const Unprivileged nobody;
+        outcome = m_document->save(m_path);
+    }
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(outcome.status, SaveStatus::Failed);
+    QVERIFY(!outcome.error.isEmpty());
+    QCOMPARE(contentOf(m_path), before);
+    QVERIFY(m_document->isModified());
+    QCOMPARE(m_document->item(labelSlot(1, 1)), QStringLiteral("mine"));
+}
+
+void tst_QuestionSetDocument::refusesTextsItCannotSaveAndReplacesThemInOneStep()
+{
+    QVERIFY(m_document->open(m_path).opened);
+    m_document->setItem(questionSlot(1, 1), QStringLiteral("\"Quoted\", he said"));
+    m_document->setItem(answerSlot(5, 2), QStringLiteral("a \"b\", c"));
+    const QByteArray before = contentOf(m_path);
+    const QuestionSetDocument::SaveOutcome refused = m_document->save(m_path);
+    QCOMPARE(refused.status, SaveStatus::Unwritable);
+    QCOMPARE(refused.unwritable.size(), 2);
+    QCOMPARE(refused.unwritable.at(0).slot, questionSlot(1, 1));
+    QCOMPARE(refused.unwritable.at(1).slot, answerSlot(5, 2));
+    QCOMPARE(contentOf(m_path), before);
+
+    const int steps = m_document->undoStack()->count();
+    m_document->applyReplacements(refused.unwritable);
+    QCOMPARE(m_document->undoStack()->count(), steps + 1);
+    QCOMPARE(m_document->item(questionSlot(1, 1)), QStringLiteral("\u201cQuoted\u201d, he said"));
+    QCOMPARE(m_document->item(answerSlot(5, 2)), QStringLiteral("a \u201cb\u201d, c"));
+    QCOMPARE(m_document->save(m_path).status, SaveStatus::Saved);
+    m_document->undoStack()->undo();
+    QCOMPARE(m_document->item(answerSlot(5, 2)), QStringLiteral("a \"b\", c"));
+}
+
+QTEST_GUILESS_MAIN(tst_QuestionSetDocument)
+#include "tst_questionsetdocument.moc"
