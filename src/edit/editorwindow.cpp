@@ -156,6 +156,30 @@ EditorWindow::EditorWindow(QWidget *parent)
     setCentralWidget(splitter);
 
     buildMenus();
+    connectSignals();
+
+    showSelectedTile();
+    refresh();
+    updateTitle();
+    resize(1200, 760);
+    // The arrow keys move on the board from the start.
+    m_board->setFocus();
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::connectSignals()
+{
+    for (const auto &field : m_fields) {
+        Field *raw = field.get();
+        connect(field->edit, &QPlainTextEdit::textChanged, this, [this, raw] { fieldEdited(*raw); });
+        field->edit->installEventFilter(this);
+    }
+    connect(m_color, &QComboBox::currentTextChanged, this, &EditorWindow::colorEdited);
+    connect(m_width, &QComboBox::currentTextChanged, this, &EditorWindow::widthEdited);
+    for (QComboBox *combo : {m_color, m_width})
+        combo->lineEdit()->installEventFilter(this);
+    connect(m_previewButton, &QPushButton::clicked, this, &EditorWindow::previewSelectedTile);
 
     connect(m_board, &BoardView::tileSelected, this, [this] {
         m_document->endTyping();
@@ -172,16 +196,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     connect(m_noteList, &QListWidget::itemActivated, this, [this] { showNote(m_noteList->currentRow()); });
     connect(m_noteList, &QListWidget::itemClicked, this, [this] { showNote(m_noteList->currentRow()); });
     connect(m_preview.get(), &QAGrid::backToBoardRequested, this, [this] { activateWindow(); });
-
-    showSelectedTile();
-    refresh();
-    updateTitle();
-    resize(1200, 760);
-    // The arrow keys move on the board from the start.
-    m_board->setFocus();
 }
-
-EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::buildMenus()
 {
@@ -240,9 +255,7 @@ EditorWindow::Field *EditorWindow::addField(QWidget *panel, const QString &name,
     field->caption->setBuddy(field->edit);
     field->notes = makeNoteLabel(panel);
     Field *raw = field.get();
-    connect(field->edit, &QPlainTextEdit::textChanged, this, [this, raw] { fieldEdited(*raw); });
     field->edit->setUndoRedoEnabled(false);
-    field->edit->installEventFilter(this);
     m_fields.push_back(std::move(field));
     return raw;
 }
@@ -299,8 +312,7 @@ QWidget *EditorWindow::buildTilePanel()
     auto *colorCaption = new QLabel(QStringLiteral("C&olour"), panel);
     colorCaption->setBuddy(m_color);
     form->addRow(colorCaption, colorBox);
-    connect(m_color, &QComboBox::currentTextChanged, this, &EditorWindow::colorEdited);
-    m_color->lineEdit()->installEventFilter(this);
+
 
     struct Spec
     {
@@ -324,7 +336,6 @@ QWidget *EditorWindow::buildTilePanel()
     layout->addWidget(hint);
     m_previewButton = new QPushButton(QStringLiteral("Preview this question as the audience sees it"), panel);
     m_previewButton->setObjectName(QStringLiteral("preview"));
-    connect(m_previewButton, &QPushButton::clicked, this, &EditorWindow::previewSelectedTile);
     layout->addWidget(m_previewButton);
     layout->addStretch(1);
     return panel;
@@ -343,8 +354,7 @@ QWidget *EditorWindow::buildSetPanel()
     m_width->setEditable(true);
     m_width->setInsertPolicy(QComboBox::NoInsert);
     m_width->addItems(CommonWidths);
-    connect(m_width, &QComboBox::currentTextChanged, this, &EditorWindow::widthEdited);
-    m_width->lineEdit()->installEventFilter(this);
+
     m_widthInfo = new QLabel(panel);
     m_widthInfo->setObjectName(QStringLiteral("widthInfo"));
     m_widthInfo->setTextFormat(Qt::PlainText);
