@@ -29,11 +29,13 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSet>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -768,7 +770,8 @@ void EditorWindow::previewSelectedTile()
     m_preview->layOut(metrics);
     // At the set's own size, so that line breaks and fitting show as the audience sees them.
     m_preview->setWindowState(Qt::WindowNoState);
-    m_preview->resize(questionWindowSize(metrics));
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(), questionWindowSize(metrics));
+    m_preview->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, questionWindowSize(metrics), area));
     m_preview->showQuestion(openRecord(*m_previewState, tile.x(), tile.y()));
     if (!wasShown)
         m_preview->raise();
