@@ -61,8 +61,9 @@ QString unreadableReason(const QByteArray &nativePath, const ReadResult &result)
         return missingReason(nativePath, result.error);
     case ReadResult::Status::NotRegularFile: {
         const QString kind = kindOf(nativePath);
+        // The reader looks at the path before opening it, so this holds.
         return (kind.isEmpty() ? QStringLiteral("not a regular file") : kind)
-            + QStringLiteral("; the game reads only regular files");
+            + QStringLiteral("; the game reads only regular files and never opens anything else");
     }
     case ReadResult::Status::Unreadable:
         switch (result.error) {
@@ -77,7 +78,7 @@ QString unreadableReason(const QByteArray &nativePath, const ReadResult &result)
         case EOPNOTSUPP: {
             const QString kind = kindOf(nativePath);
             if (!kind.isEmpty())
-                return kind + QStringLiteral("; the game reads only regular files");
+                return kind + QStringLiteral("; the game reads only regular files and never opens anything else");
             break;
         }
         default:

@@ -143,7 +143,8 @@ private:
     std::optional<int> colorOffset(const Record &record, std::optional<int> preferred) const;
     void warnShift(const Record &record, int from, int to, int lastPlacedColor, int foundColor);
     void warnUnknownColor(const Record &record);
-    void warnEmpty(const ReadTrace::EmptyItem &empty, const QString &consequence);
+    // `index` into the trace's empty items.
+    void warnEmpty(qsizetype index, const QString &consequence);
     void checkShortTail();
     void checkUnclosedQuote();
     void checkDroppedText();
@@ -358,12 +359,16 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
     const QString where = firstLine == lastLine
         ? QStringLiteral("on line %1").arg(firstLine)
         : QStringLiteral("near line %1 (lines %1 to %2)").arg(firstLine).arg(lastLine);
-    const QString moved = QStringLiteral("from column %1, row %2 on, colour names sit %3 %4 where they belong, so "
-                                         "tiles show the wrong colours, labels, questions and answers")
-                              .arg(record.column)
-                              .arg(record.row)
-                              .arg(plural(qAbs(to - from), "slot", "slots"),
-                                   to > from ? QLatin1String("after") : QLatin1String("before"));
+    const QString moved = to == 0
+        ? QStringLiteral("from column %1, row %2 on, colour names are back in their slots, which undoes the earlier "
+                         "shift")
+              .arg(record.column)
+              .arg(record.row)
+        : QStringLiteral("from column %1, row %2 on, colour names sit %3 %4 where they belong, so tiles show the "
+                         "wrong colours, labels, questions and answers")
+              .arg(record.column)
+              .arg(record.row)
+              .arg(plural(qAbs(to), "slot", "slots"), to > 0 ? QLatin1String("after") : QLatin1String("before"));
     const QString header = record.column == 1 && record.row == 1
         ? QStringLiteral(" (the width and the 17 header items must make exactly 18 items)")
         : QString();
@@ -384,8 +389,7 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
         }
         if (!inWindow.isEmpty()) {
             for (const int i : inWindow)
-                warnEmpty(m_trace->emptyItems.at(i),
-                          QStringLiteral("so the items after it move one slot back: ") + moved + header);
+                warnEmpty(i, QStringLiteral("so the items after it move one slot back: ") + moved + header);
             if (inWindow.size() >= from - to) {
                 m_shifts.append({m_trace->emptyItems.at(inWindow.first()).slot, to});
                 return;
@@ -451,12 +455,10 @@ void Checker::warnUnknownColor(const Record &record)
     warn(CheckWarning::Kind::UnknownColor, slot, lineOf(slot), message, suggestion.value_or(QString()));
 }
 
-void Checker::warnEmpty(const ReadTrace::EmptyItem &empty, const QString &consequence)
+void Checker::warnEmpty(qsizetype index, const QString &consequence)
 {
-    const qsizetype index = std::distance(m_trace->emptyItems.begin(),
-                                          std::find_if(m_trace->emptyItems.begin(), m_trace->emptyItems.end(),
-                                                       [&](const ReadTrace::EmptyItem &e) { return &e == &empty; }));
     m_emptiesWarned.append(int(index));
+    const ReadTrace::EmptyItem &empty = m_trace->emptyItems.at(index);
     // Empties in a row each stood for an item of their own.
     int before = 0;
     for (qsizetype i = index - 1; i >= 0 && m_trace->emptyItems.at(i).slot == empty.slot; --i)
@@ -476,7 +478,7 @@ void Checker::checkShortTail()
         return;
     for (qsizetype i = 0; i < m_trace->emptyItems.size(); ++i) {
         if (m_trace->emptyItems.at(i).slot > m_lastPlacedColor && !m_emptiesWarned.contains(int(i)))
-            warnEmpty(m_trace->emptyItems.at(i), QStringLiteral("so the file holds one item fewer"));
+            warnEmpty(i, QStringLiteral("so the file holds one item fewer"));
     }
 }
 

@@ -247,7 +247,8 @@ void tst_QuestionCheck::faultySetsAreRefusedWithAReason_data()
     QTest::newRow("unreadable: fifo, never opened") << "fifo" << QByteArray() << unreadable << 0
                                                     << "a named pipe (FIFO), not a file";
     QTest::newRow("unreadable: socket") << "socket" << QByteArray() << unreadable << 0
-                                        << "a socket, not a file; the game reads only regular files";
+                                        << "a socket, not a file; the game reads only regular files and never opens "
+                                           "anything else";
     QTest::newRow("unreadable: loop of symbolic links") << "link loop" << QByteArray() << unreadable << 0
                                                         << "a loop of symbolic links";
     QTest::newRow("unreadable: link to nothing") << "dangling link" << QByteArray() << unreadable << 0
@@ -774,6 +775,17 @@ void tst_QuestionCheck::commandLineReportsEachFile_data()
     QTest::newRow("json: one object a line")
         << QStringList{"--json"} << QStringList{"fixture:shifted.txt", "fixture:short.txt", "missing"} << 2
         << QStringList{"accepted", "rejected", "unreadable"};
+    QTest::newRow("accepted with warnings: 0 by default")
+        << QStringList() << QStringList{"fixture:shifted.txt"} << 0
+        << QStringList{"shifted.txt: accepted, 186 non-empty items"};
+    QTest::newRow("strict: accepted with warnings counts as rejected")
+        << QStringList{"--strict"} << QStringList{"example:short-demo.txt", "fixture:shifted.txt"} << 1
+        << QStringList{"short-demo.txt: accepted, 186 non-empty items", "shifted.txt: accepted, 186 non-empty items"};
+    QTest::newRow("strict: clean files pass") << QStringList{"--strict"} << QStringList{"example:short-demo.txt"} << 0
+                                              << QStringList{"short-demo.txt: accepted, 186 non-empty items"};
+    QTest::newRow("strict: an unreadable file still outweighs")
+        << QStringList{"--strict", "--json"} << QStringList{"fixture:misspelt-colour.txt", "missing"} << 2
+        << QStringList{"accepted", "unreadable"};
 }
 
 void tst_QuestionCheck::runChecker(const QStringList &options, const QStringList &sources, int *status,

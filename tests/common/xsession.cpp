@@ -4,8 +4,9 @@
 #include <QRegularExpression>
 #include <QThread>
 
-XSession::XSession(QSize screen)
+XSession::XSession(QSize screen, WindowManager manager)
     : m_screen(screen)
+    , m_manager(manager)
 {
 }
 
@@ -44,6 +45,8 @@ bool XSession::start(QString *error)
         return false;
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number);
+    if (m_manager == WindowManager::None)
+        return true;
 
     m_windowManager.setProcessEnvironment(environment());
     m_windowManager.setStandardOutputFile(QProcess::nullDevice());
@@ -65,6 +68,15 @@ bool XSession::start(QString *error)
     }
     *error = QStringLiteral("openbox did not take over the screen");
     return false;
+}
+
+void XSession::stopWindowManager()
+{
+    m_windowManager.terminate();
+    if (!m_windowManager.waitForFinished(3000)) {
+        m_windowManager.kill();
+        m_windowManager.waitForFinished(3000);
+    }
 }
 
 QProcessEnvironment XSession::environment() const

@@ -17,7 +17,9 @@ class XSession
 public:
     static constexpr QSize DefaultScreen{1280, 1024};
 
-    explicit XSession(QSize screen = DefaultScreen);
+    enum class WindowManager { Openbox, None };
+
+    explicit XSession(QSize screen = DefaultScreen, WindowManager manager = WindowManager::Openbox);
     ~XSession();
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
@@ -25,6 +27,9 @@ public:
     // Starts the server and the window manager and waits until the manager
     // runs. On failure `error` says why.
     bool start(QString *error);
+
+    // Ends the window manager, as when it dies mid-game.
+    void stopWindowManager();
 
     QSize screenSize() const { return m_screen; }
     QString display() const { return m_display; }
@@ -67,6 +72,7 @@ public:
 
 private:
     QSize m_screen;
+    WindowManager m_manager;
     QProcess m_server;
     QProcess m_windowManager;
     QString m_display;

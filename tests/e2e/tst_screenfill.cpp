@@ -1,0 +1,106 @@
+// The board and the question window fill the screen of themselves, in a
+// real X window: where no window manager runs, and after it has died, a
+// maximise request does nothing, and the windows would show at a token size.
+
+#include "common/fixtures.h"
+#include "common/screen.h"
+#include "common/xsession.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+Q_DECLARE_METATYPE(XSession::WindowManager)
+
+class tst_ScreenFill : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void windowsFillTheScreenWithoutAWindowManager_data();
+    void windowsFillTheScreenWithoutAWindowManager();
+
+private:
+    // Waits until `caption` shows over the whole screen.
+    bool fillsTheScreen(const XSession &x, const QString &caption, QRect *last);
+
+    QTemporaryDir m_temp;
+    QProcess m_game;
+};
+
+void tst_ScreenFill::initTestCase()
+{
+    QVERIFY2(m_temp.isValid(), qPrintable(m_temp.errorString()));
+    writeFile(m_temp.path(), QStringLiteral("whole.txt"), dataFileText(sampleItems()).toUtf8());
+}
+
+void tst_ScreenFill::cleanup()
+{
+    if (m_game.state() != QProcess::NotRunning) {
+        m_game.kill();
+        m_game.waitForFinished(5000);
+    }
+}
+
+bool tst_ScreenFill::fillsTheScreen(const XSession &x, const QString &caption, QRect *last)
+{
+    const QRect screen(QPoint(), x.screenSize());
+    const QDeadlineTimer deadline(10000);
+    do {
+        const QString window = x.waitForWindow(caption, 1000);
+        if (!window.isEmpty()) {
+            *last = x.geometry(window);
+            if (*last == screen)
+                return true;
+        }
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager_data()
+{
+    QTest::addColumn<XSession::WindowManager>("manager");
+    QTest::newRow("none from the start") << XSession::WindowManager::None;
+    QTest::newRow("the window manager dies with the board shown") << XSession::WindowManager::Openbox;
+}
+
+void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager()
+{
+    QFETCH(XSession::WindowManager, manager);
+
+    XSession x(XSession::DefaultScreen, manager);
+    QString error;
+    QVERIFY2(x.start(&error), qPrintable(error));
+    QProcessEnvironment env = x.environment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp.filePath(QStringLiteral("cache")));
+    m_game.setProcessEnvironment(env);
+    m_game.start(QStringLiteral(QUIZGRID_BINARY), {m_temp.filePath(QStringLiteral("whole.txt"))});
+    QVERIFY2(m_game.waitForStarted(5000), qPrintable(m_game.errorString()));
+
+    const QString board = x.waitForWindow(QStringLiteral("Game Grid"));
+    QVERIFY2(!board.isEmpty(), "no board");
+    QRect shown;
+    if (manager == XSession::WindowManager::None) {
+        QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(QTest::toString(shown)));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(x.isMaximised(board), 10000);
+        x.stopWindowManager();
+    }
+
+    // Tile (2, 1) of the width-1024 board, then Next Question.
+    x.click(board, QPoint(214, 239));
+    QVERIFY2(fillsTheScreen(x, QStringLiteral("QA Grid"), &shown), qPrintable(QTest::toString(shown)));
+    x.click(x.waitForWindow(QStringLiteral("QA Grid")), QuestionNext.center());
+    QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(QTest::toString(shown)));
+    QVERIFY(x.waitUntilGone(QStringLiteral("QA Grid")));
+    QCOMPARE(m_game.state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(tst_ScreenFill)
+#include "tst_screenfill.moc"
