@@ -559,7 +559,8 @@ void Checker::checkLengths()
         const int question = questionSlot(record.column, record.row);
         if (!hasSlot(question))
             break;
-        const TextEstimate alone = estimateTextBlock(m_report.items.at(question), area, floor);
+        // Judged as shown: a text past the game's bound is shown cut short.
+        const TextEstimate alone = estimateTextBlock(shownText(m_report.items.at(question)), area, floor);
         if (!alone.fits()) {
             warn(CheckWarning::Kind::TooLong, intendedSlot(question), lineOf(question),
                  QStringLiteral("the question takes about %1 %2 the question area holds %3: the presenter will "
@@ -572,7 +573,8 @@ void Checker::checkLengths()
             break;
         // The answer is shown under the question after a blank line.
         const TextEstimate both = estimateTextBlock(
-            m_report.items.at(question) + QLatin1String("\r\n\r\n") + m_report.items.at(answer), area, floor);
+            shownText(m_report.items.at(question)) + QLatin1String("\r\n\r\n") + shownText(m_report.items.at(answer)),
+            area, floor);
         if (!both.fits()) {
             warn(CheckWarning::Kind::TooLong, intendedSlot(answer), lineOf(answer),
                  QStringLiteral("question and answer take about %1 %2 the question area holds %3: the presenter "

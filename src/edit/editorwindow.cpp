@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,14 @@ QLabel *makeNoteLabel(QWidget *parent)
     label->setPalette(notePalette);
     label->hide();
     return label;
+}
+
+// File names are shown as typed, never read as markup.
+void tell(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 QLabel *makeHint(QWidget *parent)
@@ -232,6 +241,8 @@ EditorWindow::Field *EditorWindow::addField(QWidget *panel, const QString &name,
     field->notes = makeNoteLabel(panel);
     Field *raw = field.get();
     connect(field->edit, &QPlainTextEdit::textChanged, this, [this, raw] { fieldEdited(*raw); });
+    field->edit->setUndoRedoEnabled(false);
+    field->edit->installEventFilter(this);
     m_fields.push_back(std::move(field));
     return raw;
 }
@@ -289,6 +300,7 @@ QWidget *EditorWindow::buildTilePanel()
     colorCaption->setBuddy(m_color);
     form->addRow(colorCaption, colorBox);
     connect(m_color, &QComboBox::currentTextChanged, this, &EditorWindow::colorEdited);
+    m_color->lineEdit()->installEventFilter(this);
 
     struct Spec
     {
@@ -332,6 +344,7 @@ QWidget *EditorWindow::buildSetPanel()
     m_width->setInsertPolicy(QComboBox::NoInsert);
     m_width->addItems(CommonWidths);
     connect(m_width, &QComboBox::currentTextChanged, this, &EditorWindow::widthEdited);
+    m_width->lineEdit()->installEventFilter(this);
     m_widthInfo = new QLabel(panel);
     m_widthInfo->setObjectName(QStringLiteral("widthInfo"));
     m_widthInfo->setTextFormat(Qt::PlainText);
@@ -573,6 +586,7 @@ bool EditorWindow::maybeSave()
                     QStringLiteral("Save the changes to %1?").arg(name),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("unsavedChanges"));
+    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(QStringLiteral("Your changes are lost if you do not save them."));
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
@@ -591,7 +605,7 @@ bool EditorWindow::openFile(const QString &path)
         return false;
     const QuestionSetDocument::OpenResult result = m_document->open(path);
     if (!result.opened) {
-        QMessageBox::warning(this, QStringLiteral("Cannot open"),
+        tell(this, QMessageBox::Warning, QStringLiteral("Cannot open"),
                              QStringLiteral("%1 cannot be opened: %2.").arg(QDir::toNativeSeparators(path), result.error));
         return false;
     }
@@ -646,7 +660,7 @@ bool EditorWindow::saveTo(const QString &path)
         switch (outcome.status) {
         case QuestionSetDocument::SaveStatus::Saved:
             if (!outcome.formatKept) {
-                QMessageBox::information(this, QStringLiteral("Saved as UTF-8"),
+                tell(this, QMessageBox::Information, QStringLiteral("Saved as UTF-8"),
                                          QStringLiteral("%1 is saved as UTF-8: a text does not fit the encoding the "
                                                         "file came in. The game reads it all the same.")
                                              .arg(QFileInfo(path).fileName()));
@@ -659,6 +673,7 @@ bool EditorWindow::saveTo(const QString &path)
                                 .arg(QFileInfo(path).fileName()),
                             QMessageBox::NoButton, this);
             box.setObjectName(QStringLiteral("changedOnDisk"));
+            box.setTextFormat(Qt::PlainText);
             box.setInformativeText(QStringLiteral("Overwrite it with the set shown here? Its other changes are then "
                                                   "lost."));
             QPushButton *overwriteButton = box.addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
@@ -681,6 +696,7 @@ bool EditorWindow::saveTo(const QString &path)
                             QStringLiteral("These texts cannot be saved as they stand; nothing was written."),
                             QMessageBox::NoButton, this);
             box.setObjectName(QStringLiteral("unwritable"));
+            box.setTextFormat(Qt::PlainText);
             box.setDetailedText(lines.join(u'\n'));
             box.setInformativeText(lines.mid(0, 6).join(u'\n') + (lines.size() > 6 ? QStringLiteral("\n\u2026") : QString()));
             QPushButton *replace = nullptr;
@@ -702,7 +718,7 @@ bool EditorWindow::saveTo(const QString &path)
             continue;
         }
         case QuestionSetDocument::SaveStatus::Failed:
-            QMessageBox::critical(this, QStringLiteral("Not saved"),
+            tell(this, QMessageBox::Critical, QStringLiteral("Not saved"),
                                   QStringLiteral("%1.\n\nThe file on disk is as it was, and your changes are still "
                                                  "here: save them somewhere else with Save As.")
                                       .arg(outcome.error));
@@ -762,13 +778,25 @@ bool EditorWindow::playNow()
         return false;
     const QString game = gameProgram();
     if (game.isEmpty() || !QProcess::startDetached(game, {m_document->path()}, QFileInfo(m_document->path()).path())) {
-        QMessageBox::warning(this, QStringLiteral("Cannot start the game"),
+        tell(this, QMessageBox::Warning, QStringLiteral("Cannot start the game"),
                              QStringLiteral("The game, quizgrid, cannot be started; is it installed?"));
         return false;
     }
     statusBar()->showMessage(QStringLiteral("The game is starting on %1").arg(QFileInfo(m_document->path()).fileName()),
                              5000);
     return true;
+}
+
+bool EditorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Undo and redo are the set's, whichever field has the focus: the
+    // fields' own undo would only add another edit.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void EditorWindow::closeEvent(QCloseEvent *event)

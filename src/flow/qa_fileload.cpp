@@ -18,6 +18,17 @@
 
 namespace {
 
+// The first of these that is a folder. The working directory has no path
+// when it has been deleted or lies deeper than a path can name.
+QString existingFolder(const QStringList &candidates)
+{
+    for (const QString &dir : candidates) {
+        if (!dir.isEmpty() && QFileInfo(dir).isDir())
+            return dir;
+    }
+    return QDir::rootPath();
+}
+
 // Names only, no icons. Finding an icon in the desktop's icon theme means a
 // search through the theme's folders, and another on every repaint of a
 // list when the theme has none; and the default provider learns a file's type
@@ -105,7 +116,7 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     connect(m_text1, &QLineEdit::textEdited, this, &QA_FileLoad::updatePath);
     connect(m_command1, &QPushButton::clicked, this, &QA_FileLoad::Select);
 
-    setDirectory(QDir::currentPath());
+    setDirectory(existingFolder({QDir::currentPath(), QDir::homePath()}));
 }
 
 QA_FileLoad::~QA_FileLoad()

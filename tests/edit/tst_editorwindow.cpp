@@ -272,14 +272,16 @@ void tst_EditorWindow::undoAndRedoShowInTheFields()
     typeInto(question, QStringLiteral(" Really?"));
     QCOMPARE(tile(1, 1)->text(), m_window->document().item(labelSlot(1, 1)));
 
-    QUndoStack *undo = m_window->document().undoStack();
-    undo->undo();
+    // The keys undo the set's edit, even with the focus in a field.
+    QTest::keySequence(question, QKeySequence::Undo);
     QApplication::processEvents();
     QCOMPARE(question->toPlainText(), original);
     QVERIFY(!m_window->isWindowModified());
-    undo->redo();
+    QTest::keySequence(question, QKeySequence::Redo);
     QApplication::processEvents();
     QCOMPARE(question->toPlainText(), original + QStringLiteral(" Really?"));
+
+    QUndoStack *undo = m_window->document().undoStack();
 
     // Undone on another tile, the edit still shows where it was made.
     clickTile(1, 2);

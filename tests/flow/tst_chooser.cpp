@@ -34,6 +34,8 @@ private Q_SLOTS:
     void controlsAreLaidOut_data();
     void controlsAreLaidOut();
     void windowOpensOnTheWorkingDirectory();
+    void workingDirectoryWithoutAPathOpensOnTheHomeFolder_data();
+    void workingDirectoryWithoutAPathOpensOnTheHomeFolder();
     void directoryListShowsTheFolderItOpensOn();
     void fileListShowsVisibleFilesOnly();
     void fileListShowsRegularFilesOnly();
@@ -147,6 +149,50 @@ void tst_Chooser::windowOpensOnTheWorkingDirectory()
     QCOMPARE(m_command1->text(), QStringLiteral("Select"));
     QCOMPARE(m_chooser->directory(), m_dir->path());
     QCOMPARE(m_text1->text(), m_dir->path() + QLatin1Char('/'));
+}
+
+void tst_Chooser::workingDirectoryWithoutAPathOpensOnTheHomeFolder_data()
+{
+    QTest::addColumn<bool>("deleted"); // else too deep
+    QTest::newRow("deleted") << true;
+    QTest::newRow("deeper than a path can name") << false;
+}
+
+// Neither has a path to show; the chooser must not list "/" as a file.
+void tst_Chooser::workingDirectoryWithoutAPathOpensOnTheHomeFolder()
+{
+    QFETCH(bool, deleted);
+
+    const QString home = path(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    writeFile(home, QStringLiteral("at-home.txt"), "x");
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+
+    // Made and left a level at a time, by relative names.
+    const QByteArray level(200, 'd');
+    int depth = 0;
+    if (deleted) {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("gone"))));
+        QVERIFY(QDir::setCurrent(path(QStringLiteral("gone"))));
+        QVERIFY(QDir().rmdir(path(QStringLiteral("gone"))));
+    } else {
+        for (; depth < 30; ++depth)
+            QVERIFY(::mkdir(level.constData(), 0700) == 0 && ::chdir(level.constData()) == 0);
+    }
+    QVERIFY(QDir::currentPath().isEmpty());
+
+    auto chooser = std::make_unique<QA_FileLoad>(*m_state);
+    for (; depth > 0; --depth)
+        QVERIFY(::chdir("..") == 0 && ::rmdir(level.constData()) == 0);
+    qputenv("HOME", previousHome);
+
+    QCOMPARE(chooser->directory(), home);
+    QCOMPARE(chooser->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), home + QLatin1Char('/'));
+    const auto *file1 = chooser->findChild<QListView *>(QStringLiteral("File1"));
+    const auto *model = qobject_cast<const QFileSystemModel *>(file1->model());
+    QTRY_COMPARE(model->rowCount(file1->rootIndex()), 1);
+    QCOMPARE(model->fileName(model->index(0, 0, file1->rootIndex())), QStringLiteral("at-home.txt"));
 }
 
 void tst_Chooser::directoryListShowsTheFolderItOpensOn()
