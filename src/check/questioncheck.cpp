@@ -89,10 +89,6 @@ enum class FileKind { Text, Binary, Utf16LE, Utf16BE };
 
 FileKind fileKind(const QByteArray &head)
 {
-    // A byte-order mark says what the file is, and the reader follows it.
-    if (head.isEmpty() || head.startsWith("\xef\xbb\xbf") || head.startsWith("\xff\xfe")
-        || head.startsWith("\xfe\xff"))
-        return FileKind::Text;
     qsizetype evenZeros = 0;
     qsizetype oddZeros = 0;
     qsizetype controls = 0;
@@ -228,7 +224,10 @@ void Checker::checkWidth()
 
 bool Checker::checkFileKind()
 {
-    if (!m_trace)
+    // A byte-order mark says what the file is, and the reader follows it.
+    using Encoding = ItemReader::Encoding;
+    if (!m_trace || m_trace->format.byteOrderMark
+        || (m_trace->format.encoding != Encoding::Utf8 && m_trace->format.encoding != Encoding::Windows1252))
         return false;
     switch (fileKind(m_trace->head)) {
     case FileKind::Text:

@@ -293,6 +293,9 @@ void tst_QuestionCheck::cleanSetsGiveNoWarnings_data()
     QTest::newRow("empty: a spreadsheet's trailing commas cost nothing") << "file" << itemsFile(exported);
     QTest::newRow("kind: UTF-16 with its mark")
         << "file" << QByteArray("\xff\xfe") + utf16(dataFileText(items), QStringConverter::Utf16LE);
+    // Three zero bytes in four, yet text: its mark says so.
+    QTest::newRow("kind: UTF-32 with its mark")
+        << "file" << QByteArray("\0\0\xfe\xff", 4) + utf16(dataFileText(items), QStringConverter::Utf32BE);
     QTest::newRow("kind: a semicolon in a question")
         << "file" << itemsFile(withItem(items, questionSlot(4, 1), QStringLiteral("Name three: a; b; c; d; e")));
 }
