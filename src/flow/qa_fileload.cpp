@@ -88,9 +88,13 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     for (int column = 1; column < m_dirModel->columnCount(); ++column)
         m_dir1->hideColumn(column);
     m_dir1->setHeaderHidden(true);
+    // Every row is one line of the same font: sized once, not each row at
+    // every paint.
+    m_dir1->setUniformRowHeights(true);
     m_dir1->setSelectionMode(QAbstractItemView::SingleSelection);
 
     m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_file1->setUniformItemSizes(true);
 
     setTabOrder(m_dir1, m_file1);
     setTabOrder(m_file1, m_text1);
