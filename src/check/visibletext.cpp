@@ -4,11 +4,11 @@
 
 namespace {
 
-// Characters that act on a terminal or reorder what it shows.
+// Characters that act on a terminal, reorder what it shows, or show nothing.
 bool mustEscape(char32_t c)
 {
     return c < 0x20 || (c >= 0x7f && c < 0xa0) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069)
-        || c == 0x200e || c == 0x200f || c == 0x061c;
+        || (c >= 0x200b && c <= 0x200f) || c == 0x061c || c == 0x2060 || c == 0xfeff;
 }
 
 QString escaped(char32_t c)

@@ -912,6 +912,8 @@ void tst_QuestionCheck::visibleTexts_data()
     QTest::newRow("visible: C1 control introducer") << "visible" << QByteArray("a\xc2\x9b" "31m") << "a\\x9b31m";
     QTest::newRow("visible: right-to-left override") << "visible" << QByteArray("txt\xe2\x80\xae" "exe")
                                                      << "txt\\u202eexe";
+    QTest::newRow("visible: characters that show nothing")
+        << "visible" << QByteArray("a\xef\xbb\xbf" "b\xe2\x80\x8b" "c") << "a\\ufeffb\\u200bc";
     QTest::newRow("visible: emoji stand") << "visible" << QByteArray("\xf0\x9f\x8e\xb2") << "\U0001F3B2";
     QTest::newRow("quoted: short") << "quoted" << QByteArray("Green") << "\"Green\"";
     QTest::newRow("quoted: line break as <BR>") << "quoted" << QByteArray("a\r\nb") << "\"a<BR>b\"";
