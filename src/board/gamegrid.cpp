@@ -89,12 +89,12 @@ void GameGrid::SetupGrid()
     m_metrics = boardMetrics(items[0], fitArea());
 
     for (int column = 1; column <= ColumnCount; ++column)
-        tile(column, 0)->setText(shownText(items[headingCaptionSlot(column)]));
+        tile(column, 0)->setText(shownText(items[headingCaptionSlot(column)], RecordField::Category));
 
     colorBoard(*m_colors, items);
     for (int row = 1; row <= RowCount; ++row) {
         for (int column = 1; column <= ColumnCount; ++column)
-            tile(column, row)->setText(shownText(items[labelSlot(column, row)]));
+            tile(column, row)->setText(shownText(items[labelSlot(column, row)], RecordField::Label));
     }
 
     layOut();

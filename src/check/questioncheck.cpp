@@ -587,12 +587,12 @@ void Checker::checkShownLengths()
 {
     for (int slot = FirstRecordSlot; slot < m_report.count; ++slot) {
         const RecordField field = fieldOfSlot(slot);
-        if (field == RecordField::Spare || field == RecordField::Color || !isCutShort(m_report.items.at(slot)))
+        if (field == RecordField::Spare || field == RecordField::Color || !isCutShort(m_report.items.at(slot), field))
             continue;
         warn(CheckWarning::Kind::CutShort, intendedSlot(slot), lineOf(slot),
              QStringLiteral("the %1 has %2 characters; the game shows it cut short, the first %3 and then \"%4\"")
                  .arg(slotPlace(slot).field, QString::number(m_report.items.at(slot).size()),
-                      QString::number(LongestShownText), QString(CutShortMark)));
+                      QString::number(longestShown(field)), QString(CutShortMark)));
     }
 }
 
@@ -616,7 +616,7 @@ void Checker::warnCaption(int slot, const QRect &tile, qint16 pointSize, int hea
         return;
     // As the board lays out and draws a tile: its caption as shown, Arial at
     // the metric's size, in the tile's own pixels.
-    const QString caption = shownText(m_report.items.at(slot));
+    const QString caption = shownText(m_report.items.at(slot), fieldOfSlot(slot));
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(pointSize);
     const FittedCaption fitted = fitCaption(caption, font, boardUnitsToPixels(tile).size());

@@ -1,21 +1,31 @@
 #pragma once
 
+#include "data/questionset.h"
+
 #include <QString>
 
-// How much of one item the game shows. A question, answer, label or category
-// past this many characters is more than a screenful at the smallest size the
-// question window shrinks text to, and laying out megabytes would stall the
-// window for minutes: the game shows this much, then the mark.
-inline constexpr qsizetype LongestShownText = 10000;
+// How much of one item the game shows; laying out megabytes would stall the
+// window for minutes. A question or an answer past LongestShownText is more
+// than a screenful at the smallest size the question window shrinks text to;
+// a label or a category past LongestShownCaption is far more than a tile
+// holds at its smallest caption size, or the heading's one line. The game
+// shows that much, then the mark.
+inline constexpr qsizetype LongestShownText = 5000;
+inline constexpr qsizetype LongestShownCaption = 500;
 // Ends a text that was cut short, so that the audience sees it goes on.
 inline constexpr QChar CutShortMark = QChar(0x2026); // "…"
 
-// True when the game shows only the first part of `item`.
-inline bool isCutShort(const QString &item)
+constexpr qsizetype longestShown(RecordField field)
 {
-    return item.size() > LongestShownText;
+    return field == RecordField::Label || field == RecordField::Category ? LongestShownCaption : LongestShownText;
 }
 
-// `item` as the game shows it: whole, or its first LongestShownText
+// True when the game shows only the first part of `item`, an item of `field`.
+inline bool isCutShort(const QString &item, RecordField field = RecordField::Question)
+{
+    return item.size() > longestShown(field);
+}
+
+// `item` as the game shows it: whole, or its first longestShown(field)
 // characters (never half a character or half a line break) and the mark.
-QString shownText(const QString &item);
+QString shownText(const QString &item, RecordField field = RecordField::Question);

@@ -286,7 +286,7 @@ void tst_QuestionCheck::cleanSetsGiveNoWarnings_data()
     wider[0] = QStringLiteral("1280");
     QTest::newRow("length: a wider board makes room") << "file" << itemsFile(wider);
     QTest::newRow("length: an item just short enough")
-        << "file" << itemsFile(withItem(items, labelSlot(2, 1), QString(LongestShownText, u'w')));
+        << "file" << itemsFile(withItem(items, labelSlot(2, 1), QString(LongestShownCaption, u'w')));
     QStringList exported = items;
     for (int slot = FirstRecordSlot + RecordSize - 1; slot < QuestionSet::ItemCount; slot += RecordSize)
         exported[slot] += QLatin1Char(',');
@@ -397,7 +397,7 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
         << "the presenter will have to scroll to the answer";
 
     // The game shows a bounded part of a huge item; a huge colour is not shown.
-    QStringList huge = withItem(items, labelSlot(2, 1), QString(LongestShownText + 1, u'w'));
+    QStringList huge = withItem(items, labelSlot(2, 1), QString(LongestShownCaption + 1, u'w'));
     huge[questionSlot(5, 4)] = QStringLiteral("word ").repeated(LongestShownText);
     huge[colorSlot(6, 1)] = QString(LongestShownText + 1, u'c');
     QTest::newRow("length: items cut short")
@@ -406,7 +406,7 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
                        QStringLiteral("too-long 5.4 question line %1").arg(recordLine(5, 4)),
                        QStringLiteral("cut-short 5.4 question line %1").arg(recordLine(5, 4)),
                        QStringLiteral("unknown-colour 6.1 colour line %1").arg(recordLine(6, 1))}
-        << "the label has 10001 characters; the game shows it cut short, the first 10000 and then \"\u2026\"";
+        << "the label has 501 characters; the game shows it cut short, the first 500 and then \"\u2026\"";
 
     QTest::newRow("empty: an answer at the end of a short set")
         << "file" << itemsFile(withItem(items, answerSlot(7, 4), QString()))

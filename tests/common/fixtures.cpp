@@ -43,3 +43,16 @@ void fillQuestionSet(QuestionSet &set, const QStringList &items)
     for (qsizetype i = 0; i < items.size() && i < QuestionSet::ItemCount; ++i)
         set[int(i)] = items.at(i);
 }
+
+QList<LongTextSet> longTextSets()
+{
+    constexpr qsizetype MiB = 1024 * 1024;
+    const QString words = QStringLiteral("lorem ipsum dolor sit amet ").repeated(15 * MiB / 27);
+    QList<LongTextSet> sets{{QStringLiteral("question: one 1 MiB word"), sampleItems()},
+                            {QStringLiteral("question: 15 MiB of words"), sampleItems()},
+                            {QStringLiteral("label: 15 MiB of words"), sampleItems()}};
+    sets[0].items[questionSlot(3, 2)] = QString(MiB, u'x');
+    sets[1].items[questionSlot(3, 2)] = words;
+    sets[2].items[labelSlot(3, 2)] = words;
+    return sets;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,3 +19,12 @@ QString writeFile(const QString &dir, const QString &name, const QByteArray &con
 
 // The question set these items give, as the reader fills it.
 void fillQuestionSet(QuestionSet &set, const QStringList &items);
+
+// Whole question sets at width 1024, each with one item of tile (3, 2) far
+// longer than the game shows: megabytes that would stall a text layout.
+struct LongTextSet
+{
+    QString name;
+    QStringList items;
+};
+QList<LongTextSet> longTextSets();

@@ -321,11 +321,11 @@ void tst_QAGrid::longTextsAreShownCutShort()
 
     m_items[slot] = text;
     build();
-    const QString category = shownText(m_items[categorySlot(3, 4)]);
-    const QString label = shownText(m_items[labelSlot(3, 4)]);
+    const QString category = shownText(m_items[categorySlot(3, 4)], RecordField::Category);
+    const QString label = shownText(m_items[labelSlot(3, 4)], RecordField::Label);
     const QString question = shownText(m_items[questionSlot(3, 4)]);
     const QString answer = shownText(m_items[answerSlot(3, 4)]);
-    QVERIFY(shownText(text).endsWith(CutShortMark));
+    QVERIFY(shownText(text, fieldOfSlot(slot)).endsWith(CutShortMark));
     QCOMPARE(m_game->board.tile(3, 0)->text(), category);
     QCOMPARE(m_game->board.tile(3, 4)->text(), label);
 
