@@ -1,0 +1,316 @@
+// What the audience sees on the projector, in a real X window: after New
+// Game nothing of the last board or question is left on screen; a width
+// that is not a number fits the screen; and the board stays where it is
+// whatever the window manager is asked to do with it.
+
+#include "board/colornames.h"
+#include "board/metrics.h"
+#include "common/fixtures.h"
+#include "common/screen.h"
+#include "common/xsession.h"
+#include "data/questionset.h"
+#include "ui/colorvalue.h"
+
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRegion>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+class tst_Projector : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void newGameLeavesNothingOfTheLastGame();
+    void widthAutoFitsTheScreen_data();
+    void widthAutoFitsTheScreen();
+    void boardKeepsItsPlace();
+
+private:
+    // A session on a `screen` of this size, with the game started on `file`.
+    void startGame(QSize screen, const QString &file, const QString &workingDirectory = QString());
+    // The board once it has its maximised size and is drawn.
+    QString waitForBoard();
+    QImage settled();
+    // Pixels of `window` on `shot` outside `kept` (in its client area) that
+    // are not `background`, said for a person; nothing when there are none.
+    QString strayPixels(const QImage &shot, const QString &window, const QRegion &kept, const QColor &background);
+    void keep(const QImage &shot, const QString &label);
+    // True once `window` is maximised at `place` again, and stays there.
+    bool backInPlace(const QString &window, const QRect &place);
+
+    std::unique_ptr<XSession> m_x;
+    std::unique_ptr<QTemporaryDir> m_temp;
+    QProcess m_game;
+};
+
+namespace {
+
+QStringList setOfWidth(const QString &width)
+{
+    QStringList items = sampleItems(width);
+    // Long texts, so that a larger question area leaves words where a
+    // smaller one has none.
+    const QString words = QStringLiteral("a question long enough to fill many lines of the question area ").repeated(8);
+    items[questionSlot(2, 1)] = words;
+    items[answerSlot(2, 1)] = words;
+    return items;
+}
+
+QRegion questionControls(const BoardMetrics &metrics)
+{
+    QRegion kept = QRegion(QuestionToggle) + QuestionNext + QuestionHeading;
+    return kept + questionArea(metrics);
+}
+
+QRegion boardControls(const BoardMetrics &metrics)
+{
+    QRegion kept = newGamePlace(metrics);
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row)
+            kept += tilePlace(metrics, {column, row});
+    }
+    return kept;
+}
+
+} // namespace
+
+void tst_Projector::init()
+{
+    m_temp = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_temp->isValid(), qPrintable(m_temp->errorString()));
+}
+
+void tst_Projector::cleanup()
+{
+    if (m_game.state() != QProcess::NotRunning) {
+        m_game.kill();
+        m_game.waitForFinished(5000);
+    }
+    m_x.reset();
+    m_temp.reset();
+}
+
+void tst_Projector::startGame(QSize screen, const QString &file, const QString &workingDirectory)
+{
+    m_x = std::make_unique<XSession>(screen);
+    QString error;
+    QVERIFY2(m_x->start(&error), qPrintable(error));
+    QProcessEnvironment env = m_x->environment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp->filePath(QStringLiteral("cache")));
+    m_game.setProcessEnvironment(env);
+    m_game.setWorkingDirectory(workingDirectory.isEmpty() ? m_temp->path() : workingDirectory);
+    m_game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_game.start(QStringLiteral(QUIZGRID_BINARY), {file});
+    QVERIFY2(m_game.waitForStarted(5000), qPrintable(m_game.errorString()));
+}
+
+QString tst_Projector::waitForBoard()
+{
+    const QString board = m_x->waitForWindow(QStringLiteral("Game Grid"));
+    if (board.isEmpty())
+        return board;
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && !m_x->isMaximised(board))
+        QThread::msleep(50);
+    return board;
+}
+
+QImage tst_Projector::settled()
+{
+    return m_x->grabSettled();
+}
+
+QString tst_Projector::strayPixels(const QImage &shot, const QString &window, const QRegion &kept,
+                                   const QColor &background)
+{
+    const QRect client = m_x->geometry(window);
+    const QRect visible = client.intersected(shot.rect());
+    int stray = 0;
+    QPoint first;
+    for (int y = visible.top(); y <= visible.bottom(); ++y) {
+        for (int x = visible.left(); x <= visible.right(); ++x) {
+            const QPoint inClient(x - client.left(), y - client.top());
+            if (kept.contains(inClient) || shot.pixelColor(x, y) == background)
+                continue;
+            if (stray++ == 0)
+                first = inClient;
+        }
+    }
+    if (stray == 0)
+        return {};
+    return QStringLiteral("%1 pixels are not the background, the first at %2, %3 (%4 there)")
+        .arg(stray)
+        .arg(first.x())
+        .arg(first.y())
+        .arg(shot.pixelColor(first + client.topLeft()).name());
+}
+
+void tst_Projector::keep(const QImage &shot, const QString &label)
+{
+    if (!QTest::currentTestFailed())
+        return;
+    QDir().mkpath(QStringLiteral(QUIZGRID_E2E_OUTPUT));
+    shot.save(QStringLiteral(QUIZGRID_E2E_OUTPUT "/%1-%2.png").arg(QLatin1String(QTest::currentTestFunction()), label));
+}
+
+void tst_Projector::newGameLeavesNothingOfTheLastGame()
+{
+    // The second set is listed first, where the chooser's first click lands.
+    const QString large = writeFile(m_temp->path(), QStringLiteral("b-large.txt"),
+                                    dataFileText(setOfWidth(QStringLiteral("1024"))).toUtf8());
+    const QString small = writeFile(m_temp->path(), QStringLiteral("a-small.txt"),
+                                    dataFileText(setOfWidth(QStringLiteral("800"))).toUtf8());
+    Q_UNUSED(small);
+    const BoardMetrics first = *boardMetrics(1024);
+    const BoardMetrics second = *boardMetrics(800);
+    startGame(QSize(1024, 768), large);
+
+    // The first game: a question and its answer, back to the board.
+    QString board = waitForBoard();
+    QVERIFY(!board.isEmpty());
+    settled();
+    m_x->click(board, tilePlace(first, {2, 1}).center());
+    QString question = m_x->waitForWindow(QStringLiteral("QA Grid"));
+    QVERIFY(!question.isEmpty());
+    settled();
+    m_x->click(question, QuestionToggle.center());
+    settled();
+    m_x->click(question, QuestionNext.center());
+    board = waitForBoard();
+    settled();
+
+    // New Game, and the smaller set.
+    m_x->click(board, newGamePlace(first).center());
+    const QString chooser = m_x->waitForWindow(QStringLiteral("Select Data File"));
+    QVERIFY(!chooser.isEmpty());
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && m_x->visibleWindows(QStringLiteral("^Game Grid$")).isEmpty()) {
+        m_x->click(chooser, ChooserFirstFile);
+        settled();
+        m_x->click(chooser, ChooserSelect.center());
+        QThread::msleep(300);
+    }
+    board = waitForBoard();
+    QVERIFY2(!board.isEmpty(), "the second set was not accepted");
+    QImage shot = settled();
+    QString stray = strayPixels(shot, board, boardControls(second), colorFromValue(DesktopColor));
+    keep(shot, QStringLiteral("board"));
+    QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("board: ") + stray));
+
+    m_x->click(board, tilePlace(second, {3, 2}).center());
+    question = m_x->waitForWindow(QStringLiteral("QA Grid"));
+    QVERIFY(!question.isEmpty());
+    shot = settled();
+    stray = strayPixels(shot, question, questionControls(second), QColor(0, 0, 128));
+    keep(shot, QStringLiteral("question"));
+    QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("question: ") + stray));
+}
+
+void tst_Projector::widthAutoFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    QTest::newRow("3840 x 2160") << QSize(3840, 2160);
+}
+
+void tst_Projector::widthAutoFitsTheScreen()
+{
+    QFETCH(QSize, screen);
+
+    const QString file = writeFile(m_temp->path(), QStringLiteral("auto.txt"),
+                                   dataFileText(setOfWidth(QStringLiteral("auto"))).toUtf8());
+    startGame(screen, file);
+    const QString board = waitForBoard();
+    QVERIFY(!board.isEmpty());
+    QImage shot = settled();
+    const QRect client = m_x->geometry(board);
+
+    // The board as the game lays it out for its window: every tile where
+    // the metrics put it, and the far corner inside the window, low in it.
+    const BoardMetrics metrics = boardMetrics(QStringLiteral("auto"), client.size());
+    QVERIFY(metrics.W > 1024);
+    const QString mismatch =
+        boardMismatch(shot, metrics, client.topLeft(), [](BoardTile) { return nameColor(QStringLiteral("Green")); });
+    keep(shot, QStringLiteral("board"));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    const QRect farTile = tilePlace(metrics, {7, 4});
+    QVERIFY2(QRect(QPoint(), client.size()).contains(farTile),
+             qPrintable(QStringLiteral("tile 7, 4 at %1, %2 to %3, %4 in a window of %5 x %6")
+                            .arg(farTile.left())
+                            .arg(farTile.top())
+                            .arg(farTile.right())
+                            .arg(farTile.bottom())
+                            .arg(client.width())
+                            .arg(client.height())));
+    QVERIFY2(farTile.bottom() > client.height() * 3 / 4, "the board fills most of the window's height");
+    const QString stray = strayPixels(shot, board, boardControls(metrics), colorFromValue(DesktopColor));
+    QVERIFY2(stray.isEmpty(), qPrintable(stray));
+
+    // The question window, over the same area, holds the whole question area.
+    m_x->click(board, tilePlace(metrics, {2, 1}).center());
+    const QString question = m_x->waitForWindow(QStringLiteral("QA Grid"));
+    QVERIFY(!question.isEmpty());
+    shot = settled();
+    keep(shot, QStringLiteral("question"));
+    const QRect window = m_x->geometry(question);
+    QVERIFY2(QRect(QPoint(), window.size()).contains(questionArea(metrics)),
+             qPrintable(QStringLiteral("area bottom %1 in a window %2 high")
+                            .arg(questionArea(metrics).bottom())
+                            .arg(window.height())));
+    // The question is drawn, down into the area's lower half.
+    const QRect area = questionArea(metrics).translated(window.topLeft());
+    const QRect lowerHalf(area.left(), area.center().y(), area.width(), area.height() / 2);
+    QVERIFY(countPixels(shot, lowerHalf, Qt::white) > 0);
+}
+
+void tst_Projector::boardKeepsItsPlace()
+{
+    const QString file =
+        writeFile(m_temp->path(), QStringLiteral("game.txt"), dataFileText(sampleItems()).toUtf8());
+    startGame(QSize(1024, 768), file);
+    const QString board = waitForBoard();
+    QVERIFY(!board.isEmpty());
+    settled();
+    const QRect place = m_x->geometry(board);
+
+    // A double click on the title bar restores a maximised window; then a
+    // move, as the window manager's menu or a tool asks for it.
+    const QPoint title(place.center().x(), place.top() / 2);
+    m_x->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(title.x()),
+                                         QString::number(title.y()), QStringLiteral("click"),
+                                         QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                                         QStringLiteral("80"), QStringLiteral("1")});
+    QVERIFY2(backInPlace(board, place), "after a double click on the title bar");
+
+    m_x->run(QStringLiteral("xdotool"),
+             {QStringLiteral("windowmove"), board, QStringLiteral("200"), QStringLiteral("150")});
+    QVERIFY2(backInPlace(board, place), "after a move");
+}
+
+bool tst_Projector::backInPlace(const QString &window, const QRect &place)
+{
+    const auto inPlace = [&] { return m_x->isMaximised(window) && m_x->geometry(window) == place; };
+    // Through the window manager and back: a moment out of place is allowed.
+    QThread::msleep(300);
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && !inPlace())
+        QThread::msleep(50);
+    if (!inPlace())
+        return false;
+    // And it stays there.
+    settled();
+    return inPlace();
+}
+
+QTEST_MAIN(tst_Projector)
+#include "tst_projector.moc"
