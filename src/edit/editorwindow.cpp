@@ -29,11 +29,13 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSet>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -156,6 +158,30 @@ EditorWindow::EditorWindow(QWidget *parent)
     setCentralWidget(splitter);
 
     buildMenus();
+    connectSignals();
+
+    showSelectedTile();
+    refresh();
+    updateTitle();
+    resize(1200, 760);
+    // The arrow keys move on the board from the start.
+    m_board->setFocus();
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::connectSignals()
+{
+    for (const auto &field : m_fields) {
+        Field *raw = field.get();
+        connect(field->edit, &QPlainTextEdit::textChanged, this, [this, raw] { fieldEdited(*raw); });
+        field->edit->installEventFilter(this);
+    }
+    connect(m_color, &QComboBox::currentTextChanged, this, &EditorWindow::colorEdited);
+    connect(m_width, &QComboBox::currentTextChanged, this, &EditorWindow::widthEdited);
+    for (QComboBox *combo : {m_color, m_width})
+        combo->lineEdit()->installEventFilter(this);
+    connect(m_previewButton, &QPushButton::clicked, this, &EditorWindow::previewSelectedTile);
 
     connect(m_board, &BoardView::tileSelected, this, [this] {
         m_document->endTyping();
@@ -172,16 +198,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     connect(m_noteList, &QListWidget::itemActivated, this, [this] { showNote(m_noteList->currentRow()); });
     connect(m_noteList, &QListWidget::itemClicked, this, [this] { showNote(m_noteList->currentRow()); });
     connect(m_preview.get(), &QAGrid::backToBoardRequested, this, [this] { activateWindow(); });
-
-    showSelectedTile();
-    refresh();
-    updateTitle();
-    resize(1200, 760);
-    // The arrow keys move on the board from the start.
-    m_board->setFocus();
 }
-
-EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::buildMenus()
 {
@@ -240,9 +257,7 @@ EditorWindow::Field *EditorWindow::addField(QWidget *panel, const QString &name,
     field->caption->setBuddy(field->edit);
     field->notes = makeNoteLabel(panel);
     Field *raw = field.get();
-    connect(field->edit, &QPlainTextEdit::textChanged, this, [this, raw] { fieldEdited(*raw); });
     field->edit->setUndoRedoEnabled(false);
-    field->edit->installEventFilter(this);
     m_fields.push_back(std::move(field));
     return raw;
 }
@@ -299,8 +314,7 @@ QWidget *EditorWindow::buildTilePanel()
     auto *colorCaption = new QLabel(QStringLiteral("C&olour"), panel);
     colorCaption->setBuddy(m_color);
     form->addRow(colorCaption, colorBox);
-    connect(m_color, &QComboBox::currentTextChanged, this, &EditorWindow::colorEdited);
-    m_color->lineEdit()->installEventFilter(this);
+
 
     struct Spec
     {
@@ -324,7 +338,6 @@ QWidget *EditorWindow::buildTilePanel()
     layout->addWidget(hint);
     m_previewButton = new QPushButton(QStringLiteral("Preview this question as the audience sees it"), panel);
     m_previewButton->setObjectName(QStringLiteral("preview"));
-    connect(m_previewButton, &QPushButton::clicked, this, &EditorWindow::previewSelectedTile);
     layout->addWidget(m_previewButton);
     layout->addStretch(1);
     return panel;
@@ -343,8 +356,7 @@ QWidget *EditorWindow::buildSetPanel()
     m_width->setEditable(true);
     m_width->setInsertPolicy(QComboBox::NoInsert);
     m_width->addItems(CommonWidths);
-    connect(m_width, &QComboBox::currentTextChanged, this, &EditorWindow::widthEdited);
-    m_width->lineEdit()->installEventFilter(this);
+
     m_widthInfo = new QLabel(panel);
     m_widthInfo->setObjectName(QStringLiteral("widthInfo"));
     m_widthInfo->setTextFormat(Qt::PlainText);
@@ -758,7 +770,8 @@ void EditorWindow::previewSelectedTile()
     m_preview->layOut(metrics);
     // At the set's own size, so that line breaks and fitting show as the audience sees them.
     m_preview->setWindowState(Qt::WindowNoState);
-    m_preview->resize(questionWindowSize(metrics));
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(), questionWindowSize(metrics));
+    m_preview->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, questionWindowSize(metrics), area));
     m_preview->showQuestion(openRecord(*m_previewState, tile.x(), tile.y()));
     if (!wasShown)
         m_preview->raise();

@@ -57,6 +57,7 @@ private:
     struct Field;
 
     void buildMenus();
+    void connectSignals();
     QWidget *buildTilePanel();
     QWidget *buildSetPanel();
     Field *addField(QWidget *panel, const QString &name, const QString &label, int lines);

@@ -22,31 +22,37 @@ public:
     SetItemCommand(QuestionSetDocument &document, int slot, const QString &text)
         : m_document(document)
         , m_slot(slot)
+        , m_typing(document.m_typing)
         , m_old(document.item(slot))
         , m_new(text)
     {
     }
 
-    void undo() override { m_document.putItem(m_slot, m_old); }
+    void undo() override
+    {
+        // Typing after an undo is a step of its own.
+        m_document.endTyping();
+        m_document.putItem(m_slot, m_old);
+    }
     void redo() override { m_document.putItem(m_slot, m_new); }
     int id() const override { return TypingId; }
+    // Keys typed into one field, with no endTyping() between, are one step.
     bool mergeWith(const QUndoCommand *other) override
     {
         const auto *next = static_cast<const SetItemCommand *>(other);
-        if (!m_open || next->m_slot != m_slot)
+        if (next->m_slot != m_slot || next->m_typing != m_typing)
             return false;
         m_new = next->m_new;
         setObsolete(m_new == m_old);
         return true;
     }
-    void close() { m_open = false; }
 
 private:
     QuestionSetDocument &m_document;
     int m_slot;
+    int m_typing;
     QString m_old;
     QString m_new;
-    bool m_open = true;
 };
 
 QString itemFromField(const QString &fieldText)
@@ -119,9 +125,7 @@ void QuestionSetDocument::setItem(int slot, const QString &text)
 
 void QuestionSetDocument::endTyping()
 {
-    const int top = m_undo->index() - 1;
-    if (top >= 0 && m_undo->command(top)->id() == TypingId)
-        static_cast<SetItemCommand *>(const_cast<QUndoCommand *>(m_undo->command(top)))->close();
+    ++m_typing;
 }
 
 void QuestionSetDocument::applyReplacements(const QList<UnwritableItem> &unwritable)

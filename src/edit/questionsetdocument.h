@@ -91,4 +91,5 @@ private:
     TextFormat m_format = NewFileFormat;
     FileStamp m_stamp;
     QUndoStack *m_undo;
+    int m_typing = 0; // counts endTyping(): edits in one count may merge
 };

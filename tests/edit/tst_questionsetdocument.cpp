@@ -182,9 +182,14 @@ void tst_QuestionSetDocument::typingIsOneUndoStep()
     undo->redo();
     QCOMPARE(m_document->item(slot), QStringLiteral("Why not?"));
 
-    // Typing in another field is another step.
+    // Typing in another field is another step, and so is typing after an undo.
     m_document->setItem(answerSlot(2, 3), QStringLiteral("Because"));
     QCOMPARE(undo->count(), 3);
+    undo->undo();
+    m_document->setItem(slot, QStringLiteral("Why so?"));
+    QCOMPARE(undo->count(), 3);
+    undo->undo();
+    QCOMPARE(m_document->item(slot), QStringLiteral("Why not?"));
 }
 
 void tst_QuestionSetDocument::savesWhatItShows()
