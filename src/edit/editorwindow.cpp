@@ -75,9 +75,10 @@ QLabel *makeNoteLabel(QWidget *parent)
 }
 
 // File names are shown as typed, never read as markup.
-void tell(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
+void tell(QWidget *parent, QMessageBox::Icon icon, const char *name, const QString &title, const QString &text)
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setObjectName(QLatin1String(name));
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -617,7 +618,7 @@ bool EditorWindow::openFile(const QString &path)
         return false;
     const QuestionSetDocument::OpenResult result = m_document->open(path);
     if (!result.opened) {
-        tell(this, QMessageBox::Warning, QStringLiteral("Cannot open"),
+        tell(this, QMessageBox::Warning, "cannotOpen", QStringLiteral("Cannot open"),
                              QStringLiteral("%1 cannot be opened: %2.").arg(QDir::toNativeSeparators(path), result.error));
         return false;
     }
@@ -672,7 +673,7 @@ bool EditorWindow::saveTo(const QString &path)
         switch (outcome.status) {
         case QuestionSetDocument::SaveStatus::Saved:
             if (!outcome.formatKept) {
-                tell(this, QMessageBox::Information, QStringLiteral("Saved as UTF-8"),
+                tell(this, QMessageBox::Information, "savedAsUtf8", QStringLiteral("Saved as UTF-8"),
                                          QStringLiteral("%1 is saved as UTF-8: a text does not fit the encoding the "
                                                         "file came in. The game reads it all the same.")
                                              .arg(QFileInfo(path).fileName()));
@@ -730,7 +731,7 @@ bool EditorWindow::saveTo(const QString &path)
             continue;
         }
         case QuestionSetDocument::SaveStatus::Failed:
-            tell(this, QMessageBox::Critical, QStringLiteral("Not saved"),
+            tell(this, QMessageBox::Critical, "notSaved", QStringLiteral("Not saved"),
                                   QStringLiteral("%1.\n\nThe file on disk is as it was, and your changes are still "
                                                  "here: save them somewhere else with Save As.")
                                       .arg(outcome.error));
@@ -791,7 +792,7 @@ bool EditorWindow::playNow()
         return false;
     const QString game = gameProgram();
     if (game.isEmpty() || !QProcess::startDetached(game, {m_document->path()}, QFileInfo(m_document->path()).path())) {
-        tell(this, QMessageBox::Warning, QStringLiteral("Cannot start the game"),
+        tell(this, QMessageBox::Warning, "cannotPlay", QStringLiteral("Cannot start the game"),
                              QStringLiteral("The game, quizgrid, cannot be started; is it installed?"));
         return false;
     }

@@ -14,6 +14,14 @@
 
 Q_DECLARE_METATYPE(XSession::WindowManager)
 
+namespace {
+// QTest::toString hands back a buffer the caller must free; a QString does not.
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+} // namespace
+
 class tst_ScreenFill : public QObject
 {
     Q_OBJECT
@@ -87,7 +95,7 @@ void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager()
     QVERIFY2(!board.isEmpty(), "no board");
     QRect shown;
     if (manager == XSession::WindowManager::None) {
-        QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(QTest::toString(shown)));
+        QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(describe(shown)));
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(x.isMaximised(board), 10000);
         x.stopWindowManager();
@@ -95,9 +103,9 @@ void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager()
 
     // Tile (2, 1) of the width-1024 board, then Next Question.
     x.click(board, QPoint(214, 239));
-    QVERIFY2(fillsTheScreen(x, QStringLiteral("QA Grid"), &shown), qPrintable(QTest::toString(shown)));
+    QVERIFY2(fillsTheScreen(x, QStringLiteral("QA Grid"), &shown), qPrintable(describe(shown)));
     x.click(x.waitForWindow(QStringLiteral("QA Grid")), QuestionNext.center());
-    QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(QTest::toString(shown)));
+    QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(describe(shown)));
     QVERIFY(x.waitUntilGone(QStringLiteral("QA Grid")));
     QCOMPARE(m_game.state(), QProcess::Running);
 }

@@ -1,6 +1,7 @@
 #include "board/colornames.h"
 #include "board/metrics.h"
 #include "common/fixtures.h"
+#include "common/unprivileged.h"
 #include "data/select.h"
 #include "edit/boardview.h"
 #include "edit/editorwindow.h"
@@ -94,6 +95,8 @@ private Q_SLOTS:
     void changedOnDiskQuestion_data();
     void changedOnDiskQuestion();
     void unwritableTextsAreReplacedOnRequest();
+    void saveSaysWhatItCouldNotDo_data();
+    void saveSaysWhatItCouldNotDo();
     void previewShowsTheQuestionAsTheGameDoes();
 
 private:
@@ -422,6 +425,55 @@ void tst_EditorWindow::unwritableTextsAreReplacedOnRequest()
     QVERIFY(readQuestionSet(m_path, onDisk).accepted());
     QCOMPARE(onDisk[answerSlot(7, 1)], QStringLiteral("\u201cYes\u201d, of course"));
     QCOMPARE(field("answer")->toPlainText(), QStringLiteral("\u201cYes\u201d, of course"));
+}
+
+void tst_EditorWindow::saveSaysWhatItCouldNotDo_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a character outside Windows-1252") << false << "savedAsUtf8";
+    QTest::newRow("a read-only folder") << true << "notSaved";
+}
+
+void tst_EditorWindow::saveSaysWhatItCouldNotDo()
+{
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(QString, message);
+
+    // The sample in Windows-1252, with one accented text.
+    const QByteArray windows1252 = contentOf(m_path).replace("Avocado", "Avocat \xe9");
+    writeFile(m_dir->path(), QStringLiteral("set.txt"), windows1252);
+    QVERIFY(m_window->openFile(m_path));
+    clickTile(2, 3);
+    field("label")->selectAll();
+    // As an input method gives it: keys cannot type it.
+    field("label")->insertPlainText(QStringLiteral("\u65e5"));
+    QApplication::processEvents();
+
+    const MessageBoxAnswer notice(message, QStringLiteral("OK"));
+    bool saved = false;
+    if (readOnlyFolder) {
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                         | QFile::ExeOther));
+        const Unprivileged nobody;
+        saved = m_window->save();
+    } else {
+        saved = m_window->save();
+    }
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(notice.answered());
+    QCOMPARE(saved, !readOnlyFolder);
+    QCOMPARE(m_window->isWindowModified(), readOnlyFolder);
+    if (readOnlyFolder) {
+        QCOMPARE(contentOf(m_path), windows1252);
+        return;
+    }
+    QuestionSet onDisk;
+    ReadTrace trace;
+    QVERIFY(readQuestionSet(m_path, onDisk, &trace).accepted());
+    QCOMPARE(trace.format.encoding, ItemReader::Encoding::Utf8);
+    QCOMPARE(onDisk[labelSlot(2, 3)], QStringLiteral("\u65e5"));
+    QCOMPARE(onDisk[answerSlot(4, 2)], QStringLiteral("Avocat \u00e9"));
 }
 
 void tst_EditorWindow::previewShowsTheQuestionAsTheGameDoes()

@@ -255,6 +255,10 @@ void roundTrip(const QByteArray &bytes)
     const int encoding = (style >> 4) & 3;
     const QString text = writeItems(items, style);
     const QByteArray file = encode(text, encoding);
+    // A UTF-16LE text that starts with U+0000 begins FF FE 00 00, the UTF-32LE
+    // mark, and is rightly read as UTF-32: no other reading is possible.
+    if (file.startsWith(QByteArray("\xff\xfe\x00\x00", 4)))
+        return;
 
     QStringList expected;
     for (const QString &item : std::as_const(items)) {
