@@ -96,6 +96,9 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
     m_file1->setUniformItemSizes(true);
 
+    m_dir1->installEventFilter(this);
+    m_file1->installEventFilter(this);
+
     setTabOrder(m_dir1, m_file1);
     setTabOrder(m_file1, m_text1);
     setTabOrder(m_text1, m_command1);
@@ -251,6 +254,18 @@ void QA_FileLoad::Select()
         return;
     m_state.FileLoaded = true;
     Q_EMIT accepted();
+}
+
+bool QA_FileLoad::eventFilter(QObject *watched, QEvent *event)
+{
+    // A list draws itself whole again when its window is activated or
+    // deactivated, as every showing of the chooser does; with the active and
+    // inactive colours alike, that drawing changes nothing.
+    const bool activation = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
+    if (activation && (watched == m_dir1 || watched == m_file1)
+        && static_cast<QWidget *>(watched)->palette().isEqual(QPalette::Active, QPalette::Inactive))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void QA_FileLoad::closeEvent(QCloseEvent *event)
