@@ -9,13 +9,10 @@
 
 class BoardView;
 class QAGrid;
-class QAction;
 class QComboBox;
 class QLabel;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
 class QTabWidget;
 class QuestionSetDocument;
 struct GameState;

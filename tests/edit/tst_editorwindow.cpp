@@ -320,6 +320,16 @@ void tst_EditorWindow::titleShowsUnsavedChanges()
     QVERIFY(m_window->save());
     QVERIFY(!m_window->isWindowModified());
 
+    // Saved as another file, the window is that file's from then on.
+    typeInto(field("spare"), QStringLiteral("?"));
+    const QByteArray before = contentOf(m_path);
+    const QString copy = m_dir->filePath(QStringLiteral("copy.txt"));
+    QVERIFY(m_window->saveAs(copy));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("copy.txt[*] \u2014 Quiz Grid Editor"));
+    QVERIFY(!m_window->isWindowModified());
+    QCOMPARE(contentOf(m_path), before);
+    QCOMPARE(m_window->document().path(), copy);
+
     QVERIFY(m_window->newFile());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Untitled[*] \u2014 Quiz Grid Editor"));
 }
