@@ -126,6 +126,11 @@ void GameGrid::layOut()
 void GameGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitToWindow();
+}
+
+void GameGrid::fitToWindow()
+{
     // Laying out the question window empties it: only while the board shows.
     if (!m_fitsWindow || !isVisible() || m_question.isVisible())
         return;

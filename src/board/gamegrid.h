@@ -68,6 +68,8 @@ private:
     // Places the tiles, their fonts, the New Game button and the question
     // window's layout from the metrics.
     void layOut();
+    // A width that is not a number: the board follows its window's size.
+    void fitToWindow();
     // The user cannot move the board: it goes back to its place, maximised
     // (or full screen) on its screen, whatever the window manager did.
     void keepInPlace();

@@ -261,6 +261,19 @@ void tst_GameGrid::unusableWidthFitsTheScreen()
     QVERIFY(farTile.right() < window.width() && farTile.bottom() < window.height());
     QVERIFY(questionWindowSize(metrics).height() <= window.height());
 
+    // It follows the window: full screen gives it the frame's room too,
+    // also when asked for in the question window.
+    const qint16 maximised = metrics.W;
+    pressKey(Qt::Key_F11);
+    QTRY_COMPARE(m_game->board.size(), m_game->board.screen()->geometry().size());
+    QTRY_COMPARE(m_game->board.metrics().W, largestFittingWidth(m_game->board.size()));
+    QVERIFY(m_game->board.metrics().W > maximised);
+    QTest::mouseClick(tile(2, 1), Qt::LeftButton);
+    QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
+    m_game->question.nextQuestion();
+    QTRY_COMPARE(m_game->board.size(), window);
+    QTRY_COMPARE(m_game->board.metrics().W, maximised);
+
     // A usable width keeps its layout, whatever the window.
     build(sampleItems(QStringLiteral("1024")));
     QCOMPARE(int(m_game->board.metrics().W), 1024);
