@@ -40,9 +40,9 @@ void startupMessage(QtMsgType type, const QMessageLogContext &, const QString &t
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+        arguments.append(QByteArray(argv[i]));
     const CommandLine line = parseCommandLine(arguments);
     const QString program = QFileInfo(QFile::decodeName(argv[0])).fileName();
     switch (line.action) {
