@@ -463,7 +463,7 @@ void tst_Game::closingTheBoardEndsTheProgram()
 {
     QVERIFY(!m_board.isEmpty());
     // As a presenter closes a window: through the window manager.
-    m_x.activate(m_board);
+    QVERIFY2(m_x.activate(m_board), "the board did not get the focus");
     QElapsedTimer closing;
     closing.start();
     m_x.key(QStringLiteral("alt+F4"));
