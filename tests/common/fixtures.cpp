@@ -47,12 +47,14 @@ void fillQuestionSet(QuestionSet &set, const QStringList &items)
 QList<LongTextSet> longTextSets()
 {
     constexpr qsizetype MiB = 1024 * 1024;
-    const QString words = QStringLiteral("lorem ipsum dolor sit amet ").repeated(15 * MiB / 27);
-    QList<LongTextSet> sets{{QStringLiteral("question: one 1 MiB word"), sampleItems()},
-                            {QStringLiteral("question: 15 MiB of words"), sampleItems()},
-                            {QStringLiteral("label: 15 MiB of words"), sampleItems()}};
-    sets[0].items[questionSlot(3, 2)] = QString(MiB, u'x');
-    sets[1].items[questionSlot(3, 2)] = words;
-    sets[2].items[labelSlot(3, 2)] = words;
+    // Ends in a letter: the reader trims the spaces around an item.
+    QString words = QStringLiteral("lorem ipsum dolor sit amet ").repeated(15 * MiB / 27);
+    words.chop(1);
+    QList<LongTextSet> sets{{QStringLiteral("question: one 1 MiB word"), questionSlot(3, 2), sampleItems()},
+                            {QStringLiteral("question: 15 MiB of words"), questionSlot(3, 2), sampleItems()},
+                            {QStringLiteral("label: 15 MiB of words"), labelSlot(3, 2), sampleItems()}};
+    sets[0].items[sets[0].slot] = QString(MiB, u'x');
+    sets[1].items[sets[1].slot] = words;
+    sets[2].items[sets[2].slot] = words;
     return sets;
 }

@@ -25,6 +25,7 @@ void fillQuestionSet(QuestionSet &set, const QStringList &items);
 struct LongTextSet
 {
     QString name;
+    int slot = 0; // of the huge item
     QStringList items;
 };
 QList<LongTextSet> longTextSets();
