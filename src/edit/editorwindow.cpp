@@ -682,7 +682,7 @@ bool EditorWindow::saveTo(const QString &path)
             return true;
         case QuestionSetDocument::SaveStatus::ChangedOnDisk: {
             QMessageBox box(QMessageBox::Warning, QStringLiteral("Changed on disk"),
-                            QStringLiteral("%1 has been changed by another program since it was opened here.")
+                            QStringLiteral("%1 has been changed or removed by another program since it was opened here.")
                                 .arg(QFileInfo(path).fileName()),
                             QMessageBox::NoButton, this);
             box.setObjectName(QStringLiteral("changedOnDisk"));
