@@ -48,6 +48,9 @@ const QStringList CommonWidths{QStringLiteral("auto"), QStringLiteral("800"),  Q
                                QStringLiteral("1152"), QStringLiteral("1280"), QStringLiteral("1440"),
                                QStringLiteral("1920")};
 
+// Room a window manager's title bar and borders take, at most, around the window.
+constexpr int FrameAllowance = 40;
+
 QString sizeText(QSize size)
 {
     return QStringLiteral("%1 \u00d7 %2").arg(size.width()).arg(size.height());
@@ -164,7 +167,13 @@ EditorWindow::EditorWindow(QWidget *parent)
     showSelectedTile();
     refresh();
     updateTitle();
-    resize(1200, 760);
+    // A window larger than its screen would put the side panel and the
+    // status bar out of reach: on a small screen the editor opens maximised.
+    const QSize preferred(1200, 760);
+    resize(preferred);
+    const QRect area = screen()->availableGeometry();
+    if (preferred.width() > area.width() || preferred.height() + FrameAllowance > area.height())
+        setWindowState(windowState() | Qt::WindowMaximized);
     // The arrow keys move on the board from the start.
     m_board->setFocus();
 }
@@ -316,20 +325,19 @@ QWidget *EditorWindow::buildTilePanel()
     colorCaption->setBuddy(m_color);
     form->addRow(colorCaption, colorBox);
 
-
-    struct Spec
+    struct TextRow
     {
         const char *name;
         const char *label;
         int lines;
         RecordField field;
     };
-    for (const Spec &spec : {Spec{"label", "&Label", 2, RecordField::Label},
-                             Spec{"question", "&Question", 6, RecordField::Question},
-                             Spec{"answer", "&Answer", 3, RecordField::Answer},
-                             Spec{"spare", "&Spare", 1, RecordField::Spare}}) {
-        Field *field = addField(panel, QLatin1String(spec.name), QLatin1String(spec.label), spec.lines);
-        field->recordField = spec.field;
+    for (const TextRow &row : {TextRow{"label", "&Label", 2, RecordField::Label},
+                               TextRow{"question", "&Question", 6, RecordField::Question},
+                               TextRow{"answer", "&Answer", 3, RecordField::Answer},
+                               TextRow{"spare", "&Spare", 1, RecordField::Spare}}) {
+        Field *field = addField(panel, QLatin1String(row.name), QLatin1String(row.label), row.lines);
+        field->recordField = row.field;
         addRow(field);
     }
     layout->addLayout(form);
