@@ -619,7 +619,7 @@ bool EditorWindow::openFile(const QString &path)
     const QuestionSetDocument::OpenResult result = m_document->open(path);
     if (!result.opened) {
         tell(this, QMessageBox::Warning, "cannotOpen", QStringLiteral("Cannot open"),
-                             QStringLiteral("%1 cannot be opened: %2.").arg(QDir::toNativeSeparators(path), result.error));
+             QStringLiteral("%1 cannot be opened: %2.").arg(QDir::toNativeSeparators(path), result.error));
         return false;
     }
     QStringList banner;
@@ -682,7 +682,8 @@ bool EditorWindow::saveTo(const QString &path)
             return true;
         case QuestionSetDocument::SaveStatus::ChangedOnDisk: {
             QMessageBox box(QMessageBox::Warning, QStringLiteral("Changed on disk"),
-                            QStringLiteral("%1 has been changed or removed by another program since it was opened here.")
+                            QStringLiteral("%1 has been changed or removed by another program since it was "
+                                           "opened here.")
                                 .arg(QFileInfo(path).fileName()),
                             QMessageBox::NoButton, this);
             box.setObjectName(QStringLiteral("changedOnDisk"));
@@ -711,7 +712,8 @@ bool EditorWindow::saveTo(const QString &path)
             box.setObjectName(QStringLiteral("unwritable"));
             box.setTextFormat(Qt::PlainText);
             box.setDetailedText(lines.join(u'\n'));
-            box.setInformativeText(lines.mid(0, 6).join(u'\n') + (lines.size() > 6 ? QStringLiteral("\n\u2026") : QString()));
+            const QString more = lines.size() > 6 ? QStringLiteral("\n\u2026") : QString();
+            box.setInformativeText(lines.mid(0, 6).join(u'\n') + more);
             QPushButton *replace = nullptr;
             if (allReplaceable)
                 replace = box.addButton(QStringLiteral("Replace and Save"), QMessageBox::AcceptRole);

@@ -500,7 +500,8 @@ void tst_EditorWindow::previewShowsTheQuestionAsTheGameDoes()
     QCOMPARE(preview.size(), questionWindowSize(*boardMetrics(800)));
     QCOMPARE(preview.questionArea(), questionArea(*boardMetrics(800)));
     auto *heading = preview.findChild<QLineEdit *>(QStringLiteral("Text2"));
-    QCOMPARE(heading->text(), document.item(categorySlot(4, 2)) + QStringLiteral(" -- ") + document.item(labelSlot(4, 2)));
+    QCOMPARE(heading->text(),
+             document.item(categorySlot(4, 2)) + QStringLiteral(" -- ") + document.item(labelSlot(4, 2)));
     auto *text1 = preview.findChild<QTextEdit *>(QStringLiteral("Text1"));
     QCOMPARE(text1->document()->blockCount(), 2);
     // Showing the answer changes nothing in the set being edited.
