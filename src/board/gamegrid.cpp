@@ -190,6 +190,9 @@ void GameGrid::prepare()
 {
     // A piece at a time, each a few milliseconds: the chooser handles its
     // events in between. The fonts are those of the last build's metrics.
+    // Placed on their screen now, Select finds them there already.
+    if (!isVisible() && !m_question.isVisible())
+        moveToScreen(screen());
     prepareWindow(*this);
     QTimer::singleShot(0, this, [this] {
         QFont heading = tile(1, 0)->font();

@@ -41,5 +41,12 @@ void Tile::setLit(bool lit)
 void Tile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintTile(painter, rect(), TileLook{colorFromValue(m_colorValue), text(), font(), m_lit});
+    // A flash repaints a tile twice in a third of a second: fit only when
+    // what the fit depends on has changed.
+    const FitKey key{text(), font(), size()};
+    if (!(key == m_fitFor)) {
+        m_fitted = fitCaption(key.text, key.font, key.size);
+        m_fitFor = key;
+    }
+    paintTile(painter, rect(), TileLook{colorFromValue(m_colorValue), text(), font(), m_lit}, m_fitted);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/caption.h"
+
 #include <QPushButton>
 
 // A board tile: a button drawn flat in exactly the colour its value names,
@@ -26,6 +28,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct FitKey
+    {
+        QString text;
+        QFont font;
+        QSize size;
+        bool operator==(const FitKey &) const = default;
+    };
+
     quint32 m_colorValue = 0;
     bool m_lit = false;
+    FitKey m_fitFor;
+    FittedCaption m_fitted;
 };

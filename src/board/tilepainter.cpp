@@ -14,6 +14,11 @@ int litFrameWidth(QSize tile)
 
 void paintTile(QPainter &painter, const QRect &rect, const TileLook &look)
 {
+    paintTile(painter, rect, look, fitCaption(look.caption, look.font, rect.size()));
+}
+
+void paintTile(QPainter &painter, const QRect &rect, const TileLook &look, const FittedCaption &fitted)
+{
     painter.fillRect(rect, look.background);
     const QColor ink = captionColor(look.background);
     if (look.lit) {
@@ -25,5 +30,5 @@ void paintTile(QPainter &painter, const QRect &rect, const TileLook &look)
         painter.restore();
     }
     painter.setPen(ink);
-    drawCaption(painter, rect, fitCaption(look.caption, look.font, rect.size()), look.font);
+    drawCaption(painter, rect, fitted, look.font);
 }

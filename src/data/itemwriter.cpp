@@ -49,7 +49,9 @@ QString typographicQuotes(const QString &item)
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u'"')
             continue;
-        const bool opening = i == 0 || text[i - 1].isSpace() || QStringView(u"([{\u2018\u201c-\u2013\u2014").contains(text[i - 1]);
+        // Opening after a space or an opening mark, closing after anything else.
+        const bool opening = i == 0 || text[i - 1].isSpace()
+                             || QStringView(u"([{\u2018\u201c-\u2013\u2014").contains(text[i - 1]);
         text[i] = opening ? QChar(0x201c) : QChar(0x201d);
     }
     return text;

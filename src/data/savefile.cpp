@@ -128,7 +128,8 @@ SaveResult saveFileAtomically(const QString &path, const QByteArray &content, co
     if (::rename(temporary.constData(), targetName.constData()) != 0) {
         const int error = errno;
         ::unlink(temporary.constData());
-        return {false, QStringLiteral("cannot replace %1: %2").arg(QDir::toNativeSeparators(target), systemError(error))};
+        return {false,
+                QStringLiteral("cannot replace %1: %2").arg(QDir::toNativeSeparators(target), systemError(error))};
     }
     syncFolder(folderName);
     return {true, {}};

@@ -48,6 +48,9 @@ const QStringList CommonWidths{QStringLiteral("auto"), QStringLiteral("800"),  Q
                                QStringLiteral("1152"), QStringLiteral("1280"), QStringLiteral("1440"),
                                QStringLiteral("1920")};
 
+// Room a window manager's title bar and borders take, at most, around the window.
+constexpr int FrameAllowance = 40;
+
 QString sizeText(QSize size)
 {
     return QStringLiteral("%1 \u00d7 %2").arg(size.width()).arg(size.height());
@@ -164,7 +167,13 @@ EditorWindow::EditorWindow(QWidget *parent)
     showSelectedTile();
     refresh();
     updateTitle();
-    resize(1200, 760);
+    // A window larger than its screen would put the side panel and the
+    // status bar out of reach: on a small screen the editor opens maximised.
+    const QSize preferred(1200, 760);
+    resize(preferred);
+    const QRect area = screen()->availableGeometry();
+    if (preferred.width() > area.width() || preferred.height() + FrameAllowance > area.height())
+        setWindowState(windowState() | Qt::WindowMaximized);
     // The arrow keys move on the board from the start.
     m_board->setFocus();
 }
@@ -316,20 +325,19 @@ QWidget *EditorWindow::buildTilePanel()
     colorCaption->setBuddy(m_color);
     form->addRow(colorCaption, colorBox);
 
-
-    struct Spec
+    struct TextRow
     {
         const char *name;
         const char *label;
         int lines;
         RecordField field;
     };
-    for (const Spec &spec : {Spec{"label", "&Label", 2, RecordField::Label},
-                             Spec{"question", "&Question", 6, RecordField::Question},
-                             Spec{"answer", "&Answer", 3, RecordField::Answer},
-                             Spec{"spare", "&Spare", 1, RecordField::Spare}}) {
-        Field *field = addField(panel, QLatin1String(spec.name), QLatin1String(spec.label), spec.lines);
-        field->recordField = spec.field;
+    for (const TextRow &row : {TextRow{"label", "&Label", 2, RecordField::Label},
+                               TextRow{"question", "&Question", 6, RecordField::Question},
+                               TextRow{"answer", "&Answer", 3, RecordField::Answer},
+                               TextRow{"spare", "&Spare", 1, RecordField::Spare}}) {
+        Field *field = addField(panel, QLatin1String(row.name), QLatin1String(row.label), row.lines);
+        field->recordField = row.field;
         addRow(field);
     }
     layout->addLayout(form);
@@ -619,7 +627,7 @@ bool EditorWindow::openFile(const QString &path)
     const QuestionSetDocument::OpenResult result = m_document->open(path);
     if (!result.opened) {
         tell(this, QMessageBox::Warning, "cannotOpen", QStringLiteral("Cannot open"),
-                             QStringLiteral("%1 cannot be opened: %2.").arg(QDir::toNativeSeparators(path), result.error));
+             QStringLiteral("%1 cannot be opened: %2.").arg(QDir::toNativeSeparators(path), result.error));
         return false;
     }
     QStringList banner;
@@ -682,7 +690,8 @@ bool EditorWindow::saveTo(const QString &path)
             return true;
         case QuestionSetDocument::SaveStatus::ChangedOnDisk: {
             QMessageBox box(QMessageBox::Warning, QStringLiteral("Changed on disk"),
-                            QStringLiteral("%1 has been changed or removed by another program since it was opened here.")
+                            QStringLiteral("%1 has been changed or removed by another program since it was "
+                                           "opened here.")
                                 .arg(QFileInfo(path).fileName()),
                             QMessageBox::NoButton, this);
             box.setObjectName(QStringLiteral("changedOnDisk"));
@@ -711,7 +720,8 @@ bool EditorWindow::saveTo(const QString &path)
             box.setObjectName(QStringLiteral("unwritable"));
             box.setTextFormat(Qt::PlainText);
             box.setDetailedText(lines.join(u'\n'));
-            box.setInformativeText(lines.mid(0, 6).join(u'\n') + (lines.size() > 6 ? QStringLiteral("\n\u2026") : QString()));
+            const QString more = lines.size() > 6 ? QStringLiteral("\n\u2026") : QString();
+            box.setInformativeText(lines.mid(0, 6).join(u'\n') + more);
             QPushButton *replace = nullptr;
             if (allReplaceable)
                 replace = box.addButton(QStringLiteral("Replace and Save"), QMessageBox::AcceptRole);

@@ -18,6 +18,10 @@ void moveToScreen(QWidget &window, QScreen *screen)
 {
     if (!screen)
         return;
+    // Already there. Each change of a hidden window's state costs two round
+    // trips to the X server, which wait for it whenever it is busy.
+    if (window.screen() == screen && window.normalGeometry() == screen->availableGeometry())
+        return;
     // Moving a maximised window drops the state; and a window system
     // maximises on the screen the normal geometry lies on, so that goes first.
     const Qt::WindowStates states = window.windowState();

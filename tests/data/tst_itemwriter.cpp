@@ -148,7 +148,8 @@ void tst_ItemWriter::quotesOnlyWhereTheFormatNeeds_data()
     QTest::newRow("a lookalike stays as typed") << question << "x< BR>y" << "x< BR>y";
     QTest::newRow("non-ASCII stays bare") << question << "\u00c7a co\u00fbte 5 \u20ac" << "\u00c7a co\u00fbte 5 \u20ac";
     // Spelt as UTF-16: read as UTF-8, a leading U+FEFF would be dropped as a mark.
-    QTest::newRow("U+FEFF first in the width") << 0 << QStringLiteral(u"\ufeff1024") << QStringLiteral(u"\"\ufeff1024\"");
+    QTest::newRow("U+FEFF first in the width") << 0 << QStringLiteral(u"\ufeff1024")
+                                               << QStringLiteral(u"\"\ufeff1024\"");
     QTest::newRow("U+FEFF first elsewhere") << question << QStringLiteral(u"\ufeffx") << QStringLiteral(u"\ufeffx");
     QTest::newRow("a header item") << 5 << "Round one, the easy one" << "\"Round one, the easy one\"";
 }
@@ -289,9 +290,11 @@ void tst_ItemWriter::roundTripsRandomTexts()
         QuestionSet back;
         ReadTrace trace;
         QVERIFY2(readBack(written.bytes, back, &trace).accepted(), context);
-        QVERIFY2(firstDifference(back, mended) < 0, context + " slot " + QByteArray::number(firstDifference(back, mended)));
+        const int difference = firstDifference(back, mended);
+        QVERIFY2(difference < 0, context + " slot " + QByteArray::number(difference));
         // Text that is all ASCII is UTF-8 and Windows-1252 alike, and read as UTF-8.
-        const bool ascii = std::all_of(written.bytes.begin(), written.bytes.end(), [](char c) { return uchar(c) < 0x80; });
+        const bool ascii =
+            std::all_of(written.bytes.begin(), written.bytes.end(), [](char c) { return uchar(c) < 0x80; });
         QVERIFY2(trace.format == written.format || ascii, context);
         QVERIFY2(written.format.lineEnd == format.lineEnd, context);
         if (format.encoding != Encoding::Windows1252 || only1252)

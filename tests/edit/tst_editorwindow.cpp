@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void init();
     void cleanup();
+    void windowFitsItsScreen();
     void clickAndArrowsChooseATile();
     void headingTileShowsRowFourCategoryInRowOneColour();
     void editingAFieldRedrawsTheTile();
@@ -142,6 +144,21 @@ void tst_EditorWindow::cleanup()
     m_window->document().undoStack()->setClean();
     m_window.reset();
     m_dir.reset();
+}
+
+void tst_EditorWindow::windowFitsItsScreen()
+{
+    // The test screen is smaller than the editor's usual size: the side
+    // panel and the status bar must still be on it.
+    const QRect area = m_window->screen()->availableGeometry();
+    QTRY_VERIFY2(area.contains(m_window->frameGeometry()),
+                 qPrintable(QStringLiteral("window %1,%2 %3x%4 on a screen of %5x%6")
+                                .arg(m_window->x())
+                                .arg(m_window->y())
+                                .arg(m_window->width())
+                                .arg(m_window->height())
+                                .arg(area.width())
+                                .arg(area.height())));
 }
 
 void tst_EditorWindow::clickAndArrowsChooseATile()
@@ -494,7 +511,8 @@ void tst_EditorWindow::previewShowsTheQuestionAsTheGameDoes()
     QCOMPARE(preview.size(), questionWindowSize(*boardMetrics(800)));
     QCOMPARE(preview.questionArea(), questionArea(*boardMetrics(800)));
     auto *heading = preview.findChild<QLineEdit *>(QStringLiteral("Text2"));
-    QCOMPARE(heading->text(), document.item(categorySlot(4, 2)) + QStringLiteral(" -- ") + document.item(labelSlot(4, 2)));
+    QCOMPARE(heading->text(),
+             document.item(categorySlot(4, 2)) + QStringLiteral(" -- ") + document.item(labelSlot(4, 2)));
     auto *text1 = preview.findChild<QTextEdit *>(QStringLiteral("Text1"));
     QCOMPARE(text1->document()->blockCount(), 2);
     // Showing the answer changes nothing in the set being edited.
