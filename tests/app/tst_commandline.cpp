@@ -61,10 +61,11 @@ void tst_CommandLine::parse()
     QCOMPARE(line.error.isEmpty(), action != CommandLine::Action::Wrong);
 }
 
-// The real program, in a folder of its own and with core files allowed:
-// it must end by itself with the status given and leave the folder empty.
+// The real programs, in a folder of their own and with core files allowed:
+// each must end by itself with the status given and leave the folder empty.
 void tst_CommandLine::program_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("environment"); // NAME=value to set, NAME to unset
     QTest::addColumn<int>("status");
@@ -74,26 +75,42 @@ void tst_CommandLine::program_data()
     const QStringList noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
     const QString usage = QStringLiteral("Usage: quizgrid \\[FILE\\]\\n(.*\\n)+");
     const QString noDisplayLine = QStringLiteral("quizgrid: there is no display [^\\n]+\\n");
+    const QString game = QStringLiteral(QUIZGRID_BINARY);
 
-    QTest::newRow("--help, with no display") << QStringList{"--help"} << noDisplay << 0 << usage << QString();
+    QTest::newRow("--help, with no display") << game << QStringList{"--help"} << noDisplay << 0 << usage << QString();
     QTest::newRow("--version, with no display")
-        << QStringList{"--version"} << noDisplay << 0 << QStringLiteral("quizgrid " QUIZGRID_VERSION "\\n")
+        << game << QStringList{"--version"} << noDisplay << 0 << QStringLiteral("quizgrid " QUIZGRID_VERSION "\\n")
         << QString();
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringList() << 2 << QString()
+    QTest::newRow("unknown option") << game << QStringList{"--bogus"} << QStringList() << 2 << QString()
                                     << "quizgrid: unknown option: --bogus\\n" + usage;
-    QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << QStringList() << 2 << QString()
+    QTest::newRow("two files") << game << QStringList{"a.txt", "b.txt"} << QStringList() << 2 << QString()
                                << "quizgrid: one question set at a time: b.txt\\n" + usage;
-    QTest::newRow("no display") << QStringList() << noDisplay << 1 << QString() << noDisplayLine;
-    QTest::newRow("no display, with a file") << QStringList{"quiz.txt"} << noDisplay << 1 << QString()
+    QTest::newRow("no display") << game << QStringList() << noDisplay << 1 << QString() << noDisplayLine;
+    QTest::newRow("no display, with a file") << game << QStringList{"quiz.txt"} << noDisplay << 1 << QString()
                                              << noDisplayLine;
-    QTest::newRow("a display that is not there") << QStringList() << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:64999"}
-                                                 << 1 << QString() << noDisplayLine;
+    QTest::newRow("a display that is not there")
+        << game << QStringList() << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:64999"} << 1 << QString()
+        << noDisplayLine;
     QTest::newRow("a platform that does not exist")
-        << QStringList() << QStringList{"QT_QPA_PLATFORM=nonesuch"} << 1 << QString() << noDisplayLine;
+        << game << QStringList() << QStringList{"QT_QPA_PLATFORM=nonesuch"} << 1 << QString() << noDisplayLine;
+
+    const QString editor = QStringLiteral(QUIZGRID_EDITOR);
+    const QString editorUsage = QStringLiteral("Usage: quizgrid-edit \\[FILE\\]\\n(.*\\n)+");
+    const QString editorVersion = QStringLiteral("quizgrid-edit " QUIZGRID_VERSION "\\n");
+    QTest::newRow("editor --help, with no display")
+        << editor << QStringList{"--help"} << noDisplay << 0 << editorUsage << QString();
+    QTest::newRow("editor --version, with no display")
+        << editor << QStringList{"--version"} << noDisplay << 0 << editorVersion << QString();
+    QTest::newRow("editor -v") << editor << QStringList{"-v"} << QStringList() << 0 << editorVersion << QString();
+    QTest::newRow("editor, unknown option") << editor << QStringList{"--bogus"} << QStringList() << 2 << QString()
+                                            << "quizgrid-edit: unknown arguments\\n" + editorUsage;
+    QTest::newRow("editor, no display") << editor << QStringList() << noDisplay << 1 << QString()
+                                        << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
 }
 
 void tst_CommandLine::program()
 {
+    QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, environment);
     QFETCH(int, status);
@@ -117,7 +134,7 @@ void tst_CommandLine::program()
         const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
         setrlimit(RLIMIT_CORE, &unlimited);
     });
-    game.start(QStringLiteral(QUIZGRID_BINARY), arguments);
+    game.start(program, arguments);
     QVERIFY2(game.waitForFinished(30000), "the program did not end by itself");
 
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);

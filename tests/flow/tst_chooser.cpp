@@ -212,8 +212,8 @@ void tst_Chooser::directoryListShowsTheFolderItOpensOn()
     QVERIFY(QTest::qWaitForWindowExposed(&chooser));
     const auto *model = qobject_cast<const QFileSystemModel *>(dir1->model());
     QTRY_COMPARE(model->rowCount(model->index(parent)), 301);
-    // The folder opened on is there first and comes last once its siblings
-    // are sorted in, which may be well after they are read.
+    // Sorted, with "start" after the 300: until then a sort is still to come,
+    // and it would keep the folder in view wherever the test scrolls.
     QTRY_COMPARE(model->index(start).row(), 300);
 
     const QModelIndex current = dir1->currentIndex();
