@@ -286,10 +286,17 @@ void GameGrid::keepInPlace()
                 setFullScreen(*this, m_state.fullScreen);
                 return;
             }
-            if (frameGeometry().topLeft() == area.topLeft()) {
+            const QRect frame = frameGeometry();
+            if (frame.topLeft() == area.topLeft()) {
                 m_placeAttempts = 0;
                 return;
             }
+            // Of another size, the window is still on its way to the
+            // maximised place: the window manager has yet to answer the last
+            // change, and a busy one answers late. Taking it back out of
+            // that state now would start the change over, and over.
+            if (frame.size() != area.size())
+                return;
             // Dragged while maximised. A window system that never puts it
             // there must not keep the board busy trying.
             if (++m_placeAttempts > 8)
