@@ -15,13 +15,13 @@ class tst_CommandLine : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void parse_data();
-    void parse();
-    void program_data();
-    void program();
+    void argumentsGiveTheActionAndTheFile_data();
+    void argumentsGiveTheActionAndTheFile();
+    void programsAnswerTheirCommandLineWithTheRightStatus_data();
+    void programsAnswerTheirCommandLineWithTheRightStatus();
 };
 
-void tst_CommandLine::parse_data()
+void tst_CommandLine::argumentsGiveTheActionAndTheFile_data()
 {
     QTest::addColumn<QByteArrayList>("arguments");
     QTest::addColumn<CommandLine::Action>("action");
@@ -48,7 +48,7 @@ void tst_CommandLine::parse_data()
     QTest::newRow("two files") << QByteArrayList{"a.txt", "b.txt"} << Action::Wrong << QByteArray("a.txt");
 }
 
-void tst_CommandLine::parse()
+void tst_CommandLine::argumentsGiveTheActionAndTheFile()
 {
     QFETCH(QByteArrayList, arguments);
     QFETCH(CommandLine::Action, action);
@@ -63,7 +63,7 @@ void tst_CommandLine::parse()
 
 // The real programs, in a folder of their own and with core files allowed:
 // each must end by itself with the status given and leave the folder empty.
-void tst_CommandLine::program_data()
+void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
@@ -108,7 +108,7 @@ void tst_CommandLine::program_data()
                                         << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
 }
 
-void tst_CommandLine::program()
+void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);

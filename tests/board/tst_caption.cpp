@@ -11,9 +11,9 @@ class tst_Caption : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void tileCaption_data();
-    void tileCaption();
-    void oneLineHeading();
+    void longCaptionsShrinkUntilTheyFit_data();
+    void longCaptionsShrinkUntilTheyFit();
+    void questionHeadingStaysOnOneLine();
     void fontBelowTheFloorIsNotShrunk();
 };
 
@@ -39,7 +39,7 @@ QString outsideTheBox(const FittedCaption &fitted, QSize box)
 
 } // namespace
 
-void tst_Caption::tileCaption_data()
+void tst_Caption::longCaptionsShrinkUntilTheyFit_data()
 {
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("caption");
@@ -67,7 +67,7 @@ void tst_Caption::tileCaption_data()
     QTest::newRow("empty caption") << "1024" << "" << false << kept << 1;
 }
 
-void tst_Caption::tileCaption()
+void tst_Caption::longCaptionsShrinkUntilTheyFit()
 {
     QFETCH(QString, width);
     QFETCH(QString, caption);
@@ -110,7 +110,7 @@ void tst_Caption::tileCaption()
     QVERIFY2(outside.isEmpty(), qPrintable(outside));
 }
 
-void tst_Caption::oneLineHeading()
+void tst_Caption::questionHeadingStaysOnOneLine()
 {
     // The question window's heading: one line, never wrapped.
     const QFont bold(QStringLiteral("Arial"), 24, QFont::Bold);

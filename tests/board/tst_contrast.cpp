@@ -13,14 +13,14 @@ class tst_Contrast : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void ratios_data();
-    void ratios();
+    void contrastRatiosMatchTheWcagFigures_data();
+    void contrastRatiosMatchTheWcagFigures();
     void everyTileColorIsLegible_data();
     void everyTileColorIsLegible();
     void litTileIsFramed();
 };
 
-void tst_Contrast::ratios_data()
+void tst_Contrast::contrastRatiosMatchTheWcagFigures_data()
 {
     QTest::addColumn<QColor>("a");
     QTest::addColumn<QColor>("b");
@@ -35,7 +35,7 @@ void tst_Contrast::ratios_data()
     QTest::newRow("white on mid grey #777") << QColor(Qt::white) << QColor(0x77, 0x77, 0x77) << 4.48;
 }
 
-void tst_Contrast::ratios()
+void tst_Contrast::contrastRatiosMatchTheWcagFigures()
 {
     QFETCH(QColor, a);
     QFETCH(QColor, b);

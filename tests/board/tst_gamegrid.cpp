@@ -65,13 +65,13 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void tilesBeforeTheFirstBuild();
-    void tileGeometryAtWidth1024();
+    void tilesStartBlankInTheirFonts();
+    void width1024PutsTheTilesAtTheirPixelPlaces();
     void headingTakesRow4CategoryAndRow1Color();
     void questionTilesTakeTheirLabelsAndColors();
     void tilesAreDrawnFlatInTheirColor_data();
     void tilesAreDrawnFlatInTheirColor();
-    void twoLineLabel();
+    void labelWithALineBreakIsDrawnOnTwoLines();
     void fontsAndNewGameButtonFollowTheMetrics();
     void unusableWidthFitsTheScreen();
     void rebuildReplacesEveryCaptionAndColor();
@@ -122,7 +122,7 @@ void tst_GameGrid::build(const QStringList &items)
     m_game->board.SetupGrid();
 }
 
-void tst_GameGrid::tilesBeforeTheFirstBuild()
+void tst_GameGrid::tilesStartBlankInTheirFonts()
 {
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 0; row <= RowCount; ++row) {
@@ -137,7 +137,7 @@ void tst_GameGrid::tilesBeforeTheFirstBuild()
     QVERIFY(m_game->board.findChild<QPushButton *>(QStringLiteral("Command8")));
 }
 
-void tst_GameGrid::tileGeometryAtWidth1024()
+void tst_GameGrid::width1024PutsTheTilesAtTheirPixelPlaces()
 {
     build(sampleItems(QStringLiteral("1024")));
     QCOMPARE(tile(1, 0)->geometry(), QRect(32, 62, 119, 116));
@@ -210,7 +210,7 @@ void tst_GameGrid::tilesAreDrawnFlatInTheirColor()
     }
 }
 
-void tst_GameGrid::twoLineLabel()
+void tst_GameGrid::labelWithALineBreakIsDrawnOnTwoLines()
 {
     QStringList items = sampleItems();
     items[labelSlot(4, 1)] = QStringLiteral("400\r\nx2");

@@ -23,12 +23,12 @@ private Q_SLOTS:
     void unusableWidthGivesWayToTheScreen_data();
     void unusableWidthGivesWayToTheScreen();
     void largest16BitWidthIsUsed();
-    void tileGeometryInPixels();
+    void tilePlacesConvertFromBoardUnitsToPixels();
     void gapIsNotScaled_data();
     void gapIsNotScaled();
     void questionWindowFollowsTheWidth();
-    void largestFittingWidth_data();
-    void largestFittingWidth();
+    void largestFittingWidthIsTheWidestThatFits_data();
+    void largestFittingWidthIsTheWidestThatFits();
     void unusableWidthFitsTheArea_data();
     void unusableWidthFitsTheArea();
 };
@@ -86,7 +86,7 @@ void tst_Metrics::largest16BitWidthIsUsed()
     QVERIFY(result.TileSize > 0 && result.HeaderFont > 0 && questionArea(result).height() > 0);
 }
 
-void tst_Metrics::tileGeometryInPixels()
+void tst_Metrics::tilePlacesConvertFromBoardUnitsToPixels()
 {
     const BoardMetrics m = boardMetrics(QStringLiteral("1024"), QSize());
     QCOMPARE(tileRect(m, 1, 0), QRect(32, 64, 120, 120));
@@ -128,7 +128,7 @@ void tst_Metrics::questionWindowFollowsTheWidth()
     QCOMPARE(questionArea(small), QRect(50, 200, 700, 400));
 }
 
-void tst_Metrics::largestFittingWidth_data()
+void tst_Metrics::largestFittingWidthIsTheWidestThatFits_data()
 {
     QTest::addColumn<QSize>("area");
     QTest::addColumn<int>("width");
@@ -148,7 +148,7 @@ void tst_Metrics::largestFittingWidth_data()
     QTest::newRow("no area") << QSize() << 0;
 }
 
-void tst_Metrics::largestFittingWidth()
+void tst_Metrics::largestFittingWidthIsTheWidestThatFits()
 {
     QFETCH(QSize, area);
     QFETCH(int, width);

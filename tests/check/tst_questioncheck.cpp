@@ -123,25 +123,25 @@ private slots:
     void cleanSetsGiveNoWarnings();
     void faultsAreWarnedOfAtTheirPlace_data();
     void faultsAreWarnedOfAtTheirPlace();
-    void naming_data();
-    void naming();
+    void warningsNameTheTileFieldAndLine_data();
+    void warningsNameTheTileFieldAndLine();
     void suggestsTheColorNameMeant_data();
     void suggestsTheColorNameMeant();
     void usableWidthGivesItsSizes_data();
     void usableWidthGivesItsSizes();
     void unusableWidthIsExplained_data();
     void unusableWidthIsExplained();
-    void largestFittingWidth_data();
-    void largestFittingWidth();
+    void largestFittingWidthIsWhatTheScreenHolds_data();
+    void largestFittingWidthIsWhatTheScreenHolds();
     void jsonCarriesTheWholeReport();
     void commandLineReportsEachFile_data();
     void commandLineReportsEachFile();
     void badCommandLineChecksNothing_data();
     void badCommandLineChecksNothing();
     void terminalOutputIsInert();
-    void visibleTexts_data();
-    void visibleTexts();
-    void itemsInMemory();
+    void reportedTextsShowEveryCharacterVisibly_data();
+    void reportedTextsShowEveryCharacterVisibly();
+    void setInMemoryIsCheckedWithEveryPlaceNamed();
 
 private:
     // "fixture:NAME", "example:NAME", "missing", "directory", "fifo",
@@ -513,7 +513,7 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace()
     }
 }
 
-void tst_QuestionCheck::naming_data()
+void tst_QuestionCheck::warningsNameTheTileFieldAndLine_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("expected");
@@ -570,7 +570,7 @@ void tst_QuestionCheck::naming_data()
                                  << QStringList{"empty-item width line 1"};
 }
 
-void tst_QuestionCheck::naming()
+void tst_QuestionCheck::warningsNameTheTileFieldAndLine()
 {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, expected);
@@ -681,7 +681,7 @@ void tst_QuestionCheck::unusableWidthIsExplained()
     QVERIFY2(formatted.contains(text), qPrintable(formatted));
 }
 
-void tst_QuestionCheck::largestFittingWidth_data()
+void tst_QuestionCheck::largestFittingWidthIsWhatTheScreenHolds_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<int>("width");
@@ -696,7 +696,7 @@ void tst_QuestionCheck::largestFittingWidth_data()
     QTest::newRow("too small for any width") << QSize(300, 200) << 0;
 }
 
-void tst_QuestionCheck::largestFittingWidth()
+void tst_QuestionCheck::largestFittingWidthIsWhatTheScreenHolds()
 {
     QFETCH(QSize, screen);
     QFETCH(int, width);
@@ -891,7 +891,7 @@ void tst_QuestionCheck::terminalOutputIsInert()
     QCOMPARE(object[QLatin1String("widthText")].toString().size(), title.size() + (1 << 20));
 }
 
-void tst_QuestionCheck::visibleTexts_data()
+void tst_QuestionCheck::reportedTextsShowEveryCharacterVisibly_data()
 {
     QTest::addColumn<QString>("function"); // "visible", "quoted" or "path"
     QTest::addColumn<QByteArray>("input");  // UTF-8, or a path's own bytes
@@ -924,7 +924,7 @@ void tst_QuestionCheck::visibleTexts_data()
     QTest::newRow("path: a control character") << "path" << QByteArray("a\x1b]0;x") << "a\\x1b]0;x";
 }
 
-void tst_QuestionCheck::visibleTexts()
+void tst_QuestionCheck::reportedTextsShowEveryCharacterVisibly()
 {
     QFETCH(QString, function);
     QFETCH(QByteArray, input);
@@ -938,7 +938,7 @@ void tst_QuestionCheck::visibleTexts()
         QCOMPARE(visibleText(QString::fromUtf8(input)), shown);
 }
 
-void tst_QuestionCheck::itemsInMemory()
+void tst_QuestionCheck::setInMemoryIsCheckedWithEveryPlaceNamed()
 {
     // As an editor holds a set: no file, so no lines, but every place named.
     QStringList items = sampleItems();

@@ -66,9 +66,9 @@ private Q_SLOTS:
     void hugeItemIsRejectedAtTheLimit_data();
     void hugeItemIsRejectedAtTheLimit();
     void fileOfExactlyTheLimitIsWhole();
-    void traceOfWhatTheGameSkips_data();
-    void traceOfWhatTheGameSkips();
-    void nameThatIsNotUtf8();
+    void traceTellsWhatTheGameSkips_data();
+    void traceTellsWhatTheGameSkips();
+    void nameThatIsNotUtf8IsReadByItsBytes();
 
 private:
     // Reads `content` as a data file named after the data row; its first
@@ -298,7 +298,7 @@ void tst_Select::fileOfExactlyTheLimitIsWhole()
 }
 
 
-void tst_Select::traceOfWhatTheGameSkips_data()
+void tst_Select::traceTellsWhatTheGameSkips_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("emptyItems");     // "line:slot" of each
@@ -331,7 +331,7 @@ void tst_Select::traceOfWhatTheGameSkips_data()
                                                << QList<int>{1, 4};
 }
 
-void tst_Select::traceOfWhatTheGameSkips()
+void tst_Select::traceTellsWhatTheGameSkips()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, emptyItems);
@@ -355,7 +355,7 @@ void tst_Select::traceOfWhatTheGameSkips()
     QCOMPARE(trace.head, content.left(4096));
 }
 
-void tst_Select::nameThatIsNotUtf8()
+void tst_Select::nameThatIsNotUtf8IsReadByItsBytes()
 {
     const NativeFile file(QFile::encodeName(m_dir.path()) + "/caf\xe9-latin1.txt", lines(taggedItems("n", 186)));
     const ReadResult result = readQuestionSetFile(file.path(), m_set);

@@ -9,11 +9,11 @@ class tst_ShownText : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cut_data();
-    void cut();
+    void longTextsAreCutShortWithAMark_data();
+    void longTextsAreCutShortWithAMark();
 };
 
-void tst_ShownText::cut_data()
+void tst_ShownText::longTextsAreCutShortWithAMark_data()
 {
     QTest::addColumn<RecordField>("field");
     QTest::addColumn<QString>("item");
@@ -43,7 +43,7 @@ void tst_ShownText::cut_data()
                                                           << caption + mark;
 }
 
-void tst_ShownText::cut()
+void tst_ShownText::longTextsAreCutShortWithAMark()
 {
     QFETCH(RecordField, field);
     QFETCH(QString, item);

@@ -86,10 +86,10 @@ private Q_SLOTS:
     void undoAndRedoShowInTheFields();
     void widthShowsTheBoardItMakes();
     void titleShowsUnsavedChanges();
-    void unsavedChangesQuestion_data();
-    void unsavedChangesQuestion();
-    void changedOnDiskQuestion_data();
-    void changedOnDiskQuestion();
+    void unsavedChangesAreAskedAboutFirst_data();
+    void unsavedChangesAreAskedAboutFirst();
+    void fileChangedOnDiskIsOverwrittenOnlyWhenAllowed_data();
+    void fileChangedOnDiskIsOverwrittenOnlyWhenAllowed();
     void unwritableTextsAreReplacedOnRequest();
     void saveSaysWhatItCouldNotDo_data();
     void saveSaysWhatItCouldNotDo();
@@ -345,7 +345,7 @@ void tst_EditorWindow::titleShowsUnsavedChanges()
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Untitled[*] \u2014 Quiz Grid Editor"));
 }
 
-void tst_EditorWindow::unsavedChangesQuestion_data()
+void tst_EditorWindow::unsavedChangesAreAskedAboutFirst_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("answer");
@@ -358,7 +358,7 @@ void tst_EditorWindow::unsavedChangesQuestion_data()
     }
 }
 
-void tst_EditorWindow::unsavedChangesQuestion()
+void tst_EditorWindow::unsavedChangesAreAskedAboutFirst()
 {
     QFETCH(QString, action);
     QFETCH(QString, answer);
@@ -393,7 +393,7 @@ void tst_EditorWindow::unsavedChangesQuestion()
     }
 }
 
-void tst_EditorWindow::changedOnDiskQuestion_data()
+void tst_EditorWindow::fileChangedOnDiskIsOverwrittenOnlyWhenAllowed_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("overwritten");
@@ -401,7 +401,7 @@ void tst_EditorWindow::changedOnDiskQuestion_data()
     QTest::newRow("overwrite") << "Overwrite" << true;
 }
 
-void tst_EditorWindow::changedOnDiskQuestion()
+void tst_EditorWindow::fileChangedOnDiskIsOverwrittenOnlyWhenAllowed()
 {
     QFETCH(QString, answer);
     QFETCH(bool, overwritten);

@@ -42,11 +42,11 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void fileChangedBeforeSelect_data();
-    void fileChangedBeforeSelect();
-    void listedDirectoryRemoved_data();
-    void listedDirectoryRemoved();
-    void visitedSubfolderNotListedAsFile();
+    void selectReadsTheFileAsItIsWhenClicked_data();
+    void selectReadsTheFileAsItIsWhenClicked();
+    void removedFolderMovesTheChooserUp_data();
+    void removedFolderMovesTheChooserUp();
+    void visitedSubfolderIsNotListedAsAFile();
 
 private:
     void checkChooserUsable();
@@ -91,7 +91,7 @@ void tst_Faults::checkChooserUsable()
     QCOMPARE(game.visibleWindows(), QList<QWidget *>{&game.board});
 }
 
-void tst_Faults::fileChangedBeforeSelect_data()
+void tst_Faults::selectReadsTheFileAsItIsWhenClicked_data()
 {
     QTest::addColumn<Change>("change");
     QTest::addColumn<bool>("accepted");
@@ -105,7 +105,7 @@ void tst_Faults::fileChangedBeforeSelect_data()
     QTest::newRow("replaced by a dangling link") << Change::DanglingLink << false;
 }
 
-void tst_Faults::fileChangedBeforeSelect()
+void tst_Faults::selectReadsTheFileAsItIsWhenClicked()
 {
     QFETCH(Change, change);
     QFETCH(bool, accepted);
@@ -160,7 +160,7 @@ void tst_Faults::fileChangedBeforeSelect()
     checkChooserUsable();
 }
 
-void tst_Faults::listedDirectoryRemoved_data()
+void tst_Faults::removedFolderMovesTheChooserUp_data()
 {
     QTest::addColumn<bool>("fileSelected");
     QTest::addColumn<bool>("selectBeforeNoticed");
@@ -170,7 +170,7 @@ void tst_Faults::listedDirectoryRemoved_data()
     QTest::newRow("nothing selected") << false << false;
 }
 
-void tst_Faults::listedDirectoryRemoved()
+void tst_Faults::removedFolderMovesTheChooserUp()
 {
     QFETCH(bool, fileSelected);
     QFETCH(bool, selectBeforeNoticed);
@@ -198,7 +198,7 @@ void tst_Faults::listedDirectoryRemoved()
 }
 
 // Going into a subfolder and back must not leave it in the file list.
-void tst_Faults::visitedSubfolderNotListedAsFile()
+void tst_Faults::visitedSubfolderIsNotListedAsAFile()
 {
     GameWindows &game = *m_game;
     const QString dir = m_dir->path();

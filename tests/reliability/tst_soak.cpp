@@ -387,7 +387,7 @@ class tst_Soak : public QObject
 
 private Q_SLOTS:
     void randomClicksKeepTheRules();
-    void sameSeedSameGame();
+    void sameSeedPlaysTheSameGame();
 };
 
 void tst_Soak::randomClicksKeepTheRules()
@@ -406,7 +406,7 @@ void tst_Soak::randomClicksKeepTheRules()
     QVERIFY(soak.accepted > 0 && soak.opened > 0 && soak.pickerStarts > 0 && soak.newGames > 0);
 }
 
-void tst_Soak::sameSeedSameGame()
+void tst_Soak::sameSeedPlaysTheSameGame()
 {
     Folders folders;
     QVERIFY2(folders.make(), "the soak's folders");
