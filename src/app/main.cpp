@@ -6,43 +6,19 @@
 #include "question/qagrid.h"
 #include "ui/clock.h"
 #include "ui/randomsource.h"
+#include "ui/startupmessages.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-struct HeldMessage
-{
-    QtMsgType type;
-    QString text;
-};
-QList<HeldMessage> heldMessages;
-
-// While the toolkit starts, its messages are held back: when it finds no
-// display it says so in several lines and then aborts, which leaves a core
-// file. One line and status 1 say the same.
-void startupMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type == QtFatalMsg) {
-        std::fputs("quizgrid: there is no display to show the game on (see DISPLAY and QT_QPA_PLATFORM)\n",
-                   stderr);
-        std::_Exit(1);
-    }
-    heldMessages.append({type, text});
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+        arguments.append(QByteArray(argv[i]));
     const CommandLine line = parseCommandLine(arguments);
     const QString program = QFileInfo(QFile::decodeName(argv[0])).fileName();
     switch (line.action) {
@@ -59,12 +35,10 @@ int main(int argc, char *argv[])
         break;
     }
 
-    qInstallMessageHandler(startupMessage);
+    StartupMessages startup(
+        "quizgrid: there is no display to show the game on (see DISPLAY and QT_QPA_PLATFORM)\n");
     QApplication app(argc, argv);
-    qInstallMessageHandler(nullptr);
-    for (const HeldMessage &message : std::as_const(heldMessages))
-        qt_message_output(message.type, QMessageLogContext(), message.text);
-    heldMessages.clear();
+    startup.passOn();
     // The flow decides when the run ends: windows are hidden, not closed.
     app.setQuitOnLastWindowClosed(false);
 

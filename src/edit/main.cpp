@@ -1,4 +1,5 @@
 #include "edit/editorwindow.h"
+#include "ui/startupmessages.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,12 +13,16 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments.append(QFile::decodeName(argv[i]));
     const QString usage = QStringLiteral("Usage: quizgrid-edit [FILE]\n"
-                                         "Edits a Quiz Grid question set on the board it will make.\n");
+                                         "       quizgrid-edit --help | --version\n"
+                                         "Edits a Quiz Grid question set on the board it will make.\n"
+                                         "\n"
+                                         "  -h, --help     print this and exit\n"
+                                         "  -v, --version  print the version and exit\n");
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
         std::fputs(qPrintable(usage), stdout);
         return 0;
     }
-    if (arguments.contains(QLatin1String("--version"))) {
+    if (arguments.contains(QLatin1String("--version")) || arguments.contains(QLatin1String("-v"))) {
         std::printf("quizgrid-edit %s\n", QUIZGRID_VERSION);
         return 0;
     }
@@ -26,7 +31,10 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    StartupMessages startup(
+        "quizgrid-edit: there is no display to show the editor on (see DISPLAY and QT_QPA_PLATFORM)\n");
     QApplication app(argc, argv);
+    startup.passOn();
     QApplication::setApplicationName(QStringLiteral("Quiz Grid Editor"));
     QApplication::setDesktopFileName(QStringLiteral("quizgrid-edit"));
     EditorWindow window;

@@ -23,32 +23,36 @@ private Q_SLOTS:
 
 void tst_CommandLine::parse_data()
 {
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArrayList>("arguments");
     QTest::addColumn<CommandLine::Action>("action");
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("file");
 
     using Action = CommandLine::Action;
-    QTest::newRow("nothing: the chooser") << QStringList() << Action::Play << QString();
-    QTest::newRow("a file") << QStringList{"quiz.txt"} << Action::Play << "quiz.txt";
-    QTest::newRow("--help") << QStringList{"--help"} << Action::Help << QString();
-    QTest::newRow("-h") << QStringList{"-h"} << Action::Help << QString();
-    QTest::newRow("--version") << QStringList{"--version"} << Action::Version << QString();
-    QTest::newRow("-v") << QStringList{"-v"} << Action::Version << QString();
-    QTest::newRow("--help after a file") << QStringList{"quiz.txt", "--help"} << Action::Help << QString();
-    QTest::newRow("-- ends the options") << QStringList{"--", "--odd.txt"} << Action::Play << "--odd.txt";
-    QTest::newRow("- alone is a file name") << QStringList{"-"} << Action::Play << "-";
-    QTest::newRow("unknown long option") << QStringList{"--fullscreen"} << Action::Wrong << QString();
-    QTest::newRow("unknown short option") << QStringList{"-x", "quiz.txt"} << Action::Wrong << "quiz.txt";
+    QTest::newRow("nothing: the chooser") << QByteArrayList() << Action::Play << QByteArray();
+    QTest::newRow("a file") << QByteArrayList{"quiz.txt"} << Action::Play << QByteArray("quiz.txt");
+    QTest::newRow("a name that is not UTF-8, byte for byte")
+        << QByteArrayList{"sets/\xff\xfequiz.txt"} << Action::Play << QByteArray("sets/\xff\xfequiz.txt");
+    QTest::newRow("--help") << QByteArrayList{"--help"} << Action::Help << QByteArray();
+    QTest::newRow("-h") << QByteArrayList{"-h"} << Action::Help << QByteArray();
+    QTest::newRow("--version") << QByteArrayList{"--version"} << Action::Version << QByteArray();
+    QTest::newRow("-v") << QByteArrayList{"-v"} << Action::Version << QByteArray();
+    QTest::newRow("--help after a file") << QByteArrayList{"quiz.txt", "--help"} << Action::Help << QByteArray();
+    QTest::newRow("-- ends the options") << QByteArrayList{"--", "--odd.txt"} << Action::Play
+                                         << QByteArray("--odd.txt");
+    QTest::newRow("- alone is a file name") << QByteArrayList{"-"} << Action::Play << QByteArray("-");
+    QTest::newRow("unknown long option") << QByteArrayList{"--fullscreen"} << Action::Wrong << QByteArray();
+    QTest::newRow("unknown short option") << QByteArrayList{"-x", "quiz.txt"} << Action::Wrong
+                                          << QByteArray("quiz.txt");
     QTest::newRow("the toolkit's own options are not taken")
-        << QStringList{"-platform", "offscreen"} << Action::Wrong << "offscreen";
-    QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << Action::Wrong << "a.txt";
+        << QByteArrayList{"-platform", "offscreen"} << Action::Wrong << QByteArray("offscreen");
+    QTest::newRow("two files") << QByteArrayList{"a.txt", "b.txt"} << Action::Wrong << QByteArray("a.txt");
 }
 
 void tst_CommandLine::parse()
 {
-    QFETCH(QStringList, arguments);
+    QFETCH(QByteArrayList, arguments);
     QFETCH(CommandLine::Action, action);
-    QFETCH(QString, file);
+    QFETCH(QByteArray, file);
 
     const CommandLine line = parseCommandLine(arguments);
     QCOMPARE(line.action, action);
@@ -57,10 +61,11 @@ void tst_CommandLine::parse()
     QCOMPARE(line.error.isEmpty(), action != CommandLine::Action::Wrong);
 }
 
-// The real program, in a folder of its own and with core files allowed:
-// it must end by itself with the status given and leave the folder empty.
+// The real programs, in a folder of their own and with core files allowed:
+// each must end by itself with the status given and leave the folder empty.
 void tst_CommandLine::program_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("environment"); // NAME=value to set, NAME to unset
     QTest::addColumn<int>("status");
@@ -70,26 +75,42 @@ void tst_CommandLine::program_data()
     const QStringList noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
     const QString usage = QStringLiteral("Usage: quizgrid \\[FILE\\]\\n(.*\\n)+");
     const QString noDisplayLine = QStringLiteral("quizgrid: there is no display [^\\n]+\\n");
+    const QString game = QStringLiteral(QUIZGRID_BINARY);
 
-    QTest::newRow("--help, with no display") << QStringList{"--help"} << noDisplay << 0 << usage << QString();
+    QTest::newRow("--help, with no display") << game << QStringList{"--help"} << noDisplay << 0 << usage << QString();
     QTest::newRow("--version, with no display")
-        << QStringList{"--version"} << noDisplay << 0 << QStringLiteral("quizgrid " QUIZGRID_VERSION "\\n")
+        << game << QStringList{"--version"} << noDisplay << 0 << QStringLiteral("quizgrid " QUIZGRID_VERSION "\\n")
         << QString();
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringList() << 2 << QString()
+    QTest::newRow("unknown option") << game << QStringList{"--bogus"} << QStringList() << 2 << QString()
                                     << "quizgrid: unknown option: --bogus\\n" + usage;
-    QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << QStringList() << 2 << QString()
+    QTest::newRow("two files") << game << QStringList{"a.txt", "b.txt"} << QStringList() << 2 << QString()
                                << "quizgrid: one question set at a time: b.txt\\n" + usage;
-    QTest::newRow("no display") << QStringList() << noDisplay << 1 << QString() << noDisplayLine;
-    QTest::newRow("no display, with a file") << QStringList{"quiz.txt"} << noDisplay << 1 << QString()
+    QTest::newRow("no display") << game << QStringList() << noDisplay << 1 << QString() << noDisplayLine;
+    QTest::newRow("no display, with a file") << game << QStringList{"quiz.txt"} << noDisplay << 1 << QString()
                                              << noDisplayLine;
-    QTest::newRow("a display that is not there") << QStringList() << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:64999"}
-                                                 << 1 << QString() << noDisplayLine;
+    QTest::newRow("a display that is not there")
+        << game << QStringList() << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:64999"} << 1 << QString()
+        << noDisplayLine;
     QTest::newRow("a platform that does not exist")
-        << QStringList() << QStringList{"QT_QPA_PLATFORM=nonesuch"} << 1 << QString() << noDisplayLine;
+        << game << QStringList() << QStringList{"QT_QPA_PLATFORM=nonesuch"} << 1 << QString() << noDisplayLine;
+
+    const QString editor = QStringLiteral(QUIZGRID_EDITOR);
+    const QString editorUsage = QStringLiteral("Usage: quizgrid-edit \\[FILE\\]\\n(.*\\n)+");
+    const QString editorVersion = QStringLiteral("quizgrid-edit " QUIZGRID_VERSION "\\n");
+    QTest::newRow("editor --help, with no display")
+        << editor << QStringList{"--help"} << noDisplay << 0 << editorUsage << QString();
+    QTest::newRow("editor --version, with no display")
+        << editor << QStringList{"--version"} << noDisplay << 0 << editorVersion << QString();
+    QTest::newRow("editor -v") << editor << QStringList{"-v"} << QStringList() << 0 << editorVersion << QString();
+    QTest::newRow("editor, unknown option") << editor << QStringList{"--bogus"} << QStringList() << 2 << QString()
+                                            << "quizgrid-edit: unknown arguments\\n" + editorUsage;
+    QTest::newRow("editor, no display") << editor << QStringList() << noDisplay << 1 << QString()
+                                        << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
 }
 
 void tst_CommandLine::program()
 {
+    QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, environment);
     QFETCH(int, status);
@@ -113,7 +134,7 @@ void tst_CommandLine::program()
         const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
         setrlimit(RLIMIT_CORE, &unlimited);
     });
-    game.start(QStringLiteral(QUIZGRID_BINARY), arguments);
+    game.start(program, arguments);
     QVERIFY2(game.waitForFinished(30000), "the program did not end by itself");
 
     QCOMPARE(game.exitStatus(), QProcess::NormalExit);
