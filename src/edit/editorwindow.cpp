@@ -137,6 +137,11 @@ EditorWindow::EditorWindow(QWidget *parent)
 
     m_noteList = new QListWidget(this);
     m_noteList->setObjectName(QStringLiteral("checks"));
+    // A check is a sentence or two: wrapped to the list's width, so that it
+    // is read whole without scrolling sideways, on a small screen too.
+    m_noteList->setWordWrap(true);
+    m_noteList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_noteList->setResizeMode(QListView::Adjust);
 
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void editingAFieldRedrawsTheTile();
     void editingAFieldUpdatesTheChecks();
     void checksLeadToTheirField();
+    void checksAndPanelAreReadWhole();
     void undoAndRedoShowInTheFields();
     void widthShowsTheBoardItMakes();
     void titleShowsUnsavedChanges();
@@ -281,6 +283,30 @@ void tst_EditorWindow::checksLeadToTheirField()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
     QCOMPARE(m_window->board().selectedTile(), QPoint(4, 4));
     QCOMPARE(QApplication::focusWidget(), field("answer"));
+}
+
+// On the smallest screen the editor serves, each check is read whole in the
+// list, without scrolling sideways, and the panel's controls show their
+// captions whole.
+void tst_EditorWindow::checksAndPanelAreReadWhole()
+{
+    m_window->setWindowState(Qt::WindowNoState);
+    m_window->resize(1024, 700);
+    m_window->document().setItem(colorSlot(7, 1), QStringLiteral("Maroonish"));
+    QApplication::processEvents();
+    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("checks"));
+    QCOMPARE(list->count(), 1);
+    QTRY_COMPARE(list->horizontalScrollBar()->maximum(), 0);
+    const QRect line = list->visualItemRect(list->item(0));
+    QVERIFY2(line.width() <= list->viewport()->width(),
+             qPrintable(QStringLiteral("a line %1 wide in a list %2 wide").arg(line.width()).arg(list->viewport()->width())));
+    // Wrapped, not cut: the one long check takes more than a line.
+    QVERIFY(line.height() > 1.5 * list->fontMetrics().height());
+
+    for (auto *button : m_window->findChildren<QPushButton *>()) {
+        if (button->isVisible())
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    }
 }
 
 void tst_EditorWindow::undoAndRedoShowInTheFields()
