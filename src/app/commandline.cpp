@@ -5,24 +5,24 @@
 
 #include <cstdio>
 
-CommandLine parseCommandLine(const QStringList &arguments)
+CommandLine parseCommandLine(const QList<QByteArray> &arguments)
 {
     CommandLine line;
     bool optionsEnded = false;
-    for (const QString &argument : arguments) {
-        const bool isOption = !optionsEnded && argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-");
-        if (isOption && argument == QLatin1String("--")) {
+    for (const QByteArray &argument : arguments) {
+        const bool isOption = !optionsEnded && argument.startsWith('-') && argument != "-";
+        if (isOption && argument == "--") {
             optionsEnded = true;
-        } else if (isOption && (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
+        } else if (isOption && (argument == "-h" || argument == "--help")) {
             line.action = CommandLine::Action::Help;
             return line;
-        } else if (isOption && (argument == QLatin1String("-v") || argument == QLatin1String("--version"))) {
+        } else if (isOption && (argument == "-v" || argument == "--version")) {
             line.action = CommandLine::Action::Version;
             return line;
         } else if (isOption) {
-            line.error = QStringLiteral("unknown option: %1").arg(argument);
+            line.error = QStringLiteral("unknown option: %1").arg(QFile::decodeName(argument));
         } else if (!line.file.isNull()) {
-            line.error = QStringLiteral("one question set at a time: %1").arg(argument);
+            line.error = QStringLiteral("one question set at a time: %1").arg(QFile::decodeName(argument));
         } else {
             line.file = argument;
         }
@@ -46,9 +46,9 @@ QString usage(const QString &program, const QString &summary)
 std::optional<int> answerCommandLine(int argc, char *argv[], const char *name, const QString &summary,
                                      CommandLine &line)
 {
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+        arguments.append(QByteArray(argv[i]));
     line = parseCommandLine(arguments);
     const QString program = argc > 0 ? QFileInfo(QFile::decodeName(argv[0])).fileName() : QString::fromLatin1(name);
     switch (line.action) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -13,12 +14,13 @@ struct CommandLine
     enum class Action { Play, Help, Version, Wrong };
 
     Action action = Action::Play;
-    QString file;  // Play: the question set to open at start, or empty
+    QByteArray file; // Play: the question set to open at start, as the file system's bytes, or empty
     QString error; // Wrong: what is wrong, in one line
 };
 
-// `arguments` without the program's name.
-CommandLine parseCommandLine(const QStringList &arguments);
+// `arguments` without the program's name, as the bytes they were given in:
+// a file name need not be valid UTF-8.
+CommandLine parseCommandLine(const QList<QByteArray> &arguments);
 
 // The usage text, ending in a line break; `program` is the name it was run
 // as, `summary` what the program does, in lines that end in a line break.

@@ -3,6 +3,7 @@
 #include "ui/startupmessages.h"
 
 #include <QApplication>
+#include <QFile>
 
 int main(int argc, char *argv[])
 {
@@ -20,6 +21,6 @@ int main(int argc, char *argv[])
     EditorWindow window;
     window.show();
     if (!line.file.isEmpty())
-        window.openFile(line.file);
+        window.openFile(QFile::decodeName(line.file));
     return QApplication::exec();
 }

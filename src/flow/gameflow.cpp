@@ -26,7 +26,7 @@ GameFlow::GameFlow(GameState &state, GameGrid &board, QA_FileLoad &chooser, QObj
     connect(&m_board, &GameGrid::closed, this, &GameFlow::exitRequested);
 }
 
-void GameFlow::start(const QString &file)
+void GameFlow::start(const QByteArray &file)
 {
     // Once the chooser (or the board, for a file given at start) is drawn.
     QTimer::singleShot(PrepareDelay, &m_board, &GameGrid::prepare);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 
 class GameGrid;
@@ -16,10 +17,10 @@ public:
     GameFlow(GameState &state, GameGrid &board, QA_FileLoad &chooser, QObject *parent = nullptr);
 
     // Start-up: hides the board, shows the chooser and runs New Game. With a
-    // `file`, first selects it and clicks Select as the presenter would: an
-    // accepted file goes straight to the board, and the chooser shows only
-    // when it is refused.
-    void start(const QString &file = QString());
+    // `file` (the file system's bytes), first selects it and clicks Select as
+    // the presenter would: an accepted file goes straight to the board, and
+    // the chooser shows only when it is refused.
+    void start(const QByteArray &file = QByteArray());
     // Empties the question set and shows the chooser until a file is accepted.
     void NewGame();
 

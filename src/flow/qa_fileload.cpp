@@ -6,6 +6,7 @@
 #include <QAbstractFileIconProvider>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFileSystemWatcher>
@@ -120,7 +121,7 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &QA_FileLoad::directoryRemoved,
             Qt::QueuedConnection);
     // What is typed does not stay: the path box always shows the lists' choice.
-    connect(m_text1, &QLineEdit::textEdited, this, &QA_FileLoad::updatePath);
+    connect(m_text1, &QLineEdit::textEdited, this, &QA_FileLoad::choiceChanged);
     connect(m_command1, &QPushButton::clicked, this, &QA_FileLoad::Select);
 
     setDirectory(existingFolder({QDir::currentPath(), QDir::homePath()}));
@@ -169,6 +170,28 @@ void QA_FileLoad::selectFile(const QString &path)
         m_file1->setCurrentIndex(file);
 }
 
+void QA_FileLoad::selectFile(const QByteArray &nativePath)
+{
+    const QString path = QFile::decodeName(nativePath);
+    if (QFile::encodeName(path) == nativePath) {
+        selectFile(path);
+        return;
+    }
+    // Made absolute, so that it names the same file wherever the game is.
+    QByteArray absolute = nativePath;
+    const QString working = QDir::currentPath();
+    if (!absolute.startsWith('/') && !working.isEmpty())
+        absolute.prepend(QFile::encodeName(working) + '/');
+    // Its folder is shown when the folder's own name can be.
+    const qsizetype slash = absolute.lastIndexOf('/');
+    const QByteArray folder = slash == 0 ? QByteArray("/") : absolute.left(slash);
+    const QString dir = QFile::decodeName(folder);
+    if (slash >= 0 && QFile::encodeName(dir) == folder && QFileInfo(dir).isDir())
+        setDirectory(dir);
+    m_unlistedChoice = absolute;
+    updatePath();
+}
+
 void QA_FileLoad::directoryChanged()
 {
     const QString dir = directory();
@@ -181,7 +204,7 @@ void QA_FileLoad::directoryChanged()
             QMetaObject::invokeMethod(this, &QA_FileLoad::directoryRemoved, Qt::QueuedConnection);
     }
     listFiles(dir);
-    updatePath();
+    choiceChanged();
 }
 
 // A fresh model for every folder: a file-system model keeps listing each
@@ -201,7 +224,7 @@ void QA_FileLoad::listFiles(const QString &dir)
     m_fileModel->setIconProvider(m_iconProvider.get());
     m_file1->setModel(m_fileModel);
     m_file1->setRootIndex(m_fileModel->setRootPath(dir));
-    connect(m_file1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QA_FileLoad::updatePath);
+    connect(m_file1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QA_FileLoad::choiceChanged);
     connect(m_fileModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::updatePath);
 
     if (previousSelection)
@@ -237,8 +260,19 @@ void QA_FileLoad::keepCurrentInPlace()
     bar->setValue(bar->value() - rows);
 }
 
+void QA_FileLoad::choiceChanged()
+{
+    m_unlistedChoice.clear();
+    updatePath();
+}
+
 void QA_FileLoad::updatePath()
 {
+    if (!m_unlistedChoice.isEmpty()) {
+        // Its odd bytes shown replaced: it can be read, not typed.
+        m_text1->setText(QFile::decodeName(m_unlistedChoice));
+        return;
+    }
     QString name;
     const QModelIndexList selected = m_file1->selectionModel()->selectedIndexes();
     if (!selected.isEmpty())
@@ -249,7 +283,8 @@ void QA_FileLoad::updatePath()
 
 void QA_FileLoad::Select()
 {
-    const ReadResult result = readQuestionSet(m_text1->text(), m_state.QAData);
+    const ReadResult result = m_unlistedChoice.isEmpty() ? readQuestionSet(m_text1->text(), m_state.QAData)
+                                                         : readQuestionSetFile(m_unlistedChoice, m_state.QAData);
     if (!result.accepted())
         return;
     m_state.FileLoaded = true;

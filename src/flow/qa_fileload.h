@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QWidget>
 
 #include <memory>
@@ -29,9 +30,15 @@ public:
     // Shows the folder of `path` and selects `path` in File1, as a click
     // would; a file File1 does not list leaves nothing selected.
     void selectFile(const QString &path);
+    // The same for a path given as the file system's bytes. A name that is
+    // not valid UTF-8 can be neither listed nor typed: it is kept as the
+    // choice instead, shown in the path box with its odd bytes replaced,
+    // until another is made in the lists or the path box.
+    void selectFile(const QByteArray &nativePath);
 
-    // The click on Command1: reads the file named in the path box and, when
-    // it holds a whole question set, sets FileLoaded and reports it.
+    // The click on Command1: reads the file named in the path box (or kept
+    // by selectFile) and, when it holds a whole question set, sets FileLoaded
+    // and reports it.
     void Select();
 
 Q_SIGNALS:
@@ -47,11 +54,16 @@ private:
     void directoryRemoved();
     void keepCurrentInPlace();
     void listFiles(const QString &dir);
+    // A folder or file chosen in the lists, or a key typed in the path box:
+    // a choice kept by selectFile gives way to it.
+    void choiceChanged();
+    // Shows the choice in the path box.
     void updatePath();
 
     GameState &m_state;
     std::unique_ptr<QAbstractFileIconProvider> m_iconProvider;
     QString m_shown; // the last folder Dir1 showed, to fall back from
+    QByteArray m_unlistedChoice; // absolute; a chosen name the lists cannot hold, else empty
     int m_currentTop = -1; // where Dir1 shows its current folder before a sort; -1 out of view
     QFileSystemModel *m_dirModel;
     QFileSystemWatcher *m_watcher;

@@ -23,32 +23,36 @@ private Q_SLOTS:
 
 void tst_CommandLine::parse_data()
 {
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArrayList>("arguments");
     QTest::addColumn<CommandLine::Action>("action");
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("file");
 
     using Action = CommandLine::Action;
-    QTest::newRow("nothing: the chooser") << QStringList() << Action::Play << QString();
-    QTest::newRow("a file") << QStringList{"quiz.txt"} << Action::Play << "quiz.txt";
-    QTest::newRow("--help") << QStringList{"--help"} << Action::Help << QString();
-    QTest::newRow("-h") << QStringList{"-h"} << Action::Help << QString();
-    QTest::newRow("--version") << QStringList{"--version"} << Action::Version << QString();
-    QTest::newRow("-v") << QStringList{"-v"} << Action::Version << QString();
-    QTest::newRow("--help after a file") << QStringList{"quiz.txt", "--help"} << Action::Help << QString();
-    QTest::newRow("-- ends the options") << QStringList{"--", "--odd.txt"} << Action::Play << "--odd.txt";
-    QTest::newRow("- alone is a file name") << QStringList{"-"} << Action::Play << "-";
-    QTest::newRow("unknown long option") << QStringList{"--fullscreen"} << Action::Wrong << QString();
-    QTest::newRow("unknown short option") << QStringList{"-x", "quiz.txt"} << Action::Wrong << "quiz.txt";
+    QTest::newRow("nothing: the chooser") << QByteArrayList() << Action::Play << QByteArray();
+    QTest::newRow("a file") << QByteArrayList{"quiz.txt"} << Action::Play << QByteArray("quiz.txt");
+    QTest::newRow("a name that is not UTF-8, byte for byte")
+        << QByteArrayList{"sets/\xff\xfequiz.txt"} << Action::Play << QByteArray("sets/\xff\xfequiz.txt");
+    QTest::newRow("--help") << QByteArrayList{"--help"} << Action::Help << QByteArray();
+    QTest::newRow("-h") << QByteArrayList{"-h"} << Action::Help << QByteArray();
+    QTest::newRow("--version") << QByteArrayList{"--version"} << Action::Version << QByteArray();
+    QTest::newRow("-v") << QByteArrayList{"-v"} << Action::Version << QByteArray();
+    QTest::newRow("--help after a file") << QByteArrayList{"quiz.txt", "--help"} << Action::Help << QByteArray();
+    QTest::newRow("-- ends the options") << QByteArrayList{"--", "--odd.txt"} << Action::Play
+                                         << QByteArray("--odd.txt");
+    QTest::newRow("- alone is a file name") << QByteArrayList{"-"} << Action::Play << QByteArray("-");
+    QTest::newRow("unknown long option") << QByteArrayList{"--fullscreen"} << Action::Wrong << QByteArray();
+    QTest::newRow("unknown short option") << QByteArrayList{"-x", "quiz.txt"} << Action::Wrong
+                                          << QByteArray("quiz.txt");
     QTest::newRow("the toolkit's own options are not taken")
-        << QStringList{"-platform", "offscreen"} << Action::Wrong << "offscreen";
-    QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << Action::Wrong << "a.txt";
+        << QByteArrayList{"-platform", "offscreen"} << Action::Wrong << QByteArray("offscreen");
+    QTest::newRow("two files") << QByteArrayList{"a.txt", "b.txt"} << Action::Wrong << QByteArray("a.txt");
 }
 
 void tst_CommandLine::parse()
 {
-    QFETCH(QStringList, arguments);
+    QFETCH(QByteArrayList, arguments);
     QFETCH(CommandLine::Action, action);
-    QFETCH(QString, file);
+    QFETCH(QByteArray, file);
 
     const CommandLine line = parseCommandLine(arguments);
     QCOMPARE(line.action, action);

@@ -863,20 +863,13 @@ void tst_QuestionCheck::terminalOutputIsInert()
     items[colorSlot(2, 1)] = clear;
     const QString path = writeFile(m_dir->path(), QStringLiteral("set\x1b[31m.txt"), itemsFile(items));
     // A name that is not UTF-8 cannot pass through a QString; the shell makes it.
-    const QByteArray latin1Name = QFile::encodeName(m_dir->path()) + "/caf\xe9.txt";
-    QFile latin1;
-    const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    QVERIFY2(fd >= 0 && latin1.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle), "cannot create");
-    latin1.write(itemsFile(sampleItems()));
-    latin1.close();
+    const NativeFile latin1(QFile::encodeName(m_dir->path()) + "/caf\xe9.txt", itemsFile(sampleItems()));
 
     QProcess checker;
     checker.start(QStringLiteral("/bin/sh"),
                   {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1\" \"$(printf '%s/caf\\351.txt' \"$2\")\""),
                    QStringLiteral(QUIZGRID_CHECK_EXE), path, m_dir->path()});
     QVERIFY2(checker.waitForFinished(), qPrintable(checker.errorString()));
-    // QTemporaryDir cannot name it to remove it.
-    ::unlink(latin1Name.constData());
     const QByteArray output = checker.readAllStandardOutput();
     QCOMPARE(checker.exitCode(), 0);
     // Nothing echoed whole: the 1 MiB width shows as a short quote.

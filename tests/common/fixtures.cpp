@@ -4,6 +4,12 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 QStringList sampleItems(const QString &width, const QString &color)
 {
     QStringList items{width};
@@ -35,6 +41,34 @@ QString writeFile(const QString &dir, const QString &name, const QByteArray &con
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
         qFatal("cannot write the fixture %s: %s", qPrintable(path), qPrintable(file.errorString()));
     return path;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+NativeFile::NativeFile(const QByteArray &path, const QByteArray &content)
+    : m_path(path)
+{
+    write(content);
+}
+
+NativeFile::~NativeFile()
+{
+    ::unlink(m_path.constData());
+}
+
+void NativeFile::write(const QByteArray &content) const
+{
+    const int fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const bool written = fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!written)
+        qFatal("cannot write the fixture %s: %s", m_path.constData(), strerror(error));
 }
 
 void fillQuestionSet(QuestionSet &set, const QStringList &items)

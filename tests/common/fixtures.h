@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,29 @@ QString dataFileText(const QStringList &items);
 // Writes `content` to `dir`/`name` and returns the path; ends the test run
 // when the file cannot be written.
 QString writeFile(const QString &dir, const QString &name, const QByteArray &content);
+
+// What the file at `path` holds, or "(unreadable)".
+QByteArray contentOf(const QString &path);
+
+// A file named by the file system's bytes, as one whose name is not valid
+// UTF-8 must be: Qt's files can neither make nor remove it, nor can a
+// QTemporaryDir, so it is removed when this goes. Ends the test run when it
+// cannot be written.
+class NativeFile
+{
+public:
+    NativeFile(const QByteArray &path, const QByteArray &content);
+    ~NativeFile();
+    NativeFile(const NativeFile &) = delete;
+    NativeFile &operator=(const NativeFile &) = delete;
+
+    // Replaces what it holds.
+    void write(const QByteArray &content) const;
+    const QByteArray &path() const { return m_path; }
+
+private:
+    QByteArray m_path;
+};
 
 // The question set these items give, as the reader fills it.
 void fillQuestionSet(QuestionSet &set, const QStringList &items);

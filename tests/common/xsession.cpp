@@ -158,9 +158,23 @@ void XSession::click(const QString &window, QPoint position) const
          QString::number(position.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-void XSession::activate(const QString &window) const
+bool XSession::activate(const QString &window, int ms) const
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    // xdotool's own wait gives up after a while, and a loaded window manager
+    // may take longer: a key sent before then goes elsewhere.
+    const QDeadlineTimer deadline(ms);
+    do {
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        if (activeWindow() == window)
+            return true;
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+QString XSession::activeWindow() const
+{
+    return QString::fromLatin1(run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")})).trimmed();
 }
 
 void XSession::key(const QString &keys) const

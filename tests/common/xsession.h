@@ -56,8 +56,10 @@ public:
     // A left click at `position` in the window's client area.
     void click(const QString &window, QPoint position) const;
     // Gives `window` the focus, as a click on its frame does, and waits
-    // until it has it.
-    void activate(const QString &window) const;
+    // until it has it; false when it still has not after `ms`.
+    bool activate(const QString &window, int ms = 30000) const;
+    // The window that has the focus, as the window manager says.
+    QString activeWindow() const;
     // Presses `keys` (xdotool's names: "alt+F4", "Next") in the focused window.
     void key(const QString &keys) const;
 

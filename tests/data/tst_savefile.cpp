@@ -21,14 +21,6 @@ enum class Fault {
     FullDisk,            // a file size limit makes the write fail as a full disk does
 };
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(unreadable)";
-    return file.readAll();
-}
-
 mode_t modeOf(const QString &path)
 {
     struct stat info;

@@ -357,17 +357,8 @@ void tst_Select::traceOfWhatTheGameSkips()
 
 void tst_Select::nameThatIsNotUtf8()
 {
-    const QByteArray name = QFile::encodeName(m_dir.path()) + "/caf\xe9-latin1.txt";
-    {
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        QVERIFY2(fd >= 0, strerror(errno));
-        const QByteArray content = lines(taggedItems("n", 186));
-        QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
-        ::close(fd);
-    }
-    const ReadResult result = readQuestionSetFile(name, m_set);
-    // QTemporaryDir cannot name it to remove it.
-    ::unlink(name.constData());
+    const NativeFile file(QFile::encodeName(m_dir.path()) + "/caf\xe9-latin1.txt", lines(taggedItems("n", 186)));
+    const ReadResult result = readQuestionSetFile(file.path(), m_set);
     QCOMPARE(result.status, ReadResult::Status::Read);
     QVERIFY(result.accepted());
     QCOMPARE(m_set[185], QStringLiteral("n185"));

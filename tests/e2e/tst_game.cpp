@@ -464,12 +464,13 @@ void tst_Game::closingTheBoardEndsTheProgram()
 {
     QVERIFY(!m_board.isEmpty());
     // As a presenter closes a window: through the window manager.
-    m_x.activate(m_board);
+    QVERIFY2(m_x.activate(m_board), "the board did not get the focus");
     QElapsedTimer closing;
     closing.start();
     m_x.key(QStringLiteral("alt+F4"));
-    const bool ended = m_game.waitForFinished(1000);
-    QVERIFY2(ended, "still running a second after the board was closed");
+    // A hang guard only: how soon it ends is for the benchmarks.
+    const bool ended = m_game.waitForFinished(30000);
+    QVERIFY2(ended, "still running half a minute after the board was closed");
     qInfo("ended %lld ms after the close", closing.elapsed());
     QCOMPARE(m_game.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_game.exitCode(), 0);

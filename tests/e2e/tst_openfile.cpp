@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <optional>
+
 class tst_OpenFile : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,9 @@ private:
 
     XSession m_x;
     QTemporaryDir m_temp;
+    // Named in Latin-1, as an older system wrote them; gone before m_temp.
+    std::optional<NativeFile> m_latin1Whole;
+    std::optional<NativeFile> m_latin1Short;
     QProcess m_game;
 };
 
@@ -38,6 +43,9 @@ void tst_OpenFile::initTestCase()
     const QStringList items = sampleItems();
     writeFile(m_temp.path(), QStringLiteral("whole.txt"), dataFileText(items).toUtf8());
     writeFile(m_temp.path(), QStringLiteral("short.txt"), dataFileText(items.mid(0, 185)).toUtf8());
+    m_latin1Whole.emplace(QFile::encodeName(m_temp.path()) + "/caf\xe9.txt", dataFileText(items).toUtf8());
+    m_latin1Short.emplace(QFile::encodeName(m_temp.path()) + "/sh\xf6rt.txt",
+                          dataFileText(items.mid(0, 185)).toUtf8());
 }
 
 void tst_OpenFile::cleanup()
@@ -55,12 +63,15 @@ bool tst_OpenFile::visible(const QString &caption) const
 
 void tst_OpenFile::startsOnTheFile_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("file"); // as printf writes it: a name that is not UTF-8 cannot pass through a QString
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("neverShown");
 
     QTest::newRow("whole set: the board") << "whole.txt" << "Game Grid" << "Select Data File";
     QTest::newRow("185 items: the chooser") << "short.txt" << "Select Data File" << "Game Grid";
+    QTest::newRow("whole set named in Latin-1: the board") << "caf\\351.txt" << "Game Grid" << "Select Data File";
+    QTest::newRow("185 items named in Latin-1: the chooser") << "sh\\366rt.txt" << "Select Data File"
+                                                             << "Game Grid";
 }
 
 void tst_OpenFile::startsOnTheFile()
@@ -74,7 +85,9 @@ void tst_OpenFile::startsOnTheFile()
     m_game.setProcessEnvironment(env);
     // Started elsewhere, with the path as a file manager passes it.
     m_game.setWorkingDirectory(QDir::rootPath());
-    m_game.start(QStringLiteral(QUIZGRID_BINARY), {m_temp.filePath(file)});
+    const QString run = QStringLiteral("exec \"$0\" \"$1/$(printf \"$2\")\"");
+    m_game.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), run, QStringLiteral(QUIZGRID_BINARY), m_temp.path(), file});
     QVERIFY2(m_game.waitForStarted(5000), qPrintable(m_game.errorString()));
 
     const QDeadlineTimer deadline(10000 * QUIZGRID_SLOWDOWN);

@@ -31,12 +31,6 @@
 
 namespace {
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 // Clicks the button captioned `caption` on the next message box named
 // `name` to show, and notes that it did.
 class MessageBoxAnswer : public QObject

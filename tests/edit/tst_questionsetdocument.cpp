@@ -17,12 +17,6 @@ using SaveStatus = QuestionSetDocument::SaveStatus;
 
 namespace {
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 QString examplePath()
 {
     return QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt");

@@ -221,12 +221,19 @@ void tst_Chooser::directoryListShowsTheFolderItOpensOn()
     QTRY_VERIFY(dir1->viewport()->rect().contains(dir1->visualRect(current)));
 
     // Scrolled away, the tree stays where the presenter put it while another folder is read.
-    QVERIFY(QDir().mkpath(parent + QStringLiteral("/a000/y")));
-    QVERIFY(QDir().mkpath(parent + QStringLiteral("/a000/x")));
+    const QString other = parent + QStringLiteral("/a000");
+    QVERIFY(QDir().mkpath(other + QStringLiteral("/y")));
+    QVERIFY(QDir().mkpath(other + QStringLiteral("/x")));
     dir1->verticalScrollBar()->setValue(0);
-    QSignalSpy sorted(model, &QFileSystemModel::layoutChanged);
-    dir1->expand(model->index(parent + QStringLiteral("/a000")));
-    QTRY_VERIFY(!sorted.isEmpty());
+    // Its entries are sorted after they come in: a sort before the last of them is not the one to wait for.
+    bool sortedSinceRead = false;
+    connect(model, &QFileSystemModel::rowsInserted, &chooser, [&](const QModelIndex &where) {
+        if (where == model->index(other))
+            sortedSinceRead = false;
+    });
+    connect(model, &QFileSystemModel::layoutChanged, &chooser, [&] { sortedSinceRead = true; });
+    dir1->expand(model->index(other));
+    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(model->index(other)) == 2 && sortedSinceRead, 30000);
     QCOMPARE(dir1->verticalScrollBar()->value(), 0);
 }
 

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QWindow>
 
 #include <memory>
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void selectDecidesWhetherTheGameStarts();
     void aFileNamedAtStartIsSelected_data();
     void aFileNamedAtStartIsSelected();
+    void aNameThatIsNotUtf8StaysChosenUntilAnotherIsMade_data();
+    void aNameThatIsNotUtf8StaysChosenUntilAnotherIsMade();
     void newGameEmptiesTheSetAndReturnsToTheChooser();
     void nextFileReplacesEveryCaptionAndColor();
     void closingAWindowEndsTheRun_data();
@@ -128,30 +131,44 @@ void tst_GameFlow::selectDecidesWhetherTheGameStarts()
 
 void tst_GameFlow::aFileNamedAtStartIsSelected_data()
 {
-    QTest::addColumn<QString>("file"); // in sets/, given relative to the working folder
+    QTest::addColumn<QByteArray>("file"); // in sets/, given relative to the working folder
     QTest::addColumn<bool>("accepted");
-    QTest::addColumn<QString>("selected"); // in the chooser when it shows
+    QTest::addColumn<QString>("selected"); // in the chooser's path box when it shows
+    QTest::addColumn<bool>("listed");      // and highlighted in File1
 
-    QTest::newRow("whole set: the board, with no chooser") << "sets/first.txt" << true << QString();
+    QTest::newRow("whole set: the board, with no chooser") << QByteArray("sets/first.txt") << true << QString()
+                                                            << false;
     QTest::newRow("185 items: the chooser on its folder, with it selected")
-        << "sets/short.txt" << false << "short.txt";
-    QTest::newRow("no such file: the chooser on its folder") << "sets/absent.txt" << false << QString();
-    QTest::newRow("hidden, so never listed: the chooser on its folder") << "sets/.hidden.txt" << false
-                                                                         << QString();
-    QTest::newRow("no such folder: the chooser where it opens") << "gone/first.txt" << false << QString();
+        << QByteArray("sets/short.txt") << false << "short.txt" << true;
+    QTest::newRow("no such file: the chooser on its folder") << QByteArray("sets/absent.txt") << false << QString()
+                                                              << false;
+    QTest::newRow("hidden, so never listed: the chooser on its folder")
+        << QByteArray("sets/.hidden.txt") << false << QString() << false;
+    QTest::newRow("no such folder: the chooser where it opens") << QByteArray("gone/first.txt") << false
+                                                                 << QString() << false;
+    // Neither list can show a name that is not UTF-8; the file is read by its bytes all the same.
+    QTest::newRow("whole set, named in Latin-1: the board") << QByteArray("sets/caf\xe9.txt") << true << QString()
+                                                             << false;
+    QTest::newRow("185 items, named in Latin-1: the chooser on its folder, with it in the path box")
+        << QByteArray("sets/sh\xf6rt.txt") << false << QStringLiteral("sh\uFFFDrt.txt") << false;
 }
 
 void tst_GameFlow::aFileNamedAtStartIsSelected()
 {
-    QFETCH(QString, file);
+    QFETCH(QByteArray, file);
     QFETCH(bool, accepted);
     QFETCH(QString, selected);
+    QFETCH(bool, listed);
 
     const QString sets = m_dir->filePath(QStringLiteral("sets"));
     QVERIFY(QDir().mkpath(sets));
     for (const QString &name : {QStringLiteral("first.txt"), QStringLiteral("short.txt")})
         QVERIFY(QFile::copy(m_dir->filePath(name), sets + QLatin1Char('/') + name));
     QVERIFY(QFile::copy(m_dir->filePath(QStringLiteral("first.txt")), sets + QStringLiteral("/.hidden.txt")));
+    const NativeFile latin1Whole(QFile::encodeName(sets) + "/caf\xe9.txt",
+                                 contentOf(m_dir->filePath(QStringLiteral("first.txt"))));
+    const NativeFile latin1Short(QFile::encodeName(sets) + "/sh\xf6rt.txt",
+                                 contentOf(m_dir->filePath(QStringLiteral("short.txt"))));
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
     m_game->flow.start(file);
@@ -164,15 +181,60 @@ void tst_GameFlow::aFileNamedAtStartIsSelected()
         QCOMPARE(m_game->board.tile(3, 2)->text(), QStringLiteral("Rivers 200"));
         return;
     }
-    const QString folder = file.startsWith(QLatin1String("gone/")) ? m_dir->path() : sets;
+    const QString folder = file.startsWith("gone/") ? m_dir->path() : sets;
     QCOMPARE(m_game->chooser.directory(), folder);
     QCOMPARE(m_game->pathBox()->text(), folder + QLatin1Char('/') + selected);
-    if (!selected.isEmpty())
+    if (listed)
         QCOMPARE(m_game->fileList()->currentIndex(), m_game->listedFile(selected));
     // The chooser works on from there: the listing comes in and Select takes a whole set.
     QVERIFY(m_game->chooseFile(sets, QStringLiteral("first.txt")));
     m_game->clickSelect();
     QVERIFY(m_game->state.FileLoaded);
+}
+
+void tst_GameFlow::aNameThatIsNotUtf8StaysChosenUntilAnotherIsMade_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what the presenter does in the chooser before Select
+
+    QTest::newRow("nothing: Select reads it by its bytes, wherever the game now is") << QString();
+    QTest::newRow("a file clicked in File1 takes its place") << "file";
+    QTest::newRow("a folder clicked in Dir1 takes its place") << "folder";
+    QTest::newRow("a key typed in the path box drops it") << "key";
+}
+
+void tst_GameFlow::aNameThatIsNotUtf8StaysChosenUntilAnotherIsMade()
+{
+    QFETCH(QString, meanwhile);
+
+    const NativeFile unlisted(QFile::encodeName(m_dir->path()) + "/sh\xf6rt.txt",
+                              contentOf(m_dir->filePath(QStringLiteral("short.txt"))));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_game->flow.start("sh\xf6rt.txt");
+    QDir::setCurrent(previous);
+    QVERIFY(!m_game->state.FileLoaded);
+    QVERIFY(m_game->chooser.isVisible());
+    // The folder's listing comes in, and leaves the choice as it is.
+    QVERIFY(QTest::qWaitFor([&] { return m_game->listedFile(QStringLiteral("short.txt")).isValid(); }, 5000));
+    const QString choice = m_dir->path() + QStringLiteral("/sh\uFFFDrt.txt");
+    QCOMPARE(m_game->pathBox()->text(), choice);
+
+    if (meanwhile == QLatin1String("file")) {
+        QVERIFY(m_game->chooseFile(m_dir->path(), QStringLiteral("short.txt")));
+    } else if (meanwhile == QLatin1String("folder")) {
+        QTreeView *folders = m_game->dirList();
+        const QModelIndex parent = folders->currentIndex().parent();
+        folders->scrollTo(parent);
+        QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualRect(parent).center());
+        QCOMPARE(m_game->chooser.directory(), QFileInfo(m_dir->path()).path());
+    } else if (meanwhile == QLatin1String("key")) {
+        QTest::keyClick(m_game->pathBox(), Qt::Key_A);
+    }
+    QCOMPARE(m_game->pathBox()->text() == choice, meanwhile.isEmpty());
+    // Mended meanwhile: only the file still chosen is read.
+    unlisted.write(contentOf(m_dir->filePath(QStringLiteral("first.txt"))));
+    m_game->clickSelect();
+    QCOMPARE(m_game->state.FileLoaded, meanwhile.isEmpty());
 }
 
 void tst_GameFlow::newGameEmptiesTheSetAndReturnsToTheChooser()
