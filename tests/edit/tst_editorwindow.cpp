@@ -345,6 +345,17 @@ void tst_EditorWindow::widthShowsTheBoardItMakes()
     QCOMPARE(m_window->board().metrics().TileSize, 94);
     QVERIFY2(info->text().contains(QStringLiteral("screen needed 800 \u00d7 600 px")), qPrintable(info->text()));
     QVERIFY2(info->text().contains(QStringLiteral("1440 on 1920 \u00d7 1080")), qPrintable(info->text()));
+
+    // auto is a choice, not a mistake; a width that is not a number is one.
+    width->setCurrentIndex(width->findText(QStringLiteral("auto")));
+    QApplication::processEvents();
+    QVERIFY2(info->text().startsWith(QStringLiteral("auto: the board fits the screen it is shown on")),
+             qPrintable(info->text()));
+    width->setCurrentText(QStringLiteral("wide"));
+    QApplication::processEvents();
+    QVERIFY2(info->text().startsWith(QStringLiteral("Not a usable width: the board fits the screen it is shown on")),
+             qPrintable(info->text()));
+    QVERIFY2(info->text().contains(QStringLiteral("). Board ")), qPrintable(info->text()));
 }
 
 void tst_EditorWindow::titleShowsUnsavedChanges()
