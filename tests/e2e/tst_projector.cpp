@@ -65,9 +65,10 @@ QStringList setOfWidth(const QString &width)
     return items;
 }
 
-QRegion questionControls(const BoardMetrics &metrics)
+QRegion questionWindowShows(const BoardMetrics &metrics)
 {
-    QRegion kept = QRegion(QuestionToggle) + QuestionNext + QuestionHeading;
+    const QuestionControls controls = questionControls(metrics);
+    const QRegion kept = QRegion(controls.toggle) + controls.next + controls.heading;
     return kept + questionArea(metrics);
 }
 
@@ -182,9 +183,9 @@ void tst_Projector::newGameLeavesNothingOfTheLastGame()
     QString question = m_x->waitForWindow(QStringLiteral("QA Grid"));
     QVERIFY(!question.isEmpty());
     settled();
-    m_x->click(question, QuestionToggle.center());
+    m_x->click(question, questionControls(first).toggle.center());
     settled();
-    m_x->click(question, QuestionNext.center());
+    m_x->click(question, questionControls(first).next.center());
     board = waitForBoard();
     settled();
 
@@ -210,7 +211,7 @@ void tst_Projector::newGameLeavesNothingOfTheLastGame()
     question = m_x->waitForWindow(QStringLiteral("QA Grid"));
     QVERIFY(!question.isEmpty());
     shot = settled();
-    stray = strayPixels(shot, question, questionControls(second), QColor(0, 0, 128));
+    stray = strayPixels(shot, question, questionWindowShows(second), QColor(0, 0, 128));
     keep(shot, QStringLiteral("question"));
     QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("question: ") + stray));
 }
@@ -271,6 +272,17 @@ void tst_Projector::widthAutoFitsTheScreen()
     const QRect area = questionArea(metrics).translated(window.topLeft());
     const QRect lowerHalf(area.left(), area.center().y(), area.width(), area.height() / 2);
     QVERIFY(countPixels(shot, lowerHalf, Qt::white) > 0);
+
+    // The heading and the two controls grow with the board, so that the
+    // room reads them as it reads the question: the tile's colour over
+    // their scaled places, and nothing of the window's own blue.
+    const QuestionControls controls = questionControls(metrics);
+    QVERIFY(controls.heading.height() > 45);
+    for (const QRect &field : {controls.heading, controls.toggle, controls.next}) {
+        const QRect shown = field.translated(window.topLeft());
+        QCOMPARE(dominantColor(shot, shown), nameColor(QStringLiteral("Green")));
+        QCOMPARE(countPixels(shot, shown.adjusted(2, 2, -2, -2), QColor(0, 0, 128)), 0);
+    }
 }
 
 void tst_Projector::boardKeepsItsPlace()
