@@ -53,20 +53,6 @@ inline constexpr qreal QuestionReadableFloor = 12;
 QSize questionWindowSize(const BoardMetrics &metrics);
 QRect questionArea(const BoardMetrics &metrics);
 
-// The question window's controls, in pixels: the answer toggle, Next
-// Question and the heading, and the size in points of their bold type. Up
-// to W = 1024 they keep their fixed places and 24 pt. A wider board scales
-// them, and the question area's top, by W / 1024, so that on a large screen
-// the heading reads from as far off as the question under it.
-struct QuestionControls
-{
-    QRect toggle;
-    QRect next;
-    QRect heading;
-    int fontSize = 0; // points
-};
-QuestionControls questionControls(const BoardMetrics &metrics);
-
 // Pixels that the board needs, from the window's corner to the board's far
 // corner; and that both windows need, the question window with its whole
 // question area.
