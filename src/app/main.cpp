@@ -9,6 +9,7 @@
 #include "ui/startupmessages.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 int main(int argc, char *argv[])
 {
@@ -24,6 +25,10 @@ int main(int argc, char *argv[])
     startup.passOn();
     // The flow decides when the run ends: windows are hidden, not closed.
     app.setQuitOnLastWindowClosed(false);
+    // The painter spreads a large gradient fill, such as a scroll bar's in
+    // the chooser, over the shared thread pool, a thread per core: waking
+    // them costs more than the fill, and each keeps a stack and a heap.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     GameState state;
     SystemClock clock;
