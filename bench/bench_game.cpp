@@ -463,14 +463,13 @@ public:
         xcb_window_t board = select(chooser, pid, figures.firstSelect);
         figures.cpuBoard.samples.push_back(cpuPercent(pid));
 
-        const QuestionControls controls = questionControls(m_metrics);
         for (int i = 0; i < QuestionsPerRun; ++i) {
             const QPoint tile = m_toOpen[i];
             qint64 cpuBefore = cpuTime(pid);
             qint64 clicked = m_display.click(board, tileCentre(tile));
             xcb_window_t question = 0;
             qint64 drawn = waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
-                return dominantColor(m_display.grab(window, controls.heading), QRect(QPoint(), controls.heading.size()))
+                return dominantColor(m_display.grab(window, QuestionHeading), QRect(QPoint(), QuestionHeading.size()))
                        == tileColor(tile);
             });
             (i == 0 ? figures.firstQuestion : figures.question).add(clicked, drawn, cpuTime(pid) - cpuBefore);
@@ -482,18 +481,18 @@ public:
             // The answer shows under the question, and the toggle's caption changes.
             const QRect area = questionArea(m_metrics).intersected(QRect(0, 0, m_session.screenSize().width(), 960));
             const QImage questionShown = m_display.grab(question, area);
-            const QImage toggleShown = m_display.grab(question, controls.toggle);
+            const QImage toggleShown = m_display.grab(question, QuestionToggle);
             cpuBefore = cpuTime(pid);
-            clicked = m_display.click(question, controls.toggle.center());
+            clicked = m_display.click(question, QuestionToggle.center());
             drawn = waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
                 return m_display.grab(window, area) != questionShown
-                       && m_display.grab(window, controls.toggle) != toggleShown;
+                       && m_display.grab(window, QuestionToggle) != toggleShown;
             });
             (i == 0 ? figures.firstAnswer : figures.answer).add(clicked, drawn, cpuTime(pid) - cpuBefore);
             m_display.idle(Second / 4);
 
             cpuBefore = cpuTime(pid);
-            clicked = m_display.click(question, controls.next.center());
+            clicked = m_display.click(question, QuestionNext.center());
             board = waitBoardDrawn(clicked, &drawn);
             (i == 0 ? figures.firstNext : figures.next).add(clicked, drawn, cpuTime(pid) - cpuBefore);
             m_display.idle(Second / 4);

@@ -7,7 +7,6 @@
 //
 //   bench_longtext [RUNS]   (default 3)
 
-#include "board/metrics.h"
 #include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/xsession.h"
@@ -137,12 +136,11 @@ void playOnce(const XSession &x, const QString &path, const QString &name, const
     table.add(name, QStringLiteral("tile click to question (CPU)"),
               work(pid, [&] { x.click(board, QPoint(337, 359)); }, [&] { return visible("QA Grid"); }));
     const QString question = x.waitForWindow(QStringLiteral("QA Grid"));
-    const QuestionControls controls = questionControls(*boardMetrics(1024));
-    const auto toggle = [&] { x.click(question, controls.toggle.center()); };
+    const auto toggle = [&] { x.click(question, QuestionToggle.center()); };
     table.add(name, QStringLiteral("Show Answer (CPU)"), work(pid, toggle, always));
     table.add(name, QStringLiteral("Hide Answer (CPU)"), work(pid, toggle, always));
     table.add(name, QStringLiteral("Next Question (CPU)"),
-              work(pid, [&] { x.click(question, controls.next.center()); },
+              work(pid, [&] { x.click(question, QuestionNext.center()); },
                    [&] { return visible("Game Grid") && !visible("QA Grid"); }));
     table.add(name, QStringLiteral("peak resident memory"), peakResidentMiB(pid));
 

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -83,6 +82,11 @@ bool fitsTheScreen(const QString &widthText)
     return !W || !boardMetrics(*W);
 }
 
+bool isAutoWidth(const QString &widthText)
+{
+    return widthText.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
+}
+
 QRect tileRect(const BoardMetrics &metrics, int column, int row)
 {
     const int step = metrics.TileSize + TileGap;
@@ -108,34 +112,10 @@ QSize questionWindowSize(const BoardMetrics &metrics)
     return QSize(metrics.W, roundHalfEven(0.75 * metrics.W));
 }
 
-namespace {
-
-// How much larger than at W = 1024 the question window's controls are.
-double controlScale(const BoardMetrics &metrics)
-{
-    return std::max(1.0, metrics.W / 1024.0);
-}
-
-QRect scaled(const QRect &rect, double scale)
-{
-    return QRect(roundHalfEven(rect.x() * scale), roundHalfEven(rect.y() * scale), roundHalfEven(rect.width() * scale),
-                 roundHalfEven(rect.height() * scale));
-}
-
-} // namespace
-
 QRect questionArea(const BoardMetrics &metrics)
 {
     const QSize window = questionWindowSize(metrics);
-    const int top = roundHalfEven(200 * controlScale(metrics));
-    return QRect(2 * metrics.LeftMargin, top, metrics.W - 4 * metrics.LeftMargin, window.height() - top);
-}
-
-QuestionControls questionControls(const BoardMetrics &metrics)
-{
-    const double scale = controlScale(metrics);
-    return {scaled(QRect(112, 32, 289, 45), scale), scaled(QRect(552, 32, 289, 45), scale),
-            scaled(QRect(264, 96, 441, 45), scale), roundHalfEven(24 * scale)};
+    return QRect(2 * metrics.LeftMargin, 200, metrics.W - 4 * metrics.LeftMargin, window.height() - 200);
 }
 
 QSize boardPixelSize(const BoardMetrics &metrics)

@@ -36,6 +36,9 @@ std::optional<BoardMetrics> boardMetrics(qint16 W);
 BoardMetrics boardMetrics(const QString &widthText, QSize area);
 // True when that is so: the width in slot 0 cannot be drawn at.
 bool fitsTheScreen(const QString &widthText);
+// True when the width in slot 0 is `auto` (any letter case), the way to ask
+// for that on purpose.
+bool isAutoWidth(const QString &widthText);
 
 // Tile (column, row) in board units; column 1..7, row 0..4.
 QRect tileRect(const BoardMetrics &metrics, int column, int row);
@@ -52,20 +55,6 @@ inline constexpr qreal QuestionReadableFloor = 12;
 // The question window, in pixels: its normal size and its question area.
 QSize questionWindowSize(const BoardMetrics &metrics);
 QRect questionArea(const BoardMetrics &metrics);
-
-// The question window's controls, in pixels: the answer toggle, Next
-// Question and the heading, and the size in points of their bold type. Up
-// to W = 1024 they keep their fixed places and 24 pt. A wider board scales
-// them, and the question area's top, by W / 1024, so that on a large screen
-// the heading reads from as far off as the question under it.
-struct QuestionControls
-{
-    QRect toggle;
-    QRect next;
-    QRect heading;
-    int fontSize = 0; // points
-};
-QuestionControls questionControls(const BoardMetrics &metrics);
 
 // Pixels that the board needs, from the window's corner to the board's far
 // corner; and that both windows need, the question window with its whole

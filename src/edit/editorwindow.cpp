@@ -511,14 +511,13 @@ void EditorWindow::refresh()
     QStringList info;
     const QString widthItem = m_document->item(0);
     const bool usable = parseDisplayWidth(widthItem) && boardMetrics(*parseDisplayWidth(widthItem));
-    const bool automatic = widthItem.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
     const QString sizes = QStringLiteral("%1 px, screen needed %2 px.")
                               .arg(sizeText(boardPixelSize(metrics)), sizeText(screenSizeNeeded(metrics)));
     if (usable)
         info << QStringLiteral("Width %1: board %2").arg(metrics.W).arg(sizes);
     else
         info << QStringLiteral("%1: the board fits the screen it is shown on (here %2). Board %3")
-                    .arg(automatic ? QStringLiteral("auto") : QStringLiteral("Not a usable width"))
+                    .arg(isAutoWidth(widthItem) ? QStringLiteral("auto") : QStringLiteral("Not a usable width"))
                     .arg(metrics.W)
                     .arg(sizes);
     QStringList fits;

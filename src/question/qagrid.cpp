@@ -27,10 +27,12 @@ QString showAnswerText()
     return QStringLiteral("Show Answer");
 }
 
-ClickableField *makeField(QWidget *parent, const char *name)
+ClickableField *makeField(QWidget *parent, const char *name, QRect geometry)
 {
     auto *field = new ClickableField(parent);
     field->setObjectName(QLatin1String(name));
+    field->setGeometry(geometry);
+    field->setFont(QFont(QStringLiteral("Arial"), 24, QFont::Bold));
     return field;
 }
 
@@ -63,11 +65,11 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
     m_text1->setPalette(textPalette);
     m_text1->setFont(QFont(QStringLiteral("Arial"), m_questionFont));
 
-    m_text3 = makeField(this, "Text3");
+    m_text3 = makeField(this, "Text3", QRect(112, 32, 289, 45));
     m_text3->setText(showAnswerText());
-    m_text4 = makeField(this, "Text4");
+    m_text4 = makeField(this, "Text4", QRect(552, 32, 289, 45));
     m_text4->setText(QStringLiteral("Next Question"));
-    m_text2 = makeField(this, "Text2");
+    m_text2 = makeField(this, "Text2", QRect(264, 96, 441, 45));
 
     setTabOrder(m_text1, m_text2);
     setTabOrder(m_text2, m_text3);
@@ -94,13 +96,6 @@ void QAGrid::layOut(const BoardMetrics &metrics)
         setGeometry(screen()->availableGeometry());
     m_area = ::questionArea(metrics);
     m_text1->setGeometry(m_area);
-    const QuestionControls controls = questionControls(metrics);
-    m_controlFont = controls.fontSize;
-    m_text3->setGeometry(controls.toggle);
-    m_text4->setGeometry(controls.next);
-    m_text2->setGeometry(controls.heading);
-    for (ClickableField *field : {m_text2, m_text3, m_text4})
-        field->setFont(QFont(QStringLiteral("Arial"), m_controlFont, QFont::Bold));
     m_questionFont = metrics.QuestionFont;
     m_text1->setFont(QFont(QStringLiteral("Arial"), m_questionFont));
     m_text1->clear();
@@ -204,7 +199,7 @@ void QAGrid::fitQuestion()
 
 void QAGrid::fitHeading()
 {
-    const QFont base(QStringLiteral("Arial"), m_controlFont, QFont::Bold);
+    const QFont base(QStringLiteral("Arial"), 24, QFont::Bold);
     // The line edit's frame and inner margins take a few pixels on each side.
     const QSize box(m_text2->contentsRect().width() - 8, m_text2->contentsRect().height());
     const FittedCaption fitted = fitCaption(m_heading, base, box, CaptionLines::Single);

@@ -66,5 +66,4 @@ private:
     QString m_heading; // as the tile gave it; Text2 shows it fitted
     QRect m_area;
     int m_questionFont = 28;
-    int m_controlFont = 24; // points, the bold type of Text2 to Text4
 };

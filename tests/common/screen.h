@@ -19,8 +19,10 @@ inline constexpr QRect ChooserSelect(24, 40, 161, 33);
 inline constexpr QRect ChooserFiles(192, 40, 353, 461);
 // Where a click picks the first file of the list.
 inline constexpr QPoint ChooserFirstFile(ChooserFiles.center().x(), ChooserFiles.top() + 8);
-// The question window's answer toggle, Next Question and heading follow the
-// board's metrics: questionControls() in board/metrics.h.
+// The question window: answer toggle, Next Question and heading.
+inline constexpr QRect QuestionToggle(112, 32, 289, 45);
+inline constexpr QRect QuestionNext(552, 32, 289, 45);
+inline constexpr QRect QuestionHeading(264, 96, 441, 45);
 // The New Game button's size; its place follows the board's metrics.
 inline constexpr QSize NewGameSize(81, 25);
 

@@ -119,9 +119,9 @@ int main(int argc, char *argv[])
             {QStringLiteral("chooser-select"), ChooserSelect},
             {QStringLiteral("chooser-files"), ChooserFiles},
             {QStringLiteral("chooser-first-file"), QRect(ChooserFirstFile, QSize(1, 1))},
-            {QStringLiteral("question-toggle"), questionControls(metrics).toggle},
-            {QStringLiteral("question-next"), questionControls(metrics).next},
-            {QStringLiteral("question-heading"), questionControls(metrics).heading},
+            {QStringLiteral("question-toggle"), QuestionToggle},
+            {QStringLiteral("question-next"), QuestionNext},
+            {QStringLiteral("question-heading"), QuestionHeading},
             {QStringLiteral("question-area"), questionArea(metrics)},
         };
         if (!places.contains(place) || !args.isEmpty())

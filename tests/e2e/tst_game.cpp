@@ -321,12 +321,11 @@ void tst_Game::openingATileShowsItsQuestion()
     QTRY_VERIFY_WITH_TIMEOUT(m_x.isMaximised(m_question), 5000);
 
     const QRect area = questionArea(m_metrics);
-    const QuestionControls controls = questionControls(m_metrics);
     int questionPixels = 0;
     QString problem = tryUntil(QStringLiteral("question"), [&](const QImage &shot) {
         const QPoint origin = m_x.geometry(m_question).topLeft();
         QStringList wrong;
-        for (const QRect &field : {controls.heading, controls.toggle, controls.next}) {
+        for (const QRect &field : {QuestionHeading, QuestionToggle, QuestionNext}) {
             const QColor shown = dominantColor(shot, field.translated(origin));
             if (shown != color)
                 wrong << QStringLiteral("a field at %1, %2 shows %3").arg(field.x()).arg(field.y()).arg(shown.name());
@@ -339,7 +338,7 @@ void tst_Game::openingATileShowsItsQuestion()
     QVERIFY2(problem.isEmpty(), qPrintable(problem + QStringLiteral(", want ") + color.name()));
 
     // The answer comes under the question: more white text in the area.
-    m_x.click(m_question, controls.toggle.center());
+    m_x.click(m_question, QuestionToggle.center());
     problem = tryUntil(QStringLiteral("answer"), [&](const QImage &shot) {
         const int pixels = countPixels(shot, area.translated(m_x.geometry(m_question).topLeft()), Qt::white);
         return pixels > questionPixels + 50 ? QString() : QStringLiteral("no answer shown");
@@ -350,7 +349,7 @@ void tst_Game::openingATileShowsItsQuestion()
 void tst_Game::nextQuestionLeavesTheTileGrey()
 {
     QVERIFY(!m_question.isEmpty());
-    m_x.click(m_question, questionControls(m_metrics).next.center());
+    m_x.click(m_question, QuestionNext.center());
     QVERIFY2(!m_x.waitForWindow(QStringLiteral("Game Grid")).isEmpty(), "the board did not come back");
     QVERIFY2(m_x.waitUntilGone(QStringLiteral("QA Grid")), "the question window stayed");
     QCOMPARE(m_x.visibleWindows(), QStringList{m_board});

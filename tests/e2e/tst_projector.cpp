@@ -65,10 +65,9 @@ QStringList setOfWidth(const QString &width)
     return items;
 }
 
-QRegion questionWindowShows(const BoardMetrics &metrics)
+QRegion questionControls(const BoardMetrics &metrics)
 {
-    const QuestionControls controls = questionControls(metrics);
-    const QRegion kept = QRegion(controls.toggle) + controls.next + controls.heading;
+    QRegion kept = QRegion(QuestionToggle) + QuestionNext + QuestionHeading;
     return kept + questionArea(metrics);
 }
 
@@ -183,9 +182,9 @@ void tst_Projector::newGameLeavesNothingOfTheLastGame()
     QString question = m_x->waitForWindow(QStringLiteral("QA Grid"));
     QVERIFY(!question.isEmpty());
     settled();
-    m_x->click(question, questionControls(first).toggle.center());
+    m_x->click(question, QuestionToggle.center());
     settled();
-    m_x->click(question, questionControls(first).next.center());
+    m_x->click(question, QuestionNext.center());
     board = waitForBoard();
     settled();
 
@@ -211,7 +210,7 @@ void tst_Projector::newGameLeavesNothingOfTheLastGame()
     question = m_x->waitForWindow(QStringLiteral("QA Grid"));
     QVERIFY(!question.isEmpty());
     shot = settled();
-    stray = strayPixels(shot, question, questionWindowShows(second), QColor(0, 0, 128));
+    stray = strayPixels(shot, question, questionControls(second), QColor(0, 0, 128));
     keep(shot, QStringLiteral("question"));
     QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("question: ") + stray));
 }
@@ -272,17 +271,6 @@ void tst_Projector::widthAutoFitsTheScreen()
     const QRect area = questionArea(metrics).translated(window.topLeft());
     const QRect lowerHalf(area.left(), area.center().y(), area.width(), area.height() / 2);
     QVERIFY(countPixels(shot, lowerHalf, Qt::white) > 0);
-
-    // The heading and the two controls grow with the board, so that the
-    // room reads them as it reads the question: the tile's colour over
-    // their scaled places, and nothing of the window's own blue.
-    const QuestionControls controls = questionControls(metrics);
-    QVERIFY(controls.heading.height() > 45);
-    for (const QRect &field : {controls.heading, controls.toggle, controls.next}) {
-        const QRect shown = field.translated(window.topLeft());
-        QCOMPARE(dominantColor(shot, shown), nameColor(QStringLiteral("Green")));
-        QCOMPARE(countPixels(shot, shown.adjusted(2, 2, -2, -2), QColor(0, 0, 128)), 0);
-    }
 }
 
 void tst_Projector::boardKeepsItsPlace()

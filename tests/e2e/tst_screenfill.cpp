@@ -2,7 +2,6 @@
 // real X window: where no window manager runs, and after it has died, a
 // maximise request does nothing, and the windows would show at a token size.
 
-#include "board/metrics.h"
 #include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/xsession.h"
@@ -105,7 +104,7 @@ void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager()
     // Tile (2, 1) of the width-1024 board, then Next Question.
     x.click(board, QPoint(214, 239));
     QVERIFY2(fillsTheScreen(x, QStringLiteral("QA Grid"), &shown), qPrintable(describe(shown)));
-    x.click(x.waitForWindow(QStringLiteral("QA Grid")), questionControls(*boardMetrics(1024)).next.center());
+    x.click(x.waitForWindow(QStringLiteral("QA Grid")), QuestionNext.center());
     QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(describe(shown)));
     QVERIFY(x.waitUntilGone(QStringLiteral("QA Grid")));
     QCOMPARE(m_game.state(), QProcess::Running);

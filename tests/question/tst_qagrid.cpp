@@ -374,9 +374,9 @@ void tst_QAGrid::textFitsTheVisibleArea()
         click("Text3");
 
     QTextEdit *area = text1();
-    QCOMPARE(m_game->question.questionArea(), QRect(80, 250, 1120, 710));
+    QCOMPARE(m_game->question.questionArea(), QRect(80, 200, 1120, 760));
     QVERIFY(m_game->question.height() < 960);
-    QCOMPARE(area->geometry(), QRect(80, 250, m_game->question.width() - 80, m_game->question.height() - 250));
+    QCOMPARE(area->geometry(), QRect(80, 200, m_game->question.width() - 80, m_game->question.height() - 200));
 
     const qreal size = area->font().pointSizeF();
     const QTextDocument *document = area->document();
@@ -482,16 +482,11 @@ void tst_QAGrid::layOutFollowsTheWidth_data()
     QTest::addColumn<QString>("width");
     QTest::addColumn<QRect>("area");
     QTest::addColumn<int>("font");
-    QTest::addColumn<QRect>("heading");
-    QTest::addColumn<int>("headingFont");
 
-    // The area's bottom edge lies at 0.75 W. Up to W = 1024 the controls
-    // keep their places; a wider board scales them, and the area's top, by
-    // W / 1024, so that the heading is read as far off as the question.
-    QTest::newRow("W 1024") << "1024" << QRect(64, 200, 896, 568) << 28 << QRect(264, 96, 441, 45) << 24;
-    QTest::newRow("W 800") << "800" << QRect(50, 200, 700, 400) << 22 << QRect(264, 96, 441, 45) << 24;
-    QTest::newRow("W 1280") << "1280" << QRect(80, 250, 1120, 710) << 35 << QRect(330, 120, 551, 56) << 30;
-    QTest::newRow("W 2048") << "2048" << QRect(128, 400, 1792, 1136) << 56 << QRect(528, 192, 882, 90) << 48;
+    // The area's bottom edge lies at 0.75 W.
+    QTest::newRow("W 1024") << "1024" << QRect(64, 200, 896, 568) << 28;
+    QTest::newRow("W 800") << "800" << QRect(50, 200, 700, 400) << 22;
+    QTest::newRow("W 1280") << "1280" << QRect(80, 200, 1120, 760) << 35;
 }
 
 void tst_QAGrid::layOutFollowsTheWidth()
@@ -499,8 +494,6 @@ void tst_QAGrid::layOutFollowsTheWidth()
     QFETCH(QString, width);
     QFETCH(QRect, area);
     QFETCH(int, font);
-    QFETCH(QRect, heading);
-    QFETCH(int, headingFont);
 
     text1()->setPlainText(QStringLiteral("left over"));
     m_items[0] = width;
@@ -516,17 +509,6 @@ void tst_QAGrid::layOutFollowsTheWidth()
     QCOMPARE(text1()->font().pointSize(), font);
     QVERIFY(text1()->toPlainText().isEmpty());
     QVERIFY(m_game->question.windowState() & Qt::WindowMaximized);
-
-    QCOMPARE(field("Text2")->geometry(), heading);
-    const int scaled = heading.width() * 289 / 441;
-    QCOMPARE(field("Text3")->geometry().size(), QSize(scaled, heading.height()));
-    QCOMPARE(field("Text4")->geometry().size(), QSize(scaled, heading.height()));
-    // Side by side above the heading, and the heading above the area.
-    QVERIFY(field("Text3")->geometry().right() < field("Text4")->geometry().left());
-    QVERIFY(field("Text3")->geometry().bottom() < heading.top());
-    QVERIFY(heading.bottom() < area.top());
-    for (const char *name : {"Text2", "Text3", "Text4"})
-        QCOMPARE(field(name)->font().pointSize(), headingFont);
 }
 
 void tst_QAGrid::tabMovesTheFocusThroughText1ToText4()
