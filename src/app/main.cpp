@@ -9,31 +9,15 @@
 #include "ui/startupmessages.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
-
-#include <cstdio>
+#include <QThreadPool>
 
 int main(int argc, char *argv[])
 {
-    QList<QByteArray> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QByteArray(argv[i]));
-    const CommandLine line = parseCommandLine(arguments);
-    const QString program = QFileInfo(QFile::decodeName(argv[0])).fileName();
-    switch (line.action) {
-    case CommandLine::Action::Help:
-        std::fputs(qPrintable(usage(program)), stdout);
-        return 0;
-    case CommandLine::Action::Version:
-        std::printf("quizgrid %s\n", QUIZGRID_VERSION);
-        return 0;
-    case CommandLine::Action::Wrong:
-        std::fprintf(stderr, "%s: %s\n%s", qPrintable(program), qPrintable(line.error), qPrintable(usage(program)));
-        return 2;
-    case CommandLine::Action::Play:
-        break;
-    }
+    const QString summary = QStringLiteral("Plays a quiz board from a question set. With FILE, starts as if FILE had been\n"
+                                           "picked in the chooser and Select clicked.\n");
+    CommandLine line;
+    if (const std::optional<int> status = answerCommandLine(argc, argv, "quizgrid", summary, line))
+        return *status;
 
     StartupMessages startup(
         "quizgrid: there is no display to show the game on (see DISPLAY and QT_QPA_PLATFORM)\n");
@@ -41,6 +25,10 @@ int main(int argc, char *argv[])
     startup.passOn();
     // The flow decides when the run ends: windows are hidden, not closed.
     app.setQuitOnLastWindowClosed(false);
+    // The painter spreads a large gradient fill, such as a scroll bar's in
+    // the chooser, over the shared thread pool, a thread per core: waking
+    // them costs more than the fill, and each keeps a stack and a heap.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     GameState state;
     SystemClock clock;

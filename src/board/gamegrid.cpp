@@ -19,6 +19,16 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <chrono>
+
+namespace {
+
+// Long enough for the window manager to have answered a change: it takes
+// a few milliseconds. A board out of place for this long is not seen.
+constexpr std::chrono::milliseconds PlaceDelay(100);
+
+} // namespace
+
 GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSource &random, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
@@ -27,6 +37,7 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
     , m_picker(new Picker(state, *m_colors, clock, random, this))
     , m_newGame(new QPushButton(QStringLiteral("New Game"), this))
     , m_metrics(*boardMetrics(1024))
+    , m_placeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("GameGrid"));
     setWindowTitle(QStringLiteral("Game Grid"));
@@ -66,6 +77,9 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
         markLitTile();
     });
     connect(m_newGame, &QPushButton::clicked, this, &GameGrid::newGameClicked);
+    m_placeTimer->setSingleShot(true);
+    m_placeTimer->setInterval(PlaceDelay);
+    connect(m_placeTimer, &QTimer::timeout, this, &GameGrid::returnToPlace);
     connect(&m_question, &QAGrid::backToBoardRequested, this, &QWidget::show);
     connect(&m_question, &QAGrid::fullScreenToggleRequested, this, &GameGrid::toggleFullScreen);
 }
@@ -268,43 +282,38 @@ void GameGrid::keepInPlace()
 {
     // Only a shown board: moving the hidden one to a screen goes through
     // the normal state on purpose.
-    if (!isVisible() || m_placing)
+    if (!isVisible())
         return;
-    m_placing = true;
-    // Queued: the window system is still in the middle of the change.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_placing = false;
-            if (!isVisible() || (windowState() & Qt::WindowMinimized))
-                return;
-            const QRect area = m_state.fullScreen ? screen()->geometry() : screen()->availableGeometry();
-            const Qt::WindowState placed = m_state.fullScreen ? Qt::WindowFullScreen : Qt::WindowMaximized;
-            // Un-maximised by the window manager: maximised again, where the
-            // window manager puts a maximised window.
-            if (!(windowState() & placed)) {
-                setFullScreen(*this, m_state.fullScreen);
-                return;
-            }
-            const QRect frame = frameGeometry();
-            if (frame.topLeft() == area.topLeft()) {
-                m_placeAttempts = 0;
-                return;
-            }
-            // Of another size, the window is still on its way to the
-            // maximised place: the window manager has yet to answer the last
-            // change, and a busy one answers late. Taking it back out of
-            // that state now would start the change over, and over.
-            if (frame.size() != area.size())
-                return;
-            // Dragged while maximised. A window system that never puts it
-            // there must not keep the board busy trying.
-            if (++m_placeAttempts > 8)
-                return;
-            setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-            setFullScreen(*this, m_state.fullScreen);
-        },
-        Qt::QueuedConnection);
+    // The window manager answers a change, its own or ours, with a train of
+    // moves and state changes, and what the window says of its frame in the
+    // middle of one is out of date. Answering each of them would start new
+    // ones, and the board and the window manager could go on for ever: the
+    // board waits until they stop.
+    m_placeTimer->start();
+}
+
+void GameGrid::returnToPlace()
+{
+    if (!isVisible() || (windowState() & Qt::WindowMinimized))
+        return;
+    const QRect area = m_state.fullScreen ? screen()->geometry() : screen()->availableGeometry();
+    const Qt::WindowState placed = m_state.fullScreen ? Qt::WindowFullScreen : Qt::WindowMaximized;
+    // Un-maximised by the window manager: maximised again, where the
+    // window manager puts a maximised window.
+    if (!(windowState() & placed)) {
+        setFullScreen(*this, m_state.fullScreen);
+        return;
+    }
+    if (frameGeometry().topLeft() == area.topLeft()) {
+        m_placeAttempts = 0;
+        return;
+    }
+    // Dragged while maximised. A window system that never puts it there
+    // must not keep the board busy trying.
+    if (++m_placeAttempts > 8)
+        return;
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    setFullScreen(*this, m_state.fullScreen);
 }
 
 void GameGrid::closeEvent(QCloseEvent *event)

@@ -13,6 +13,7 @@ class QAGrid;
 class QButtonGroup;
 class QPushButton;
 class QScreen;
+class QTimer;
 class RandomSource;
 class Tile;
 class TileColors;
@@ -73,6 +74,7 @@ private:
     // The user cannot move the board: it goes back to its place, maximised
     // (or full screen) on its screen, whatever the window manager did.
     void keepInPlace();
+    void returnToPlace();
     // Frames the picker's lit tile, and only it.
     void markLitTile();
 
@@ -83,7 +85,7 @@ private:
     std::array<QButtonGroup *, ColumnCount> m_columns{};
     QPushButton *m_newGame;
     BoardMetrics m_metrics;
-    bool m_placing = false; // a return to its place is queued
+    QTimer *m_placeTimer; // a return to its place, once the window manager is done
     int m_placeAttempts = 0; // returns in a row that did not stick
     bool m_fitsWindow = false; // the width is not a number: the board fits its window
     QPoint m_marked; // the tile framed as lit, or (0, 0)

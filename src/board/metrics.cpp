@@ -82,6 +82,11 @@ bool fitsTheScreen(const QString &widthText)
     return !W || !boardMetrics(*W);
 }
 
+bool isAutoWidth(const QString &widthText)
+{
+    return widthText.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
+}
+
 QRect tileRect(const BoardMetrics &metrics, int column, int row)
 {
     const int step = metrics.TileSize + TileGap;

@@ -36,6 +36,9 @@ std::optional<BoardMetrics> boardMetrics(qint16 W);
 BoardMetrics boardMetrics(const QString &widthText, QSize area);
 // True when that is so: the width in slot 0 cannot be drawn at.
 bool fitsTheScreen(const QString &widthText);
+// True when the width in slot 0 is `auto` (any letter case), the way to ask
+// for that on purpose.
+bool isAutoWidth(const QString &widthText);
 
 // Tile (column, row) in board units; column 1..7, row 0..4.
 QRect tileRect(const BoardMetrics &metrics, int column, int row);

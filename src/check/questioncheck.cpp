@@ -210,6 +210,8 @@ void Checker::checkWidth()
     m_report.widthText = m_report.items.at(0);
     m_report.width = parseDisplayWidth(m_report.widthText);
     if (!m_report.width) {
+        if (isAutoWidth(m_report.widthText))
+            return;
         bool isNumber = false;
         QLocale::c().toDouble(m_report.widthText.trimmed(), &isNumber);
         m_report.widthProblem = isNumber ? QStringLiteral("does not fit 16 bits (-32768 to 32767)")

@@ -80,7 +80,7 @@ QString formatReport(const CheckReport &report)
         text += QStringLiteral("  screen needed: %1 px (board %2, question window %3)\n")
                     .arg(sizeText(screenSizeNeeded(*report.metrics)), sizeText(boardPixelSize(*report.metrics)),
                          sizeText(questionWindowSize(*report.metrics)));
-    } else if (report.widthText.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
+    } else if (isAutoWidth(report.widthText)) {
         text += QStringLiteral("  width auto: the game uses the largest width that fits the screen the board "
                                "shows on\n");
     } else if (report.count > 0) {

@@ -137,6 +137,11 @@ EditorWindow::EditorWindow(QWidget *parent)
 
     m_noteList = new QListWidget(this);
     m_noteList->setObjectName(QStringLiteral("checks"));
+    // A check is a sentence or two: wrapped to the list's width, so that it
+    // is read whole without scrolling sideways, on a small screen too.
+    m_noteList->setWordWrap(true);
+    m_noteList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_noteList->setResizeMode(QListView::Adjust);
 
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
@@ -504,12 +509,17 @@ void EditorWindow::refresh()
 
     const BoardMetrics &metrics = m_board->metrics();
     QStringList info;
-    const bool usable = parseDisplayWidth(m_document->item(0)) && boardMetrics(*parseDisplayWidth(m_document->item(0)));
-    info << (usable ? QStringLiteral("Width %1:").arg(metrics.W)
-                    : QStringLiteral("Not a usable width: the board fits the screen it is shown on (here %1).")
-                          .arg(metrics.W));
-    info << QStringLiteral("board %1 px, screen needed %2 px.")
-                .arg(sizeText(boardPixelSize(metrics)), sizeText(screenSizeNeeded(metrics)));
+    const QString widthItem = m_document->item(0);
+    const bool usable = parseDisplayWidth(widthItem) && boardMetrics(*parseDisplayWidth(widthItem));
+    const QString sizes = QStringLiteral("%1 px, screen needed %2 px.")
+                              .arg(sizeText(boardPixelSize(metrics)), sizeText(screenSizeNeeded(metrics)));
+    if (usable)
+        info << QStringLiteral("Width %1: board %2").arg(metrics.W).arg(sizes);
+    else
+        info << QStringLiteral("%1: the board fits the screen it is shown on (here %2). Board %3")
+                    .arg(isAutoWidth(widthItem) ? QStringLiteral("auto") : QStringLiteral("Not a usable width"))
+                    .arg(metrics.W)
+                    .arg(sizes);
     QStringList fits;
     for (const QSize screen : ReferenceScreens)
         fits << QStringLiteral("%1 on %2").arg(largestFittingWidth(screen)).arg(sizeText(screen));

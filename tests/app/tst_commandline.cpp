@@ -103,7 +103,12 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
         << editor << QStringList{"--version"} << noDisplay << 0 << editorVersion << QString();
     QTest::newRow("editor -v") << editor << QStringList{"-v"} << QStringList() << 0 << editorVersion << QString();
     QTest::newRow("editor, unknown option") << editor << QStringList{"--bogus"} << QStringList() << 2 << QString()
-                                            << "quizgrid-edit: unknown arguments\\n" + editorUsage;
+                                            << "quizgrid-edit: unknown option: --bogus\\n" + editorUsage;
+    QTest::newRow("editor, two files") << editor << QStringList{"a.txt", "b.txt"} << QStringList() << 2 << QString()
+                                       << "quizgrid-edit: one question set at a time: b.txt\\n" + editorUsage;
+    QTest::newRow("editor, -- before a file, with no display")
+        << editor << QStringList{"--", "-odd.txt"} << noDisplay << 1 << QString()
+        << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
     QTest::newRow("editor, no display") << editor << QStringList() << noDisplay << 1 << QString()
                                         << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
 }

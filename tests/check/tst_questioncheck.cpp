@@ -753,6 +753,16 @@ void tst_QuestionCheck::jsonCarriesTheWholeReport()
     QCOMPARE(missing[QLatin1String("accepted")].toBool(), false);
     QVERIFY(missing[QLatin1String("width")].isNull());
     QCOMPARE(missing[QLatin1String("slots")].toArray().size(), 0);
+
+    // auto is a width the presenter chose, not a problem; a word is one.
+    for (const auto &[width, problem] : {std::pair<QString, QJsonValue>{QStringLiteral(" Auto "), QJsonValue()},
+                                         {QStringLiteral("wide"), QStringLiteral("is not a number")}}) {
+        items = sampleItems(width);
+        const QJsonObject fitted = reportToJson(checkQuestionSet(pathFor(QStringLiteral("file"), itemsFile(items))));
+        QVERIFY(fitted[QLatin1String("width")].isNull());
+        QCOMPARE(fitted[QLatin1String("widthText")].toString(), width.trimmed());
+        QCOMPARE(fitted[QLatin1String("widthProblem")], problem);
+    }
 }
 
 void tst_QuestionCheck::commandLineReportsEachFile_data()

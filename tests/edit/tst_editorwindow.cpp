@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void editingAFieldRedrawsTheTile();
     void editingAFieldUpdatesTheChecks();
     void checksLeadToTheirField();
+    void checksAndPanelAreReadWhole();
     void undoAndRedoShowInTheFields();
     void widthShowsTheBoardItMakes();
     void titleShowsUnsavedChanges();
@@ -277,6 +279,30 @@ void tst_EditorWindow::checksLeadToTheirField()
     QCOMPARE(QApplication::focusWidget(), field("answer"));
 }
 
+// On the smallest screen the editor serves, each check is read whole in the
+// list, without scrolling sideways, and the panel's controls show their
+// captions whole.
+void tst_EditorWindow::checksAndPanelAreReadWhole()
+{
+    m_window->setWindowState(Qt::WindowNoState);
+    m_window->resize(1024, 700);
+    m_window->document().setItem(colorSlot(7, 1), QStringLiteral("Maroonish"));
+    QApplication::processEvents();
+    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("checks"));
+    QCOMPARE(list->count(), 1);
+    QTRY_COMPARE(list->horizontalScrollBar()->maximum(), 0);
+    const QRect line = list->visualItemRect(list->item(0));
+    QVERIFY2(line.width() <= list->viewport()->width(),
+             qPrintable(QStringLiteral("a line %1 wide in a list %2 wide").arg(line.width()).arg(list->viewport()->width())));
+    // Wrapped, not cut: the one long check takes more than a line.
+    QVERIFY(line.height() > 1.5 * list->fontMetrics().height());
+
+    for (auto *button : m_window->findChildren<QPushButton *>()) {
+        if (button->isVisible())
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    }
+}
+
 void tst_EditorWindow::undoAndRedoShowInTheFields()
 {
     clickTile(1, 1);
@@ -319,6 +345,17 @@ void tst_EditorWindow::widthShowsTheBoardItMakes()
     QCOMPARE(m_window->board().metrics().TileSize, 94);
     QVERIFY2(info->text().contains(QStringLiteral("screen needed 800 \u00d7 600 px")), qPrintable(info->text()));
     QVERIFY2(info->text().contains(QStringLiteral("1440 on 1920 \u00d7 1080")), qPrintable(info->text()));
+
+    // auto is a choice, not a mistake; a width that is not a number is one.
+    width->setCurrentIndex(width->findText(QStringLiteral("auto")));
+    QApplication::processEvents();
+    QVERIFY2(info->text().startsWith(QStringLiteral("auto: the board fits the screen it is shown on")),
+             qPrintable(info->text()));
+    width->setCurrentText(QStringLiteral("wide"));
+    QApplication::processEvents();
+    QVERIFY2(info->text().startsWith(QStringLiteral("Not a usable width: the board fits the screen it is shown on")),
+             qPrintable(info->text()));
+    QVERIFY2(info->text().contains(QStringLiteral("). Board ")), qPrintable(info->text()));
 }
 
 void tst_EditorWindow::titleShowsUnsavedChanges()
