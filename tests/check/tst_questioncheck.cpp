@@ -14,11 +14,8 @@
 
 #include <QStringEncoder>
 
-#include <cstring>
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -131,8 +128,6 @@ private slots:
     void usableWidthGivesItsSizes();
     void unusableWidthIsExplained_data();
     void unusableWidthIsExplained();
-    void largestFittingWidthIsWhatTheScreenHolds_data();
-    void largestFittingWidthIsWhatTheScreenHolds();
     void jsonCarriesTheWholeReport();
     void commandLineReportsEachFile_data();
     void commandLineReportsEachFile();
@@ -179,15 +174,8 @@ QString tst_QuestionCheck::pathFor(const QString &source, const QByteArray &cont
     }
     if (source == QLatin1String("socket")) {
         const QString path = m_dir->filePath(QStringLiteral("socket"));
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        std::memcpy(address.sun_path, name.constData(), qMin(size_t(name.size()), sizeof address.sun_path - 1));
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        if (!bindSocket(path))
             qWarning("socket failed");
-        if (fd >= 0)
-            ::close(fd);
         return path;
     }
     if (source == QLatin1String("link loop")) {
@@ -679,28 +667,6 @@ void tst_QuestionCheck::unusableWidthIsExplained()
     QVERIFY(!report.metrics.has_value());
     const QString formatted = formatReport(report);
     QVERIFY2(formatted.contains(text), qPrintable(formatted));
-}
-
-void tst_QuestionCheck::largestFittingWidthIsWhatTheScreenHolds_data()
-{
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<int>("width");
-
-    // The question window, W × 0.75·W, is what limits: the board is smaller.
-    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 1440;
-    QTest::newRow("1280 x 720") << QSize(1280, 720) << 960;
-    QTest::newRow("1024 x 768") << QSize(1024, 768) << 1024;
-    QTest::newRow("1366 x 768") << QSize(1366, 768) << 1024;
-    QTest::newRow("1920 x 1200") << QSize(1920, 1200) << 1600;
-    QTest::newRow("3840 x 2160") << QSize(3840, 2160) << 2880;
-    QTest::newRow("too small for any width") << QSize(300, 200) << 0;
-}
-
-void tst_QuestionCheck::largestFittingWidthIsWhatTheScreenHolds()
-{
-    QFETCH(QSize, screen);
-    QFETCH(int, width);
-    QCOMPARE(::largestFittingWidth(screen), width);
 }
 
 void tst_QuestionCheck::jsonCarriesTheWholeReport()

@@ -21,6 +21,10 @@ QString writeFile(const QString &dir, const QString &name, const QByteArray &con
 // What the file at `path` holds, or "(unreadable)".
 QByteArray contentOf(const QString &path);
 
+// Leaves a Unix socket at `path`, bound and closed, as a server that has
+// gone leaves one; false when it cannot.
+bool bindSocket(const QString &path);
+
 // A file named by the file system's bytes, as one whose name is not valid
 // UTF-8 must be: Qt's files can neither make nor remove it, nor can a
 // QTemporaryDir, so it is removed when this goes. Ends the test run when it

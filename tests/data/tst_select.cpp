@@ -8,11 +8,8 @@
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,17 +188,7 @@ void tst_Select::pathsToNoFileAreRefused_data()
     const QString loop = m_dir.filePath("loop");
     QFile::link(loop, loop);
     const QString socketPath = m_dir.filePath("socket");
-    if (!QFile::exists(socketPath)) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(socketPath);
-        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
-        std::memcpy(address.sun_path, name.constData(), name.size());
-        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        QVERIFY(socket >= 0);
-        QVERIFY(::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
-        ::close(socket);
-    }
+    QVERIFY(QFile::exists(socketPath) || bindSocket(socketPath));
 
     QTest::newRow("no path") << QString() << ReadResult::Status::Missing << 0;
     QTest::newRow("missing file") << m_dir.filePath("nothing-here") << ReadResult::Status::Missing << ENOENT;

@@ -17,10 +17,7 @@
 
 #include <memory>
 
-#include <cstring>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 class tst_Chooser : public QObject
@@ -254,17 +251,7 @@ void tst_Chooser::fileListShowsRegularFilesOnly()
     const QString dir = m_dir->path();
     const auto at = [&dir](const char *name) { return QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(name)); };
     QVERIFY(::mkfifo(at("pipe").constData(), 0600) == 0);
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = at("socket");
-        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
-        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        QVERIFY(socket >= 0);
-        QVERIFY(::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
-        ::close(socket);
-    }
+    QVERIFY(bindSocket(dir + QStringLiteral("/socket")));
     QVERIFY(QFile::link(dir + QStringLiteral("/good.txt"), dir + QStringLiteral("/link-to-good.txt")));
     QVERIFY(QFile::link(dir + QStringLiteral("/pipe"), dir + QStringLiteral("/link-to-pipe")));
     QVERIFY(QFile::link(dir + QStringLiteral("/gone"), dir + QStringLiteral("/broken-link")));

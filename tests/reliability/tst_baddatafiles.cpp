@@ -23,12 +23,9 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
-#include <cstring>
 #include <memory>
 #include <random>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -78,21 +75,6 @@ bool neverOpened(Kind kind)
 bool unlisted(Kind kind)
 {
     return neverOpened(kind) || kind == Kind::LinkLoop;
-}
-
-bool bindSocket(const QString &path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (size_t(name.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    if (socket >= 0)
-        ::close(socket);
-    return bound;
 }
 
 // This process's calls on file names, watched from outside by strace while
