@@ -8,6 +8,7 @@
 
 #include "data/gamestate.h"
 #include "flow/qa_fileload.h"
+#include "processfigures.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -29,18 +30,6 @@ namespace {
 {
     std::fprintf(stderr, "bench_chooser: %s\n", why);
     std::exit(1);
-}
-
-double residentMiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
 }
 
 int listedRows(const QListView *files)
@@ -84,7 +73,8 @@ int main(int argc, char *argv[])
                                                                             : files->fontMetrics().height()));
 
     std::printf("The chooser on a folder of %d files, %d runs (a screenful is %d rows)\n\n", count, runs, screenful);
-    std::printf("resident before: %.1f MiB\n", residentMiB("VmRSS:"));
+    const qint64 self = QCoreApplication::applicationPid();
+    std::printf("resident before: %.1f MiB\n", statusMiB(self, "VmRSS:"));
     std::printf("%-4s %21s %19s %18s %15s %11s\n", "run", "first screenful (ms)", "whole listing (ms)",
                 "longest pause (ms)", "resident (MiB)", "peak (MiB)");
     for (int run = 1; run <= runs; ++run) {
@@ -111,8 +101,8 @@ int main(int argc, char *argv[])
         }
         const qint64 whole = timer.elapsed();
         QTest::qWait(500);
-        std::printf("%-4d %21lld %19lld %18lld %15.1f %11.1f\n", run, first, whole, pause, residentMiB("VmRSS:"),
-                    residentMiB("VmHWM:"));
+        std::printf("%-4d %21lld %19lld %18lld %15.1f %11.1f\n", run, first, whole, pause, statusMiB(self, "VmRSS:"),
+                    statusMiB(self, "VmHWM:"));
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "common/xsession.h"
 #include "data/questionset.h"
 #include "data/select.h"
+#include "processfigures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +28,6 @@
 #include <xcb/xtest.h>
 
 #include <poll.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,29 +67,6 @@ qint64 now()
 {
     std::fprintf(stderr, "bench_game: %s\n", qPrintable(why));
     std::exit(1);
-}
-
-// CPU time of process `pid` so far, threads that have ended included, in
-// nanoseconds.
-qint64 cpuTime(qint64 pid)
-{
-    clockid_t clock{};
-    timespec time{};
-    if (clock_getcpuclockid(pid_t(pid), &clock) != 0 || clock_gettime(clock, &time) != 0)
-        return 0;
-    return qint64(time.tv_sec) * Second + time.tv_nsec;
-}
-
-double statusMiB(qint64 pid, const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
 }
 
 // The physical pages that process `pid` maps, each counted once however

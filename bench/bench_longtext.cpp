@@ -10,15 +10,13 @@
 #include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/xsession.h"
+#include "processfigures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,27 +34,6 @@ constexpr double MemoryBound = 150; // MiB
 {
     std::fprintf(stderr, "bench_longtext: %s\n", qPrintable(why));
     std::exit(1);
-}
-
-qint64 cpuTime(qint64 pid)
-{
-    clockid_t clock{};
-    timespec time{};
-    if (clock_getcpuclockid(pid_t(pid), &clock) != 0 || clock_gettime(clock, &time) != 0)
-        return 0;
-    return qint64(time.tv_sec) * 1000 * Ms + time.tv_nsec;
-}
-
-double peakResidentMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
 }
 
 // The program's CPU time, in ms, from just before `action` until `shown`
@@ -142,7 +119,7 @@ void playOnce(const XSession &x, const QString &path, const QString &name, const
     table.add(name, QStringLiteral("Next Question (CPU)"),
               work(pid, [&] { x.click(question, QuestionNext.center()); },
                    [&] { return visible("Game Grid") && !visible("QA Grid"); }));
-    table.add(name, QStringLiteral("peak resident memory"), peakResidentMiB(pid));
+    table.add(name, QStringLiteral("peak resident memory"), statusMiB(pid, "VmHWM:"));
 
     // As a presenter closes the board: through the window manager.
     x.activate(board);
