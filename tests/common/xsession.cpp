@@ -177,6 +177,21 @@ QString XSession::activeWindow() const
     return QString::fromLatin1(run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")})).trimmed();
 }
 
+bool XSession::close(const QString &window) const
+{
+#ifdef QUIZGRID_XCLOSE
+    bool ok = false;
+    run(QStringLiteral(QUIZGRID_XCLOSE), {window}, &ok);
+    return ok;
+#else
+    // Without xclose, the window manager's own binding.
+    if (!activate(window))
+        return false;
+    key(QStringLiteral("alt+F4"));
+    return true;
+#endif
+}
+
 void XSession::key(const QString &keys) const
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});

@@ -60,6 +60,10 @@ public:
     bool activate(const QString &window, int ms = 30000) const;
     // The window that has the focus, as the window manager says.
     QString activeWindow() const;
+    // Asks `window` to close as the window manager does for its close
+    // button (WM_DELETE_WINDOW), without going through the window manager's
+    // key bindings; false when the request could not be sent.
+    bool close(const QString &window) const;
     // Presses `keys` (xdotool's names: "alt+F4", "Next") in the focused window.
     void key(const QString &keys) const;
 

@@ -462,11 +462,12 @@ void tst_Game::everyTileOfTheFullSetShowsItsColor()
 void tst_Game::closingTheBoardEndsTheProgram()
 {
     QVERIFY(!m_board.isEmpty());
-    // As a presenter closes a window: through the window manager.
-    QVERIFY2(m_x.activate(m_board), "the board did not get the focus");
+    // The request a window manager sends when the presenter closes the
+    // window. Sent directly: now and then an Alt+F4 typed through XTEST
+    // left the board shown, focused and idle, as if nothing had been asked.
     QElapsedTimer closing;
     closing.start();
-    m_x.key(QStringLiteral("alt+F4"));
+    QVERIFY2(m_x.close(m_board), "the close request could not be sent");
     // A hang guard only: how soon it ends is for the benchmarks.
     const bool ended = m_game.waitForFinished(30000);
     QVERIFY2(ended, "still running half a minute after the board was closed");
