@@ -591,10 +591,16 @@ void Checker::checkShownLengths()
         const RecordField field = fieldOfSlot(slot);
         if (field == RecordField::Spare || field == RecordField::Color || !isCutShort(m_report.items.at(slot), field))
             continue;
-        warn(CheckWarning::Kind::CutShort, intendedSlot(slot), lineOf(slot),
-             QStringLiteral("the %1 has %2 characters; the game shows it cut short, the first %3 and then \"%4\"")
-                 .arg(slotPlace(slot).field, QString::number(m_report.items.at(slot).size()),
-                      QString::number(longestShown(field)), QString(CutShortMark)));
+        const QString &item = m_report.items.at(slot);
+        const QString message = item.size() > longestShown(field)
+            ? QStringLiteral("the %1 has %2 characters; the game shows it cut short, the first %3 and then \"%4\"")
+                  .arg(slotPlace(slot).field, QString::number(item.size()), QString::number(longestShown(field)),
+                       QString(CutShortMark))
+            : QStringLiteral("the %1 has more than %2 emoji, pictures or changes of direction, which cost much to "
+                             "draw; the game shows it cut short, the first %3 characters and then \"%4\"")
+                  .arg(slotPlace(slot).field, QString::number(mostCostlyShown(field)),
+                       QString::number(shownLength(item, field)), QString(CutShortMark));
+        warn(CheckWarning::Kind::CutShort, intendedSlot(slot), lineOf(slot), message);
     }
 }
 

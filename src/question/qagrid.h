@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "board/metrics.h"
 #include "board/tileopening.h"
 
@@ -55,7 +57,9 @@ private:
     // Text2, Text3 and Text4 take `color`; Text2 shows `heading`.
     void setHeading(const QString &heading, quint32 color);
     void setQuestionText(const QString &text);
-    void fitQuestion();
+    // Sets Text1's font for `text` at its present size; before the text is
+    // put in, so that the text edit lays it out only at the size chosen.
+    void fitQuestion(const QString &text);
     void fitHeading();
 
     GameState &m_state;
@@ -66,4 +70,15 @@ private:
     QString m_heading; // as the tile gave it; Text2 shows it fitted
     QRect m_area;
     int m_questionFont = 28;
+    // The last sizes chosen, for the question alone and with its answer:
+    // showing and hiding the answer, or a resize to the same size, fits nothing again.
+    struct Fit
+    {
+        QString text;
+        QSize size;
+        int baseFont = 0;
+        qreal pointSize = 0;
+        bool fits = false;
+    };
+    std::array<Fit, 2> m_fits;
 };
