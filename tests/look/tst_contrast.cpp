@@ -1,7 +1,7 @@
-#include "board/colornames.h"
-#include "board/contrast.h"
-#include "board/tilepainter.h"
-#include "ui/colorvalue.h"
+#include "look/colornames.h"
+#include "look/colorvalue.h"
+#include "look/contrast.h"
+#include "look/tilepainter.h"
 
 #include <QImage>
 #include <QPainter>

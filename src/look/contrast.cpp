@@ -1,4 +1,4 @@
-#include "board/contrast.h"
+#include "look/contrast.h"
 
 #include <cmath>
 

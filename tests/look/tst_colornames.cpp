@@ -1,4 +1,4 @@
-#include "board/colornames.h"
+#include "look/colornames.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/metrics.h"
+#include "look/metrics.h"
 
 #include <QByteArray>
 #include <QLatin1StringView>

@@ -1,7 +1,7 @@
-#include "check/reportformat.h"
+#include "review/reportformat.h"
 
-#include "check/questioncheck.h"
-#include "check/visibletext.h"
+#include "review/questioncheck.h"
+#include "review/visibletext.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/systemcolors.h"
+#include "look/systemcolors.h"
 
 #include <QLatin1StringView>
 #include <QList>

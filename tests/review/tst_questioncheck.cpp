@@ -1,9 +1,9 @@
-#include "check/questioncheck.h"
-#include "check/reportformat.h"
-#include "check/visibletext.h"
 #include "common/fixtures.h"
 #include "data/questionset.h"
 #include "data/showntext.h"
+#include "review/questioncheck.h"
+#include "review/reportformat.h"
+#include "review/visibletext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

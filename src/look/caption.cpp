@@ -1,6 +1,6 @@
-#include "board/caption.h"
+#include "look/caption.h"
 
-#include "board/metrics.h"
+#include "look/metrics.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "check/visibletext.h"
+#include "review/visibletext.h"
 
 #include <QStringDecoder>
 

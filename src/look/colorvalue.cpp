@@ -1,4 +1,4 @@
-#include "ui/colorvalue.h"
+#include "look/colorvalue.h"
 
 #include <QGuiApplication>
 #include <QPalette>

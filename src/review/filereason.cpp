@@ -1,7 +1,7 @@
-#include "check/filereason.h"
+#include "review/filereason.h"
 
-#include "check/visibletext.h"
 #include "data/select.h"
+#include "review/visibletext.h"
 
 #include <cerrno>
 #include <cstring>

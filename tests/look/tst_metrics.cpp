@@ -1,4 +1,4 @@
-#include "board/metrics.h"
+#include "look/metrics.h"
 
 #include <QTest>
 

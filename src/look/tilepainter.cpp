@@ -1,7 +1,7 @@
-#include "board/tilepainter.h"
+#include "look/tilepainter.h"
 
-#include "board/caption.h"
-#include "board/contrast.h"
+#include "look/caption.h"
+#include "look/contrast.h"
 
 #include <QPainter>
 

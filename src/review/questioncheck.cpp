@@ -1,13 +1,13 @@
-#include "check/questioncheck.h"
+#include "review/questioncheck.h"
 
-#include "board/caption.h"
-#include "board/colornames.h"
-#include "check/filereason.h"
-#include "check/textestimate.h"
-#include "check/visibletext.h"
 #include "data/questionset.h"
 #include "data/select.h"
 #include "data/showntext.h"
+#include "look/caption.h"
+#include "look/colornames.h"
+#include "review/filereason.h"
+#include "review/textestimate.h"
+#include "review/visibletext.h"
 
 #include <QFile>
 #include <QGuiApplication>

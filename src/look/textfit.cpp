@@ -1,4 +1,4 @@
-#include "question/textfit.h"
+#include "look/textfit.h"
 
 #include <QString>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "check/textestimate.h"
+#include "review/textestimate.h"
 
 #include <QString>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "board/caption.h"
 #include "board/tile.h"
-#include "check/questioncheck.h"
 #include "common/fixtures.h"
 #include "common/testgame.h"
 #include "data/questionset.h"
+#include "look/caption.h"
+#include "review/questioncheck.h"
 
 #include <QFontInfo>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
-#include "board/caption.h"
-#include "board/metrics.h"
+#include "look/caption.h"
+#include "look/metrics.h"
 
 #include <QFontMetricsF>
 #include <QTest>

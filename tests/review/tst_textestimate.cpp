@@ -1,6 +1,6 @@
-#include "board/metrics.h"
-#include "check/textestimate.h"
-#include "question/textfit.h"
+#include "look/metrics.h"
+#include "look/textfit.h"
+#include "review/textestimate.h"
 
 #include <QFontInfo>
 #include <QTest>
