@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
-
-#include "board/metrics.h"
-#include "board/tileopening.h"
+#include "look/metrics.h"
+#include "question/openedquestion.h"
 
 #include <QRect>
 #include <QWidget>
+
+#include <array>
 
 class ClickableField;
 class QKeyEvent;
