@@ -14,11 +14,11 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments)
         if (isOption && argument == "--") {
             optionsEnded = true;
         } else if (isOption && (argument == "-h" || argument == "--help")) {
-            line.action = CommandLine::Action::Help;
-            return line;
+            if (line.action == CommandLine::Action::Play)
+                line.action = CommandLine::Action::Help;
         } else if (isOption && (argument == "-v" || argument == "--version")) {
-            line.action = CommandLine::Action::Version;
-            return line;
+            if (line.action == CommandLine::Action::Play)
+                line.action = CommandLine::Action::Version;
         } else if (isOption) {
             line.error = QStringLiteral("unknown option: %1").arg(QFile::decodeName(argument));
         } else if (!line.file.isNull()) {
@@ -27,6 +27,7 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments)
             line.file = argument;
         }
     }
+    // A wrong command line is wrong whatever else it asks, as the checker's is.
     if (!line.error.isEmpty())
         line.action = CommandLine::Action::Wrong;
     return line;

@@ -46,6 +46,14 @@ void tst_CommandLine::argumentsGiveTheActionAndTheFile_data()
     QTest::newRow("the toolkit's own options are not taken")
         << QByteArrayList{"-platform", "offscreen"} << Action::Wrong << QByteArray("offscreen");
     QTest::newRow("two files") << QByteArrayList{"a.txt", "b.txt"} << Action::Wrong << QByteArray("a.txt");
+    QTest::newRow("--help before an unknown option") << QByteArrayList{"--help", "--bogus"} << Action::Wrong
+                                                     << QByteArray();
+    QTest::newRow("--version after an unknown option") << QByteArrayList{"-x", "--version"} << Action::Wrong
+                                                       << QByteArray();
+    QTest::newRow("--help with two files") << QByteArrayList{"a.txt", "--help", "b.txt"} << Action::Wrong
+                                           << QByteArray("a.txt");
+    QTest::newRow("--version then --help: the first") << QByteArrayList{"-v", "-h"} << Action::Version
+                                                      << QByteArray();
 }
 
 void tst_CommandLine::argumentsGiveTheActionAndTheFile()
@@ -104,6 +112,9 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
     QTest::newRow("editor -v") << editor << QStringList{"-v"} << QStringList() << 0 << editorVersion << QString();
     QTest::newRow("editor, unknown option") << editor << QStringList{"--bogus"} << QStringList() << 2 << QString()
                                             << "quizgrid-edit: unknown option: --bogus\\n" + editorUsage;
+    QTest::newRow("editor, --version before an unknown option")
+        << editor << QStringList{"--version", "-x"} << QStringList() << 2 << QString()
+        << "quizgrid-edit: unknown option: -x\n" + editorUsage;
     QTest::newRow("editor, two files") << editor << QStringList{"a.txt", "b.txt"} << QStringList() << 2 << QString()
                                        << "quizgrid-edit: one question set at a time: b.txt\\n" + editorUsage;
     QTest::newRow("editor, -- before a file, with no display")
