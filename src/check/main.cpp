@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
     for (const QByteArray &path : paths) {
         reports.append(checkFile(path));
         if (parser.isSet(json))
-            out << QJsonDocument(reportToJson(reports.last())).toJson(QJsonDocument::Compact) << "\n";
+            out << jsonLine(reportToJson(reports.last())) << "\n";
         else
             out << formatReport(reports.last());
         out.flush();

@@ -21,7 +21,8 @@ QString placeName(int slot)
         return QStringLiteral("header item %1").arg(slot);
     if (place.column == 0)
         return place.field;
-    return QStringLiteral("column %1, row %2, %3").arg(place.column).arg(place.row).arg(place.field);
+    return QStringLiteral("column %1, row %2, %3").arg(QString::number(place.column), QString::number(place.row),
+                                                       place.field);
 }
 
 QString unwritableMessage(const UnwritableItem &item)

@@ -53,7 +53,7 @@ constexpr int FrameAllowance = 40;
 
 QString sizeText(QSize size)
 {
-    return QStringLiteral("%1 \u00d7 %2").arg(size.width()).arg(size.height());
+    return QStringLiteral("%1 \u00d7 %2").arg(QString::number(size.width()), QString::number(size.height()));
 }
 
 // A note's place and text, as the list shows it.
@@ -412,7 +412,8 @@ void EditorWindow::showSelectedTile()
     const int row = heading ? RowCount : tile.y();
     const QString category = fieldFromItem(m_document->item(headingCaptionSlot(column)));
     m_tileTitle->setText(heading ? QStringLiteral("Column %1, heading tile").arg(column)
-                                 : QStringLiteral("Column %1, row %2").arg(column).arg(row));
+                                 : QStringLiteral("Column %1, row %2").arg(QString::number(column),
+                                                                           QString::number(row)));
     m_headingNote->setVisible(heading);
     m_headingNote->setText(QStringLiteral("A heading tile has no record of its own: it shows the category of row 4 "
                                           "in the colour of row 1. Below are those two; every row keeps its own "
@@ -514,15 +515,14 @@ void EditorWindow::refresh()
     const QString sizes = QStringLiteral("%1 px, screen needed %2 px.")
                               .arg(sizeText(boardPixelSize(metrics)), sizeText(screenSizeNeeded(metrics)));
     if (usable)
-        info << QStringLiteral("Width %1: board %2").arg(metrics.W).arg(sizes);
+        info << QStringLiteral("Width %1: board %2").arg(QString::number(metrics.W), sizes);
     else
         info << QStringLiteral("%1: the board fits the screen it is shown on (here %2). Board %3")
-                    .arg(isAutoWidth(widthItem) ? QStringLiteral("auto") : QStringLiteral("Not a usable width"))
-                    .arg(metrics.W)
-                    .arg(sizes);
+                    .arg(isAutoWidth(widthItem) ? QStringLiteral("auto") : QStringLiteral("Not a usable width"),
+                         QString::number(metrics.W), sizes);
     QStringList fits;
     for (const QSize screen : ReferenceScreens)
-        fits << QStringLiteral("%1 on %2").arg(largestFittingWidth(screen)).arg(sizeText(screen));
+        fits << QStringLiteral("%1 on %2").arg(QString::number(largestFittingWidth(screen)), sizeText(screen));
     info << QStringLiteral("Largest width that fits: %1.").arg(fits.join(QLatin1String(", ")));
     m_widthInfo->setText(info.join(u' '));
 
@@ -645,10 +645,10 @@ bool EditorWindow::openFile(const QString &path)
         const CheckReport report = checkQuestionSet(path);
         banner << QStringLiteral("The game would refuse this file: %1. The %2 items read are in the slots the game "
                                  "puts them in; the empty fields are what is missing.")
-                      .arg(report.reason.isEmpty() ? QStringLiteral("too few items") : report.reason)
-                      .arg(result.count);
+                      .arg(report.reason.isEmpty() ? QStringLiteral("too few items") : report.reason,
+                           QString::number(result.count));
         for (const CheckWarning &warning : report.warnings)
-            banner << QStringLiteral("Line %1: %2").arg(warning.line).arg(warning.message);
+            banner << QStringLiteral("Line %1: %2").arg(QString::number(warning.line), warning.message);
     }
     if (result.ignoredItems > 0) {
         banner << QStringLiteral("%1 items after the 186th, which the game never reads, are not kept.")

@@ -34,6 +34,7 @@ struct CheckWarning
         CutShort,           // longer than the game shows
         CaptionShrunk,      // a heading or label the board draws smaller to fit its tile
         CaptionElided,      // one that does not fit even at the floor, and is cut
+        BrokenCharacter,    // U+FFFD, for bytes that were no character of the file's encoding
     };
 
     Kind kind = Kind::UnknownColor;
@@ -72,6 +73,7 @@ inline constexpr std::array WarningKinds = {
     WarningKindInfo{CheckWarning::Kind::CutShort, QLatin1StringView("cut-short")},
     WarningKindInfo{CheckWarning::Kind::CaptionShrunk, QLatin1StringView("caption-shrunk")},
     WarningKindInfo{CheckWarning::Kind::CaptionElided, QLatin1StringView("caption-elided")},
+    WarningKindInfo{CheckWarning::Kind::BrokenCharacter, QLatin1StringView("broken-character")},
 };
 
 QLatin1StringView warningKindName(CheckWarning::Kind kind);
