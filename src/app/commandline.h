@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,6 +16,7 @@ struct CommandLine
 
     Action action = Action::Play;
     QByteArray file; // Play: the question set to open at start, as the file system's bytes, or empty
+    QStringList teams; // Play: --teams "Red,Blue", the teams' names, or none
     QString error; // Wrong: what is wrong, in one line
 };
 

@@ -31,6 +31,7 @@ int main(int argc, char *argv[])
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     GameState state;
+    state.scores.setTeams(line.teams);
     SystemClock clock;
     SystemRandom random;
     QAGrid question(state);

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QStringList>
 
 #include <memory>
 
@@ -42,6 +43,8 @@ public:
     void previewSelectedTile();
     // Starts the game on the saved file; saves first when there are changes.
     bool playNow();
+    // The teams Play it now starts the game with, as the editor's --teams gave them.
+    void setTeams(const QStringList &teams) { m_teams = teams; }
 
     // The game's program: beside this one, else on the PATH.
     static QString gameProgram();
@@ -100,4 +103,5 @@ private:
     QList<EditorNote> m_notes;
     bool m_updating = false; // fields being filled from the set, not edited
     bool m_refreshQueued = false;
+    QStringList m_teams;
 };
