@@ -1,15 +1,17 @@
-#include "app/commandline.h"
 #include "board/gamegrid.h"
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
 #include "question/qagrid.h"
 #include "ui/clock.h"
+#include "ui/commandline.h"
 #include "ui/randomsource.h"
 #include "ui/startupmessages.h"
 
 #include <QApplication>
 #include <QThreadPool>
+
+static_assert(CommandLine::MaxTeams == MaxTeams);
 
 int main(int argc, char *argv[])
 {
