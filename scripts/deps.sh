@@ -19,7 +19,7 @@ need_packages() {
 # scdoc turns the manual pages' sources into roff.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 fontconfig scdoc)
 TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot libx11-dev
-    lintian appstream
+    lintian appstream acl attr
     # Colour emoji: the font whose glyphs make emoji sequences costly to lay out, for the bounds on shown text.
     fonts-noto-color-emoji)
 # The benchmark drives X through XCB, with XTEST for clicks and DAMAGE to see frames drawn;
