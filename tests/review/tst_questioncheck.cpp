@@ -488,12 +488,12 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
         << "file" << broken(QStringConverter::Utf16LE, questionSlot(5, 1), QByteArray("\x00\xd8", 2))
         << QStringList{QStringLiteral("broken-character 5.1 question line %1").arg(recordLine(5, 1))}
         << "holds a broken character at character 3: bytes that are no character of the file's encoding";
-    QTest::newRow("broken: UTF-32BE code points past U+10FFFF in a category")
+    QTest::newRow("broken: UTF-32BE code points past U+10FFFF in a label")
         << "file"
-        << broken(QStringConverter::Utf32BE, categorySlot(2, 2), QByteArray("\x00\x11\x00\x00\x7f\xff\xff\xff", 8))
-        << QStringList{QStringLiteral("broken-character 2.2 category line %1").arg(recordLine(2, 2))}
+        << broken(QStringConverter::Utf32BE, labelSlot(2, 2), QByteArray("\x00\x11\x00\x00\x7f\xff\xff\xff", 8))
+        << QStringList{QStringLiteral("broken-character 2.2 label line %1").arg(recordLine(2, 2))}
         << "holds a broken character 2 times, the first at character 3";
-    QTest::newRow("broken: UTF-8 invalid after its first block, in a label")
+    QTest::newRow("broken: UTF-8 invalid after its first block, in an answer")
         << "file" << itemsFile(withItem(items, 1, QString(70000, u'x'))).replace("a1.2", "a1.2\xff")
         << QStringList{QStringLiteral("broken-character 1.2 answer line %1").arg(recordLine(1, 2))}
         << "at character 5";
