@@ -1,4 +1,3 @@
-#include "app/commandline.h"
 #include "board/gamegrid.h"
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
@@ -7,6 +6,7 @@
 #include "presenter/roomblank.h"
 #include "question/qagrid.h"
 #include "ui/clock.h"
+#include "ui/commandline.h"
 #include "ui/randomsource.h"
 #include "ui/startupmessages.h"
 

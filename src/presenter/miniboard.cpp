@@ -3,9 +3,9 @@
 #include "board/gamegrid.h"
 #include "board/tile.h"
 #include "board/tilecolors.h"
-#include "board/tilepainter.h"
+#include "look/tilepainter.h"
 #include "data/questionset.h"
-#include "ui/colorvalue.h"
+#include "look/colorvalue.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

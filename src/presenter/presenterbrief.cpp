@@ -1,6 +1,6 @@
 #include "presenter/presenterbrief.h"
 
-#include "board/colornames.h"
+#include "look/colornames.h"
 #include "board/tilecolors.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"

@@ -1,4 +1,4 @@
-#include "board/colornames.h"
+#include "look/colornames.h"
 #include "board/tilecolors.h"
 #include "board/tileopening.h"
 #include "common/fixtures.h"

@@ -1,4 +1,4 @@
-#include "board/colornames.h"
+#include "look/colornames.h"
 #include "board/picker.h"
 #include "board/tile.h"
 #include "board/tilecolors.h"
