@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 // What the presenter's screen says, read from the game's state alone.
 class tst_PresenterBrief : public QObject
 {
@@ -26,13 +28,14 @@ private Q_SLOTS:
     void elapsedTimeReadsAsAClock();
 
 private:
-    GameState m_state;
+    GameState &state() { return *m_holder; }
+    std::unique_ptr<GameState> m_holder;
 };
 
 void tst_PresenterBrief::init()
 {
-    m_state = GameState();
-    fillQuestionSet(m_state.QAData, sampleItems());
+    m_holder = std::make_unique<GameState>();
+    fillQuestionSet(state().QAData, sampleItems());
 }
 
 void tst_PresenterBrief::forwardSaysWhatTheKeyDoes_data()
@@ -70,43 +73,43 @@ void tst_PresenterBrief::forwardSaysWhatTheKeyDoes()
     QFETCH(QString, forward);
     QFETCH(QString, roomSees);
 
-    m_state.AnswerShown = answerShown;
-    m_state.QIndex = qint16(questionSlot(4, 2));
+    state().AnswerShown = answerShown;
+    state().QIndex = qint16(questionSlot(4, 2));
     PresenterSituation situation{questionOpen, pickerRunning, lit, 20, false};
-    const PresenterBrief brief = presenterBrief(m_state, situation);
+    const PresenterBrief brief = presenterBrief(state(), situation);
     QCOMPARE(brief.forward, forward);
     QCOMPARE(brief.roomSees, roomSees);
 
     situation.roomBlank = true;
-    QVERIFY2(presenterBrief(m_state, situation).roomSees.contains(QLatin1String("BLANK")),
+    QVERIFY2(presenterBrief(state(), situation).roomSees.contains(QLatin1String("BLANK")),
              "a blanked room is said whatever it would show");
 }
 
 void tst_PresenterBrief::openQuestionShowsItsAnswerWhateverTheRoomSees()
 {
     TileColors tiles;
-    colorBoard(tiles, m_state.QAData);
+    colorBoard(tiles, state().QAData);
     // Opening greys the record's colour slot; the texts stay.
-    openTile(m_state, tiles, 3, 2);
+    openTile(state(), tiles, 3, 2);
     for (const bool answerShown : {false, true}) {
-        m_state.AnswerShown = answerShown;
-        const PresenterBrief brief = presenterBrief(m_state, {true, false, {}, unusedTiles(tiles), false});
+        state().AnswerShown = answerShown;
+        const PresenterBrief brief = presenterBrief(state(), {true, false, {}, unusedTiles(tiles), false});
         QCOMPARE(brief.cardTitle, QStringLiteral("Open question"));
-        QCOMPARE(brief.card.heading, m_state.QAData[categorySlot(3, 2)] + " -- " + m_state.QAData[labelSlot(3, 2)]);
-        QCOMPARE(brief.card.question, m_state.QAData[questionSlot(3, 2)]);
-        QCOMPARE(brief.card.answer, m_state.QAData[answerSlot(3, 2)]);
+        QCOMPARE(brief.card.heading, state().QAData[categorySlot(3, 2)] + " -- " + state().QAData[labelSlot(3, 2)]);
+        QCOMPARE(brief.card.question, state().QAData[questionSlot(3, 2)]);
+        QCOMPARE(brief.card.answer, state().QAData[answerSlot(3, 2)]);
     }
 }
 
 void tst_PresenterBrief::litTileIsReadAhead()
 {
     // The last question opened is not the one the presenter reads ahead.
-    m_state.QIndex = qint16(questionSlot(1, 1));
-    const PresenterBrief lit = presenterBrief(m_state, {false, false, QPoint(6, 4), 28, false});
-    QCOMPARE(lit.card.question, m_state.QAData[questionSlot(6, 4)]);
-    QCOMPARE(lit.card.answer, m_state.QAData[answerSlot(6, 4)]);
+    state().QIndex = qint16(questionSlot(1, 1));
+    const PresenterBrief lit = presenterBrief(state(), {false, false, QPoint(6, 4), 28, false});
+    QCOMPARE(lit.card.question, state().QAData[questionSlot(6, 4)]);
+    QCOMPARE(lit.card.answer, state().QAData[answerSlot(6, 4)]);
 
-    const PresenterBrief none = presenterBrief(m_state, {false, false, QPoint(), 28, false});
+    const PresenterBrief none = presenterBrief(state(), {false, false, QPoint(), 28, false});
     QCOMPARE(none.cardTitle, QStringLiteral("No question open"));
     QVERIFY(none.card.isEmpty());
 }
@@ -116,25 +119,25 @@ void tst_PresenterBrief::usedAndLitTilesAreCounted()
     QStringList items = sampleItems();
     // A misspelt colour shows as used, and the picker skips it: so does the count.
     items[colorSlot(7, 4)] = QStringLiteral("green");
-    fillQuestionSet(m_state.QAData, items);
+    fillQuestionSet(state().QAData, items);
     TileColors tiles;
-    colorBoard(tiles, m_state.QAData);
+    colorBoard(tiles, state().QAData);
     QCOMPARE(unusedTiles(tiles), TileCount - 1);
 
-    openTile(m_state, tiles, 1, 1);
-    openTile(m_state, tiles, 2, 3);
+    openTile(state(), tiles, 1, 1);
+    openTile(state(), tiles, 2, 3);
     tiles.setColor(4, 4, LitColor);
     QCOMPARE(unusedTiles(tiles), TileCount - 3);
-    QCOMPARE(presenterBrief(m_state, {false, false, {}, unusedTiles(tiles), false}).tilesLeft,
+    QCOMPARE(presenterBrief(state(), {false, false, {}, unusedTiles(tiles), false}).tilesLeft,
              QStringLiteral("25 of 28 tiles left"));
 }
 
 void tst_PresenterBrief::longTextsAreCutAsTheGameCutsThem()
 {
     for (const LongTextSet &set : longTextSets()) {
-        fillQuestionSet(m_state.QAData, set.items);
-        const PresenterCard card = tileCard(m_state, 3, 2);
-        const QString &item = m_state.QAData[set.slot];
+        fillQuestionSet(state().QAData, set.items);
+        const PresenterCard card = tileCard(state(), 3, 2);
+        const QString &item = state().QAData[set.slot];
         const QString shown = shownText(item, fieldOfSlot(set.slot));
         QVERIFY2(card.heading.contains(shown) || card.question == shown || card.answer == shown, qPrintable(set.name));
         QVERIFY2(card.heading.size() + card.question.size() + card.answer.size() < 3 * LongestShownText, qPrintable(set.name));
