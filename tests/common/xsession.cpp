@@ -2,7 +2,6 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
-#include <QThread>
 
 XSession::XSession(QSize screen, WindowManager manager)
     : m_screen(screen)
@@ -36,7 +35,7 @@ bool XSession::start(QString *error)
         *error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
         return false;
     }
-    const QDeadlineTimer serverDeadline(10000);
+    const QDeadlineTimer serverDeadline(Patience);
     while (!m_server.canReadLine() && !serverDeadline.hasExpired() && m_server.state() == QProcess::Running)
         m_server.waitForReadyRead(100);
     const QByteArray number = m_server.readLine().trimmed();
@@ -57,17 +56,15 @@ bool XSession::start(QString *error)
         return false;
     }
     // A running manager announces itself on the root window.
-    const QDeadlineTimer managerDeadline(10000);
-    while (!managerDeadline.hasExpired()) {
+    const bool runs = waitFor([this] {
         bool ok = false;
         const QByteArray check = run(QStringLiteral("xprop"),
                                      {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &ok);
-        if (ok && check.contains("window id"))
-            return true;
-        QThread::msleep(50);
-    }
-    *error = QStringLiteral("openbox did not take over the screen");
-    return false;
+        return ok && check.contains("window id");
+    });
+    if (!runs)
+        *error = QStringLiteral("openbox did not take over the screen");
+    return runs;
 }
 
 void XSession::stopWindowManager()
@@ -93,7 +90,7 @@ QByteArray XSession::run(const QString &program, const QStringList &arguments, b
     process.setProcessEnvironment(environment());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(program, arguments);
-    const bool finished = process.waitForFinished(20000);
+    const bool finished = process.waitForFinished(int(Patience.count()));
     if (!finished)
         process.kill();
     if (ok)
@@ -109,29 +106,37 @@ QStringList XSession::visibleWindows(const QString &pattern) const
     return QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QString XSession::waitForWindow(const QString &caption, int ms) const
+QString XSession::shownCaptions() const
 {
-    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$');
-    const QDeadlineTimer deadline(ms);
-    do {
-        const QStringList windows = visibleWindows(pattern);
-        if (!windows.isEmpty())
-            return windows.constFirst();
-        QThread::msleep(20);
-    } while (!deadline.hasExpired());
-    return {};
+    QStringList captions;
+    for (const QString &window : visibleWindows()) {
+        const QByteArray name = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
+        captions << QStringLiteral("\"%1\"").arg(QString::fromUtf8(name).trimmed());
+    }
+    return captions.isEmpty() ? QStringLiteral("no window") : captions.join(QStringLiteral(", "));
 }
 
-bool XSession::waitUntilGone(const QString &caption, int ms) const
+QString XSession::waitForWindow(const QString &caption) const
 {
     const QString pattern = QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$');
-    const QDeadlineTimer deadline(ms);
-    do {
-        if (visibleWindows(pattern).isEmpty())
-            return true;
-        QThread::msleep(20);
-    } while (!deadline.hasExpired());
-    return false;
+    QString window;
+    const bool shown = waitFor([&] {
+        const QStringList windows = visibleWindows(pattern);
+        window = windows.value(0);
+        return !window.isEmpty();
+    });
+    if (!shown)
+        qWarning("no window \"%s\" showed; shown: %s", qPrintable(caption), qPrintable(shownCaptions()));
+    return window;
+}
+
+bool XSession::waitUntilGone(const QString &caption) const
+{
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$');
+    const bool gone = waitFor([&] { return visibleWindows(pattern).isEmpty(); });
+    if (!gone)
+        qWarning("the window \"%s\" stayed; shown: %s", qPrintable(caption), qPrintable(shownCaptions()));
+    return gone;
 }
 
 QRect XSession::geometry(const QString &window) const
@@ -158,18 +163,17 @@ void XSession::click(const QString &window, QPoint position) const
          QString::number(position.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-bool XSession::activate(const QString &window, int ms) const
+bool XSession::activate(const QString &window) const
 {
     // xdotool's own wait gives up after a while, and a loaded window manager
     // may take longer: a key sent before then goes elsewhere.
-    const QDeadlineTimer deadline(ms);
-    do {
+    const bool active = waitFor([&] {
         run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        if (activeWindow() == window)
-            return true;
-        QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return false;
+        return activeWindow() == window;
+    });
+    if (!active)
+        qWarning("window %s never had the focus; %s has it", qPrintable(window), qPrintable(activeWindow()));
+    return active;
 }
 
 QString XSession::activeWindow() const
@@ -210,16 +214,16 @@ QImage XSession::grab() const
     return ok ? QImage::fromData(png, "PNG") : QImage();
 }
 
-QImage XSession::grabSettled(int ms) const
+QImage XSession::grabSettled() const
 {
-    const QDeadlineTimer deadline(ms);
     QImage last = grab();
-    while (!deadline.hasExpired()) {
-        QThread::msleep(50);
+    const bool settled = waitFor([&] {
         QImage shot = grab();
-        if (!shot.isNull() && shot == last)
-            return shot;
+        const bool same = !shot.isNull() && shot == last;
         last = std::move(shot);
-    }
-    return {};
+        return same;
+    });
+    if (!settled)
+        qWarning("the screen kept changing");
+    return settled ? last : QImage();
 }

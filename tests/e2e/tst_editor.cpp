@@ -134,7 +134,7 @@ void tst_Editor::editedTileShowsInTheGame()
 
     // Play it now: the game starts on the saved file, straight to its board.
     m_x.key(QStringLiteral("F9"));
-    const QString game = m_x.waitForWindow(QStringLiteral("Game Grid"), 20000);
+    const QString game = m_x.waitForWindow(QStringLiteral("Game Grid"));
     QVERIFY2(!game.isEmpty(), qPrintable(m_x.visibleWindows().join(u',')));
     shot = m_x.grabSettled();
     QVERIFY(!shot.isNull());
