@@ -31,7 +31,7 @@ bool XSession::start(QString *error)
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()), QStringLiteral("-nolisten"),
                     QStringLiteral("tcp")});
-    if (!m_server.waitForStarted(5000)) {
+    if (!m_server.waitForStarted(int(Patience.count()))) {
         *error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
         return false;
     }
@@ -40,7 +40,8 @@ bool XSession::start(QString *error)
         m_server.waitForReadyRead(100);
     const QByteArray number = m_server.readLine().trimmed();
     if (number.isEmpty()) {
-        *error = QStringLiteral("Xvfb gave no display number");
+        *error = m_server.state() == QProcess::Running ? QStringLiteral("Xvfb gave no display number")
+                                                       : QStringLiteral("Xvfb ended without a display");
         return false;
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number);
@@ -48,22 +49,28 @@ bool XSession::start(QString *error)
         return true;
 
     m_windowManager.setProcessEnvironment(environment());
-    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
-    m_windowManager.setStandardErrorFile(QProcess::nullDevice());
-    m_windowManager.start(QStringLiteral("openbox"), {});
-    if (!m_windowManager.waitForStarted(5000)) {
+    // Its output is kept to say why, should it not come up.
+    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!m_windowManager.waitForStarted(int(Patience.count()))) {
         *error = QStringLiteral("openbox did not start: ") + m_windowManager.errorString();
         return false;
     }
     // A running manager announces itself on the root window.
-    const bool runs = waitFor([this] {
+    bool runs = false;
+    (void)waitFor([this, &runs] {
         bool ok = false;
         const QByteArray check = run(QStringLiteral("xprop"),
                                      {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &ok);
-        return ok && check.contains("window id");
+        runs = ok && check.contains("window id");
+        return runs || m_windowManager.state() == QProcess::NotRunning;
     });
-    if (!runs)
-        *error = QStringLiteral("openbox did not take over the screen");
+    if (!runs) {
+        *error = QStringLiteral("openbox did not take over the screen (%1); it said: %2")
+                     .arg(m_windowManager.state() == QProcess::NotRunning ? QStringLiteral("it ended")
+                                                                         : QStringLiteral("it still runs"),
+                          QString::fromLocal8Bit(m_windowManager.readAll()).trimmed());
+    }
     return runs;
 }
 

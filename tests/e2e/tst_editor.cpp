@@ -92,7 +92,7 @@ void tst_Editor::editedTileShowsInTheGame()
     m_editor.setProcessEnvironment(env);
     m_editor.setProcessChannelMode(QProcess::ForwardedChannels);
     m_editor.start(QStringLiteral(QUIZGRID_EDITOR), {path});
-    QVERIFY2(m_editor.waitForStarted(5000), qPrintable(m_editor.errorString()));
+    QVERIFY2(m_editor.waitForStarted(int(Patience.count())), qPrintable(m_editor.errorString()));
 
     const QString window = m_x.waitForWindow(QStringLiteral("general-knowledge.txt \u2014 Quiz Grid Editor"));
     QVERIFY2(!window.isEmpty(), qPrintable(m_x.visibleWindows().join(u',')));

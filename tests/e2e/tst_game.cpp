@@ -137,7 +137,7 @@ void tst_Game::initTestCase()
                   QStringLiteral("4096"), QStringLiteral("-e"), QStringLiteral("trace=%file,creat"),
                   QStringLiteral("-o"), m_outputDir + QStringLiteral("/strace.log"), QStringLiteral("--"),
                   QStringLiteral(QUIZGRID_BINARY)});
-    QVERIFY2(m_game.waitForStarted(5000), qPrintable(m_game.errorString()));
+    QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
     m_failed = false;
 }
 
@@ -464,8 +464,8 @@ void tst_Game::closingTheBoardEndsTheProgram()
     closing.start();
     QVERIFY2(m_x.close(m_board), "the close request could not be sent");
     // A hang guard only: how soon it ends is for the benchmarks.
-    const bool ended = m_game.waitForFinished(30000);
-    QVERIFY2(ended, "still running half a minute after the board was closed");
+    const bool ended = m_game.waitForFinished(int(Patience.count()));
+    QVERIFY2(ended, "still running a minute after the board was closed");
     qInfo("ended %lld ms after the close", closing.elapsed());
     QCOMPARE(m_game.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_game.exitCode(), 0);

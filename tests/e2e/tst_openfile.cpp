@@ -86,7 +86,7 @@ void tst_OpenFile::startsOnTheFile()
     const QString run = QStringLiteral("exec \"$0\" \"$1/$(printf \"$2\")\"");
     m_game.start(QStringLiteral("/bin/sh"),
                  {QStringLiteral("-c"), run, QStringLiteral(QUIZGRID_BINARY), m_temp.path(), file});
-    QVERIFY2(m_game.waitForStarted(5000), qPrintable(m_game.errorString()));
+    QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
 
     // Watched all along: the other window must not show even for a moment.
     const QString problem = waitFor([&] {

@@ -109,7 +109,7 @@ void tst_Projector::startGame(QSize screen, const QString &file, const QString &
     m_game.setWorkingDirectory(workingDirectory.isEmpty() ? m_temp->path() : workingDirectory);
     m_game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_game.start(QStringLiteral(QUIZGRID_BINARY), {file});
-    QVERIFY2(m_game.waitForStarted(5000), qPrintable(m_game.errorString()));
+    QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
 }
 
 QString tst_Projector::waitForBoard()

@@ -84,7 +84,7 @@ void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager()
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp.filePath(QStringLiteral("cache")));
     m_game.setProcessEnvironment(env);
     m_game.start(QStringLiteral(QUIZGRID_BINARY), {m_temp.filePath(QStringLiteral("whole.txt"))});
-    QVERIFY2(m_game.waitForStarted(5000), qPrintable(m_game.errorString()));
+    QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
 
     const QString board = x.waitForWindow(QStringLiteral("Game Grid"));
     QVERIFY2(!board.isEmpty(), "no board");
