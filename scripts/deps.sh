@@ -19,7 +19,7 @@ need_packages() {
 # scdoc turns the manual pages' sources into roff.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 fontconfig scdoc)
 TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot libx11-dev
-    lintian appstream)
+    lintian appstream acl attr)
 # The benchmark drives X through XCB, with XTEST for clicks and DAMAGE to see frames drawn;
 # the profilers find where its time and memory go (docs/performance.md).
 BENCH_PACKAGES=(pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev linux-perf heaptrack valgrind)

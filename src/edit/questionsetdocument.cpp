@@ -1,7 +1,7 @@
 #include "edit/questionsetdocument.h"
 
-#include "board/colornames.h"
 #include "data/select.h"
+#include "look/colornames.h"
 
 #include <QUndoStack>
 
@@ -164,6 +164,8 @@ void QuestionSetDocument::replaceAll(const QuestionSet &items, const QString &pa
 QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
 {
     OpenResult result;
+    // A save killed part-way leaves its temporaries, or a backup of a file rewritten in place, for here.
+    result.recoveryProblem = recoverInterruptedSave(path);
     // Taken first: a change while reading then shows as a change at saving.
     const FileStamp stamp = fileStamp(path);
     QuestionSet items;
@@ -217,6 +219,7 @@ QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, 
     const SaveResult saved = saveFileAtomically(path, written.bytes);
     if (!saved.saved) {
         outcome.error = saved.error;
+        outcome.notAllowed = saved.notAllowed;
         return outcome;
     }
     outcome.status = SaveStatus::Saved;

@@ -1,4 +1,3 @@
-#include "board/colornames.h"
 #include "board/gamegrid.h"
 #include "board/picker.h"
 #include "board/tile.h"
@@ -7,8 +6,9 @@
 #include "common/testgame.h"
 #include "common/wait.h"
 #include "data/gamestate.h"
+#include "look/colornames.h"
+#include "look/colorvalue.h"
 #include "question/qagrid.h"
-#include "ui/colorvalue.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

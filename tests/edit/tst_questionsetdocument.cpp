@@ -1,9 +1,9 @@
-#include "board/colornames.h"
-#include "check/questioncheck.h"
 #include "common/fixtures.h"
 #include "common/unprivileged.h"
 #include "data/select.h"
 #include "edit/questionsetdocument.h"
+#include "look/colornames.h"
+#include "review/questioncheck.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -245,6 +245,8 @@ void tst_QuestionSetDocument::keepsTheEditsWhenTheWriteFails()
     }
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(outcome.status, SaveStatus::Failed);
+    // The file is not the user's to write: another name is the way out.
+    QVERIFY(outcome.notAllowed);
     QVERIFY(!outcome.error.isEmpty());
     QCOMPARE(contentOf(m_path), before);
     QVERIFY(m_document->isModified());

@@ -1,5 +1,3 @@
-#include "board/caption.h"
-#include "board/colornames.h"
 #include "board/gamegrid.h"
 #include "board/tile.h"
 #include "board/tilecolors.h"
@@ -8,8 +6,10 @@
 #include "common/wait.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"
+#include "look/caption.h"
+#include "look/colornames.h"
+#include "look/colorvalue.h"
 #include "question/qagrid.h"
-#include "ui/colorvalue.h"
 
 #include <QApplication>
 #include <QLineEdit>

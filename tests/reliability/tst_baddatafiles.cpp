@@ -4,11 +4,11 @@
 
 #include "common/gamewindows.h"
 
-#include "board/colornames.h"
 #include "board/tile.h"
 #include "common/fixtures.h"
 #include "common/unprivileged.h"
 #include "common/wait.h"
+#include "look/colornames.h"
 #include "ui/clickablefield.h"
 
 #include <QElapsedTimer>
