@@ -121,6 +121,8 @@ void QAGrid::showQuestion(const OpenedQuestion &opened)
     show();
     setHeading(opened.heading, opened.headingColor);
     setQuestionText(opened.question);
+    m_open = true;
+    Q_EMIT shownChanged();
 }
 
 void QAGrid::setHeading(const QString &heading, quint32 color)
@@ -161,6 +163,7 @@ void QAGrid::toggleAnswer()
         m_text3->setText(showAnswerText());
         m_state.AnswerShown = false;
     }
+    Q_EMIT shownChanged();
 }
 
 void QAGrid::nextQuestion()
@@ -170,6 +173,8 @@ void QAGrid::nextQuestion()
     hide();
     m_text3->setText(showAnswerText());
     m_state.AnswerShown = false;
+    m_open = false;
+    Q_EMIT shownChanged();
 }
 
 void QAGrid::closeEvent(QCloseEvent *event)
