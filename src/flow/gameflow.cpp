@@ -4,8 +4,10 @@
 #include "data/gamestate.h"
 #include "flow/qa_fileload.h"
 
+#include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -49,6 +51,17 @@ void GameFlow::NewGame()
     m_state.QAData.clear();
     m_board.hide();
     m_chooser.show();
+    const QList<Team> &teams = m_state.scores.teams();
+    const bool scored = std::any_of(teams.cbegin(), teams.cend(), [](const Team &team) { return team.score != 0; });
+    bool reset = false;
+    if (scored) {
+        reset = m_askResetScores ? m_askResetScores()
+                                 : QMessageBox::question(&m_chooser, QStringLiteral("New Game"),
+                                                         QStringLiteral("Start the teams' scores again from 0?"),
+                                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                                       == QMessageBox::Yes;
+    }
+    m_state.scores.newGame(reset);
 }
 
 void GameFlow::fileAccepted()

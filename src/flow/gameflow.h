@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <functional>
+
 class GameGrid;
 class QA_FileLoad;
 struct GameState;
@@ -22,7 +24,10 @@ public:
     // the chooser shows only when it is refused.
     void start(const QByteArray &file = QByteArray());
     // Empties the question set and shows the chooser until a file is accepted.
+    // The teams stay; when they have scored, `askResetScores` decides
+    // whether their scores go back to 0.
     void NewGame();
+    void setResetScoresQuestion(std::function<bool()> askResetScores) { m_askResetScores = std::move(askResetScores); }
 
 Q_SIGNALS:
     // The presenter closed the board, or the chooser while it waited.
@@ -34,4 +39,5 @@ private:
     GameState &m_state;
     GameGrid &m_board;
     QA_FileLoad &m_chooser;
+    std::function<bool()> m_askResetScores;
 };
