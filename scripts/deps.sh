@@ -23,6 +23,8 @@ TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace dpkg-dev deskto
 # The benchmark drives X through XCB, with XTEST for clicks and DAMAGE to see frames drawn;
 # the profilers find where its time and memory go (docs/performance.md).
 BENCH_PACKAGES=(pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev linux-perf heaptrack valgrind)
+# scripts/stress-test: the load that keeps every core and the disk busy beside the suite.
+STRESS_PACKAGES=(stress-ng)
 # The sanitizer and fuzz build: clang with its sanitizer and libFuzzer runtimes.
 SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
 

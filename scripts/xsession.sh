@@ -15,6 +15,9 @@
 # (x11-utils), and import (imagemagick) for screenshots.
 
 XSESSION_TOOLS=${XSESSION_TOOLS:-}
+# How long, in seconds, a wait gives what it waits for: far longer than a
+# busy machine takes, and a wait ends as soon as its condition holds.
+XSESSION_PATIENCE=${XSESSION_PATIENCE:-60}
 XSESSION_SCREEN=
 XSESSION_DIR=
 _xsession_server=
@@ -81,7 +84,7 @@ xsession_start() {
         3>"$XSESSION_DIR/display" >"$XSESSION_DIR/xvfb.log" 2>&1 &
     _xsession_server=$!
     local number=
-    read -r -t 20 number <"$XSESSION_DIR/display" || true
+    read -r -t "$XSESSION_PATIENCE" number <"$XSESSION_DIR/display" || true
     if [ -z "$number" ]; then
         echo "xsession: Xvfb did not start" >&2
         cat "$XSESSION_DIR/xvfb.log" >&2
@@ -92,7 +95,7 @@ xsession_start() {
 
     openbox --sm-disable >"$XSESSION_DIR/openbox.log" 2>&1 &
     _xsession_manager=$!
-    if ! xsession_wait 20 _xsession_manager_runs; then
+    if ! xsession_wait "$XSESSION_PATIENCE" _xsession_manager_runs; then
         echo "xsession: openbox did not take over the screen" >&2
         cat "$XSESSION_DIR/openbox.log" >&2
         return 1
@@ -113,10 +116,22 @@ xsession_shown() {
     [ -n "$(xsession_find "$1" --onlyvisible "${@:2}")" ]
 }
 
+# xsession_captions: the captions of the visible windows, for a wait that
+# runs out to say what it saw.
+xsession_captions() {
+    local id names=()
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        names+=("'$(xdotool getwindowname "$id" 2>/dev/null)'")
+    done
+    [ ${#names[@]} -gt 0 ] && echo "${names[*]}" || echo "no window"
+}
+
 # xsession_window CAPTION [SECONDS]: waits until a visible window is called
-# CAPTION (10 s by default) and prints its id; fails if none comes.
+# CAPTION (XSESSION_PATIENCE by default) and prints its id; fails, saying
+# what shows instead, if none comes.
 xsession_window() {
-    xsession_wait "${2:-10}" xsession_shown "$1" || { echo "xsession: no window '$1'" >&2; return 1; }
+    xsession_wait "${2:-$XSESSION_PATIENCE}" xsession_shown "$1" ||
+        { echo "xsession: no window '$1'; shown: $(xsession_captions)" >&2; return 1; }
     xsession_find "$1" --onlyvisible
 }
 
@@ -180,8 +195,8 @@ _xsession_same_twice() {
 }
 
 # xsession_settle [SECONDS]: waits until two screenshots in a row are the
-# same, so what was just clicked is drawn (10 s at most by default).
+# same, so what was just clicked is drawn (XSESSION_PATIENCE at most by default).
 xsession_settle() {
     _xsession_last_shot=
-    xsession_wait "${1:-10}" _xsession_same_twice
+    xsession_wait "${1:-$XSESSION_PATIENCE}" _xsession_same_twice
 }
