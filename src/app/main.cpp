@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QThreadPool>
 
+static_assert(CommandLine::MaxTeams == MaxTeams);
+
 int main(int argc, char *argv[])
 {
     const QString summary = QStringLiteral("Plays a quiz board from a question set. With FILE, starts as if FILE had been\n"
@@ -31,6 +33,7 @@ int main(int argc, char *argv[])
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     GameState state;
+    state.scores.setTeams(line.teams);
     SystemClock clock;
     SystemRandom random;
     QAGrid question(state);

@@ -15,9 +15,12 @@ int main(int argc, char *argv[])
         "be read or the command line is wrong; with --strict, an accepted file with warnings\n"
         "counts as rejected.\n");
     const CommandLineOptions options{
-        {{QStringLiteral("json"), QStringLiteral("print one JSON object a line for each file, with the items read")},
-         {QStringLiteral("strict"), QStringLiteral("exit with status 1 when a file is accepted but has warnings")}},
-        CommandLineOptions::Files::AtLeastOne};
+        .flags = {{QStringLiteral("json"), QStringLiteral("print one JSON object a line for each file, with the items "
+                                                          "read")},
+                  {QStringLiteral("strict"), QStringLiteral("exit with status 1 when a file is accepted but has "
+                                                            "warnings")}},
+        .teams = false,
+        .files = CommandLineOptions::Files::AtLeastOne};
     // Exit statuses 1 and 2 speak of the files: a wrong command line gives 2,
     // as a file that cannot be read does, never the 1 of a rejected file.
     CommandLine line;

@@ -159,6 +159,7 @@ bool ItemReader::fill()
         }
         block.truncate(got);
         m_bytesLeft -= got;
+        m_base += m_text.size();
         m_pos = 0;
         if (!m_detected)
             detectEncoding(block);
@@ -204,6 +205,8 @@ QString ItemReader::readItem()
         blanks = true;
     }
     m_itemLine = m_line;
+    m_itemStart = m_base + m_pos;
+    m_itemEnd = m_itemStart;
     const bool startsLine = m_atLineStart;
     m_itemAfterCommaSpace = blanks && !startsLine;
     m_atLineStart = false;
@@ -230,6 +233,7 @@ QString ItemReader::readItem()
                 item += c;
             }
         }
+        m_itemEnd = m_base + m_pos;
         m_itemCut = !closed && m_limitReached;
         m_itemUnclosed = !closed;
         // Text after the closing quote belongs to no item.
@@ -260,6 +264,8 @@ QString ItemReader::readItem()
             break;
         }
         item += c;
+        if (!isBlank(c))
+            m_itemEnd = m_base + m_pos;
     }
     m_itemCut = !ended && m_limitReached;
     qsizetype end = item.size();

@@ -381,7 +381,12 @@ bool EditorWindow::playNow()
     if ((m_document->isModified() || m_document->path().isEmpty()) && !save())
         return false;
     const QString game = gameProgram();
-    if (game.isEmpty() || !QProcess::startDetached(game, {m_document->path()}, QFileInfo(m_document->path()).path())) {
+    QStringList arguments;
+    if (!m_teams.isEmpty())
+        arguments << QStringLiteral("--teams") << m_teams.join(u',');
+    // The path after the options' end: a set named "-x.txt" is still a file.
+    arguments << QStringLiteral("--") << m_document->path();
+    if (game.isEmpty() || !QProcess::startDetached(game, arguments, QFileInfo(m_document->path()).path())) {
         tell(this, QMessageBox::Warning, "cannotPlay", QStringLiteral("Cannot start the game"),
                              QStringLiteral("The game, quizgrid, cannot be started; is it installed?"));
         return false;

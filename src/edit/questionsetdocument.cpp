@@ -4,6 +4,7 @@
 #include "look/colornames.h"
 #include "look/metrics.h"
 
+#include <QFile>
 #include <QUndoStack>
 
 namespace {
@@ -13,6 +14,19 @@ constexpr int TypingId = 1;
 QString placeholderCategory(int column)
 {
     return QStringLiteral("Category %1").arg(column);
+}
+
+// What the file at `path` holds, when it is what was read: as stamped and
+// within what the reader takes. Otherwise nothing, and a save writes it whole.
+QByteArray savedContent(const QString &path, const FileStamp &stamp)
+{
+    QFile file;
+    if (stamp.state != FileStamp::State::Read || openDataFile(path, file) != ReadResult::Status::Read)
+        return QByteArray();
+    QByteArray content = file.read(ItemReader::DefaultByteLimit + 1);
+    if (content.size() > ItemReader::DefaultByteLimit || stampOf(content) != stamp)
+        return QByteArray();
+    return content;
 }
 
 } // namespace
@@ -192,19 +206,23 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     result.count = read.count;
     result.ignoredItems = trace.ignoredItems;
     replaceAll(items, path, trace.format, stamp);
+    m_saved = savedContent(path, stamp);
     return result;
 }
 
 void QuestionSetDocument::newSet()
 {
     replaceAll(templateSet(), QString(), NewFileFormat, FileStamp());
+    m_saved.clear();
 }
 
 QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, bool overwriteChanges)
 {
     SaveOutcome outcome;
     endTyping();
-    const WrittenSet written = writeQuestionSet(m_items, m_format);
+    // Over another file, the set is written whole: the old layout is that of another file.
+    const WrittenSet written =
+        path == m_path ? writeQuestionSetOver(m_saved, m_items, m_format) : writeQuestionSet(m_items, m_format);
     if (!written.unwritable.isEmpty()) {
         outcome.status = SaveStatus::Unwritable;
         outcome.unwritable = written.unwritable;
@@ -227,6 +245,7 @@ QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, 
     outcome.formatKept = written.formatKept;
     m_format = written.format;
     m_stamp = stampOf(written.bytes);
+    m_saved = written.bytes;
     if (m_path != path) {
         m_path = path;
         Q_EMIT pathChanged(m_path);

@@ -10,12 +10,33 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments, const CommandLi
 {
     CommandLine line;
     bool optionsEnded = false;
-    for (const QByteArray &argument : arguments) {
+    bool teamsGiven = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QByteArray &argument = arguments.at(i);
         const bool isOption = !optionsEnded && argument.startsWith('-') && argument != "-";
         const auto flag = std::find_if(options.flags.begin(), options.flags.end(), [&](const auto &known) {
             return argument == "--" + known.name.toLatin1();
         });
-        if (isOption && argument == "--") {
+        if (isOption && options.teams && (argument == "--teams" || argument.startsWith("--teams="))) {
+            const bool joined = argument.startsWith("--teams=");
+            if (!joined && i + 1 == arguments.size()) {
+                line.error = QStringLiteral("--teams needs the teams' names, as \"Red,Blue\"");
+                continue;
+            }
+            const QString list = QString::fromLocal8Bit(joined ? argument.mid(8) : arguments.at(++i));
+            line.teams.clear();
+            for (const QString &name : list.split(u',')) {
+                if (!name.simplified().isEmpty())
+                    line.teams << name.simplified();
+            }
+            if (teamsGiven)
+                line.error = QStringLiteral("--teams once, with every name in it");
+            else if (line.teams.isEmpty())
+                line.error = QStringLiteral("--teams names no team: %1").arg(list);
+            else if (line.teams.size() > CommandLine::MaxTeams)
+                line.error = QStringLiteral("at most %1 teams: %2").arg(CommandLine::MaxTeams).arg(list);
+            teamsGiven = true;
+        } else if (isOption && argument == "--") {
             optionsEnded = true;
         } else if (isOption && (argument == "-h" || argument == "--help")) {
             line.action = CommandLine::Action::Help;
@@ -44,22 +65,31 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments, const CommandLi
 
 QString usage(const QString &program, const QString &summary, const CommandLineOptions &options)
 {
-    QString flags;
-    QString flagLines;
-    for (const CommandLineOptions::Flag &flag : options.flags) {
-        flags += QStringLiteral(" [--%1]").arg(flag.name);
-        flagLines += QStringLiteral("      %1 %2\n").arg(QStringLiteral("--") + flag.name, -10).arg(flag.help);
+    QString synopsis;
+    QList<std::pair<QString, QString>> lines;
+    if (options.teams) {
+        synopsis += QStringLiteral(" [--teams NAMES]");
+        lines.append({QStringLiteral("    --teams NAMES"), QStringLiteral("teams that score, up to %1, as \"Red,Blue,Green\"")
+                                                              .arg(CommandLine::MaxTeams)});
     }
+    for (const CommandLineOptions::Flag &flag : options.flags) {
+        synopsis += QStringLiteral(" [--%1]").arg(flag.name);
+        lines.append({QStringLiteral("    --") + flag.name, flag.help});
+    }
+    lines.append({QStringLiteral("-h, --help"), QStringLiteral("print this and exit")});
+    lines.append({QStringLiteral("-v, --version"), QStringLiteral("print the version and exit")});
+    qsizetype column = 0;
+    for (const auto &[option, help] : std::as_const(lines))
+        column = std::max(column, option.size() + 2);
+    QString table;
+    for (const auto &[option, help] : std::as_const(lines))
+        table += QStringLiteral("  ") + option.leftJustified(column) + help + u'\n';
     const QString files = options.files == CommandLineOptions::Files::AtMostOne ? QStringLiteral("[FILE]")
                                                                                 : QStringLiteral("FILE...");
     return QStringLiteral("Usage: %1%2 %3\n"
                           "       %1 --help | --version\n")
-               .arg(program, flags, files)
-           + summary
-           + QStringLiteral("\n"
-                            "  -h, --help     print this and exit\n"
-                            "  -v, --version  print the version and exit\n")
-           + flagLines;
+               .arg(program, synopsis, files)
+           + summary + u'\n' + table;
 }
 
 std::optional<int> answerCommandLine(int argc, char *argv[], const char *name, const QString &summary,

@@ -8,7 +8,7 @@
 #include <optional>
 
 // What a program takes on its command line besides --help and --version:
-// options without a value, and how many files.
+// options without a value, the teams that score, and how many files.
 struct CommandLineOptions
 {
     struct Flag
@@ -19,6 +19,7 @@ struct CommandLineOptions
     enum class Files { AtMostOne, AtLeastOne };
 
     QList<Flag> flags;
+    bool teams = true; // --teams NAMES
     Files files = Files::AtMostOne;
 };
 
@@ -27,11 +28,14 @@ struct CommandLineOptions
 struct CommandLine
 {
     enum class Action { Play, Help, Version, Wrong };
+    // As many as the scoreboard keeps (data/scoreboard.h, checked in main).
+    static constexpr int MaxTeams = 8;
 
     Action action = Action::Play; // Play: go on with the program's work
     QByteArray file;              // the first file, as the file system's bytes, or empty
     QList<QByteArray> files;      // every file, in order
     QStringList flags;            // the flags given, by name
+    QStringList teams;            // Play: --teams "Red,Blue", the teams' names, or none
     QString error;                // Wrong: what is wrong, in one line
 
     bool isSet(const QString &flag) const { return flags.contains(flag); }
@@ -49,6 +53,6 @@ QString usage(const QString &program, const QString &summary, const CommandLineO
 // Reads the command line of the program `name` (as --version prints it)
 // and answers --help, --version and a wrong command line on standard output
 // or standard error. Returns the exit status when the program is to end at
-// once; otherwise `line` holds the files and flags.
+// once; otherwise `line` holds the files, flags and teams.
 std::optional<int> answerCommandLine(int argc, char *argv[], const char *name, const QString &summary,
                                      CommandLine &line, const CommandLineOptions &options = {});

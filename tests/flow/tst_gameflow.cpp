@@ -126,7 +126,7 @@ void tst_GameFlow::selectDecidesWhetherTheGameStarts()
     QCOMPARE(m_game->board.isVisible(), accepted);
     QVERIFY(!m_game->question.isVisible());
     QCOMPARE(m_game->board.tile(3, 2)->text(), accepted ? QStringLiteral("Rivers 200") : QStringLiteral("  "));
-    QCOMPARE(m_game->board.tile(5, 0)->text(), accepted ? QStringLiteral("cat5.4") : QStringLiteral("  "));
+    QCOMPARE(m_game->board.tile(5, 0)->text(), accepted ? QStringLiteral("cat5") : QStringLiteral("  "));
 }
 
 void tst_GameFlow::aFileNamedAtStartIsSelected_data()
@@ -268,7 +268,7 @@ void tst_GameFlow::nextFileReplacesEveryCaptionAndColor()
     // The tile opened in the last game is no longer grey.
     const quint32 blue = Color2Num(QStringLiteral("Blue"));
     for (int column = 1; column <= ColumnCount; ++column) {
-        QCOMPARE(m_game->board.tile(column, 0)->text(), QStringLiteral("newcat%1.4").arg(column));
+        QCOMPARE(m_game->board.tile(column, 0)->text(), QStringLiteral("newcat%1").arg(column));
         for (int row = 0; row <= RowCount; ++row)
             QCOMPARE(m_game->board.tile(column, row)->colorValue(), blue);
         for (int row = 1; row <= RowCount; ++row)

@@ -225,7 +225,7 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
     QVERIFY(!m_game->state.AnswerShown);
     QVERIFY(text1()->toPlainText().isEmpty());
-    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3.2 -- label3.2"));
+    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3 -- label3.2"));
     QCOMPARE(m_game->board.tileColors().color(3, 2), UsedColor);
     QCOMPARE(m_game->board.tile(3, 2)->colorValue(), UsedColor);
 
@@ -233,7 +233,7 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
     open(5, 1);
     QCOMPARE(text1()->toPlainText(), QStringLiteral("q5.1"));
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
-    QCOMPARE(field("Text2")->text(), QStringLiteral("cat5.1 -- label5.1"));
+    QCOMPARE(field("Text2")->text(), QStringLiteral("cat5 -- label5.1"));
 }
 
 void tst_QAGrid::usedTileOpensInTheUsedColor()
@@ -246,7 +246,7 @@ void tst_QAGrid::usedTileOpensInTheUsedColor()
     QCOMPARE(int(m_game->state.QIndex), 76);
     for (const char *name : {"Text2", "Text3", "Text4"})
         QCOMPARE(field(name)->palette().color(QPalette::Base), colorFromValue(UsedColor));
-    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3.2 -- label3.2"));
+    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3 -- label3.2"));
     QCOMPARE(text1()->toPlainText(), QStringLiteral("q3.2"));
     QCOMPARE(m_game->board.tileColors().color(3, 2), UsedColor);
 }
