@@ -7,6 +7,7 @@
 #include <QList>
 #include <QModelIndex>
 #include <QString>
+#include <QStringList>
 
 class ClickableField;
 class QLineEdit;
@@ -44,12 +45,16 @@ public:
     ClickableField *nextQuestionButton() const;
     Tile *tile(int column, int row) const { return board.tile(column, row); }
 
-    // Shows `dir` in the chooser and waits until its listing is in.
+    // Shows `dir` in the chooser and waits until File1 lists it; false, with
+    // what the chooser showed in the log, when it never does.
     bool showDirectory(const QString &dir);
     // The entry called `name` in the file list, if it lists one.
     QModelIndex listedFile(const QString &name) const;
-    // Shows `dir`, clicks `name` in the file list and waits for the path box
-    // to name it. False when the file never shows up.
+    // The names the file list has now, in its order.
+    QStringList listedFiles() const;
+    // Shows `dir`, clicks `name` in the file list once it is listed and
+    // laid out, and waits for the path box to name it. False, with what was
+    // seen in the log, when the file never shows up or the click is lost.
     bool chooseFile(const QString &dir, const QString &name);
     void clickSelect();
     void clickTile(int column, int row);

@@ -7,6 +7,7 @@
 #include "board/tile.h"
 #include "common/fixtures.h"
 #include "common/unprivileged.h"
+#include "common/wait.h"
 #include "look/colornames.h"
 #include "ui/clickablefield.h"
 
@@ -325,7 +326,7 @@ void tst_BadDataFiles::select(Kind kind, const QByteArray &content)
 
     if (name.isEmpty()) {
         QVERIFY(game.showDirectory(dir));
-        QTRY_COMPARE(game.pathBox()->text(), dir + QLatin1Char('/'));
+        WAIT_COMPARE(game.pathBox()->text(), dir + QLatin1Char('/'));
     } else {
         QVERIFY2(game.chooseFile(dir, name), "the file shows in the chooser");
     }
@@ -388,7 +389,7 @@ void tst_BadDataFiles::select(Kind kind, const QByteArray &content)
     for (int unused = QuestionSet::ItemCount; unused < QuestionSet::SlotCount; ++unused)
         QVERIFY(game.state.QAData[unused].isEmpty());
     if (unlisted(kind))
-        QTRY_VERIFY2(!game.listedFile(name).isValid(), "the chooser lists only regular files");
+        WAIT_VERIFY2(!game.listedFile(name).isValid(), "the chooser lists only regular files");
 }
 
 // The board's tiles are in view and open their questions.
