@@ -219,11 +219,20 @@ bool ItemReader::fill()
     while (m_pos >= m_text.size()) {
         if (m_deviceDone)
             return false;
-        const qint64 want = qMin(BlockSize, m_bytesLeft);
+        // No more room than what is there, where the device knows it (a
+        // small file, a buffer); a pipe says nothing and gets a whole block.
+        const qint64 available = m_device->bytesAvailable();
+        const qint64 want = qMin(available > 0 ? qMin(BlockSize, available) : BlockSize, m_bytesLeft);
         if (want <= 0) {
             m_limitReached = !m_device->atEnd();
             m_deviceDone = true;
-            return false;
+            // The limit ends the input as the end of the file would.
+            if (m_decoder) {
+                m_base += m_text.size();
+                m_text = m_decoder->finish();
+                m_pos = 0;
+            }
+            continue;
         }
         QByteArray block(want, Qt::Uninitialized);
         const qint64 got = m_device->read(block.data(), want);
@@ -234,6 +243,7 @@ bool ItemReader::fill()
                 m_detected = true;
                 m_decoder = std::make_unique<TextDecoder>(Encoding::Utf8);
             }
+            m_base += m_text.size();
             m_text = m_decoder->finish();
             m_pos = 0;
             continue;
@@ -248,6 +258,14 @@ bool ItemReader::fill()
             m_text = m_decoder->decode(block);
     }
     return true;
+}
+
+qsizetype ItemReader::plainRun(QStringView stops) const
+{
+    qsizetype end = m_pos;
+    while (end < m_text.size() && !stops.contains(m_text.at(end)))
+        ++end;
+    return end - m_pos;
 }
 
 bool ItemReader::atEnd()
@@ -302,17 +320,20 @@ QString ItemReader::readItem()
         m_itemQuoted = true;
         bool closed = false;
         while (fill()) {
+            // Plain text up to the next quote or line end goes in at once.
+            const qsizetype run = plainRun(u"\"\r\n");
+            item += QStringView(m_text).sliced(m_pos, run);
+            m_pos += run;
+            // The run may end with the block; the next may go on with it.
+            if (m_pos >= m_text.size())
+                continue;
             c = take();
             if (c == u'"') {
                 closed = true;
                 break;
             }
-            if (isLineEnd(c)) {
-                finishLineEnd(c);
-                item += u"\r\n";
-            } else {
-                item += c;
-            }
+            finishLineEnd(c);
+            item += u"\r\n";
         }
         m_itemEnd = m_base + m_pos;
         m_itemCut = !closed && m_limitReached;
@@ -336,6 +357,18 @@ QString ItemReader::readItem()
     bool ended = false;
     bool endedByComma = false;
     while (fill()) {
+        const qsizetype run = plainRun(u",\r\n");
+        if (run > 0) {
+            const QStringView text = QStringView(m_text).sliced(m_pos, run);
+            item += text;
+            m_pos += run;
+            qsizetype kept = run;
+            while (kept > 0 && isBlank(text.at(kept - 1)))
+                --kept;
+            if (kept > 0)
+                m_itemEnd = m_base + m_pos - (run - kept);
+            continue;
+        }
         c = take();
         if (c == u',' || isLineEnd(c)) {
             if (c != u',')
@@ -344,9 +377,6 @@ QString ItemReader::readItem()
             endedByComma = c == u',';
             break;
         }
-        item += c;
-        if (!isBlank(c))
-            m_itemEnd = m_base + m_pos;
     }
     m_itemCut = !ended && m_limitReached;
     qsizetype end = item.size();
