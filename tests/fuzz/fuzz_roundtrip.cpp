@@ -6,8 +6,9 @@
 //    same bytes;
 //  - as a list of item texts, written out in the data-file syntax in one of
 //    four encodings, which must read back as the same items;
-//  - through the editor's writer: the item texts, repeated to fill a set and
-//    mended where the writer refuses them, do the same as the first.
+//  - through the editor's writer: the item texts, cut short, repeated to
+//    fill a set and mended where the writer refuses them, do the same as the
+//    first.
 // Any broken rule aborts, which libFuzzer reports as a crash.
 
 #include "data/itemreader.h"
@@ -194,7 +195,9 @@ void writeTexts(const QByteArray &bytes)
     const QStringList texts = QString(decoder.decode(bytes.mid(1))).split(u'\x1f');
     QuestionSet set;
     for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
-        QString text = texts.at(slot % texts.size());
+        // Short pieces: a whole input in each of 186 slots would make every run
+        // a megabyte; long texts come through rereadAcceptedSet.
+        QString text = texts.at(slot % texts.size()).left(64);
         if (const std::optional<UnwritableItem> unwritable = unwritableItem(slot, text)) {
             require(unwritable->slot == slot, "a refusal names its slot");
             text = unwritable->replacement.value_or(QStringLiteral("x"));
