@@ -9,6 +9,13 @@ XSession::XSession(QSize screen, WindowManager manager)
 {
 }
 
+XSession::XSession(LaptopAndProjector)
+    : m_screen(Projector.right() + 1, Projector.height())
+    , m_manager(WindowManager::Openbox)
+    , m_monitors(true)
+{
+}
+
 XSession::~XSession()
 {
     for (QProcess *process : {&m_windowManager, &m_server}) {
@@ -22,17 +29,25 @@ XSession::~XSession()
     }
 }
 
-bool XSession::start(QString *error)
+bool XSession::startServer(QString *error)
 {
     // The server picks a free display and writes its number to standard output.
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.setStandardErrorFile(QProcess::nullDevice());
-    m_server.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+    if (m_monitors) {
+        m_server.start(QStringLiteral("Xorg"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-config"),
+                        QStringLiteral(QUIZGRID_TWOMONITORS), QStringLiteral("-logfile"),
+                        m_serverDir.filePath(QStringLiteral("xorg.log")), QStringLiteral("-noreset"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    } else {
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    }
     if (!m_server.waitForStarted(int(Patience.count()))) {
-        *error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
+        *error = m_server.program() + QStringLiteral(" did not start: ") + m_server.errorString();
         return false;
     }
     const QDeadlineTimer serverDeadline(Patience);
@@ -45,6 +60,44 @@ bool XSession::start(QString *error)
         return false;
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number);
+    if (!m_monitors)
+        return true;
+    // The dummy driver's one output; the projector is a monitor of no output.
+    const QString outputs = QString::fromLatin1(run(QStringLiteral("xrandr"), {}));
+    const QString output = QRegularExpression(QStringLiteral("^(\\S+) connected"), QRegularExpression::MultilineOption)
+                               .match(outputs)
+                               .captured(1);
+    bool ok = false;
+    run(QStringLiteral("xrandr"),
+        {QStringLiteral("--setmonitor"), QStringLiteral("laptop"), QStringLiteral("1366/361x768/203+0+0"), output}, &ok);
+    if (!ok || !plugProjector()) {
+        *error = QStringLiteral("xrandr could not make the two monitors of output \"%1\"").arg(output);
+        return false;
+    }
+    return true;
+}
+
+bool XSession::unplugProjector() const
+{
+    bool ok = false;
+    run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("projector")}, &ok);
+    return ok;
+}
+
+bool XSession::plugProjector() const
+{
+    bool ok = false;
+    run(QStringLiteral("xrandr"),
+        {QStringLiteral("--setmonitor"), QStringLiteral("projector"), QStringLiteral("1920/508x1080/286+1366+0"),
+         QStringLiteral("none")},
+        &ok);
+    return ok;
+}
+
+bool XSession::start(QString *error)
+{
+    if (!startServer(error))
+        return false;
     if (m_manager == WindowManager::None)
         return true;
 
