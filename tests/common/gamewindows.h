@@ -17,14 +17,6 @@ class QTreeView;
 class QWidget;
 class Tile;
 
-// The sanitizers make our own code several times slower; the game's
-// liveness bounds ("within a second") stretch by this much under them.
-#ifdef QUIZGRID_SANITIZED
-inline constexpr int SanitizerSlowdown = 4;
-#else
-inline constexpr int SanitizerSlowdown = 1;
-#endif
-
 // The game's three windows wired as the program wires them, with a clock
 // that stands still until a test moves it. Controls are found by their
 // object names, as a presenter finds them by sight.
