@@ -1,9 +1,14 @@
+#include "data/questionset.h"
+#include "data/select.h"
+#include "look/hostsheet.h"
 #include "review/questioncheck.h"
 #include "review/reportformat.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -13,18 +18,52 @@
 namespace {
 
 // The file arguments as the file system's bytes: Qt decodes arguments, and a
-// name that is not valid UTF-8 would not survive that. No option takes a value.
+// name that is not valid UTF-8 would not survive that. Only --host-sheet
+// takes a value, given after it or after "=".
 QList<QByteArray> fileArguments(const QList<QByteArray> &arguments)
 {
     QList<QByteArray> files;
     bool optionsEnded = false;
+    bool valueNext = false;
     for (const QByteArray &argument : arguments.mid(1)) {
-        if (!optionsEnded && argument == "--")
+        if (valueNext)
+            valueNext = false;
+        else if (!optionsEnded && argument == "--")
             optionsEnded = true;
+        else if (!optionsEnded && argument == "--host-sheet")
+            valueNext = true;
         else if (optionsEnded || !argument.startsWith('-') || argument == "-")
             files.append(argument);
     }
     return files;
+}
+
+// --host-sheet: the one file's questions and answers as a PDF, when the game
+// accepts the file. The exit status is the checker's, and 2 when the PDF
+// cannot be written.
+int writeSheet(const QString &pdf, const QByteArray &path, QTextStream &out)
+{
+    QTextStream err(stderr);
+    QuestionSet items;
+    const ReadResult result = readQuestionSetFile(path, items);
+    const QString name = QFile::decodeName(path);
+    if (result.status != ReadResult::Status::Read) {
+        err << name << ": cannot be read; no host sheet written\n";
+        return 2;
+    }
+    if (!result.accepted()) {
+        err << name << ": rejected: " << result.count << " non-empty items; a question set needs "
+            << QuestionSet::ItemCount << "; no host sheet written\n";
+        return 1;
+    }
+    QString error;
+    const int pages = writeHostSheet(pdf, items, QFileInfo(name).fileName(), QLocale::system(), &error);
+    if (pages == 0) {
+        err << pdf << ": cannot be written: " << error << '\n';
+        return 2;
+    }
+    out << pdf << ": host sheet of " << name << ", " << pages << (pages == 1 ? " page" : " pages") << '\n';
+    return 0;
 }
 
 } // namespace
@@ -60,6 +99,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption strict(QStringLiteral("strict"),
                                     QStringLiteral("Exit with status 1 when a file is accepted but has warnings."));
     parser.addOption(strict);
+    const QCommandLineOption hostSheet(QStringLiteral("host-sheet"),
+                                       QStringLiteral("Write the one FILE's questions and answers, column by column, "
+                                                      "as a PDF to print for the presenter (A4 or Letter, as the "
+                                                      "locale gives)."),
+                                       QStringLiteral("OUT.pdf"));
+    parser.addOption(hostSheet);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Question sets to check."),
                                  QStringLiteral("FILE..."));
     // Exit statuses 1 and 2 speak of the files; a wrong option counts as a
@@ -90,6 +135,13 @@ int main(int argc, char *argv[])
     }
 
     QTextStream out(stdout);
+    if (parser.isSet(hostSheet)) {
+        if (paths.size() != 1) {
+            QTextStream(stderr) << "quizgrid-check: --host-sheet takes one question set\n\n" << parser.helpText();
+            return 2;
+        }
+        return writeSheet(parser.value(hostSheet), paths.first(), out);
+    }
     QList<CheckReport> reports;
     for (const QByteArray &path : paths) {
         reports.append(checkFile(path));
