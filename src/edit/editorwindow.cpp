@@ -7,6 +7,7 @@
 #include "edit/saveconversation.h"
 #include "edit/setpanel.h"
 #include "edit/tilepanel.h"
+#include "look/hostsheet.h"
 #include "look/metrics.h"
 #include "question/qagrid.h"
 #include "review/questioncheck.h"
@@ -21,7 +22,11 @@
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenuBar>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
@@ -168,6 +173,9 @@ void EditorWindow::buildMenus()
     QAction *saveAsAction = file->addAction(QStringLiteral("Save &As\u2026"), m_saving,
                                             &SaveConversation::chooseFileToSaveAs);
     saveAsAction->setShortcut(QKeySequence::SaveAs);
+    file->addSeparator();
+    QAction *printAction = file->addAction(QStringLiteral("&Print host sheet\u2026"), this, &EditorWindow::printHostSheet);
+    printAction->setShortcut(QKeySequence::Print);
     file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
 
@@ -338,6 +346,24 @@ bool EditorWindow::save()
 bool EditorWindow::saveAs(const QString &path)
 {
     return m_saving->saveTo(path);
+}
+
+void EditorWindow::printHostSheet()
+{
+    const QString title =
+        m_document->path().isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_document->path()).fileName();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    printer.setPageLayout(QPageLayout(hostSheetPageSize(QLocale::system()), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print host sheet"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int pages = paintHostSheet(printer, m_document->items(), title);
+    statusBar()->showMessage(pages > 0 ? QStringLiteral("The host sheet went to the printer: %1 pages").arg(pages)
+                                       : QStringLiteral("The host sheet could not be printed"),
+                             5000);
 }
 
 void EditorWindow::chooseFileToOpen()

@@ -58,6 +58,9 @@ private:
     void connectSignals();
 
     void chooseFileToOpen();
+    // File > Print host sheet: the set as it stands, through the system's
+    // printer dialog (which can also print to a PDF file).
+    void printHostSheet();
     void showSelectedTile();
     void itemChanged(int slot);
     void refresh();      // the board, the checks and the width from the set
