@@ -3,6 +3,7 @@
 #include "board/tilecolors.h"
 #include "common/fixtures.h"
 #include "common/testgame.h"
+#include "common/wait.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"
 #include "look/caption.h"
@@ -100,8 +101,9 @@ void tst_QAGrid::open(int column, int row)
     QTest::mouseClick(m_game->board.tile(column, row), Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(&m_game->question));
     // Shown maximised: wait until the window has its screen's size.
-    QTRY_COMPARE(m_game->question.windowHandle()->geometry().size(), m_game->question.size());
-    QTRY_VERIFY(m_game->question.windowState() & Qt::WindowMaximized);
+    WAIT_COMPARE(m_game->question.windowHandle()->geometry().size(), m_game->question.size());
+    WAIT_VERIFY2(m_game->question.windowState() & Qt::WindowMaximized,
+                 qPrintable(QStringLiteral("window state %1").arg(int(m_game->question.windowState()))));
 }
 
 void tst_QAGrid::windowIsDarkBlueWithTheQuestionInWhite()
