@@ -132,7 +132,8 @@ void TilePanel::showTile(QPoint tile)
     m_tile = tile;
     m_currentSlot = heading ? -1 : categorySlot(column, row);
     m_tileTitle->setText(heading ? QStringLiteral("Column %1, heading tile").arg(column)
-                                 : QStringLiteral("Column %1, row %2").arg(column).arg(row));
+                                 : QStringLiteral("Column %1, row %2").arg(QString::number(column),
+                                                                           QString::number(row)));
     m_headingNote->setVisible(heading);
     m_headingNote->setText(QStringLiteral("A heading tile has no record of its own: it shows the category of row 4 "
                                           "in the colour of row 1. Below are those two; every row keeps its own "
