@@ -218,17 +218,21 @@ QString ItemReader::readItem()
         m_itemQuoted = true;
         bool closed = false;
         while (fill()) {
+            const QChar *text = m_text.constData();
+            qsizetype end = m_pos;
+            while (end < m_text.size() && text[end] != u'"' && !isLineEnd(text[end]))
+                ++end;
+            item.append(text + m_pos, end - m_pos);
+            m_pos = end;
+            if (m_pos == m_text.size())
+                continue;
             c = take();
             if (c == u'"') {
                 closed = true;
                 break;
             }
-            if (isLineEnd(c)) {
-                finishLineEnd(c);
-                item += u"\r\n";
-            } else {
-                item += c;
-            }
+            finishLineEnd(c);
+            item += u"\r\n";
         }
         m_itemCut = !closed && m_limitReached;
         m_itemUnclosed = !closed;
@@ -251,15 +255,21 @@ QString ItemReader::readItem()
     bool ended = false;
     bool endedByComma = false;
     while (fill()) {
+        // What is decoded up to the next separator goes in at once: a long item costs one scan.
+        const QChar *text = m_text.constData();
+        qsizetype end = m_pos;
+        while (end < m_text.size() && text[end] != u',' && !isLineEnd(text[end]))
+            ++end;
+        item.append(text + m_pos, end - m_pos);
+        m_pos = end;
+        if (m_pos == m_text.size())
+            continue;
         c = take();
-        if (c == u',' || isLineEnd(c)) {
-            if (c != u',')
-                finishLineEnd(c);
-            ended = true;
-            endedByComma = c == u',';
-            break;
-        }
-        item += c;
+        if (c != u',')
+            finishLineEnd(c);
+        ended = true;
+        endedByComma = c == u',';
+        break;
     }
     m_itemCut = !ended && m_limitReached;
     qsizetype end = item.size();
