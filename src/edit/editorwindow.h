@@ -44,7 +44,9 @@ public:
     // Starts the game on the saved file; saves first when there are changes.
     bool playNow();
 
-    // The game's program: beside this one, else on the PATH.
+    // The game's program, as an absolute path: the one built beside this one
+    // in the build tree, else the one beside it (an install prefix), else
+    // the one on the PATH.
     static QString gameProgram();
 
 protected:
@@ -55,6 +57,8 @@ private:
     void connectSignals();
 
     void chooseFileToOpen();
+    // Opens without asking about unsaved changes.
+    bool load(const QString &path);
     void showSelectedTile();
     void itemChanged(int slot);
     void refresh();      // the board, the checks and the width from the set

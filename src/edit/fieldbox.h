@@ -28,6 +28,8 @@ public:
     void addLine(QLabel *line);
 
     void showNotes(const QStringList &texts);
+    // Says the field shows its text shortened; hidden when `note` is empty.
+    void showShortened(const QString &note);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,6 +38,7 @@ private:
     QVBoxLayout *m_layout;
     QLabel *m_caption;
     QLabel *m_notes;
+    QLabel *m_shortened;
 };
 
 // A hint line: plain text, wrapped, in italics.

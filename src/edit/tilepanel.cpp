@@ -1,6 +1,7 @@
 #include "edit/tilepanel.h"
 
 #include "edit/fieldbox.h"
+#include "edit/fieldtext.h"
 #include "edit/questionsetdocument.h"
 #include "look/colornames.h"
 
@@ -67,8 +68,8 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     layout->addWidget(m_previewButton);
     layout->addStretch(1);
 
-    for (const Field &field : m_fields) {
-        const Field *raw = &field;
+    for (Field &field : m_fields) {
+        Field *raw = &field;
         connect(field.edit, &QPlainTextEdit::textChanged, this, [this, raw] { fieldEdited(*raw); });
     }
     connect(m_color, &QComboBox::currentTextChanged, this, &TilePanel::colorEdited);
@@ -78,7 +79,7 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
 TilePanel::Field &TilePanel::addField(const QString &name, const QString &caption, int lines, RecordField recordField)
 {
     QPlainTextEdit *edit = FieldBox::textField(name, lines, this);
-    m_fields.push_back({new FieldBox(edit, caption, this), edit, recordField});
+    m_fields.push_back({new FieldBox(edit, caption, this), edit, recordField, -1, {}});
     return m_fields.back();
 }
 
@@ -122,20 +123,26 @@ void TilePanel::showTile(QPoint tile)
 
 void TilePanel::bindField(Field &field, int slot)
 {
+    const bool same = field.slot == slot && field.shown == m_document.item(slot);
     field.slot = slot;
-    const QString text = fieldFromItem(m_document.item(slot));
-    if (itemFromField(field.edit->toPlainText()) == m_document.item(slot))
+    if (same)
         return;
+    const FieldText text = fieldTextFor(m_document.item(slot));
+    field.shown = m_document.item(slot);
     m_updating = true;
-    field.edit->setPlainText(text);
+    field.edit->setPlainText(text.text);
     m_updating = false;
+    field.box->showShortened(text.note());
 }
 
-void TilePanel::fieldEdited(const Field &field)
+void TilePanel::fieldEdited(Field &field)
 {
     if (m_updating || field.slot < 0)
         return;
-    m_document.setItem(field.slot, itemFromField(field.edit->toPlainText()));
+    // What the field shows is now the item, shortened or not.
+    field.shown = itemFromField(field.edit->toPlainText());
+    field.box->showShortened({});
+    m_document.setItem(field.slot, field.shown);
 }
 
 void TilePanel::colorEdited(const QString &text)
