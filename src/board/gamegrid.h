@@ -38,6 +38,7 @@ public:
     TileColors &tileColors() const { return *m_colors; }
     Picker &picker() const { return *m_picker; }
     const BoardMetrics &metrics() const { return m_metrics; }
+    QAGrid &questionWindow() const { return m_question; }
 
     // Puts the board and the question window, both hidden, on `screen`.
     void moveToScreen(QScreen *screen);

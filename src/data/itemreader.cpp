@@ -159,6 +159,7 @@ bool ItemReader::fill()
         }
         block.truncate(got);
         m_bytesLeft -= got;
+        m_base += m_text.size();
         m_pos = 0;
         if (!m_detected)
             detectEncoding(block);
@@ -204,6 +205,8 @@ QString ItemReader::readItem()
         blanks = true;
     }
     m_itemLine = m_line;
+    m_itemStart = m_base + m_pos;
+    m_itemEnd = m_itemStart;
     const bool startsLine = m_atLineStart;
     m_itemAfterCommaSpace = blanks && !startsLine;
     m_atLineStart = false;
@@ -234,6 +237,7 @@ QString ItemReader::readItem()
             finishLineEnd(c);
             item += u"\r\n";
         }
+        m_itemEnd = m_base + m_pos;
         m_itemCut = !closed && m_limitReached;
         m_itemUnclosed = !closed;
         // Text after the closing quote belongs to no item.
@@ -261,6 +265,12 @@ QString ItemReader::readItem()
         while (end < m_text.size() && text[end] != u',' && !isLineEnd(text[end]))
             ++end;
         item.append(text + m_pos, end - m_pos);
+        for (qsizetype last = end; last > m_pos; --last) {
+            if (!isBlank(text[last - 1])) {
+                m_itemEnd = m_base + last;
+                break;
+            }
+        }
         m_pos = end;
         if (m_pos == m_text.size())
             continue;

@@ -60,6 +60,11 @@ public:
     bool itemAfterCommaSpace() const { return m_itemAfterCommaSpace; }
     // Text after the closing quote, which belongs to no item.
     const QString &itemDroppedText() const { return m_droppedText; }
+    // Where the item last read lies in the decoded text (after any
+    // byte-order mark), as written: from its opening quote through its
+    // closing one, or its text without the blanks around it.
+    qint64 itemStart() const { return m_itemStart; }
+    qint64 itemEnd() const { return m_itemEnd; }
 
 private:
     bool fill();
@@ -88,6 +93,9 @@ private:
     std::unique_ptr<QStringDecoder> m_decoder;
     QString m_text;
     qsizetype m_pos = 0;
+    qint64 m_base = 0; // offset of m_text in the whole decoded text
+    qint64 m_itemStart = 0;
+    qint64 m_itemEnd = 0;
     int m_line = 1;
     int m_itemLine = 1;
 };

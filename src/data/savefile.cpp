@@ -559,8 +559,9 @@ bool sameIdentity(const FileStamp &a, const FileStamp &b)
 
 } // namespace
 
-StampingDevice::StampingDevice(QFileDevice *source)
+StampingDevice::StampingDevice(QFileDevice *source, qint64 keepUpTo)
     : m_source(source)
+    , m_keepUpTo(keepUpTo)
     , m_hash(StampHash)
 {
     struct stat file;
@@ -593,8 +594,19 @@ qint64 StampingDevice::readData(char *data, qint64 maxSize)
     if (got > 0) {
         m_hash.addData(QByteArrayView(data, got));
         m_stamp.bytesRead += got;
+        if (m_stamp.bytesRead <= m_keepUpTo)
+            m_kept.append(data, got);
+        else
+            m_kept.clear();
     }
     return got;
+}
+
+QByteArray StampingDevice::wholeFile() const
+{
+    const bool whole = m_stamp.state == FileStamp::State::Read && m_stamp.bytesRead == m_stamp.size
+                       && m_stamp.bytesRead <= m_keepUpTo && m_kept.size() == m_stamp.bytesRead;
+    return whole ? m_kept : QByteArray();
 }
 
 FileStamp stampOfWritten(const QString &path, const QByteArray &content)

@@ -31,10 +31,13 @@ struct FileStamp
 class StampingDevice : public QIODevice
 {
 public:
-    explicit StampingDevice(QFileDevice *source);
+    // Keeps a copy of what it reads while that is no more than `keepUpTo` bytes.
+    explicit StampingDevice(QFileDevice *source, qint64 keepUpTo = 0);
     ~StampingDevice() override;
 
     FileStamp stamp() const;
+    // The file's whole content, when all of it was read and kept; else nothing.
+    QByteArray wholeFile() const;
     bool isSequential() const override { return true; }
     // What is left of the file too, so that atEnd() means its end.
     qint64 bytesAvailable() const override;
@@ -45,6 +48,8 @@ protected:
 
 private:
     QFileDevice *m_source;
+    qint64 m_keepUpTo;
+    QByteArray m_kept;
     FileStamp m_stamp;
     QCryptographicHash m_hash;
 };

@@ -405,7 +405,12 @@ bool EditorWindow::playNow()
     const QString game = gameProgram();
     // Absolute, so that it names the same file from the game's working folder.
     const QFileInfo file(m_document->path());
-    if (game.isEmpty() || !QProcess::startDetached(game, {file.absoluteFilePath()}, file.absolutePath())) {
+    QStringList arguments;
+    if (!m_teams.isEmpty())
+        arguments << QStringLiteral("--teams") << m_teams.join(u',');
+    // The path after the options' end: a set named "-x.txt" is still a file.
+    arguments << QStringLiteral("--") << file.absoluteFilePath();
+    if (game.isEmpty() || !QProcess::startDetached(game, arguments, file.absolutePath())) {
         tell(this, QMessageBox::Warning, "cannotPlay", QStringLiteral("Cannot start the game"),
              game.isEmpty() ? QStringLiteral("The game, quizgrid, is neither beside the editor nor on the PATH.")
                             : QStringLiteral("The game, %1, cannot be started.").arg(QDir::toNativeSeparators(game)));

@@ -3,6 +3,7 @@
 #include "edit/editornotes.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <memory>
 
@@ -43,6 +44,8 @@ public:
     void previewSelectedTile();
     // Starts the game on the saved file; saves first when there are changes.
     bool playNow();
+    // The teams Play it now starts the game with, as the editor's --teams gave them.
+    void setTeams(const QStringList &teams) { m_teams = teams; }
 
     // The game's program, as an absolute path: the one built beside this one
     // in the build tree, else the one beside it (an install prefix), else
@@ -80,4 +83,5 @@ private:
     QLabel *m_banner;
     QList<EditorNote> m_notes;
     bool m_refreshQueued = false;
+    QStringList m_teams;
 };

@@ -173,7 +173,8 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     ReadResult read;
     read.status = openDataFile(path, file);
     // The stamp is of the file as opened and of the very bytes read.
-    StampingDevice stamping(&file);
+    // It keeps the bytes too, for a save that changes only what was edited.
+    StampingDevice stamping(&file, ItemReader::DefaultByteLimit);
     if (read.status == ReadResult::Status::Read)
         read = readQuestionSet(&stamping, items, &trace);
     switch (read.status) {
@@ -199,19 +200,23 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     result.bytesRead = stamping.stamp().bytesRead;
     result.fileSize = file.size();
     replaceAll(items, path, trace.format, stamping.stamp());
+    m_saved = stamping.wholeFile();
     return result;
 }
 
 void QuestionSetDocument::newSet()
 {
     replaceAll(templateSet(), QString(), NewFileFormat, FileStamp());
+    m_saved.clear();
 }
 
 QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, bool overwriteChanges)
 {
     SaveOutcome outcome;
     endTyping();
-    const WrittenSet written = writeQuestionSet(m_items, m_format);
+    // Over another file, the set is written whole: the old layout is that of another file.
+    const WrittenSet written =
+        path == m_path ? writeQuestionSetOver(m_saved, m_items, m_format) : writeQuestionSet(m_items, m_format);
     if (!written.unwritable.isEmpty()) {
         outcome.status = SaveStatus::Unwritable;
         outcome.unwritable = written.unwritable;
@@ -233,6 +238,7 @@ QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, 
     outcome.formatKept = written.formatKept;
     m_format = written.format;
     m_stamp = stampOfWritten(path, written.bytes);
+    m_saved = written.bytes;
     if (m_path != path) {
         m_path = path;
         Q_EMIT pathChanged(m_path);

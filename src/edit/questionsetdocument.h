@@ -95,6 +95,7 @@ private:
     QString m_path;
     TextFormat m_format = NewFileFormat;
     FileStamp m_stamp;
+    QByteArray m_saved; // the file as opened or last saved, which a save changes only where edited
     QUndoStack *m_undo;
     int m_typing = 0; // counts endTyping(): edits in one count may merge
 };

@@ -119,6 +119,8 @@ void QAGrid::showQuestion(const OpenedQuestion &opened)
     show();
     setHeading(opened.heading, opened.headingColor);
     setQuestionText(opened.question);
+    m_open = true;
+    Q_EMIT shownChanged();
 }
 
 void QAGrid::setHeading(const QString &heading, quint32 color)
@@ -157,6 +159,7 @@ void QAGrid::toggleAnswer()
         m_text3->setText(showAnswerText());
         m_state.AnswerShown = false;
     }
+    Q_EMIT shownChanged();
 }
 
 void QAGrid::nextQuestion()
@@ -166,6 +169,8 @@ void QAGrid::nextQuestion()
     hide();
     m_text3->setText(showAnswerText());
     m_state.AnswerShown = false;
+    m_open = false;
+    Q_EMIT shownChanged();
 }
 
 void QAGrid::closeEvent(QCloseEvent *event)

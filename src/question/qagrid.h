@@ -35,6 +35,9 @@ public:
     void toggleAnswer(); // the click on Text3
     void nextQuestion(); // the click on Text4
 
+    // From an opening to the next Next Question, whether shown or hidden.
+    bool isOpen() const { return m_open; }
+
     QRect questionArea() const { return m_area; }
 
 Q_SIGNALS:
@@ -42,6 +45,8 @@ Q_SIGNALS:
     void backToBoardRequested();
     // F11: the owner switches every game window, this one included.
     void fullScreenToggleRequested();
+    // A question opened, its answer shown or hidden, or Next Question.
+    void shownChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -66,4 +71,5 @@ private:
     QString m_heading; // as the tile gave it; Text2 shows it fitted
     QRect m_area;
     int m_questionFont = 28;
+    bool m_open = false;
 };

@@ -142,6 +142,7 @@ private:
     // `index` into the trace's empty items.
     void warnEmpty(qsizetype index, const QString &consequence);
     void checkShortTail();
+    void checkColumnCategories();
     void checkUnclosedQuote();
     void checkDroppedText();
     void checkLineBreakLookalikes();
@@ -166,6 +167,7 @@ void Checker::run()
     if (checkFileKind() || checkSeparators() || !checkColors())
         return;
     checkShortTail();
+    checkColumnCategories();
     checkUnclosedQuote();
     checkDroppedText();
     checkLineBreakLookalikes();
@@ -483,6 +485,34 @@ void Checker::checkShortTail()
     }
 }
 
+void Checker::checkColumnCategories()
+{
+    // Shifted items carry all sorts of texts in category slots; that is the shift's warning.
+    if (m_report.count < QuestionSet::ItemCount || !m_shifts.isEmpty())
+        return;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        const QString &heading = m_report.items.at(headingCaptionSlot(column));
+        QStringList others;
+        int firstOther = 0;
+        for (int row = 1; row < RowCount; ++row) {
+            const QString &category = m_report.items.at(categorySlot(column, row));
+            if (category == heading)
+                continue;
+            if (firstOther == 0)
+                firstOther = row;
+            others.append(QStringLiteral("%1 in row %2").arg(quotedText(category)).arg(row));
+        }
+        if (firstOther == 0)
+            continue;
+        const int slot = categorySlot(column, firstOther);
+        warn(CheckWarning::Kind::MixedCategories, slot, lineOf(slot),
+             QStringLiteral("the rows of column %1 carry different categories (%2, and %3 in row 4, which the "
+                            "heading shows): the question window's heading shows each row's own")
+                 .arg(column)
+                 .arg(others.join(u", "), quotedText(heading)));
+    }
+}
+
 void Checker::checkUnclosedQuote()
 {
     if (!m_trace || !m_trace->unclosedQuote)
@@ -692,7 +722,7 @@ static_assert(
             if (std::size_t(WarningKinds[i].kind) != i)
                 return false;
         }
-        return std::size_t(CheckWarning::Kind::CaptionElided) + 1 == WarningKinds.size();
+        return std::size_t(CheckWarning::Kind::MixedCategories) + 1 == WarningKinds.size();
     }(),
     "WarningKinds lists every kind, in the enum's order");
 
@@ -730,6 +760,10 @@ std::optional<QString> nearestColorName(const QString &text)
             bestDistance = distance;
         }
     }
+    // "Gray" takes a tile out of play: never offered for a slip. A name
+    // nearest to it ("Grey") is not offered another colour either.
+    if (best == QLatin1String("Gray"))
+        return std::nullopt;
     return best;
 }
 

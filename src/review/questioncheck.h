@@ -34,6 +34,7 @@ struct CheckWarning
         CutShort,           // longer than the game shows
         CaptionShrunk,      // a heading or label the board draws smaller to fit its tile
         CaptionElided,      // one that does not fit even at the floor, and is cut
+        MixedCategories,    // rows of one column with different categories
     };
 
     Kind kind = Kind::UnknownColor;
@@ -72,6 +73,7 @@ inline constexpr std::array WarningKinds = {
     WarningKindInfo{CheckWarning::Kind::CutShort, QLatin1StringView("cut-short")},
     WarningKindInfo{CheckWarning::Kind::CaptionShrunk, QLatin1StringView("caption-shrunk")},
     WarningKindInfo{CheckWarning::Kind::CaptionElided, QLatin1StringView("caption-elided")},
+    WarningKindInfo{CheckWarning::Kind::MixedCategories, QLatin1StringView("mixed-categories")},
 };
 
 QLatin1StringView warningKindName(CheckWarning::Kind kind);
@@ -121,7 +123,8 @@ CheckReport checkQuestionSet(const QString &path);
 // bytes); without one, warnings have line 0.
 CheckReport checkItems(const QStringList &items, const ReadTrace *trace = nullptr);
 
-// The colour name a misspelt one most likely meant, or nothing.
+// The colour name a misspelt one most likely meant, or nothing; never
+// "Gray", which means a used tile.
 std::optional<QString> nearestColorName(const QString &text);
 
 // Where a slot lies: its field, and its tile when it belongs to one.

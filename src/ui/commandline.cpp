@@ -9,9 +9,30 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments)
 {
     CommandLine line;
     bool optionsEnded = false;
-    for (const QByteArray &argument : arguments) {
+    bool teamsGiven = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QByteArray &argument = arguments.at(i);
         const bool isOption = !optionsEnded && argument.startsWith('-') && argument != "-";
-        if (isOption && argument == "--") {
+        if (isOption && (argument == "--teams" || argument.startsWith("--teams="))) {
+            const bool joined = argument.startsWith("--teams=");
+            if (!joined && i + 1 == arguments.size()) {
+                line.error = QStringLiteral("--teams needs the teams' names, as \"Red,Blue\"");
+                continue;
+            }
+            const QString list = QString::fromLocal8Bit(joined ? argument.mid(8) : arguments.at(++i));
+            line.teams.clear();
+            for (const QString &name : list.split(u',')) {
+                if (!name.simplified().isEmpty())
+                    line.teams << name.simplified();
+            }
+            if (teamsGiven)
+                line.error = QStringLiteral("--teams once, with every name in it");
+            else if (line.teams.isEmpty())
+                line.error = QStringLiteral("--teams names no team: %1").arg(list);
+            else if (line.teams.size() > CommandLine::MaxTeams)
+                line.error = QStringLiteral("at most %1 teams: %2").arg(CommandLine::MaxTeams).arg(list);
+            teamsGiven = true;
+        } else if (isOption && argument == "--") {
             optionsEnded = true;
         } else if (isOption && (argument == "-h" || argument == "--help")) {
             line.action = CommandLine::Action::Help;
@@ -34,13 +55,14 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments)
 
 QString usage(const QString &program, const QString &summary)
 {
-    return QStringLiteral("Usage: %1 [FILE]\n"
+    return QStringLiteral("Usage: %1 [--teams NAMES] [FILE]\n"
                           "       %1 --help | --version\n")
                .arg(program)
            + summary
            + QStringLiteral("\n"
-                            "  -h, --help     print this and exit\n"
-                            "  -v, --version  print the version and exit\n");
+                            "      --teams NAMES  teams that score, up to 8, as \"Red,Blue,Green\"\n"
+                            "  -h, --help         print this and exit\n"
+                            "  -v, --version      print the version and exit\n");
 }
 
 std::optional<int> answerCommandLine(int argc, char *argv[], const char *name, const QString &summary,

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -12,9 +13,12 @@
 struct CommandLine
 {
     enum class Action { Play, Help, Version, Wrong };
+    // As many as the scoreboard keeps (data/scoreboard.h, checked in main).
+    static constexpr int MaxTeams = 8;
 
     Action action = Action::Play;
     QByteArray file; // Play: the question set to open at start, as the file system's bytes, or empty
+    QStringList teams; // Play: --teams "Red,Blue", the teams' names, or none
     QString error; // Wrong: what is wrong, in one line
 };
 

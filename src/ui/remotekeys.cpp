@@ -2,7 +2,7 @@
 
 namespace {
 
-enum class Key { Other, Forward, Back, Escape, FullScreen };
+enum class Key { Other, Forward, Back, Escape, FullScreen, Blank };
 
 Key classify(int key)
 {
@@ -20,6 +20,9 @@ Key classify(int key)
         return Key::Escape;
     case Qt::Key_F11:
         return Key::FullScreen;
+    case Qt::Key_B:
+    case Qt::Key_Period:
+        return Key::Blank;
     default:
         return Key::Other;
     }
@@ -35,6 +38,8 @@ RemoteAction remoteAction(int key, Qt::KeyboardModifiers modifiers, PlayState st
     switch (classify(key)) {
     case Key::FullScreen:
         return RemoteAction::ToggleFullScreen;
+    case Key::Blank:
+        return RemoteAction::ToggleBlank;
     case Key::Forward:
         switch (state) {
         case PlayState::PickerIdle:

@@ -4,6 +4,7 @@
 #include "board/tilecolors.h"
 #include "common/fixtures.h"
 #include "common/testgame.h"
+#include "common/wait.h"
 #include "data/gamestate.h"
 #include "look/colornames.h"
 #include "look/colorvalue.h"
@@ -252,7 +253,8 @@ void tst_GameGrid::unusableWidthFitsTheScreen()
 {
     build(sampleItems(QStringLiteral("auto")));
     // Fitted to the window once the window system has maximised it.
-    QTRY_VERIFY(m_game->board.size().width() > m_game->board.screen()->availableGeometry().width() / 2);
+    WAIT_VERIFY2(m_game->board.size().width() > m_game->board.screen()->availableGeometry().width() / 2,
+                 qPrintable(QStringLiteral("the board is %1 wide").arg(m_game->board.width())));
     const QSize window = m_game->board.size();
     const BoardMetrics &metrics = m_game->board.metrics();
     QCOMPARE(metrics.W, largestFittingWidth(window));
@@ -265,14 +267,14 @@ void tst_GameGrid::unusableWidthFitsTheScreen()
     // also when asked for in the question window.
     const qint16 maximised = metrics.W;
     pressKey(Qt::Key_F11);
-    QTRY_COMPARE(m_game->board.size(), m_game->board.screen()->geometry().size());
-    QTRY_COMPARE(m_game->board.metrics().W, largestFittingWidth(m_game->board.size()));
+    WAIT_COMPARE(m_game->board.size(), m_game->board.screen()->geometry().size());
+    WAIT_COMPARE(m_game->board.metrics().W, largestFittingWidth(m_game->board.size()));
     QVERIFY(m_game->board.metrics().W > maximised);
     QTest::mouseClick(tile(2, 1), Qt::LeftButton);
     QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
     m_game->question.nextQuestion();
-    QTRY_COMPARE(m_game->board.size(), window);
-    QTRY_COMPARE(m_game->board.metrics().W, maximised);
+    WAIT_COMPARE(m_game->board.size(), window);
+    WAIT_COMPARE(m_game->board.metrics().W, maximised);
 
     // A usable width keeps its layout, whatever the window.
     build(sampleItems(QStringLiteral("1024")));
@@ -571,17 +573,17 @@ void tst_GameGrid::fullScreenLastsForTheRun()
     pressKey(Qt::Key_F11);
     QVERIFY(m_game->state.fullScreen);
     QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
-    QTRY_COMPARE(shown(m_game->board), screen);
+    WAIT_COMPARE(shown(m_game->board), screen);
 
     // The question window follows, and F11 there sets both windows back.
     QTest::mouseClick(tile(5, 1), Qt::LeftButton);
     QVERIFY(m_game->question.windowState() & Qt::WindowFullScreen);
-    QTRY_COMPARE(shown(m_game->question), screen);
+    WAIT_COMPARE(shown(m_game->question), screen);
     QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
     QVERIFY(!m_game->state.fullScreen);
     QCOMPARE(m_game->question.windowState(), Qt::WindowStates(Qt::WindowMaximized));
     QCOMPARE(m_game->board.windowState(), Qt::WindowStates(Qt::WindowMaximized));
-    QTRY_VERIFY(shown(m_game->question) != screen);
+    WAIT_VERIFY2(shown(m_game->question) != screen, "the question window still fills the screen");
     QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
     m_game->question.nextQuestion();
     QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
@@ -591,7 +593,7 @@ void tst_GameGrid::fullScreenLastsForTheRun()
     QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
     QTest::mouseClick(tile(2, 4), Qt::LeftButton);
     QVERIFY(m_game->question.windowState() & Qt::WindowFullScreen);
-    QTRY_COMPARE(shown(m_game->question), screen);
+    WAIT_COMPARE(shown(m_game->question), screen);
 
     QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
     QCOMPARE(m_game->question.windowState(), Qt::WindowStates(Qt::WindowMaximized));
@@ -617,7 +619,7 @@ void tst_GameGrid::boardKeepsItsPlace()
         pressKey(Qt::Key_F11);
     QWindow *window = m_game->board.windowHandle();
     const QRect place = fullScreen ? window->screen()->geometry() : window->screen()->availableGeometry();
-    QTRY_COMPARE(window->frameGeometry(), place);
+    WAIT_COMPARE(window->frameGeometry(), place);
 
     // As the window manager does it, past the widget.
     window->setWindowStates(Qt::WindowNoState);
@@ -625,8 +627,9 @@ void tst_GameGrid::boardKeepsItsPlace()
         window->setFramePosition(place.topLeft() + QPoint(200, 150));
 
     const Qt::WindowState state = fullScreen ? Qt::WindowFullScreen : Qt::WindowMaximized;
-    QTRY_VERIFY(m_game->board.windowState() & state);
-    QTRY_COMPARE(window->frameGeometry(), place);
+    WAIT_VERIFY2(m_game->board.windowState() & state,
+                 qPrintable(QStringLiteral("window state %1").arg(int(m_game->board.windowState()))));
+    WAIT_COMPARE(window->frameGeometry(), place);
     // And it stays there.
     QTest::qWait(50);
     QCOMPARE(window->frameGeometry(), place);

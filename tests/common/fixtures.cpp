@@ -20,7 +20,8 @@ QStringList sampleItems(const QString &width, const QString &color)
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 1; row <= RowCount; ++row) {
             const QString tag = QStringLiteral("%1.%2").arg(column).arg(row);
-            items << QStringLiteral("spare") + tag << QStringLiteral("cat") + tag << color
+            // One category a column, as the game's headings want it.
+            items << QStringLiteral("spare") + tag << QStringLiteral("cat%1").arg(column) << color
                   << QStringLiteral("label") + tag << QStringLiteral("q") + tag << QStringLiteral("a") + tag;
         }
     }

@@ -9,8 +9,9 @@ class QuestionSet;
 
 // Builds the text of a data file: the 186 items of a whole question set,
 // one tile record a line, with the given width and every tile coloured
-// `color`. Each item names its slot ("q3.2" is the question of column 3,
-// row 2) so that a shifted slot shows at once.
+// `color`. Each item but the category names its slot ("q3.2" is the question
+// of column 3, row 2) so that a shifted slot shows at once; the category
+// names its column ("cat3"), one a column as the game's headings want it.
 QStringList sampleItems(const QString &width = QStringLiteral("1024"), const QString &color = QStringLiteral("Green"));
 QString dataFileText(const QStringList &items);
 

@@ -3,6 +3,7 @@
 #include "board/tilecolors.h"
 #include "common/fixtures.h"
 #include "common/testgame.h"
+#include "common/wait.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"
 #include "look/caption.h"
@@ -100,8 +101,9 @@ void tst_QAGrid::open(int column, int row)
     QTest::mouseClick(m_game->board.tile(column, row), Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(&m_game->question));
     // Shown maximised: wait until the window has its screen's size.
-    QTRY_COMPARE(m_game->question.windowHandle()->geometry().size(), m_game->question.size());
-    QTRY_VERIFY(m_game->question.windowState() & Qt::WindowMaximized);
+    WAIT_COMPARE(m_game->question.windowHandle()->geometry().size(), m_game->question.size());
+    WAIT_VERIFY2(m_game->question.windowState() & Qt::WindowMaximized,
+                 qPrintable(QStringLiteral("window state %1").arg(int(m_game->question.windowState()))));
 }
 
 void tst_QAGrid::windowIsDarkBlueWithTheQuestionInWhite()
@@ -225,7 +227,7 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
     QVERIFY(!m_game->state.AnswerShown);
     QVERIFY(text1()->toPlainText().isEmpty());
-    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3.2 -- label3.2"));
+    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3 -- label3.2"));
     QCOMPARE(m_game->board.tileColors().color(3, 2), UsedColor);
     QCOMPARE(m_game->board.tile(3, 2)->colorValue(), UsedColor);
 
@@ -233,7 +235,7 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
     open(5, 1);
     QCOMPARE(text1()->toPlainText(), QStringLiteral("q5.1"));
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
-    QCOMPARE(field("Text2")->text(), QStringLiteral("cat5.1 -- label5.1"));
+    QCOMPARE(field("Text2")->text(), QStringLiteral("cat5 -- label5.1"));
 }
 
 void tst_QAGrid::usedTileOpensInTheUsedColor()
@@ -246,7 +248,7 @@ void tst_QAGrid::usedTileOpensInTheUsedColor()
     QCOMPARE(int(m_game->state.QIndex), 76);
     for (const char *name : {"Text2", "Text3", "Text4"})
         QCOMPARE(field(name)->palette().color(QPalette::Base), colorFromValue(UsedColor));
-    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3.2 -- label3.2"));
+    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3 -- label3.2"));
     QCOMPARE(text1()->toPlainText(), QStringLiteral("q3.2"));
     QCOMPARE(m_game->board.tileColors().color(3, 2), UsedColor);
 }

@@ -310,7 +310,7 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
     QTest::newRow("colour: misspelt, cased, unknown")
         << "fixture:misspelt-colour.txt" << QByteArray()
         << QStringList{"unknown-colour 1.2 colour line 21 -> Green", "unknown-colour 3.1 colour line 30 -> Green",
-                       "unknown-colour 5.3 colour line 42 -> Gray", "unknown-colour 6.4 colour line 48"}
+                       "unknown-colour 5.3 colour line 42", "unknown-colour 6.4 colour line 48"}
         << "\"green\" is not a colour name: the tile shows as used and the picker will skip it; "
            "did you mean \"Green\"?";
     // A label that happens to be a colour name must not pass for a shift.
@@ -326,6 +326,12 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
         << "file" << itemsFile(withItem(items, colorSlot(2, 2), QStringLiteral("Line one<BR>") + QString(500, u'x')))
         << QStringList{QStringLiteral("unknown-colour 2.2 colour line %1").arg(recordLine(2, 2))}
         << QStringLiteral("\"Line one<BR>%1...\" is not a colour name").arg(QString(25, u'x'));
+
+    QTest::newRow("categories: a column's rows differ")
+        << "file" << itemsFile(withItem(withItem(items, categorySlot(3, 2), "Musik"), categorySlot(3, 3), "Music"))
+        << QStringList{QStringLiteral("mixed-categories 3.2 category line %1").arg(recordLine(3, 2))}
+        << "the rows of column 3 carry different categories (\"Musik\" in row 2, \"Music\" in row 3, and \"cat3\" "
+           "in row 4, which the heading shows): the question window's heading shows each row's own";
 
     QTest::newRow("shift: unquoted comma")
         << "fixture:shifted.txt" << QByteArray()
@@ -419,7 +425,7 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
         << "file" << itemsFile(unclosed)
         << QStringList{QStringLiteral("unclosed-quote 6.2 question line %1").arg(recordLine(6, 2))}
         << QStringLiteral("a double quote opens here and is never closed: the rest of the file (lines %1 to %2, "
-                          "263 characters) became this one item")
+                          "251 characters) became this one item")
                .arg(recordLine(6, 2))
                .arg(recordLine(7, 4));
     QStringList closedLate = withItem(items, questionSlot(3, 1), QStringLiteral("\"q3.1"));
@@ -531,9 +537,18 @@ void tst_QuestionCheck::warningsNameTheTileFieldAndLine_data()
             << itemsFile(withItem(items, slot, QString())) << QStringList{QStringLiteral("empty-item ") + where};
         if (place.field == RecordField::Spare || place.field == RecordField::Color)
             continue;
+        QStringList lookalike{QStringLiteral("line-break-lookalike ") + where};
+        // A category unlike the column's others is warned of where the rows first differ.
+        if (place.field == RecordField::Category) {
+            const int row = place.row == RowCount ? 1 : place.row;
+            const QString mixed = QStringLiteral("mixed-categories %1.%2 category line %3")
+                                      .arg(place.column)
+                                      .arg(row)
+                                      .arg(recordLine(place.column, row));
+            lookalike.prepend(mixed);
+        }
         QTest::addRow("lookalike in the %s of %d.%d", place.name, place.column, place.row)
-            << itemsFile(withItem(items, slot, QStringLiteral("one<br />two")))
-            << QStringList{QStringLiteral("line-break-lookalike ") + where};
+            << itemsFile(withItem(items, slot, QStringLiteral("one<br />two"))) << lookalike;
         // After the last tile no colour name shows a shift; the item left over does.
         if (place.column == ColumnCount && place.row == RowCount)
             continue;
@@ -579,7 +594,8 @@ void tst_QuestionCheck::suggestsTheColorNameMeant_data()
     QTest::newRow("case and space") << " BLUE " << "Blue";
     QTest::newRow("letter missing") << "Gren" << "Green";
     QTest::newRow("letters swapped") << "Purpel" << "Purple";
-    QTest::newRow("British spelling") << "Grey" << "Gray";
+    QTest::newRow("no: Gray, which means used, is never offered") << "Grey" << "";
+    QTest::newRow("no: nor another colour for a name nearest to it") << "gray" << "";
     QTest::newRow("long form") << "Dark red" << "DkRed";
     QTest::newRow("short name, one slip") << "Rd" << "Red";
     QTest::newRow("no: another colour") << "Pink" << "";
