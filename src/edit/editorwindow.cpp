@@ -315,8 +315,8 @@ bool EditorWindow::load(const QString &path)
         const CheckReport report = checkQuestionSet(path);
         banner << QStringLiteral("The game would refuse this file: %1. The %2 items read are in the slots the game "
                                  "puts them in; the empty fields are what is missing.")
-                      .arg(report.reason.isEmpty() ? QStringLiteral("too few items") : report.reason)
-                      .arg(result.count);
+                      .arg(report.reason.isEmpty() ? QStringLiteral("too few items") : report.reason,
+                           QString::number(result.count));
         for (const CheckWarning &warning : report.warnings) {
             banner << (warning.line > 0 ? QStringLiteral("Line %1: %2").arg(QString::number(warning.line),
                                                                             warning.message)
