@@ -1,6 +1,7 @@
 #include "common/xsession.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRegularExpression>
 
 XSession::XSession(QSize screen, WindowManager manager)
@@ -25,8 +26,13 @@ XSession::~XSession()
 bool XSession::start(QString *error)
 {
     // The server picks a free display and writes its number to standard output.
+    // Its messages are kept in a file, to say why should it fail; a pipe
+    // nobody reads would stop it once full.
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
-    m_server.setStandardErrorFile(QProcess::nullDevice());
+    if (m_serverLog.open())
+        m_server.setStandardErrorFile(m_serverLog.fileName());
+    else
+        m_server.setStandardErrorFile(QProcess::nullDevice());
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()), QStringLiteral("-nolisten"),
@@ -40,8 +46,9 @@ bool XSession::start(QString *error)
         m_server.waitForReadyRead(100);
     const QByteArray number = m_server.readLine().trimmed();
     if (number.isEmpty()) {
-        *error = m_server.state() == QProcess::Running ? QStringLiteral("Xvfb gave no display number")
-                                                       : QStringLiteral("Xvfb ended without a display");
+        *error = (m_server.state() == QProcess::Running ? QStringLiteral("Xvfb gave no display number")
+                                                        : QStringLiteral("Xvfb ended without a display"))
+                 + serverSaid();
         return false;
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number);
@@ -66,12 +73,23 @@ bool XSession::start(QString *error)
         return runs || m_windowManager.state() == QProcess::NotRunning;
     });
     if (!runs) {
-        *error = QStringLiteral("openbox did not take over the screen (%1); it said: %2")
-                     .arg(m_windowManager.state() == QProcess::NotRunning ? QStringLiteral("it ended")
-                                                                         : QStringLiteral("it still runs"),
-                          QString::fromLocal8Bit(m_windowManager.readAll()).trimmed());
+        *error = QStringLiteral("openbox did not take over display %1 (%2); it said: %3")
+                     .arg(m_display,
+                          m_windowManager.state() == QProcess::NotRunning ? QStringLiteral("it ended")
+                                                                          : QStringLiteral("it still runs"),
+                          QString::fromLocal8Bit(m_windowManager.readAll()).trimmed())
+                 + serverSaid();
     }
     return runs;
+}
+
+QString XSession::serverSaid()
+{
+    QFile log(m_serverLog.fileName());
+    const QString said = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).trimmed() : QString();
+    return QStringLiteral("; Xvfb %1, and said: %2")
+        .arg(m_server.state() == QProcess::Running ? QStringLiteral("still runs") : QStringLiteral("has ended"),
+             said.isEmpty() ? QStringLiteral("nothing") : said);
 }
 
 void XSession::stopWindowManager()
