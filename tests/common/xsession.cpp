@@ -26,6 +26,10 @@ XSession::~XSession()
 bool XSession::start(QString *error)
 {
     // The server picks a free display and writes its number to standard output.
+    // It must not reset when its last client goes: each xdotool or xprop the
+    // harness runs is a client, and one that ends before the game or the
+    // window manager has connected would reset the server, which drops a
+    // client that connects meanwhile: "cannot open display", under load.
     // Its messages are kept in a file, to say why should it fail; a pipe
     // nobody reads would stop it once full.
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
@@ -36,7 +40,7 @@ bool XSession::start(QString *error)
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!m_server.waitForStarted(int(Patience.count()))) {
         *error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
         return false;
@@ -45,6 +49,13 @@ bool XSession::start(QString *error)
     while (!m_server.canReadLine() && !serverDeadline.hasExpired() && m_server.state() == QProcess::Running)
         m_server.waitForReadyRead(100);
     const QByteArray number = m_server.readLine().trimmed();
+    bool isNumber = false;
+    number.toUInt(&isNumber);
+    if (!number.isEmpty() && !isNumber) {
+        *error = QStringLiteral("Xvfb announced \"%1\", not a display number").arg(QString::fromLocal8Bit(number))
+                 + serverSaid();
+        return false;
+    }
     if (number.isEmpty()) {
         *error = (m_server.state() == QProcess::Running ? QStringLiteral("Xvfb gave no display number")
                                                         : QStringLiteral("Xvfb ended without a display"))
