@@ -1,4 +1,5 @@
 #include "board/gamegrid.h"
+#include "board/scorekeeper.h"
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
     QAGrid question(state);
     GameGrid board(state, question, clock, random);
     QA_FileLoad chooser(state);
+    ScoreKeeper scoreKeeper(state, board, question);
     GameFlow flow(state, board, chooser);
     // The presenter's own screen, shown whenever there is a second one.
     RoomBlank blank(board, question);

@@ -9,6 +9,7 @@
 #include "look/colornames.h"
 #include "look/colorvalue.h"
 #include "question/qagrid.h"
+#include "question/scorestrip.h"
 #include "ui/presentation.h"
 #include "ui/remotekeys.h"
 
@@ -36,7 +37,7 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
     , m_colors(new TileColors(this))
     , m_picker(new Picker(state, *m_colors, clock, random, this))
     , m_newGame(new QPushButton(QStringLiteral("New Game"), this))
-    , m_metrics(*boardMetrics(1024))
+    , m_metrics(defaultBoardMetrics())
     , m_placeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("GameGrid"));
@@ -56,9 +57,9 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
         group->setObjectName(QStringLiteral("Command%1").arg(column));
         for (int row = 0; row <= RowCount; ++row) {
             auto *tile = new Tile(this);
-            tile->setObjectName(QStringLiteral("Command%1_%2").arg(column).arg(row));
+            tile->setObjectName(QStringLiteral("Command%1_%2").arg(QString::number(column), QString::number(row)));
             tile->setText(QStringLiteral("  "));
-            QFont font(QStringLiteral("Arial"));
+            QFont font(FontFamily);
             font.setPointSizeF(row == 0 ? 15.75 : 24);
             tile->setFont(font);
             tile->setColorValue(m_colors->color(column, row));
@@ -100,7 +101,7 @@ void GameGrid::SetupGrid()
     // A width the board cannot be drawn at (`auto`) gives way to the largest
     // that fits the window, and follows it.
     m_fitsWindow = fitsTheScreen(items[0]);
-    m_metrics = boardMetrics(items[0], fitArea());
+    m_metrics = fittedMetrics(fitArea());
 
     for (int column = 1; column <= ColumnCount; ++column)
         tile(column, 0)->setText(shownText(items[headingCaptionSlot(column)], RecordField::Category));
@@ -122,6 +123,32 @@ QSize GameGrid::fitArea() const
     return screen() ? screen()->availableGeometry().size() : QSize(1024, 768);
 }
 
+BoardMetrics GameGrid::fittedMetrics(QSize area) const
+{
+    const QString &width = m_state.QAData[0];
+    const BoardMetrics whole = boardMetrics(width, area);
+    if (!m_roomBelow || !fitsTheScreen(width))
+        return whole;
+    // The strip shrinks with the board, so the board that fits beside the
+    // strip of the whole area's board leaves room enough for its own.
+    const QRect strip = boardUnitsToPixels(stripUnderBoard(whole));
+    if (strip.bottom() < area.height())
+        return whole;
+    const int below = strip.bottom() + 1 - boardPixelSize(whole).height();
+    return boardMetrics(width, area - QSize(0, below));
+}
+
+void GameGrid::setRoomBelowBoard(bool room)
+{
+    if (room == m_roomBelow)
+        return;
+    m_roomBelow = room;
+    if (m_fitsWindow && isVisible() && !m_question.isVisible()) {
+        m_metrics = fittedMetrics(size());
+        layOut();
+    }
+}
+
 void GameGrid::layOut()
 {
     for (int row = 0; row <= RowCount; ++row) {
@@ -135,6 +162,7 @@ void GameGrid::layOut()
     }
     m_question.layOut(m_metrics);
     m_newGame->move(boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10)));
+    Q_EMIT boardLaidOut();
 }
 
 void GameGrid::resizeEvent(QResizeEvent *event)
@@ -148,7 +176,7 @@ void GameGrid::fitToWindow()
     // Laying out the question window empties it: only while the board shows.
     if (!m_fitsWindow || !isVisible() || m_question.isVisible())
         return;
-    const BoardMetrics fitted = boardMetrics(m_state.QAData[0], size());
+    const BoardMetrics fitted = fittedMetrics(size());
     if (fitted == m_metrics)
         return;
     m_metrics = fitted;
@@ -181,6 +209,7 @@ void GameGrid::tileClicked(int column, int row)
 
 void GameGrid::openTile(int column, int row)
 {
+    m_state.scores.tileOpened({column, row}, m_colors->color(column, row) == UsedColor);
     const OpenedQuestion opened = ::openTile(m_state, *m_colors, column, row);
     hide();
     m_question.showQuestion(opened);
@@ -191,6 +220,12 @@ void GameGrid::undoTile(int column, int row)
     // Unused, lit and heading tiles have nothing to undo.
     if (row == 0 || m_colors->color(column, row) != UsedColor)
         return;
+    m_state.scores.forgetOpening({column, row});
+    giveBackTile(column, row);
+}
+
+void GameGrid::giveBackTile(int column, int row)
+{
     m_colors->setColor(column, row, restoreRecord(m_state, m_loadedColorNames, column, row));
 }
 

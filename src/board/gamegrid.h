@@ -43,6 +43,13 @@ public:
     // Puts the board and the question window, both hidden, on `screen`.
     void moveToScreen(QScreen *screen);
 
+    // With teams the room's scores go under the board: a width that fits the
+    // window leaves them room.
+    void setRoomBelowBoard(bool room);
+    // Gives tile (column, row) its loaded colour back, as a right-click on a
+    // used tile does.
+    void giveBackTile(int column, int row);
+
     // Readies the hidden board and question window for their first showing,
     // a window at a time, so that the chooser stays responsive meanwhile.
     void prepare();
@@ -50,6 +57,8 @@ public:
 Q_SIGNALS:
     void newGameClicked();
     void closed();
+    // The tiles have been placed anew: the metrics may have changed.
+    void boardLaidOut();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -67,6 +76,8 @@ private:
     void toggleFullScreen();
     // What a width that is not a number fits before the window is sized.
     QSize fitArea() const;
+    // The metrics for a window of `area`, less the scores' room below.
+    BoardMetrics fittedMetrics(QSize area) const;
     // Places the tiles, their fonts, the New Game button and the question
     // window's layout from the metrics.
     void layOut();
@@ -89,6 +100,7 @@ private:
     QTimer *m_placeTimer; // a return to its place, once the window manager is done
     int m_placeAttempts = 0; // returns in a row that did not stick
     bool m_fitsWindow = false; // the width is not a number: the board fits its window
+    bool m_roomBelow = false; // the board leaves room for the scores under it
     QPoint m_marked; // the tile framed as lit, or (0, 0)
     TileColorNames m_loadedColorNames; // as the file gave them, taken at every build
 };

@@ -18,10 +18,8 @@ struct EditorNote
     Kind kind = Kind::Warning;
     int slot = -1;  // -1 when no one item is meant
     QString message;
+    bool shifted = false; // items look shifted from their places: mending by moving them may help
 };
-
-// Where a slot lies, in words: "width", "header item 5", "column 3, row 2, label".
-QString placeName(int slot);
 
 // Why an item cannot be saved, and what would do instead.
 QString unwritableMessage(const UnwritableItem &item);

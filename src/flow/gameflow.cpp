@@ -10,9 +10,11 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -101,6 +103,17 @@ void GameFlow::NewGame()
         m_chooserOn = presenter ? presenter : m_chooser.screen();
     }
     m_chooser.show();
+    const QList<Team> &teams = m_state.scores.teams();
+    const bool scored = std::any_of(teams.cbegin(), teams.cend(), [](const Team &team) { return team.score != 0; });
+    bool reset = false;
+    if (scored) {
+        reset = m_askResetScores ? m_askResetScores()
+                                 : QMessageBox::question(&m_chooser, QStringLiteral("New Game"),
+                                                         QStringLiteral("Start the teams' scores again from 0?"),
+                                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                                       == QMessageBox::Yes;
+    }
+    m_state.scores.newGame(reset);
 }
 
 QScreen *GameFlow::presenterScreenFor(QScreen *room) const

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QString>
 
+#include <functional>
+
 class GameGrid;
 class PresenterView;
 class QA_FileLoad;
@@ -28,7 +30,10 @@ public:
     void start(const QByteArray &file = QByteArray());
     // Empties the question set and shows the chooser until a file is accepted.
     // With a presenter view, the chooser opens on the presenter's screen.
+    // The teams stay; when they have scored, `askResetScores` decides
+    // whether their scores go back to 0.
     void NewGame();
+    void setResetScoresQuestion(std::function<bool()> askResetScores) { m_askResetScores = std::move(askResetScores); }
 
     // With two screens or more, `view` shows on one the room does not see.
     void setPresenterView(PresenterView *view);
@@ -51,6 +56,7 @@ private:
     GameState &m_state;
     GameGrid &m_board;
     QA_FileLoad &m_chooser;
+    std::function<bool()> m_askResetScores;
     PresenterView *m_view = nullptr;
     QPointer<QScreen> m_room;
     QString m_roomName;           // the room's screen's name, to find it again once plugged back in

@@ -18,6 +18,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QColor DarkBlue(0, 0, 128);
@@ -32,7 +34,7 @@ ClickableField *makeField(QWidget *parent, const char *name, QRect geometry)
     auto *field = new ClickableField(parent);
     field->setObjectName(QLatin1String(name));
     field->setGeometry(geometry);
-    field->setFont(QFont(QStringLiteral("Arial"), 24, QFont::Bold));
+    field->setFont(QFont(FontFamily, 24, QFont::Bold));
     return field;
 }
 
@@ -63,7 +65,7 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
         textPalette.setColor(group, QPalette::Text, Qt::white);
     }
     m_text1->setPalette(textPalette);
-    m_text1->setFont(QFont(QStringLiteral("Arial"), m_questionFont));
+    m_text1->setFont(QFont(FontFamily, m_questionFont));
 
     m_text3 = makeField(this, "Text3", QRect(112, 32, 289, 45));
     m_text3->setText(showAnswerText());
@@ -83,7 +85,7 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
     for (QWidget *field : std::initializer_list<QWidget *>{m_text1, m_text2, m_text3, m_text4})
         field->installEventFilter(this);
 
-    layOut(*boardMetrics(1024));
+    layOut(defaultBoardMetrics());
 }
 
 void QAGrid::layOut(const BoardMetrics &metrics)
@@ -97,7 +99,7 @@ void QAGrid::layOut(const BoardMetrics &metrics)
     m_area = ::questionArea(metrics);
     m_text1->setGeometry(m_area);
     m_questionFont = metrics.QuestionFont;
-    m_text1->setFont(QFont(QStringLiteral("Arial"), m_questionFont));
+    m_text1->setFont(QFont(FontFamily, m_questionFont));
     m_text1->clear();
     hide();
     setFullScreen(*this, m_state.fullScreen);
@@ -107,7 +109,7 @@ void QAGrid::prepare()
 {
     prepareWindow(*this);
     QTimer::singleShot(0, this, [this] {
-        prepareFont(QFont(QStringLiteral("Arial"), m_questionFont));
+        prepareFont(QFont(FontFamily, m_questionFont));
         prepareFont(m_text2->font());
         prepareDrawing(*m_text3);
         prepareDrawing(*m_text4);
@@ -142,8 +144,10 @@ void QAGrid::setHeading(const QString &heading, quint32 color)
 
 void QAGrid::setQuestionText(const QString &text)
 {
+    // Emptied first: a change of font lays out whatever the text edit holds.
+    m_text1->clear();
+    fitQuestion(text);
     m_text1->setPlainText(text);
-    fitQuestion();
 }
 
 void QAGrid::toggleAnswer()
@@ -187,24 +191,34 @@ void QAGrid::resizeEvent(QResizeEvent *event)
     // for a 4:3 screen puts the area's bottom below a 16:9 screen's edge.
     const QRect visible = m_area.intersected(rect());
     m_text1->setGeometry(visible.isEmpty() ? m_area : visible);
-    fitQuestion();
+    fitQuestion(m_text1->toPlainText());
     fitHeading();
 }
 
-void QAGrid::fitQuestion()
+void QAGrid::fitQuestion(const QString &text)
 {
-    const QFont base(QStringLiteral("Arial"), m_questionFont);
-    const FittedFont fitted = fitTextBlock(m_text1->toPlainText(), base, m_text1->contentsRect().size(), QuestionReadableFloor,
-                                           m_text1->document()->documentMargin());
+    const QFont base(FontFamily, m_questionFont);
+    const QSize size = m_text1->contentsRect().size();
+    auto fit = std::find_if(m_fits.begin(), m_fits.end(), [&](const Fit &known) {
+        return known.size == size && known.baseFont == m_questionFont && known.text == text;
+    });
+    if (fit == m_fits.end()) {
+        const FittedFont fitted = fitTextBlock(text, base, size, QuestionReadableFloor,
+                                               m_text1->document()->documentMargin());
+        // The older of the two gives way.
+        m_fits[1] = std::move(m_fits[0]);
+        m_fits[0] = {text, size, m_questionFont, fitted.pointSize, fitted.fits};
+        fit = m_fits.begin();
+    }
     QFont font = base;
-    font.setPointSizeF(fitted.pointSize);
+    font.setPointSizeF(fit->pointSize);
     m_text1->setFont(font);
-    m_text1->setVerticalScrollBarPolicy(fitted.fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    m_text1->setVerticalScrollBarPolicy(fit->fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void QAGrid::fitHeading()
 {
-    const QFont base(QStringLiteral("Arial"), 24, QFont::Bold);
+    const QFont base(FontFamily, 24, QFont::Bold);
     // The line edit's frame and inner margins take a few pixels on each side.
     const QSize box(m_text2->contentsRect().width() - 8, m_text2->contentsRect().height());
     const FittedCaption fitted = fitCaption(m_heading, base, box, CaptionLines::Single);

@@ -17,6 +17,8 @@ class tst_CommandLine : public QObject
 private Q_SLOTS:
     void argumentsGiveTheActionAndTheFile_data();
     void argumentsGiveTheActionAndTheFile();
+    void flagsAndManyFilesAreTaken_data();
+    void flagsAndManyFilesAreTaken();
     void programsAnswerTheirCommandLineWithTheRightStatus_data();
     void programsAnswerTheirCommandLineWithTheRightStatus();
 };
@@ -47,6 +49,14 @@ void tst_CommandLine::argumentsGiveTheActionAndTheFile_data()
     QTest::newRow("the toolkit's own options are not taken")
         << QByteArrayList{"-platform", "offscreen"} << Action::Wrong << QByteArray("offscreen") << QStringList();
     QTest::newRow("two files") << QByteArrayList{"a.txt", "b.txt"} << Action::Wrong << QByteArray("a.txt") << QStringList();
+    QTest::newRow("--help before an unknown option") << QByteArrayList{"--help", "--bogus"} << Action::Wrong
+                                                     << QByteArray() << QStringList();
+    QTest::newRow("--version after an unknown option") << QByteArrayList{"-x", "--version"} << Action::Wrong
+                                                       << QByteArray() << QStringList();
+    QTest::newRow("--help with two files") << QByteArrayList{"a.txt", "--help", "b.txt"} << Action::Wrong
+                                           << QByteArray("a.txt") << QStringList();
+    QTest::newRow("--version then --help: the first") << QByteArrayList{"-v", "-h"} << Action::Version
+                                                      << QByteArray() << QStringList();
     const QStringList three{"Red", "Blue", "Green"};
     QTest::newRow("--teams and a file") << QByteArrayList{"--teams", " Red, Blue,,Green", "quiz.txt"} << Action::Play
                                         << QByteArray("quiz.txt") << three;
@@ -84,6 +94,46 @@ void tst_CommandLine::argumentsGiveTheActionAndTheFile()
     QCOMPARE(line.error.isEmpty(), action != CommandLine::Action::Wrong);
 }
 
+// A program of flags and one file or more, as the checker is.
+void tst_CommandLine::flagsAndManyFilesAreTaken_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QStringList>("flags");
+
+    using Action = CommandLine::Action;
+    QTest::newRow("flags before and after files")
+        << QByteArrayList{"--json", "a.txt", "b.txt", "--strict"} << Action::Play << QByteArrayList{"a.txt", "b.txt"}
+        << QStringList{"json", "strict"};
+    QTest::newRow("a flag after -- is a file") << QByteArrayList{"--", "--json"} << Action::Play
+                                               << QByteArrayList{"--json"} << QStringList();
+    QTest::newRow("a name that is not UTF-8, byte for byte")
+        << QByteArrayList{"a.txt", "\xff.txt"} << Action::Play << QByteArrayList{"a.txt", "\xff.txt"} << QStringList();
+    QTest::newRow("no file") << QByteArrayList{"--json"} << Action::Wrong << QByteArrayList() << QStringList{"json"};
+    QTest::newRow("a flag of another program") << QByteArrayList{"--jsonl", "a.txt"} << Action::Wrong
+                                               << QByteArrayList{"a.txt"} << QStringList();
+    QTest::newRow("--help needs no file") << QByteArrayList{"--help"} << Action::Help << QByteArrayList()
+                                          << QStringList();
+}
+
+void tst_CommandLine::flagsAndManyFilesAreTaken()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QByteArrayList, files);
+    QFETCH(QStringList, flags);
+
+    const CommandLineOptions options{.flags = {{QStringLiteral("json"), QString()}, {QStringLiteral("strict"), QString()}},
+                                     .teams = false,
+                                     .files = CommandLineOptions::Files::AtLeastOne};
+    const CommandLine line = parseCommandLine(arguments, options);
+    QCOMPARE(line.action, action);
+    QCOMPARE(line.files, files);
+    QCOMPARE(line.flags, flags);
+    QCOMPARE(line.error.isEmpty(), action != CommandLine::Action::Wrong);
+}
+
 // The real programs, in a folder of their own and with core files allowed:
 // each must end by itself with the status given and leave the folder empty.
 void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
@@ -108,6 +158,8 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
                                     << "quizgrid: unknown option: --bogus\\n" + usage;
     QTest::newRow("two files") << game << QStringList{"a.txt", "b.txt"} << QStringList() << 2 << QString()
                                << "quizgrid: one question set at a time: b.txt\\n" + usage;
+    QTest::newRow("unknown option before --help") << game << QStringList{"--bogus", "--help"} << QStringList() << 2
+                                                  << QString() << "quizgrid: unknown option: --bogus\\n" + usage;
     QTest::newRow("--teams with no names") << game << QStringList{"--teams"} << QStringList() << 2 << QString()
                                            << "quizgrid: --teams needs the teams' names, as \"Red,Blue\"\\n" + usage;
     QTest::newRow("no display") << game << QStringList() << noDisplay << 1 << QString() << noDisplayLine;
@@ -129,6 +181,9 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
     QTest::newRow("editor -v") << editor << QStringList{"-v"} << QStringList() << 0 << editorVersion << QString();
     QTest::newRow("editor, unknown option") << editor << QStringList{"--bogus"} << QStringList() << 2 << QString()
                                             << "quizgrid-edit: unknown option: --bogus\\n" + editorUsage;
+    QTest::newRow("editor, --version before an unknown option")
+        << editor << QStringList{"--version", "-x"} << QStringList() << 2 << QString()
+        << "quizgrid-edit: unknown option: -x\\n" + editorUsage;
     QTest::newRow("editor, two files") << editor << QStringList{"a.txt", "b.txt"} << QStringList() << 2 << QString()
                                        << "quizgrid-edit: one question set at a time: b.txt\\n" + editorUsage;
     QTest::newRow("editor, -- before a file, with no display")
@@ -136,6 +191,14 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
         << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
     QTest::newRow("editor, no display") << editor << QStringList() << noDisplay << 1 << QString()
                                         << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
+
+    const QString checker = QStringLiteral(QUIZGRID_CHECKER);
+    const QString checkerUsage =
+        QStringLiteral("Usage: quizgrid-check \\[--json\\] \\[--strict\\] FILE\\.\\.\\.\\n(.*\\n)+");
+    QTest::newRow("checker --help") << checker << QStringList{"--help"} << QStringList() << 0 << checkerUsage
+                                    << QString();
+    QTest::newRow("checker, no file") << checker << QStringList{"--json"} << QStringList() << 2 << QString()
+                                      << "quizgrid-check: no question set given\\n" + checkerUsage;
 }
 
 void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus()
