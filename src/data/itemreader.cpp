@@ -260,14 +260,6 @@ bool ItemReader::fill()
     return true;
 }
 
-qsizetype ItemReader::plainRun(QStringView stops) const
-{
-    qsizetype end = m_pos;
-    while (end < m_text.size() && !stops.contains(m_text.at(end)))
-        ++end;
-    return end - m_pos;
-}
-
 bool ItemReader::atEnd()
 {
     return !fill();
@@ -320,12 +312,13 @@ QString ItemReader::readItem()
         m_itemQuoted = true;
         bool closed = false;
         while (fill()) {
-            // Plain text up to the next quote or line end goes in at once.
-            const qsizetype run = plainRun(u"\"\r\n");
-            item += QStringView(m_text).sliced(m_pos, run);
-            m_pos += run;
-            // The run may end with the block; the next may go on with it.
-            if (m_pos >= m_text.size())
+            const QChar *text = m_text.constData();
+            qsizetype end = m_pos;
+            while (end < m_text.size() && text[end] != u'"' && !isLineEnd(text[end]))
+                ++end;
+            item.append(text + m_pos, end - m_pos);
+            m_pos = end;
+            if (m_pos == m_text.size())
                 continue;
             c = take();
             if (c == u'"') {
@@ -357,26 +350,27 @@ QString ItemReader::readItem()
     bool ended = false;
     bool endedByComma = false;
     while (fill()) {
-        const qsizetype run = plainRun(u",\r\n");
-        if (run > 0) {
-            const QStringView text = QStringView(m_text).sliced(m_pos, run);
-            item += text;
-            m_pos += run;
-            qsizetype kept = run;
-            while (kept > 0 && isBlank(text.at(kept - 1)))
-                --kept;
-            if (kept > 0)
-                m_itemEnd = m_base + m_pos - (run - kept);
+        // What is decoded up to the next separator goes in at once: a long item costs one scan.
+        const QChar *text = m_text.constData();
+        qsizetype end = m_pos;
+        while (end < m_text.size() && text[end] != u',' && !isLineEnd(text[end]))
+            ++end;
+        item.append(text + m_pos, end - m_pos);
+        for (qsizetype last = end; last > m_pos; --last) {
+            if (!isBlank(text[last - 1])) {
+                m_itemEnd = m_base + last;
+                break;
+            }
+        }
+        m_pos = end;
+        if (m_pos == m_text.size())
             continue;
-        }
         c = take();
-        if (c == u',' || isLineEnd(c)) {
-            if (c != u',')
-                finishLineEnd(c);
-            ended = true;
-            endedByComma = c == u',';
-            break;
-        }
+        if (c != u',')
+            finishLineEnd(c);
+        ended = true;
+        endedByComma = c == u',';
+        break;
     }
     m_itemCut = !ended && m_limitReached;
     qsizetype end = item.size();

@@ -72,8 +72,6 @@ private:
     bool fill();
     void detectEncoding(const QByteArray &block);
     QChar take() { return m_text.at(m_pos++); }
-    // How many characters from the present one on are none of `stops`.
-    qsizetype plainRun(QStringView stops) const;
     bool peek(QChar &c);
     // Consumes a line end whose first character, CR or LF, was just taken.
     void finishLineEnd(QChar first);

@@ -152,6 +152,7 @@ ReadResult readItems(QIODevice *device, QuestionSet &QAData, ReadTrace *trace)
             trace->firstIgnoredLine = reader.itemLine();
     }
     if (trace) {
+        trace->limitReached = reader.limitReached();
         trace->format.encoding = reader.encoding();
         trace->format.byteOrderMark = reader.byteOrderMark();
         trace->format.lineEnd = reader.firstLineEnd().value_or(ItemReader::LineEnd::CrLf);
