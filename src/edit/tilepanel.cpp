@@ -82,11 +82,11 @@ TilePanel::Field &TilePanel::addField(const QString &name, const QString &captio
     return m_fields.back();
 }
 
-void TilePanel::showTile(QPoint tile)
+void TilePanel::showTile(TilePlace tile)
 {
-    const int column = tile.x();
-    const bool heading = tile.y() == 0;
-    const int row = heading ? RowCount : tile.y();
+    const int column = tile.column;
+    const bool heading = tile.row == 0;
+    const int row = heading ? RowCount : tile.row;
     const QString category = fieldFromItem(m_document.item(headingCaptionSlot(column)));
     m_tileTitle->setText(heading ? QStringLiteral("Column %1, heading tile").arg(column)
                                  : QStringLiteral("Column %1, row %2").arg(column).arg(row));

@@ -3,7 +3,6 @@
 #include "data/questionset.h"
 
 #include <QHash>
-#include <QPoint>
 #include <QWidget>
 
 #include <vector>
@@ -26,7 +25,7 @@ public:
     TilePanel(QuestionSetDocument &document, QWidget *parent);
 
     // Tile (column, row); row 0 is the heading tile.
-    void showTile(QPoint tile);
+    void showTile(TilePlace tile);
     // An item changed under the fields, by undo or redo.
     void itemChanged(int slot);
     void showNotes(const QHash<int, QStringList> &notesBySlot);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QuestionSet;
+struct TilePlace;
 
 // Builds the text of a data file: the 186 items of a whole question set,
 // one tile record a line, with the given width and every tile coloured
@@ -58,3 +59,6 @@ struct LongTextSet
     QStringList items;
 };
 QList<LongTextSet> longTextSets();
+
+// "(3, 2)", for QCOMPARE's message.
+char *toString(const TilePlace &tile);
