@@ -62,6 +62,7 @@ private:
     void fieldEdited(Field &field);
     void colorEdited(const QString &text);
     void updateCategoryHint();
+    void showColorSwatch();
     void shiftAt(QuestionSetDocument::Shift shift);
 
     QuestionSetDocument &m_document;
