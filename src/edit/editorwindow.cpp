@@ -85,8 +85,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_tabs = new QTabWidget(this);
     m_tilePanel = new TilePanel(*m_document, this);
     m_setPanel = new SetPanel(*m_document, this);
-    m_tabs->addTab(m_tilePanel, QStringLiteral("Tile"));
-    m_tabs->addTab(m_setPanel, QStringLiteral("Width and header"));
+    m_tabs->addTab(m_tilePanel, QStringLiteral("&Tile"));
+    m_tabs->addTab(m_setPanel, QStringLiteral("Width and &header"));
 
     m_noteList = new QListWidget(this);
     m_noteList->setObjectName(QStringLiteral("checks"));
