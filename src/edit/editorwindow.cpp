@@ -291,6 +291,7 @@ void EditorWindow::refreshNotes()
     m_board->setFlaggedTiles(flagged);
     m_tilePanel->offerShiftMending(std::any_of(m_notes.cbegin(), m_notes.cend(),
                                                [](const EditorNote &note) { return note.shifted; }));
+    m_notesBySlot = bySlot;
     m_tilePanel->showNotes(bySlot);
     m_setPanel->showNotes(bySlot);
 }
