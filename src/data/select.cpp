@@ -146,10 +146,15 @@ ReadResult readItems(QIODevice *device, QuestionSet &QAData, ReadTrace *trace)
     result.limitReached = reader.limitReached();
 
     while (trace && !reader.atEnd()) {
-        if (reader.readItem().isEmpty())
+        QString item = reader.readItem();
+        if (item.isEmpty())
             continue;
         if (trace->ignoredItems++ == 0)
             trace->firstIgnoredLine = reader.itemLine();
+        if (trace->firstIgnored.size() < ReadTrace::FirstIgnoredKept && !reader.itemCut()) {
+            replaceLineBreakMarkers(item);
+            trace->firstIgnored.append(std::move(item));
+        }
     }
     if (trace) {
         trace->limitReached = reader.limitReached();
