@@ -37,7 +37,7 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
     , m_colors(new TileColors(this))
     , m_picker(new Picker(state, *m_colors, clock, random, this))
     , m_newGame(new QPushButton(QStringLiteral("New Game"), this))
-    , m_metrics(*boardMetrics(1024))
+    , m_metrics(defaultBoardMetrics())
     , m_placeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("GameGrid"));
@@ -59,7 +59,7 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
             auto *tile = new Tile(this);
             tile->setObjectName(QStringLiteral("Command%1_%2").arg(column).arg(row));
             tile->setText(QStringLiteral("  "));
-            QFont font(QStringLiteral("Arial"));
+            QFont font(FontFamily);
             font.setPointSizeF(row == 0 ? 15.75 : 24);
             tile->setFont(font);
             tile->setColorValue(m_colors->color(column, row));

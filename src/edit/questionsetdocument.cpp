@@ -2,6 +2,7 @@
 
 #include "data/select.h"
 #include "look/colornames.h"
+#include "look/metrics.h"
 
 #include <QFile>
 #include <QUndoStack>
@@ -89,7 +90,7 @@ QString fieldFromItem(const QString &item)
 QuestionSet templateSet()
 {
     QuestionSet set;
-    set[0] = QStringLiteral("1024");
+    set[0] = QString::number(DefaultWidth);
     const QStringList header{
         QStringLiteral("Title: my quiz"), QStringLiteral("Presenter: my name"), QStringLiteral("Date: the quiz night"),
     };

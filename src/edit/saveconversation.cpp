@@ -2,6 +2,7 @@
 
 #include "edit/editornotes.h"
 #include "edit/questionsetdocument.h"
+#include "review/questioncheck.h"
 
 #include <QDir>
 #include <QFileDialog>

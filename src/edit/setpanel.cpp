@@ -3,7 +3,6 @@
 #include "edit/fieldbox.h"
 #include "edit/questionsetdocument.h"
 #include "look/metrics.h"
-#include "review/reportformat.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -11,10 +10,6 @@
 #include <QPlainTextEdit>
 
 namespace {
-
-const QStringList CommonWidths{QStringLiteral("auto"), QStringLiteral("800"),  QStringLiteral("1024"),
-                               QStringLiteral("1152"), QStringLiteral("1280"), QStringLiteral("1440"),
-                               QStringLiteral("1920")};
 
 QString sizeText(QSize size)
 {
@@ -33,7 +28,9 @@ SetPanel::SetPanel(QuestionSetDocument &document, QWidget *parent)
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
     m_width = FieldBox::comboField(QStringLiteral("width"), panel);
-    m_width->addItems(CommonWidths);
+    m_width->addItem(QStringLiteral("auto"));
+    for (const qint16 width : CommonWidths)
+        m_width->addItem(QString::number(width));
     m_widthInfo = new QLabel(panel);
     m_widthInfo->setObjectName(QStringLiteral("widthInfo"));
     m_widthInfo->setTextFormat(Qt::PlainText);

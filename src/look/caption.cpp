@@ -100,7 +100,7 @@ FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box, C
 
 FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize)
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font(FontFamily);
     font.setPointSize(pointSize);
     const QSize box = boardUnitsToPixels(QRect(0, 0, tileSize, tileSize)).size();
     return fitCaption(caption, font, box);

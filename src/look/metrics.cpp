@@ -64,6 +64,11 @@ std::optional<BoardMetrics> boardMetrics(qint16 W)
     return metrics;
 }
 
+BoardMetrics defaultBoardMetrics()
+{
+    return *boardMetrics(DefaultWidth);
+}
+
 BoardMetrics boardMetrics(const QString &widthText, QSize area)
 {
     if (const auto W = parseDisplayWidth(widthText)) {

@@ -32,7 +32,7 @@ ClickableField *makeField(QWidget *parent, const char *name, QRect geometry)
     auto *field = new ClickableField(parent);
     field->setObjectName(QLatin1String(name));
     field->setGeometry(geometry);
-    field->setFont(QFont(QStringLiteral("Arial"), 24, QFont::Bold));
+    field->setFont(QFont(FontFamily, 24, QFont::Bold));
     return field;
 }
 
@@ -63,7 +63,7 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
         textPalette.setColor(group, QPalette::Text, Qt::white);
     }
     m_text1->setPalette(textPalette);
-    m_text1->setFont(QFont(QStringLiteral("Arial"), m_questionFont));
+    m_text1->setFont(QFont(FontFamily, m_questionFont));
 
     m_text3 = makeField(this, "Text3", QRect(112, 32, 289, 45));
     m_text3->setText(showAnswerText());
@@ -83,7 +83,7 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
     for (QWidget *field : std::initializer_list<QWidget *>{m_text1, m_text2, m_text3, m_text4})
         field->installEventFilter(this);
 
-    layOut(*boardMetrics(1024));
+    layOut(defaultBoardMetrics());
 }
 
 void QAGrid::layOut(const BoardMetrics &metrics)
@@ -97,7 +97,7 @@ void QAGrid::layOut(const BoardMetrics &metrics)
     m_area = ::questionArea(metrics);
     m_text1->setGeometry(m_area);
     m_questionFont = metrics.QuestionFont;
-    m_text1->setFont(QFont(QStringLiteral("Arial"), m_questionFont));
+    m_text1->setFont(QFont(FontFamily, m_questionFont));
     m_text1->clear();
     hide();
     setFullScreen(*this, m_state.fullScreen);
@@ -107,7 +107,7 @@ void QAGrid::prepare()
 {
     prepareWindow(*this);
     QTimer::singleShot(0, this, [this] {
-        prepareFont(QFont(QStringLiteral("Arial"), m_questionFont));
+        prepareFont(QFont(FontFamily, m_questionFont));
         prepareFont(m_text2->font());
         prepareDrawing(*m_text3);
         prepareDrawing(*m_text4);
@@ -193,7 +193,7 @@ void QAGrid::resizeEvent(QResizeEvent *event)
 
 void QAGrid::fitQuestion()
 {
-    const QFont base(QStringLiteral("Arial"), m_questionFont);
+    const QFont base(FontFamily, m_questionFont);
     const FittedFont fitted = fitTextBlock(m_text1->toPlainText(), base, m_text1->contentsRect().size(), QuestionReadableFloor,
                                            m_text1->document()->documentMargin());
     QFont font = base;
@@ -204,7 +204,7 @@ void QAGrid::fitQuestion()
 
 void QAGrid::fitHeading()
 {
-    const QFont base(QStringLiteral("Arial"), 24, QFont::Bold);
+    const QFont base(FontFamily, 24, QFont::Bold);
     // The line edit's frame and inner margins take a few pixels on each side.
     const QSize box(m_text2->contentsRect().width() - 8, m_text2->contentsRect().height());
     const FittedCaption fitted = fitCaption(m_heading, base, box, CaptionLines::Single);

@@ -46,13 +46,6 @@ QString plural(qsizetype n, const char *one, const char *many)
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
-QString placeName(const SlotPlace &place)
-{
-    if (place.column > 0)
-        return QStringLiteral("column %1, row %2, %3").arg(place.column).arg(place.row).arg(place.field);
-    return place.field;
-}
-
 // Optimal string alignment distance: edits, a swap of neighbours counting one.
 int editDistance(const QString &a, const QString &b)
 {
@@ -413,10 +406,10 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
                 ++last;
             const QString pieces = last == second
                 ? QStringLiteral("an unquoted comma splits this text in two, %1 and %2, and moves")
-                      .arg(quotedText(m_report.items.at(second - 1)), quotedText(m_report.items.at(second)))
+                      .arg(quotedExcerpt(m_report.items.at(second - 1)), quotedExcerpt(m_report.items.at(second)))
                 : QStringLiteral("unquoted commas split this text into %1 items, from %2 to %3, and move")
                       .arg(last - second + 2)
-                      .arg(quotedText(m_report.items.at(second - 1)), quotedText(m_report.items.at(last)));
+                      .arg(quotedExcerpt(m_report.items.at(second - 1)), quotedExcerpt(m_report.items.at(last)));
             m_shifts.append({second, to});
             warn(CheckWarning::Kind::Shifted, intendedSlot(second - 1), lineOf(second - 1),
                  QStringLiteral("%1 every later item on: %2; put the text in double quotes%3")
@@ -451,7 +444,7 @@ void Checker::warnUnknownColor(const Record &record)
     const QString shown = record.row == 1 ? QStringLiteral("the tile shows as used, the column's heading grey,")
                                           : QStringLiteral("the tile shows as used");
     QString message =
-        QStringLiteral("%1 is not a colour name: %2 and the picker will skip it").arg(quotedText(name), shown);
+        QStringLiteral("%1 is not a colour name: %2 and the picker will skip it").arg(quotedExcerpt(name), shown);
     const auto suggestion = nearestColorName(name);
     if (suggestion)
         message += QStringLiteral("; did you mean \"%1\"?").arg(*suggestion);
@@ -500,7 +493,7 @@ void Checker::checkColumnCategories()
                 continue;
             if (firstOther == 0)
                 firstOther = row;
-            others.append(QStringLiteral("%1 in row %2").arg(quotedText(category)).arg(row));
+            others.append(QStringLiteral("%1 in row %2").arg(quotedExcerpt(category)).arg(row));
         }
         if (firstOther == 0)
             continue;
@@ -509,7 +502,7 @@ void Checker::checkColumnCategories()
              QStringLiteral("the rows of column %1 carry different categories (%2, and %3 in row 4, which the "
                             "heading shows): the question window's heading shows each row's own")
                  .arg(column)
-                 .arg(others.join(u", "), quotedText(heading)));
+                 .arg(others.join(u", "), quotedExcerpt(heading)));
     }
 }
 
@@ -538,7 +531,7 @@ void Checker::checkDroppedText()
     if (!m_trace)
         return;
     for (const ReadTrace::DroppedText &dropped : m_trace->droppedTexts) {
-        const QString text = quotedText(dropped.text.trimmed());
+        const QString text = quotedExcerpt(dropped.text.trimmed());
         // A quote that closes lines later was most likely never closed where it should be.
         const QString message = dropped.closeLine > dropped.line
             ? QStringLiteral("the double quote that opens here closes only at the next double quote, on line %1, "
@@ -574,14 +567,14 @@ void Checker::checkLineBreakLookalikes()
             continue;
         warn(CheckWarning::Kind::LineBreakLookalike, intended, lineOf(slot),
              QStringLiteral("%1 is not a line break and shows as typed; write \"<BR>\"")
-                 .arg(quotedText(match.captured())));
+                 .arg(quotedExcerpt(match.captured())));
     }
 }
 
 void Checker::checkLengths()
 {
     // An unusable width leaves the size to the screen; judge by the usual 1024.
-    const BoardMetrics metrics = m_report.metrics.value_or(*boardMetrics(1024));
+    const BoardMetrics metrics = m_report.metrics.value_or(defaultBoardMetrics());
     const QSize area = questionArea(metrics).size();
     const qreal floor = qMin(QuestionReadableFloor, qreal(metrics.QuestionFont));
     const QString atFloor = QStringLiteral("at %1 pt, the smallest size the question window shrinks it to,")
@@ -633,7 +626,7 @@ void Checker::checkCaptions()
     // Fonts need the GUI; see checkFile().
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    const BoardMetrics metrics = m_report.metrics.value_or(*boardMetrics(1024));
+    const BoardMetrics metrics = m_report.metrics.value_or(defaultBoardMetrics());
     for (int column = 1; column <= ColumnCount; ++column) {
         warnCaption(headingCaptionSlot(column), tileRect(metrics, column, 0), metrics.HeaderFont, column);
         for (int row = 1; row <= RowCount; ++row)
@@ -649,18 +642,18 @@ void Checker::warnCaption(int slot, const QRect &tile, qint16 pointSize, int hea
     // As the board lays out and draws a tile: its caption as shown, Arial at
     // the metric's size, in the tile's own pixels.
     const QString caption = shownText(m_report.items.at(slot), fieldOfSlot(slot));
-    QFont font(QStringLiteral("Arial"));
+    QFont font(FontFamily);
     font.setPointSize(pointSize);
     const FittedCaption fitted = fitCaption(caption, font, boardUnitsToPixels(tile).size());
     const QString subject = headingOf > 0
-        ? QStringLiteral("the category %1, the heading of column %2,").arg(quotedText(caption)).arg(headingOf)
-        : QStringLiteral("the label %1").arg(quotedText(caption));
+        ? QStringLiteral("the category %1, the heading of column %2,").arg(quotedExcerpt(caption)).arg(headingOf)
+        : QStringLiteral("the label %1").arg(quotedExcerpt(caption));
     if (fitted.elided) {
         warn(CheckWarning::Kind::CaptionElided, slot, lineOf(slot),
              QStringLiteral("%1 does not fit its tile even at %2 pt: the board shows %3")
                  .arg(subject)
                  .arg(fitted.pointSize)
-                 .arg(quotedText(fitted.lines.join(QLatin1String("\r\n")))));
+                 .arg(quotedExcerpt(fitted.lines.join(QLatin1String("\r\n")))));
     } else if (fitted.pointSize < pointSize) {
         warn(CheckWarning::Kind::CaptionShrunk, slot, lineOf(slot),
              QStringLiteral("%1 is too wide for its tile at %2 pt: the board shows it at %3 pt")
@@ -707,7 +700,7 @@ void judge(CheckReport &report, const ReadTrace *trace, bool limitReached)
     // Where a short file ran out: the place its last item was meant for.
     if (report.verdict == CheckReport::Verdict::Rejected && report.count > 0) {
         const int last = report.count - 1;
-        const QString place = placeName(slotPlace(checker.intendedSlot(last)));
+        const QString place = placeName(checker.intendedSlot(last));
         const int line = last < report.lines.size() ? report.lines.at(last) : 0;
         report.reason += line > 0 ? QStringLiteral("; the last item, on line %1, is %2").arg(line).arg(place)
                                   : QStringLiteral("; the last item is %1").arg(place);
@@ -740,6 +733,18 @@ SlotPlace slotPlace(int slot)
     static const char *const fields[RecordSize] = {"spare", "category", "colour", "label", "question", "answer"};
     const TilePlace tile = tileOfSlot(slot);
     return {QLatin1String(fields[int(fieldOfSlot(slot))]), tile.column, tile.row};
+}
+
+QString placeName(int slot)
+{
+    if (slot < 0)
+        return QString();
+    const SlotPlace place = slotPlace(slot);
+    if (slot > 0 && slot < FirstRecordSlot)
+        return QStringLiteral("header item %1").arg(slot);
+    if (place.column == 0)
+        return place.field;
+    return QStringLiteral("column %1, row %2, %3").arg(place.column).arg(place.row).arg(place.field);
 }
 
 std::optional<QString> nearestColorName(const QString &text)

@@ -135,3 +135,6 @@ struct SlotPlace
     int row = 0;
 };
 SlotPlace slotPlace(int slot);
+// The same in words: "width", "header item 5", "column 3, row 2, label";
+// nothing for no slot (below 0).
+QString placeName(int slot);

@@ -1,5 +1,6 @@
 #include "review/reportformat.h"
 
+#include "look/metrics.h"
 #include "review/questioncheck.h"
 #include "review/visibletext.h"
 
@@ -27,7 +28,7 @@ QString widthText(const CheckReport &report)
 {
     if (report.width && QString::number(*report.width) != report.widthText)
         return QStringLiteral("%1 (read as %2)").arg(visibleText(report.widthText)).arg(*report.width);
-    return report.width ? QString::number(*report.width) : quotedText(report.widthText);
+    return report.width ? QString::number(*report.width) : quotedExcerpt(report.widthText);
 }
 
 QString metricsText(const BoardMetrics &m)

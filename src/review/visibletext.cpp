@@ -48,7 +48,7 @@ QString visibleText(QStringView text)
     return shown;
 }
 
-QString quotedText(QStringView text, qsizetype longest)
+QString quotedExcerpt(QStringView text, qsizetype longest)
 {
     const bool cut = text.size() > longest;
     QString shown = text.left(longest + 1).toString();

@@ -11,7 +11,7 @@ QString visibleText(QStringView text);
 
 // A text as a warning quotes it: in double quotes, on one line (line breaks
 // as "<BR>"), control characters visible, and cut short past `longest`.
-QString quotedText(QStringView text, qsizetype longest = 40);
+QString quotedExcerpt(QStringView text, qsizetype longest = 40);
 
 // A path given as the file system's bytes, readable: valid UTF-8 as it
 // stands, any other byte as "\xNN", control characters visible.

@@ -3,9 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
-CommandLine parseCommandLine(const QList<QByteArray> &arguments)
+CommandLine parseCommandLine(const QList<QByteArray> &arguments, const CommandLineOptions &options)
 {
     CommandLine line;
     bool optionsEnded = false;
@@ -13,7 +14,10 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments)
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QByteArray &argument = arguments.at(i);
         const bool isOption = !optionsEnded && argument.startsWith('-') && argument != "-";
-        if (isOption && (argument == "--teams" || argument.startsWith("--teams="))) {
+        const auto flag = std::find_if(options.flags.begin(), options.flags.end(), [&](const auto &known) {
+            return argument == "--" + known.name.toLatin1();
+        });
+        if (isOption && options.teams && (argument == "--teams" || argument.startsWith("--teams="))) {
             const bool joined = argument.startsWith("--teams=");
             if (!joined && i + 1 == arguments.size()) {
                 line.error = QStringLiteral("--teams needs the teams' names, as \"Red,Blue\"");
@@ -40,49 +44,72 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments)
         } else if (isOption && (argument == "-v" || argument == "--version")) {
             line.action = CommandLine::Action::Version;
             return line;
+        } else if (isOption && flag != options.flags.end()) {
+            line.flags.append(flag->name);
         } else if (isOption) {
             line.error = QStringLiteral("unknown option: %1").arg(QFile::decodeName(argument));
-        } else if (!line.file.isNull()) {
+        } else if (!line.files.isEmpty() && options.files == CommandLineOptions::Files::AtMostOne) {
             line.error = QStringLiteral("one question set at a time: %1").arg(QFile::decodeName(argument));
         } else {
-            line.file = argument;
+            line.files.append(argument);
         }
     }
+    if (!line.files.isEmpty())
+        line.file = line.files.first();
+    if (line.error.isEmpty() && line.files.isEmpty() && options.files == CommandLineOptions::Files::AtLeastOne)
+        line.error = QStringLiteral("no question set given");
     if (!line.error.isEmpty())
         line.action = CommandLine::Action::Wrong;
     return line;
 }
 
-QString usage(const QString &program, const QString &summary)
+QString usage(const QString &program, const QString &summary, const CommandLineOptions &options)
 {
-    return QStringLiteral("Usage: %1 [--teams NAMES] [FILE]\n"
+    QString synopsis;
+    QList<std::pair<QString, QString>> lines;
+    if (options.teams) {
+        synopsis += QStringLiteral(" [--teams NAMES]");
+        lines.append({QStringLiteral("    --teams NAMES"), QStringLiteral("teams that score, up to %1, as \"Red,Blue,Green\"")
+                                                              .arg(CommandLine::MaxTeams)});
+    }
+    for (const CommandLineOptions::Flag &flag : options.flags) {
+        synopsis += QStringLiteral(" [--%1]").arg(flag.name);
+        lines.append({QStringLiteral("    --") + flag.name, flag.help});
+    }
+    lines.append({QStringLiteral("-h, --help"), QStringLiteral("print this and exit")});
+    lines.append({QStringLiteral("-v, --version"), QStringLiteral("print the version and exit")});
+    qsizetype column = 0;
+    for (const auto &[option, help] : std::as_const(lines))
+        column = std::max(column, option.size() + 2);
+    QString table;
+    for (const auto &[option, help] : std::as_const(lines))
+        table += QStringLiteral("  ") + option.leftJustified(column) + help + u'\n';
+    const QString files = options.files == CommandLineOptions::Files::AtMostOne ? QStringLiteral("[FILE]")
+                                                                                : QStringLiteral("FILE...");
+    return QStringLiteral("Usage: %1%2 %3\n"
                           "       %1 --help | --version\n")
-               .arg(program)
-           + summary
-           + QStringLiteral("\n"
-                            "      --teams NAMES  teams that score, up to 8, as \"Red,Blue,Green\"\n"
-                            "  -h, --help         print this and exit\n"
-                            "  -v, --version      print the version and exit\n");
+               .arg(program, synopsis, files)
+           + summary + u'\n' + table;
 }
 
 std::optional<int> answerCommandLine(int argc, char *argv[], const char *name, const QString &summary,
-                                     CommandLine &line)
+                                     CommandLine &line, const CommandLineOptions &options)
 {
     QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
-    line = parseCommandLine(arguments);
+    line = parseCommandLine(arguments, options);
     const QString program = argc > 0 ? QFileInfo(QFile::decodeName(argv[0])).fileName() : QString::fromLatin1(name);
     switch (line.action) {
     case CommandLine::Action::Help:
-        std::fputs(qPrintable(usage(program, summary)), stdout);
+        std::fputs(qPrintable(usage(program, summary, options)), stdout);
         return 0;
     case CommandLine::Action::Version:
         std::printf("%s %s\n", name, QUIZGRID_VERSION);
         return 0;
     case CommandLine::Action::Wrong:
         std::fprintf(stderr, "%s: %s\n%s", qPrintable(program), qPrintable(line.error),
-                     qPrintable(usage(program, summary)));
+                     qPrintable(usage(program, summary, options)));
         return 2;
     case CommandLine::Action::Play:
         break;

@@ -227,6 +227,9 @@ void tst_QuestionCheck::faultySetsAreRefusedWithAReason_data()
     QTest::newRow("short: an empty item") << "fixture:short.txt" << QByteArray() << rejected << 185
                                           << "185 non-empty items; a question set needs 186; the last item, on "
                                              "line 53, is column 7, row 4, answer";
+    QTest::newRow("short: ends in the header") << "file" << QByteArray("1024\nTitle\nAuthor\n") << rejected << 3
+                                               << "3 non-empty items; a question set needs 186; the last item, on "
+                                                  "line 3, is header item 2";
     QTest::newRow("short: empty file") << "file" << QByteArray() << rejected << 0
                                        << "0 non-empty items; a question set needs 186";
     QTest::newRow("unreadable: no such file") << "missing" << QByteArray() << unreadable << 0 << "no such file";
@@ -925,7 +928,7 @@ void tst_QuestionCheck::reportedTextsShowEveryCharacterVisibly()
     if (function == QLatin1String("path"))
         QCOMPARE(displayPath(input), shown);
     else if (function == QLatin1String("quoted"))
-        QCOMPARE(quotedText(QString::fromUtf8(input)), shown);
+        QCOMPARE(quotedExcerpt(QString::fromUtf8(input)), shown);
     else
         QCOMPARE(visibleText(QString::fromUtf8(input)), shown);
 }

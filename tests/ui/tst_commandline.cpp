@@ -17,6 +17,8 @@ class tst_CommandLine : public QObject
 private Q_SLOTS:
     void argumentsGiveTheActionAndTheFile_data();
     void argumentsGiveTheActionAndTheFile();
+    void flagsAndManyFilesAreTaken_data();
+    void flagsAndManyFilesAreTaken();
     void programsAnswerTheirCommandLineWithTheRightStatus_data();
     void programsAnswerTheirCommandLineWithTheRightStatus();
 };
@@ -84,6 +86,46 @@ void tst_CommandLine::argumentsGiveTheActionAndTheFile()
     QCOMPARE(line.error.isEmpty(), action != CommandLine::Action::Wrong);
 }
 
+// A program of flags and one file or more, as the checker is.
+void tst_CommandLine::flagsAndManyFilesAreTaken_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QStringList>("flags");
+
+    using Action = CommandLine::Action;
+    QTest::newRow("flags before and after files")
+        << QByteArrayList{"--json", "a.txt", "b.txt", "--strict"} << Action::Play << QByteArrayList{"a.txt", "b.txt"}
+        << QStringList{"json", "strict"};
+    QTest::newRow("a flag after -- is a file") << QByteArrayList{"--", "--json"} << Action::Play
+                                               << QByteArrayList{"--json"} << QStringList();
+    QTest::newRow("a name that is not UTF-8, byte for byte")
+        << QByteArrayList{"a.txt", "\xff.txt"} << Action::Play << QByteArrayList{"a.txt", "\xff.txt"} << QStringList();
+    QTest::newRow("no file") << QByteArrayList{"--json"} << Action::Wrong << QByteArrayList() << QStringList{"json"};
+    QTest::newRow("a flag of another program") << QByteArrayList{"--jsonl", "a.txt"} << Action::Wrong
+                                               << QByteArrayList{"a.txt"} << QStringList();
+    QTest::newRow("--help needs no file") << QByteArrayList{"--help"} << Action::Help << QByteArrayList()
+                                          << QStringList();
+}
+
+void tst_CommandLine::flagsAndManyFilesAreTaken()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QByteArrayList, files);
+    QFETCH(QStringList, flags);
+
+    const CommandLineOptions options{.flags = {{QStringLiteral("json"), QString()}, {QStringLiteral("strict"), QString()}},
+                                     .teams = false,
+                                     .files = CommandLineOptions::Files::AtLeastOne};
+    const CommandLine line = parseCommandLine(arguments, options);
+    QCOMPARE(line.action, action);
+    QCOMPARE(line.files, files);
+    QCOMPARE(line.flags, flags);
+    QCOMPARE(line.error.isEmpty(), action != CommandLine::Action::Wrong);
+}
+
 // The real programs, in a folder of their own and with core files allowed:
 // each must end by itself with the status given and leave the folder empty.
 void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
@@ -136,6 +178,14 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
         << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
     QTest::newRow("editor, no display") << editor << QStringList() << noDisplay << 1 << QString()
                                         << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
+
+    const QString checker = QStringLiteral(QUIZGRID_CHECKER);
+    const QString checkerUsage =
+        QStringLiteral("Usage: quizgrid-check \\[--json\\] \\[--strict\\] FILE\\.\\.\\.\\n(.*\\n)+");
+    QTest::newRow("checker --help") << checker << QStringList{"--help"} << QStringList() << 0 << checkerUsage
+                                    << QString();
+    QTest::newRow("checker, no file") << checker << QStringList{"--json"} << QStringList() << 2 << QString()
+                                      << "quizgrid-check: no question set given\\n" + checkerUsage;
 }
 
 void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus()
