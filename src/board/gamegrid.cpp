@@ -57,7 +57,7 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
         group->setObjectName(QStringLiteral("Command%1").arg(column));
         for (int row = 0; row <= RowCount; ++row) {
             auto *tile = new Tile(this);
-            tile->setObjectName(QStringLiteral("Command%1_%2").arg(column).arg(row));
+            tile->setObjectName(QStringLiteral("Command%1_%2").arg(QString::number(column), QString::number(row)));
             tile->setText(QStringLiteral("  "));
             QFont font(FontFamily);
             font.setPointSizeF(row == 0 ? 15.75 : 24);

@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
     for (const QByteArray &path : std::as_const(line.files)) {
         reports.append(checkFile(path));
         if (line.isSet(QStringLiteral("json")))
-            out << QJsonDocument(reportToJson(reports.last())).toJson(QJsonDocument::Compact) << "\n";
+            out << jsonLine(reportToJson(reports.last())) << "\n";
         else
             out << formatReport(reports.last());
         out.flush();

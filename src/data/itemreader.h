@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <QStringDecoder>
 
 #include <memory>
 
 #include <optional>
 
 class QIODevice;
+class TextDecoder;
 
 // Reads a data file as a sequence of items, streaming: it takes from the
 // device only what the items asked for need, and never more than the byte
@@ -21,7 +21,9 @@ class QIODevice;
 //
 // The encoding is decided once, from the start of the file: a UTF-8, UTF-32
 // or UTF-16 byte-order mark, else UTF-8 if the first block is valid UTF-8,
-// else Windows-1252.
+// else Windows-1252. Whatever is not a character of that encoding (a lone
+// surrogate, a code point past U+10FFFF, a character cut off by the end of
+// the file) is read as U+FFFD, the replacement character.
 class ItemReader
 {
 public:
@@ -90,7 +92,7 @@ private:
     Encoding m_encoding = Encoding::Utf8;
     bool m_byteOrderMark = false;
     std::optional<LineEnd> m_firstLineEnd;
-    std::unique_ptr<QStringDecoder> m_decoder;
+    std::unique_ptr<TextDecoder> m_decoder;
     QString m_text;
     qsizetype m_pos = 0;
     qint64 m_base = 0; // offset of m_text in the whole decoded text

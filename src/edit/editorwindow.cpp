@@ -306,10 +306,10 @@ bool EditorWindow::openFile(const QString &path)
         const CheckReport report = checkQuestionSet(path);
         banner << QStringLiteral("The game would refuse this file: %1. The %2 items read are in the slots the game "
                                  "puts them in; the empty fields are what is missing.")
-                      .arg(report.reason.isEmpty() ? QStringLiteral("too few items") : report.reason)
-                      .arg(result.count);
+                      .arg(report.reason.isEmpty() ? QStringLiteral("too few items") : report.reason,
+                           QString::number(result.count));
         for (const CheckWarning &warning : report.warnings)
-            banner << QStringLiteral("Line %1: %2").arg(warning.line).arg(warning.message);
+            banner << QStringLiteral("Line %1: %2").arg(QString::number(warning.line), warning.message);
     }
     if (result.ignoredItems > 0) {
         banner << QStringLiteral("%1 items after the 186th, which the game never reads, are not kept.")

@@ -13,7 +13,7 @@ namespace {
 
 QString sizeText(QSize size)
 {
-    return QStringLiteral("%1 \u00d7 %2").arg(size.width()).arg(size.height());
+    return QStringLiteral("%1 \u00d7 %2").arg(QString::number(size.width()), QString::number(size.height()));
 }
 
 } // namespace
@@ -79,15 +79,14 @@ void SetPanel::showWidth(const BoardMetrics &metrics)
     const QString sizes = QStringLiteral("%1 px, screen needed %2 px.")
                               .arg(sizeText(boardPixelSize(metrics)), sizeText(screenSizeNeeded(metrics)));
     if (usable)
-        info << QStringLiteral("Width %1: board %2").arg(metrics.W).arg(sizes);
+        info << QStringLiteral("Width %1: board %2").arg(QString::number(metrics.W), sizes);
     else
         info << QStringLiteral("%1: the board fits the screen it is shown on (here %2). Board %3")
-                    .arg(isAutoWidth(widthItem) ? QStringLiteral("auto") : QStringLiteral("Not a usable width"))
-                    .arg(metrics.W)
-                    .arg(sizes);
+                    .arg(isAutoWidth(widthItem) ? QStringLiteral("auto") : QStringLiteral("Not a usable width"),
+                         QString::number(metrics.W), sizes);
     QStringList fits;
     for (const QSize screen : ReferenceScreens)
-        fits << QStringLiteral("%1 on %2").arg(largestFittingWidth(screen)).arg(sizeText(screen));
+        fits << QStringLiteral("%1 on %2").arg(QString::number(largestFittingWidth(screen)), sizeText(screen));
     info << QStringLiteral("Largest width that fits: %1.").arg(fits.join(QLatin1String(", ")));
     m_widthInfo->setText(info.join(u' '));
 }

@@ -89,7 +89,8 @@ void TilePanel::showTile(QPoint tile)
     const int row = heading ? RowCount : tile.y();
     const QString category = fieldFromItem(m_document.item(headingCaptionSlot(column)));
     m_tileTitle->setText(heading ? QStringLiteral("Column %1, heading tile").arg(column)
-                                 : QStringLiteral("Column %1, row %2").arg(column).arg(row));
+                                 : QStringLiteral("Column %1, row %2").arg(QString::number(column),
+                                                                           QString::number(row)));
     m_headingNote->setVisible(heading);
     m_headingNote->setText(QStringLiteral("A heading tile has no record of its own: it shows the category of row 4 "
                                           "in the colour of row 1. Below are those two; every row keeps its own "

@@ -18,6 +18,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QColor DarkBlue(0, 0, 128);
@@ -142,8 +144,10 @@ void QAGrid::setHeading(const QString &heading, quint32 color)
 
 void QAGrid::setQuestionText(const QString &text)
 {
+    // Emptied first: a change of font lays out whatever the text edit holds.
+    m_text1->clear();
+    fitQuestion(text);
     m_text1->setPlainText(text);
-    fitQuestion();
 }
 
 void QAGrid::toggleAnswer()
@@ -187,19 +191,29 @@ void QAGrid::resizeEvent(QResizeEvent *event)
     // for a 4:3 screen puts the area's bottom below a 16:9 screen's edge.
     const QRect visible = m_area.intersected(rect());
     m_text1->setGeometry(visible.isEmpty() ? m_area : visible);
-    fitQuestion();
+    fitQuestion(m_text1->toPlainText());
     fitHeading();
 }
 
-void QAGrid::fitQuestion()
+void QAGrid::fitQuestion(const QString &text)
 {
     const QFont base(FontFamily, m_questionFont);
-    const FittedFont fitted = fitTextBlock(m_text1->toPlainText(), base, m_text1->contentsRect().size(), QuestionReadableFloor,
-                                           m_text1->document()->documentMargin());
+    const QSize size = m_text1->contentsRect().size();
+    auto fit = std::find_if(m_fits.begin(), m_fits.end(), [&](const Fit &known) {
+        return known.size == size && known.baseFont == m_questionFont && known.text == text;
+    });
+    if (fit == m_fits.end()) {
+        const FittedFont fitted = fitTextBlock(text, base, size, QuestionReadableFloor,
+                                               m_text1->document()->documentMargin());
+        // The older of the two gives way.
+        m_fits[1] = std::move(m_fits[0]);
+        m_fits[0] = {text, size, m_questionFont, fitted.pointSize, fitted.fits};
+        fit = m_fits.begin();
+    }
     QFont font = base;
-    font.setPointSizeF(fitted.pointSize);
+    font.setPointSizeF(fit->pointSize);
     m_text1->setFont(font);
-    m_text1->setVerticalScrollBarPolicy(fitted.fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    m_text1->setVerticalScrollBarPolicy(fit->fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 void QAGrid::fitHeading()

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <array>
+
 class ClickableField;
 class QKeyEvent;
 class QTextEdit;
@@ -60,7 +62,9 @@ private:
     // Text2, Text3 and Text4 take `color`; Text2 shows `heading`.
     void setHeading(const QString &heading, quint32 color);
     void setQuestionText(const QString &text);
-    void fitQuestion();
+    // Sets Text1's font for `text` at its present size; before the text is
+    // put in, so that the text edit lays it out only at the size chosen.
+    void fitQuestion(const QString &text);
     void fitHeading();
 
     GameState &m_state;
@@ -72,4 +76,15 @@ private:
     QRect m_area;
     int m_questionFont = 28;
     bool m_open = false;
+    // The last sizes chosen, for the question alone and with its answer:
+    // showing and hiding the answer, or a resize to the same size, fits nothing again.
+    struct Fit
+    {
+        QString text;
+        QSize size;
+        int baseFont = 0;
+        qreal pointSize = 0;
+        bool fits = false;
+    };
+    std::array<Fit, 2> m_fits;
 };

@@ -35,6 +35,7 @@ struct CheckWarning
         CaptionShrunk,      // a heading or label the board draws smaller to fit its tile
         CaptionElided,      // one that does not fit even at the floor, and is cut
         MixedCategories,    // rows of one column with different categories
+        BrokenCharacter,    // U+FFFD, for bytes that were no character of the file's encoding
     };
 
     Kind kind = Kind::UnknownColor;
@@ -74,6 +75,7 @@ inline constexpr std::array WarningKinds = {
     WarningKindInfo{CheckWarning::Kind::CaptionShrunk, QLatin1StringView("caption-shrunk")},
     WarningKindInfo{CheckWarning::Kind::CaptionElided, QLatin1StringView("caption-elided")},
     WarningKindInfo{CheckWarning::Kind::MixedCategories, QLatin1StringView("mixed-categories")},
+    WarningKindInfo{CheckWarning::Kind::BrokenCharacter, QLatin1StringView("broken-character")},
 };
 
 QLatin1StringView warningKindName(CheckWarning::Kind kind);

@@ -9,6 +9,10 @@
 // clipboard, so they are shown as escapes ("\x1b", "\u202e") instead.
 QString visibleText(QStringView text);
 
+// The characters visibleText() escapes: C0 and C1 controls, DEL, direction
+// controls and characters that show nothing.
+bool actsOnTerminal(char32_t c);
+
 // A text as a warning quotes it: in double quotes, on one line (line breaks
 // as "<BR>"), control characters visible, and cut short past `longest`.
 QString quotedExcerpt(QStringView text, qsizetype longest = 40);

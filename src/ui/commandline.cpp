@@ -34,16 +34,16 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments, const CommandLi
             else if (line.teams.isEmpty())
                 line.error = QStringLiteral("--teams names no team: %1").arg(list);
             else if (line.teams.size() > CommandLine::MaxTeams)
-                line.error = QStringLiteral("at most %1 teams: %2").arg(CommandLine::MaxTeams).arg(list);
+                line.error = QStringLiteral("at most %1 teams: %2").arg(QString::number(CommandLine::MaxTeams), list);
             teamsGiven = true;
         } else if (isOption && argument == "--") {
             optionsEnded = true;
         } else if (isOption && (argument == "-h" || argument == "--help")) {
-            line.action = CommandLine::Action::Help;
-            return line;
+            if (line.action == CommandLine::Action::Play)
+                line.action = CommandLine::Action::Help;
         } else if (isOption && (argument == "-v" || argument == "--version")) {
-            line.action = CommandLine::Action::Version;
-            return line;
+            if (line.action == CommandLine::Action::Play)
+                line.action = CommandLine::Action::Version;
         } else if (isOption && flag != options.flags.end()) {
             line.flags.append(flag->name);
         } else if (isOption) {
@@ -56,8 +56,10 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments, const CommandLi
     }
     if (!line.files.isEmpty())
         line.file = line.files.first();
-    if (line.error.isEmpty() && line.files.isEmpty() && options.files == CommandLineOptions::Files::AtLeastOne)
+    if (line.error.isEmpty() && line.action == CommandLine::Action::Play && line.files.isEmpty()
+        && options.files == CommandLineOptions::Files::AtLeastOne)
         line.error = QStringLiteral("no question set given");
+    // A wrong command line is wrong whatever else it asks.
     if (!line.error.isEmpty())
         line.action = CommandLine::Action::Wrong;
     return line;

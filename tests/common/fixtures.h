@@ -58,3 +58,8 @@ struct LongTextSet
     QStringList items;
 };
 QList<LongTextSet> longTextSets();
+// Whole question sets whose texts are as costly to draw as the bounds on
+// length allow: emoji sequences (flags, joined families, skin tones, keycaps,
+// emoji selectors) and direction overrides, in every label and heading or in
+// tile (3, 2)'s question and answer. `slot` is one of the costly items.
+QList<LongTextSet> costlyTextSets();

@@ -268,9 +268,10 @@ void tst_BadDataFiles::flawedFilesStillGiveAPlayableBoard_data()
             << bytes << questionSlot(4, 1) << QStringLiteral("Caf\u00e9 cr\u00e8me, \u20ac5 \u201cd\u00e9j\u00e0 vu\u201d");
     }
     QTest::newRow("CR-only line ends") << goodText().replace('\n', '\r') << answerSlot(7, 4) << QStringLiteral("a7.4");
-    // Tile (3, 2), which the board's check opens and toggles, holds megabytes:
-    // the set keeps them whole, and the windows show a bounded part.
-    for (const LongTextSet &set : longTextSets())
+    // Tile (3, 2), which the board's check opens and toggles, holds megabytes
+    // or emoji sequences: the set keeps them whole, and the windows show a
+    // bounded part.
+    for (const LongTextSet &set : longTextSets() + costlyTextSets())
         QTest::newRow(qPrintable(set.name)) << dataFileText(set.items).toUtf8() << set.slot << set.items.at(set.slot);
     QTest::newRow("width not a number") << goodText(QStringLiteral("wide")) << 0 << QStringLiteral("wide");
     QTest::newRow("width zero") << goodText(QStringLiteral("0")) << 0 << QStringLiteral("0");

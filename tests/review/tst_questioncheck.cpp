@@ -136,6 +136,8 @@ private slots:
     void terminalOutputIsInert();
     void reportedTextsShowEveryCharacterVisibly_data();
     void reportedTextsShowEveryCharacterVisibly();
+    void reportsKeepPercentSignsAsWritten_data();
+    void reportsKeepPercentSignsAsWritten();
     void setInMemoryIsCheckedWithEveryPlaceNamed();
 
 private:
@@ -477,6 +479,27 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
     QTest::newRow("kind: colours all unknown, still a question set")
         << "file" << itemsFile(sampleItems(QStringLiteral("1024"), QStringLiteral("Teal"))) << unknown
         << "\"Teal\" is not a colour name";
+
+    // Bytes that are no character of the file's encoding, put in place of "@@".
+    const auto broken = [&](QStringConverter::Encoding encoding, int slot, const QByteArray &bytes) {
+        const QByteArray marker = QStringEncoder(encoding).encode(QStringLiteral("@@"));
+        QByteArray file = QStringEncoder(encoding, QStringConverter::Flag::WriteBom)
+                              .encode(dataFileText(withItem(items, slot, QStringLiteral("ab@@c"))));
+        return file.replace(marker, bytes);
+    };
+    QTest::newRow("broken: UTF-16LE lone surrogate in a question")
+        << "file" << broken(QStringConverter::Utf16LE, questionSlot(5, 1), QByteArray("\x00\xd8", 2))
+        << QStringList{QStringLiteral("broken-character 5.1 question line %1").arg(recordLine(5, 1))}
+        << "holds a broken character at character 3: bytes that are no character of the file's encoding";
+    QTest::newRow("broken: UTF-32BE code points past U+10FFFF in a label")
+        << "file"
+        << broken(QStringConverter::Utf32BE, labelSlot(2, 2), QByteArray("\x00\x11\x00\x00\x7f\xff\xff\xff", 8))
+        << QStringList{QStringLiteral("broken-character 2.2 label line %1").arg(recordLine(2, 2))}
+        << "holds a broken character 2 times, the first at character 3";
+    QTest::newRow("broken: UTF-8 invalid after its first block, in an answer")
+        << "file" << itemsFile(withItem(items, 1, QString(70000, u'x'))).replace("a1.2", "a1.2\xff")
+        << QStringList{QStringLiteral("broken-character 1.2 answer line %1").arg(recordLine(1, 2))}
+        << "at character 5";
 
     QTest::newRow("extra: notes after the last answer")
         << "file" << itemsFile(items) + "Note one,note two\n\nNote three\n"
@@ -831,6 +854,7 @@ void tst_QuestionCheck::badCommandLineChecksNothing_data()
 
     QTest::newRow("no file given") << QStringList() << QStringList();
     QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringList{"example:short-demo.txt"};
+    QTest::newRow("unknown option with --help") << QStringList{"--help", "--bogus"} << QStringList();
 }
 
 void tst_QuestionCheck::badCommandLineChecksNothing()
@@ -856,6 +880,9 @@ void tst_QuestionCheck::terminalOutputIsInert()
     const QString clear = QStringLiteral("\x1b[2J\x1b]52;c;ZXZpbA==\x07");
     QStringList items = sampleItems(title + QString(1 << 20, u'9'));
     items[colorSlot(2, 1)] = clear;
+    // C1 controls, DEL, direction controls and characters that show nothing.
+    const QString hidden = QStringLiteral("a\u009b31m\u007f txt\u202eexe\u2066\u200b\u200d\u2060\ufeffb");
+    items[questionSlot(3, 3)] = hidden;
     const QString path = writeFile(m_dir->path(), QStringLiteral("set\x1b[31m.txt"), itemsFile(items));
     // A name that is not UTF-8 cannot pass through a QString; the shell makes it.
     const NativeFile latin1(QFile::encodeName(m_dir->path()) + "/caf\xe9.txt", itemsFile(sampleItems()));
@@ -881,7 +908,14 @@ void tst_QuestionCheck::terminalOutputIsInert()
     QVERIFY2(checker.waitForFinished(), qPrintable(checker.errorString()));
     const QByteArray json = checker.readAllStandardOutput();
     QVERIFY(!json.contains('\x1b'));
+    const QString jsonText = QString::fromUtf8(json);
+    for (const QChar c : hidden.mid(1, hidden.size() - 2)) {
+        if (c != u't' && c != u'x' && c != u'e' && c != u' ' && !c.isDigit() && c != u'm')
+            QVERIFY2(!jsonText.contains(c), qPrintable(QString::number(c.unicode(), 16)));
+    }
+    QVERIFY2(json.contains("\\u009b31m\\u007f txt\\u202eexe"), json.left(200).constData());
     const QJsonObject object = QJsonDocument::fromJson(json).object();
+    QCOMPARE(object[QLatin1String("slots")].toArray().at(questionSlot(3, 3)).toString(), hidden);
     QCOMPARE(object[QLatin1String("slots")].toArray().at(colorSlot(2, 1)).toString(), clear);
     QCOMPARE(object[QLatin1String("widthText")].toString().size(), title.size() + (1 << 20));
 }
@@ -931,6 +965,46 @@ void tst_QuestionCheck::reportedTextsShowEveryCharacterVisibly()
         QCOMPARE(quotedExcerpt(QString::fromUtf8(input)), shown);
     else
         QCOMPARE(visibleText(QString::fromUtf8(input)), shown);
+}
+
+void tst_QuestionCheck::reportsKeepPercentSignsAsWritten_data()
+{
+    QTest::addColumn<QString>("name"); // of the file
+    QTest::addColumn<QString>("text"); // in a heading and a colour name
+
+    QTest::newRow("%1") << "100%1 quiz.txt" << "%1";
+    QTest::newRow("%2 and %L1") << "%2 %L1.txt" << "%L1 or %2";
+    QTest::newRow("%% and %9") << "50%% off.txt" << "%%9";
+    QTest::newRow("every number a message holds") << "%1%2%3%4%5%6.txt" << "%3%4%1%2";
+}
+
+void tst_QuestionCheck::reportsKeepPercentSignsAsWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+
+    QStringList items = sampleItems();
+    const QString heading = QStringLiteral("Extraordinarilylongheading") + text;
+    items[headingCaptionSlot(2)] = heading;
+    items[colorSlot(3, 1)] = QStringLiteral("Gren") + text;
+    const QString path = writeFile(m_dir->path(), name, itemsFile(items));
+    // The program itself: captions are measured only with a GUI application.
+    QProcess checker;
+    checker.start(QStringLiteral(QUIZGRID_CHECK_EXE), {path});
+    QVERIFY2(checker.waitForFinished(), qPrintable(checker.errorString()));
+    const QString shown = QString::fromUtf8(checker.readAllStandardOutput());
+
+    QVERIFY2(shown.startsWith(path + QStringLiteral(": accepted, 186 non-empty items\n")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("the category \"%1\", the heading of column 2,").arg(heading)),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("%1:%2: warning: column 3, row 1, colour: \"%3\" is not a colour name")
+                                .arg(path, QString::number(recordLine(3, 1)), items[colorSlot(3, 1)])),
+             qPrintable(shown));
+    // Every warning line names the file as it is.
+    for (const QString &line : shown.split(u'\n')) {
+        if (line.contains(QLatin1String(": warning: ")))
+            QVERIFY2(line.startsWith(path + u':'), qPrintable(line));
+    }
 }
 
 void tst_QuestionCheck::setInMemoryIsCheckedWithEveryPlaceNamed()

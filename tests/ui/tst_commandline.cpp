@@ -49,6 +49,14 @@ void tst_CommandLine::argumentsGiveTheActionAndTheFile_data()
     QTest::newRow("the toolkit's own options are not taken")
         << QByteArrayList{"-platform", "offscreen"} << Action::Wrong << QByteArray("offscreen") << QStringList();
     QTest::newRow("two files") << QByteArrayList{"a.txt", "b.txt"} << Action::Wrong << QByteArray("a.txt") << QStringList();
+    QTest::newRow("--help before an unknown option") << QByteArrayList{"--help", "--bogus"} << Action::Wrong
+                                                     << QByteArray() << QStringList();
+    QTest::newRow("--version after an unknown option") << QByteArrayList{"-x", "--version"} << Action::Wrong
+                                                       << QByteArray() << QStringList();
+    QTest::newRow("--help with two files") << QByteArrayList{"a.txt", "--help", "b.txt"} << Action::Wrong
+                                           << QByteArray("a.txt") << QStringList();
+    QTest::newRow("--version then --help: the first") << QByteArrayList{"-v", "-h"} << Action::Version
+                                                      << QByteArray() << QStringList();
     const QStringList three{"Red", "Blue", "Green"};
     QTest::newRow("--teams and a file") << QByteArrayList{"--teams", " Red, Blue,,Green", "quiz.txt"} << Action::Play
                                         << QByteArray("quiz.txt") << three;
@@ -150,6 +158,8 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
                                     << "quizgrid: unknown option: --bogus\\n" + usage;
     QTest::newRow("two files") << game << QStringList{"a.txt", "b.txt"} << QStringList() << 2 << QString()
                                << "quizgrid: one question set at a time: b.txt\\n" + usage;
+    QTest::newRow("unknown option before --help") << game << QStringList{"--bogus", "--help"} << QStringList() << 2
+                                                  << QString() << "quizgrid: unknown option: --bogus\\n" + usage;
     QTest::newRow("--teams with no names") << game << QStringList{"--teams"} << QStringList() << 2 << QString()
                                            << "quizgrid: --teams needs the teams' names, as \"Red,Blue\"\\n" + usage;
     QTest::newRow("no display") << game << QStringList() << noDisplay << 1 << QString() << noDisplayLine;
@@ -171,6 +181,9 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
     QTest::newRow("editor -v") << editor << QStringList{"-v"} << QStringList() << 0 << editorVersion << QString();
     QTest::newRow("editor, unknown option") << editor << QStringList{"--bogus"} << QStringList() << 2 << QString()
                                             << "quizgrid-edit: unknown option: --bogus\\n" + editorUsage;
+    QTest::newRow("editor, --version before an unknown option")
+        << editor << QStringList{"--version", "-x"} << QStringList() << 2 << QString()
+        << "quizgrid-edit: unknown option: -x\\n" + editorUsage;
     QTest::newRow("editor, two files") << editor << QStringList{"a.txt", "b.txt"} << QStringList() << 2 << QString()
                                        << "quizgrid-edit: one question set at a time: b.txt\\n" + editorUsage;
     QTest::newRow("editor, -- before a file, with no display")
