@@ -86,9 +86,11 @@ xsession_start() {
     trap 'exit 1' TERM INT HUP
 
     # Xvfb writes its display number to the pipe once it is ready; the read
-    # ends at that line, or at the pipe's end when the server fails.
+    # ends at that line, or at the pipe's end when the server fails. Without
+    # -noreset the server resets when its last client goes (every xdotool
+    # and xprop here is one), dropping a client that connects meanwhile.
     mkfifo "$XSESSION_DIR/display"
-    Xvfb -displayfd 3 -screen 0 "${XSESSION_SCREEN}x24" -nolisten tcp \
+    Xvfb -displayfd 3 -screen 0 "${XSESSION_SCREEN}x24" -nolisten tcp -noreset \
         3>"$XSESSION_DIR/display" >"$XSESSION_DIR/xvfb.log" 2>&1 &
     _xsession_server=$!
     local number=

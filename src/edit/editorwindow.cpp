@@ -2,6 +2,7 @@
 
 #include "board/tileopening.h"
 #include "data/gamestate.h"
+#include "data/spreadsheet.h"
 #include "edit/boardview.h"
 #include "edit/questionsetdocument.h"
 #include "edit/saveconversation.h"
@@ -12,6 +13,10 @@
 #include "review/questioncheck.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QShortcut>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -34,6 +39,8 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -134,6 +141,17 @@ EditorWindow::~EditorWindow() = default;
 void EditorWindow::connectSignals()
 {
     connect(m_tilePanel, &TilePanel::previewRequested, this, &EditorWindow::previewSelectedTile);
+    connect(m_tilePanel, &TilePanel::shiftPreviewStarted, this, [this](int slot, QuestionSetDocument::Shift shift) {
+        m_board->setItems(m_document->shiftedItems(slot, shift));
+        statusBar()->showMessage(QStringLiteral("Preview: every item from %1 on moves one slot %2")
+                                     .arg(placeName(slot), shift == QuestionSetDocument::Shift::InsertEmpty
+                                                               ? QStringLiteral("on")
+                                                               : QStringLiteral("back")));
+    });
+    connect(m_tilePanel, &TilePanel::shiftPreviewEnded, this, [this] {
+        m_board->setItems(m_document->items());
+        statusBar()->clearMessage();
+    });
     connect(m_saving, &SaveConversation::saved, this, [this](const QString &path) {
         statusBar()->showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)), 5000);
     });
@@ -169,6 +187,11 @@ void EditorWindow::buildMenus()
                                             &SaveConversation::chooseFileToSaveAs);
     saveAsAction->setShortcut(QKeySequence::SaveAs);
     file->addSeparator();
+    file->addAction(QStringLiteral("&Import a Spreadsheet\u2026"), this, &EditorWindow::chooseFileToImport)
+        ->setObjectName(QStringLiteral("import"));
+    file->addAction(QStringLiteral("&Export as a Spreadsheet\u2026"), this, &EditorWindow::chooseFileToExport)
+        ->setObjectName(QStringLiteral("export"));
+    file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -178,6 +201,16 @@ void EditorWindow::buildMenus()
     redo->setShortcut(QKeySequence::Redo);
     edit->addAction(undo);
     edit->addAction(redo);
+    edit->addSeparator();
+    QAction *pasteAction = edit->addAction(QStringLiteral("&Paste Cells onto the Tile"), this, [this] {
+        if (const QClipboard *clipboard = QGuiApplication::clipboard())
+            pasteCells(clipboard->text());
+    });
+    pasteAction->setObjectName(QStringLiteral("pasteCells"));
+    pasteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    // On the board, the usual paste key pastes cells; in a field it pastes text.
+    auto *boardPaste = new QShortcut(QKeySequence::Paste, m_board, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(boardPaste, &QShortcut::activated, pasteAction, &QAction::trigger);
 
     QMenu *play = menuBar()->addMenu(QStringLiteral("&Play"));
     QAction *previewAction = play->addAction(QStringLiteral("&Preview the tile"), this,
@@ -250,6 +283,8 @@ void EditorWindow::refreshNotes()
         }
     }
     m_board->setFlaggedTiles(flagged);
+    m_tilePanel->offerShiftMending(std::any_of(m_notes.cbegin(), m_notes.cend(),
+                                               [](const EditorNote &note) { return note.shifted; }));
     m_tilePanel->showNotes(bySlot);
     m_setPanel->showNotes(bySlot);
 }
@@ -338,6 +373,100 @@ bool EditorWindow::save()
 bool EditorWindow::saveAs(const QString &path)
 {
     return m_saving->saveTo(path);
+}
+
+bool EditorWindow::importFrom(const QString &path)
+{
+    if (!m_saving->maybeSave())
+        return false;
+    const SpreadsheetImport imported = m_document->importSpreadsheet(path);
+    if (!imported.imported) {
+        tell(this, QMessageBox::Warning, "cannotImport", QStringLiteral("Cannot import"),
+             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), imported.error));
+        return false;
+    }
+    QStringList banner;
+    if (!imported.filledIn.isEmpty())
+        banner << QStringLiteral("The spreadsheet gives no %1; they are as in a new set.")
+                      .arg(imported.filledIn.join(QLatin1String(", ")));
+    m_banner->setText(banner.join(u'\n'));
+    m_banner->setVisible(!banner.isEmpty());
+    statusBar()->showMessage(QStringLiteral("Imported %1; save it as a question set for the game")
+                                 .arg(QDir::toNativeSeparators(path)),
+                             5000);
+    return true;
+}
+
+bool EditorWindow::exportTo(const QString &path)
+{
+    const SaveResult saved = m_document->exportSpreadsheet(path);
+    if (!saved.saved) {
+        tell(this, QMessageBox::Warning, "cannotExport", QStringLiteral("Cannot export"),
+             QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), saved.error));
+        return false;
+    }
+    statusBar()->showMessage(QStringLiteral("Exported %1").arg(QDir::toNativeSeparators(path)), 5000);
+    return true;
+}
+
+bool EditorWindow::pasteCells(const QString &clipboardText)
+{
+    const QList<PastedRecord> records = pastedRecords(clipboardText);
+    const QPoint tile = m_board->selectedTile();
+    if (records.isEmpty() || tile.x() < 1)
+        return false;
+    const int used = m_document->pasteRecords(tile.x(), qMax(1, tile.y()), records);
+    statusBar()->showMessage(used < records.size()
+                                 ? QStringLiteral("Pasted %1 rows; %2 more did not fit below the tile")
+                                       .arg(used)
+                                       .arg(records.size() - used)
+                                 : QStringLiteral("Pasted %1 rows").arg(used),
+                             5000);
+    return true;
+}
+
+void EditorWindow::chooseFileToImport()
+{
+    const QString folder = m_document->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_document->path()).path();
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import a spreadsheet"), folder,
+                                                      QStringLiteral("Spreadsheets (*.csv *.tsv *.txt);;All files (*)"));
+    if (!path.isEmpty())
+        importFrom(path);
+}
+
+void EditorWindow::chooseFileToExport()
+{
+    const QString base = m_document->path().isEmpty() ? QDir::current().filePath(QStringLiteral("questions"))
+                                                      : m_document->path().section(u'.', 0, -2);
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export as a spreadsheet"), base + QStringLiteral(".csv"),
+                                     QStringLiteral("CSV (*.csv);;TSV, tab-separated (*.tsv)"));
+    if (!path.isEmpty())
+        exportTo(path);
+}
+
+bool EditorWindow::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> chain = m_tilePanel->focusChain();
+    QWidget *focused = QApplication::focusWidget();
+    // An editable combo box's focus is in its line edit.
+    if (focused && focused->parentWidget() && qobject_cast<QComboBox *>(focused->parentWidget()))
+        focused = focused->parentWidget();
+    if (!chain.isEmpty() && m_tabs->currentWidget() == m_tilePanel) {
+        QWidget *target = nullptr;
+        const qsizetype at = chain.indexOf(focused);
+        if (focused == m_board)
+            target = next ? chain.front() : chain.back();
+        else if (at >= 0 && next)
+            target = at + 1 < chain.size() ? chain.at(at + 1) : m_board;
+        else if (at >= 0)
+            target = at > 0 ? chain.at(at - 1) : m_board;
+        if (target) {
+            target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 void EditorWindow::chooseFileToOpen()

@@ -41,6 +41,13 @@ public:
     bool save();
     bool saveAs(const QString &path);
 
+    // A spreadsheet file in place of the set (asking first), and the set out to one.
+    bool importFrom(const QString &path);
+    bool exportTo(const QString &path);
+    // Cells copied from a spreadsheet onto the selected tile, or from row 1
+    // down when it is a heading tile; false when they name no field.
+    bool pasteCells(const QString &clipboardText);
+
     void previewSelectedTile();
     // Starts the game on the saved file; saves first when there are changes.
     bool playNow();
@@ -52,12 +59,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Tab goes from the board through the tile's fields and back to the board.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildMenus();
     void connectSignals();
 
     void chooseFileToOpen();
+    void chooseFileToImport();
+    void chooseFileToExport();
     void showSelectedTile();
     void itemChanged(int slot);
     void refresh();      // the board, the checks and the width from the set

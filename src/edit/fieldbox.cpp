@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,6 +50,9 @@ FieldBox::FieldBox(QWidget *control, const QString &caption, QWidget *parent, in
     m_layout->addWidget(m_notes);
     auto *combo = qobject_cast<QComboBox *>(control);
     (combo ? static_cast<QWidget *>(combo->lineEdit()) : control)->installEventFilter(this);
+    // A text field's clicks go to its viewport.
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(control))
+        edit->viewport()->installEventFilter(this);
 }
 
 QPlainTextEdit *FieldBox::textField(const QString &name, int lines, QWidget *parent)
@@ -90,8 +94,50 @@ void FieldBox::showNotes(const QStringList &texts)
     m_notes->setVisible(!texts.isEmpty());
 }
 
+void setTextKeepingCursor(QPlainTextEdit *edit, const QString &text)
+{
+    const QString old = edit->toPlainText();
+    qsizetype prefix = 0;
+    const qsizetype shorter = qMin(old.size(), text.size());
+    while (prefix < shorter && old[prefix] == text[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+        ++suffix;
+    edit->setPlainText(text);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(int(text.size() - suffix));
+    edit->setTextCursor(cursor);
+}
+
 bool FieldBox::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_editEnded) {
+        switch (event->type()) {
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonPress:
+            m_editEnded();
+            break;
+        case QEvent::KeyPress:
+            switch (static_cast<QKeyEvent *>(event)->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                m_editEnded();
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
     // Undo and redo are the set's, whichever field has the focus: the
     // fields' own undo would only add another edit.
     if (event->type() == QEvent::ShortcutOverride) {

@@ -31,31 +31,37 @@ QByteArray savedContent(const QString &path, const FileStamp &stamp)
 
 } // namespace
 
+// Items changed together: typed into one field (which may rename a column
+// in all its rows), or moved, pasted or replaced in one go.
 class SetItemCommand : public QUndoCommand
 {
 public:
-    SetItemCommand(QuestionSetDocument &document, int slot, const QString &text)
+    enum class Kind { Typing, Whole };
+
+    SetItemCommand(QuestionSetDocument &document, const QList<int> &targets, const QStringList &texts, Kind kind)
         : m_document(document)
-        , m_slot(slot)
+        , m_slots(targets)
         , m_typing(document.m_typing)
-        , m_old(document.item(slot))
-        , m_new(text)
+        , m_kind(kind)
+        , m_new(texts)
     {
+        for (const int slot : targets)
+            m_old.append(document.item(slot));
     }
 
     void undo() override
     {
         // Typing after an undo is a step of its own.
         m_document.endTyping();
-        m_document.putItem(m_slot, m_old);
+        put(m_old);
     }
-    void redo() override { m_document.putItem(m_slot, m_new); }
-    int id() const override { return TypingId; }
+    void redo() override { put(m_new); }
+    int id() const override { return m_kind == Kind::Typing ? TypingId : -1; }
     // Keys typed into one field, with no endTyping() between, are one step.
     bool mergeWith(const QUndoCommand *other) override
     {
         const auto *next = static_cast<const SetItemCommand *>(other);
-        if (next->m_slot != m_slot || next->m_typing != m_typing)
+        if (next->m_slots != m_slots || next->m_typing != m_typing)
             return false;
         m_new = next->m_new;
         setObsolete(m_new == m_old);
@@ -63,11 +69,18 @@ public:
     }
 
 private:
+    void put(const QStringList &texts)
+    {
+        for (qsizetype i = 0; i < m_slots.size(); ++i)
+            m_document.putItem(m_slots.at(i), texts.at(i));
+    }
+
     QuestionSetDocument &m_document;
-    int m_slot;
+    QList<int> m_slots;
     int m_typing;
-    QString m_old;
-    QString m_new;
+    Kind m_kind;
+    QStringList m_old;
+    QStringList m_new;
 };
 
 QString itemFromField(const QString &fieldText)
@@ -135,7 +148,7 @@ void QuestionSetDocument::setItem(int slot, const QString &text)
 {
     if (m_items[slot] == text)
         return;
-    m_undo->push(new SetItemCommand(*this, slot, text));
+    m_undo->push(new SetItemCommand(*this, {slot}, {text}, SetItemCommand::Kind::Typing));
 }
 
 void QuestionSetDocument::endTyping()
@@ -149,10 +162,98 @@ void QuestionSetDocument::applyReplacements(const QList<UnwritableItem> &unwrita
     m_undo->beginMacro(QStringLiteral("Replace texts that cannot be saved"));
     for (const UnwritableItem &item : unwritable) {
         if (item.replacement)
-            m_undo->push(new SetItemCommand(*this, item.slot, *item.replacement));
+            m_undo->push(new SetItemCommand(*this, {item.slot}, {*item.replacement}, SetItemCommand::Kind::Typing));
         endTyping();
     }
     m_undo->endMacro();
+}
+
+QList<int> QuestionSetDocument::categorySlotsRenamed(int column, int row) const
+{
+    const int edited = categorySlot(column, row == 0 ? RowCount : row);
+    const QString &old = m_items[edited];
+    bool shared = true;
+    for (int r = 1; r <= RowCount; ++r)
+        shared = shared && m_items[categorySlot(column, r)] == old;
+    if (row != 0 && !shared)
+        return {edited};
+    QList<int> targets;
+    for (int r = 1; r <= RowCount; ++r) {
+        if (m_items[categorySlot(column, r)] == old)
+            targets.append(categorySlot(column, r));
+    }
+    return targets;
+}
+
+void QuestionSetDocument::setCategory(int column, int row, const QString &text)
+{
+    const QList<int> targets = categorySlotsRenamed(column, row);
+    if (m_items[targets.front()] == text)
+        return;
+    m_undo->push(new SetItemCommand(*this, targets, QStringList(targets.size(), text), SetItemCommand::Kind::Typing));
+}
+
+QuestionSet QuestionSetDocument::shiftedItems(int slot, Shift shift) const
+{
+    QuestionSet shifted = m_items;
+    const int last = QuestionSet::ItemCount - 1;
+    if (shift == Shift::InsertEmpty) {
+        for (int s = last; s > slot; --s)
+            shifted[s] = m_items[s - 1];
+        shifted[slot] = QString();
+    } else {
+        for (int s = slot; s < last; ++s)
+            shifted[s] = m_items[s + 1];
+        shifted[last] = QString();
+    }
+    return shifted;
+}
+
+void QuestionSetDocument::shiftItems(int slot, Shift shift)
+{
+    const QuestionSet shifted = shiftedItems(slot, shift);
+    QList<int> targets;
+    QStringList texts;
+    for (int s = slot; s < QuestionSet::ItemCount; ++s) {
+        if (shifted[s] != m_items[s]) {
+            targets.append(s);
+            texts.append(shifted[s]);
+        }
+    }
+    if (targets.isEmpty())
+        return;
+    endTyping();
+    auto *command = new SetItemCommand(*this, targets, texts, SetItemCommand::Kind::Whole);
+    command->setText(shift == Shift::InsertEmpty ? QStringLiteral("Insert an empty item")
+                                                 : QStringLiteral("Remove an item"));
+    m_undo->push(command);
+}
+
+int QuestionSetDocument::pasteRecords(int column, int row, const QList<PastedRecord> &records)
+{
+    QList<int> targets;
+    QStringList texts;
+    int filled = 0;
+    for (const PastedRecord &record : records) {
+        const int r = row + filled;
+        if (r > RowCount)
+            break;
+        for (const auto &[field, text] : record) {
+            const int slot = fieldSlot(recordSlot(column, r), field);
+            if (m_items[slot] != text) {
+                targets.append(slot);
+                texts.append(text);
+            }
+        }
+        ++filled;
+    }
+    if (!targets.isEmpty()) {
+        endTyping();
+        auto *command = new SetItemCommand(*this, targets, texts, SetItemCommand::Kind::Whole);
+        command->setText(QStringLiteral("Paste"));
+        m_undo->push(command);
+    }
+    return filled;
 }
 
 void QuestionSetDocument::putItem(int slot, const QString &text)
@@ -208,6 +309,32 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     replaceAll(items, path, trace.format, stamp);
     m_saved = savedContent(path, stamp);
     return result;
+}
+
+SpreadsheetImport QuestionSetDocument::importSpreadsheet(const QString &path)
+{
+    QFile file(path);
+    SpreadsheetImport imported;
+    if (!file.open(QIODevice::ReadOnly)) {
+        imported.error = QStringLiteral("The file cannot be opened: %1.").arg(file.errorString());
+        return imported;
+    }
+    imported = ::importSpreadsheet(file.read(ItemReader::DefaultByteLimit), templateSet());
+    if (!imported.imported)
+        return imported;
+    replaceAll(imported.set, QString(), NewFileFormat, FileStamp());
+    m_saved.clear();
+    // Not saved anywhere yet.
+    m_undo->resetClean();
+    Q_EMIT modifiedChanged(true);
+    return imported;
+}
+
+SaveResult QuestionSetDocument::exportSpreadsheet(const QString &path) const
+{
+    const bool tabs = path.endsWith(QLatin1String(".tsv"), Qt::CaseInsensitive)
+                      || path.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive);
+    return saveFileAtomically(path, ::exportSpreadsheet(m_items, tabs ? u'\t' : u','));
 }
 
 void QuestionSetDocument::newSet()

@@ -35,7 +35,12 @@ SetPanel::SetPanel(QuestionSetDocument &document, QWidget *parent)
     m_widthInfo->setObjectName(QStringLiteral("widthInfo"));
     m_widthInfo->setTextFormat(Qt::PlainText);
     m_widthInfo->setWordWrap(true);
-    m_widthBox = new FieldBox(m_width, QStringLiteral("&Width"), panel, -1);
+    m_widthBox = new FieldBox(m_width, QStringLiteral("Board &width"), panel, -1);
+    m_widthBox->setEditEnded([this] { m_document.endTyping(); });
+    QLabel *widthHint = m_widthBox->addHint();
+    widthHint->setText(QStringLiteral("The width the board is laid out for, not the screen's: 1024 is the game's own "
+                                      "scale, and the board is scaled to fit whatever screen it is shown on. What it "
+                                      "gives on common screens:"));
     m_widthBox->addLine(m_widthInfo);
     form->addRow(m_widthBox->caption(), m_widthBox);
 
@@ -47,6 +52,7 @@ SetPanel::SetPanel(QuestionSetDocument &document, QWidget *parent)
     for (int item = 1; item <= HeaderItemCount; ++item) {
         QPlainTextEdit *edit = FieldBox::textField(QStringLiteral("header%1").arg(item), 1, panel);
         auto *box = new FieldBox(edit, QStringLiteral("Header %1").arg(item), panel, -1);
+        box->setEditEnded([this] { m_document.endTyping(); });
         form->addRow(box->caption(), box);
         m_fields.push_back({box, edit, item});
     }
@@ -96,7 +102,7 @@ void SetPanel::bindField(const Field &field)
     if (itemFromField(field.edit->toPlainText()) == m_document.item(field.slot))
         return;
     m_updating = true;
-    field.edit->setPlainText(fieldFromItem(m_document.item(field.slot)));
+    setTextKeepingCursor(field.edit, fieldFromItem(m_document.item(field.slot)));
     m_updating = false;
 }
 

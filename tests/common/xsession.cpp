@@ -1,6 +1,7 @@
 #include "common/xsession.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRegularExpression>
 
 XSession::XSession(QSize screen, WindowManager manager)
@@ -25,12 +26,21 @@ XSession::~XSession()
 bool XSession::start(QString *error)
 {
     // The server picks a free display and writes its number to standard output.
+    // It must not reset when its last client goes: each xdotool or xprop the
+    // harness runs is a client, and one that ends before the game or the
+    // window manager has connected would reset the server, which drops a
+    // client that connects meanwhile: "cannot open display", under load.
+    // Its messages are kept in a file, to say why should it fail; a pipe
+    // nobody reads would stop it once full.
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
-    m_server.setStandardErrorFile(QProcess::nullDevice());
+    if (m_serverLog.open())
+        m_server.setStandardErrorFile(m_serverLog.fileName());
+    else
+        m_server.setStandardErrorFile(QProcess::nullDevice());
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!m_server.waitForStarted(int(Patience.count()))) {
         *error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
         return false;
@@ -39,9 +49,17 @@ bool XSession::start(QString *error)
     while (!m_server.canReadLine() && !serverDeadline.hasExpired() && m_server.state() == QProcess::Running)
         m_server.waitForReadyRead(100);
     const QByteArray number = m_server.readLine().trimmed();
+    bool isNumber = false;
+    number.toUInt(&isNumber);
+    if (!number.isEmpty() && !isNumber) {
+        *error = QStringLiteral("Xvfb announced \"%1\", not a display number").arg(QString::fromLocal8Bit(number))
+                 + serverSaid();
+        return false;
+    }
     if (number.isEmpty()) {
-        *error = m_server.state() == QProcess::Running ? QStringLiteral("Xvfb gave no display number")
-                                                       : QStringLiteral("Xvfb ended without a display");
+        *error = (m_server.state() == QProcess::Running ? QStringLiteral("Xvfb gave no display number")
+                                                        : QStringLiteral("Xvfb ended without a display"))
+                 + serverSaid();
         return false;
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number);
@@ -66,12 +84,23 @@ bool XSession::start(QString *error)
         return runs || m_windowManager.state() == QProcess::NotRunning;
     });
     if (!runs) {
-        *error = QStringLiteral("openbox did not take over the screen (%1); it said: %2")
-                     .arg(m_windowManager.state() == QProcess::NotRunning ? QStringLiteral("it ended")
-                                                                         : QStringLiteral("it still runs"),
-                          QString::fromLocal8Bit(m_windowManager.readAll()).trimmed());
+        *error = QStringLiteral("openbox did not take over display %1 (%2); it said: %3")
+                     .arg(m_display,
+                          m_windowManager.state() == QProcess::NotRunning ? QStringLiteral("it ended")
+                                                                          : QStringLiteral("it still runs"),
+                          QString::fromLocal8Bit(m_windowManager.readAll()).trimmed())
+                 + serverSaid();
     }
     return runs;
+}
+
+QString XSession::serverSaid()
+{
+    QFile log(m_serverLog.fileName());
+    const QString said = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).trimmed() : QString();
+    return QStringLiteral("; Xvfb %1, and said: %2")
+        .arg(m_server.state() == QProcess::Running ? QStringLiteral("still runs") : QStringLiteral("has ended"),
+             said.isEmpty() ? QStringLiteral("nothing") : said);
 }
 
 void XSession::stopWindowManager()

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
 // A private X display for driving the real program: Xvfb with openbox on
 // it, so that windows are framed, placed and maximised by a real window
@@ -82,9 +83,12 @@ public:
 private:
     // The captions of the visible windows, for a wait that runs out.
     QString shownCaptions() const;
+    // Whether the server still runs and what it wrote, for a start that failed.
+    QString serverSaid();
 
     QSize m_screen;
     WindowManager m_manager;
+    QTemporaryFile m_serverLog;
     QProcess m_server;
     QProcess m_windowManager;
     QString m_display;

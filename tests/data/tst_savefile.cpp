@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
-
 // What makes a file hard to replace, and what the save must keep of it.
 enum class Case {
     Plain,
