@@ -164,6 +164,7 @@ void EditorWindow::connectSignals()
     });
     connect(m_document, &QuestionSetDocument::itemChanged, this, &EditorWindow::itemChanged);
     connect(m_document, &QuestionSetDocument::reset, this, [this] {
+        m_setPanel->showSet();
         showSelectedTile();
         refresh();
     });
@@ -185,7 +186,12 @@ void EditorWindow::buildMenus()
     saveAction->setShortcut(QKeySequence::Save);
     QAction *saveAsAction = file->addAction(QStringLiteral("Save &As\u2026"), m_saving,
                                             &SaveConversation::chooseFileToSaveAs);
-    saveAsAction->setShortcut(QKeySequence::SaveAs);
+    // Not every platform's key bindings have one for Save As (X11's have none).
+    QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    if (!saveAsKeys.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)))
+        saveAsKeys.append(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveAsAction->setShortcuts(saveAsKeys);
+    saveAsAction->setObjectName(QStringLiteral("saveAs"));
     file->addSeparator();
     file->addAction(QStringLiteral("&Import a Spreadsheet\u2026"), this, &EditorWindow::chooseFileToImport)
         ->setObjectName(QStringLiteral("import"));
@@ -328,8 +334,11 @@ void EditorWindow::updateTitle()
 
 bool EditorWindow::openFile(const QString &path)
 {
-    if (!m_saving->maybeSave())
-        return false;
+    return m_saving->maybeSave() && load(path);
+}
+
+bool EditorWindow::load(const QString &path)
+{
     const QuestionSetDocument::OpenResult result = m_document->open(path);
     if (!result.opened) {
         tell(this, QMessageBox::Warning, "cannotOpen", QStringLiteral("Cannot open"),
@@ -343,13 +352,16 @@ bool EditorWindow::openFile(const QString &path)
                                  "puts them in; the empty fields are what is missing.")
                       .arg(report.reason.isEmpty() ? QStringLiteral("too few items") : report.reason,
                            QString::number(result.count));
-        for (const CheckWarning &warning : report.warnings)
-            banner << QStringLiteral("Line %1: %2").arg(QString::number(warning.line), warning.message);
+        for (const CheckWarning &warning : report.warnings) {
+            banner << (warning.line > 0 ? QStringLiteral("Line %1: %2").arg(QString::number(warning.line),
+                                                                            warning.message)
+                                        : warning.message);
+        }
     }
-    if (result.ignoredItems > 0) {
-        banner << QStringLiteral("%1 items after the 186th, which the game never reads, are not kept.")
-                      .arg(result.ignoredItems);
-    }
+    if (const QString unread = unreadNote(result); !unread.isEmpty())
+        banner << unread;
+    if (!result.recoveryProblem.isEmpty())
+        banner << result.recoveryProblem + u'.';
     m_banner->setText(banner.join(u'\n'));
     m_banner->setVisible(!banner.isEmpty());
     statusBar()->showMessage(QStringLiteral("Opened %1").arg(QDir::toNativeSeparators(path)), 5000);
@@ -471,11 +483,14 @@ bool EditorWindow::focusNextPrevChild(bool next)
 
 void EditorWindow::chooseFileToOpen()
 {
+    // The question comes before the dialog: its answer may be to stay.
+    if (!m_saving->maybeSave())
+        return;
     const QString folder = m_document->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_document->path()).path();
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open a question set"), folder,
                                                       QStringLiteral("Question sets (*.txt);;All files (*)"));
     if (!path.isEmpty())
-        openFile(path);
+        load(path);
 }
 
 void EditorWindow::previewSelectedTile()
@@ -499,9 +514,16 @@ void EditorWindow::previewSelectedTile()
 
 QString EditorWindow::gameProgram()
 {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quizgrid"));
+    const QString here = QCoreApplication::applicationDirPath();
+#ifdef QUIZGRID_BUILD_EDITOR_DIR
+    // In the build tree the game is built in a folder of its own.
+    if (QFileInfo(here).canonicalFilePath() == QFileInfo(QStringLiteral(QUIZGRID_BUILD_EDITOR_DIR)).canonicalFilePath()
+        && QFileInfo(QStringLiteral(QUIZGRID_BUILD_GAME)).isExecutable())
+        return QStringLiteral(QUIZGRID_BUILD_GAME);
+#endif
+    const QString beside = QDir(here).filePath(QStringLiteral("quizgrid"));
     if (QFileInfo(beside).isExecutable())
-        return beside;
+        return QFileInfo(beside).absoluteFilePath();
     return QStandardPaths::findExecutable(QStringLiteral("quizgrid"));
 }
 
@@ -510,18 +532,20 @@ bool EditorWindow::playNow()
     if ((m_document->isModified() || m_document->path().isEmpty()) && !save())
         return false;
     const QString game = gameProgram();
+    // Absolute, so that it names the same file from the game's working folder.
+    const QFileInfo file(m_document->path());
     QStringList arguments;
     if (!m_teams.isEmpty())
         arguments << QStringLiteral("--teams") << m_teams.join(u',');
     // The path after the options' end: a set named "-x.txt" is still a file.
-    arguments << QStringLiteral("--") << m_document->path();
-    if (game.isEmpty() || !QProcess::startDetached(game, arguments, QFileInfo(m_document->path()).path())) {
+    arguments << QStringLiteral("--") << file.absoluteFilePath();
+    if (game.isEmpty() || !QProcess::startDetached(game, arguments, file.absolutePath())) {
         tell(this, QMessageBox::Warning, "cannotPlay", QStringLiteral("Cannot start the game"),
-                             QStringLiteral("The game, quizgrid, cannot be started; is it installed?"));
+             game.isEmpty() ? QStringLiteral("The game, quizgrid, is neither beside the editor nor on the PATH.")
+                            : QStringLiteral("The game, %1, cannot be started.").arg(QDir::toNativeSeparators(game)));
         return false;
     }
-    statusBar()->showMessage(QStringLiteral("The game is starting on %1").arg(QFileInfo(m_document->path()).fileName()),
-                             5000);
+    statusBar()->showMessage(QStringLiteral("The game is starting on %1").arg(file.fileName()), 5000);
     return true;
 }
 

@@ -54,7 +54,9 @@ public:
     // The teams Play it now starts the game with, as the editor's --teams gave them.
     void setTeams(const QStringList &teams) { m_teams = teams; }
 
-    // The game's program: beside this one, else on the PATH.
+    // The game's program, as an absolute path: the one built beside this one
+    // in the build tree, else the one beside it (an install prefix), else
+    // the one on the PATH.
     static QString gameProgram();
 
 protected:
@@ -67,6 +69,8 @@ private:
     void connectSignals();
 
     void chooseFileToOpen();
+    // Opens without asking about unsaved changes.
+    bool load(const QString &path);
     void chooseFileToImport();
     void chooseFileToExport();
     void showSelectedTile();

@@ -11,6 +11,9 @@
 
 namespace {
 
+// A one-line field takes Enter as "next field", not as a line break.
+constexpr char OneLineProperty[] = "oneLine";
+
 QLabel *makeNoteLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -41,13 +44,17 @@ FieldBox::FieldBox(QWidget *control, const QString &caption, QWidget *parent, in
     , m_layout(new QVBoxLayout(this))
     , m_caption(new QLabel(caption, parent))
     , m_notes(makeNoteLabel(this))
+    , m_shortened(hintLabel(this))
 {
     m_caption->setBuddy(control);
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (spacing >= 0)
         m_layout->setSpacing(spacing);
     m_layout->addWidget(control);
+    m_layout->addWidget(m_shortened);
     m_layout->addWidget(m_notes);
+    m_shortened->setObjectName(control->objectName() + QStringLiteral("Shortened"));
+    m_shortened->hide();
     auto *combo = qobject_cast<QComboBox *>(control);
     (combo ? static_cast<QWidget *>(combo->lineEdit()) : control)->installEventFilter(this);
     // A text field's clicks go to its viewport.
@@ -64,6 +71,7 @@ QPlainTextEdit *FieldBox::textField(const QString &name, int lines, QWidget *par
     const int lineHeight = edit->fontMetrics().lineSpacing();
     edit->setFixedHeight(lineHeight * lines + 12);
     edit->setUndoRedoEnabled(false);
+    edit->setProperty(OneLineProperty, lines == 1);
     return edit;
 }
 
@@ -85,13 +93,19 @@ QLabel *FieldBox::addHint()
 
 void FieldBox::addLine(QLabel *line)
 {
-    m_layout->insertWidget(m_layout->indexOf(m_notes), line);
+    m_layout->insertWidget(m_layout->indexOf(m_shortened), line);
 }
 
 void FieldBox::showNotes(const QStringList &texts)
 {
     m_notes->setText(texts.join(u'\n'));
     m_notes->setVisible(!texts.isEmpty());
+}
+
+void FieldBox::showShortened(const QString &note)
+{
+    m_shortened->setText(note);
+    m_shortened->setVisible(!note.isEmpty());
 }
 
 void setTextKeepingCursor(QPlainTextEdit *edit, const QString &text)
@@ -144,6 +158,13 @@ bool FieldBox::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
             return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched->property(OneLineProperty).toBool()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextPrevChild(true);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -30,6 +30,8 @@ public:
     void addLine(QLabel *line);
 
     void showNotes(const QStringList &texts);
+    // Says the field shows its text shortened; hidden when `note` is empty.
+    void showShortened(const QString &note);
 
     // Called when one edit of the field ends: the focus leaves it, or the
     // cursor is moved by a click or a key, so that the next typing is an
@@ -43,6 +45,7 @@ private:
     QVBoxLayout *m_layout;
     QLabel *m_caption;
     QLabel *m_notes;
+    QLabel *m_shortened;
     std::function<void()> m_editEnded;
 };
 

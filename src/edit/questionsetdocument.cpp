@@ -16,19 +16,6 @@ QString placeholderCategory(int column)
     return QStringLiteral("Category %1").arg(column);
 }
 
-// What the file at `path` holds, when it is what was read: as stamped and
-// within what the reader takes. Otherwise nothing, and a save writes it whole.
-QByteArray savedContent(const QString &path, const FileStamp &stamp)
-{
-    QFile file;
-    if (stamp.state != FileStamp::State::Read || openDataFile(path, file) != ReadResult::Status::Read)
-        return QByteArray();
-    QByteArray content = file.read(ItemReader::DefaultByteLimit + 1);
-    if (content.size() > ItemReader::DefaultByteLimit || stampOf(content) != stamp)
-        return QByteArray();
-    return content;
-}
-
 } // namespace
 
 // Items changed together: typed into one field (which may rename a column
@@ -282,11 +269,16 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     OpenResult result;
     // A save killed part-way leaves its temporaries, or a backup of a file rewritten in place, for here.
     result.recoveryProblem = recoverInterruptedSave(path);
-    // Taken first: a change while reading then shows as a change at saving.
-    const FileStamp stamp = fileStamp(path);
     QuestionSet items;
     ReadTrace trace;
-    const ReadResult read = readQuestionSet(path, items, &trace);
+    QFile file;
+    ReadResult read;
+    read.status = openDataFile(path, file);
+    // The stamp is of the file as opened and of the very bytes read.
+    // It keeps the bytes too, for a save that changes only what was edited.
+    StampingDevice stamping(&file, ItemReader::DefaultByteLimit);
+    if (read.status == ReadResult::Status::Read)
+        read = readQuestionSet(&stamping, items, &trace);
     switch (read.status) {
     case ReadResult::Status::Read:
         break;
@@ -306,8 +298,11 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     result.opened = true;
     result.count = read.count;
     result.ignoredItems = trace.ignoredItems;
-    replaceAll(items, path, trace.format, stamp);
-    m_saved = savedContent(path, stamp);
+    result.limitReached = trace.limitReached;
+    result.bytesRead = stamping.stamp().bytesRead;
+    result.fileSize = file.size();
+    replaceAll(items, path, trace.format, stamping.stamp());
+    m_saved = stamping.wholeFile();
     return result;
 }
 
@@ -356,9 +351,8 @@ QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, 
         return outcome;
     }
     // A file that cannot be read now tells nothing; the write will say what it can.
-    const FileStamp now = fileStamp(path);
-    if (!overwriteChanges && !m_path.isEmpty() && path == m_path && now.state != FileStamp::State::Unreadable
-        && now != m_stamp) {
+    if (!overwriteChanges && !m_path.isEmpty() && path == m_path
+        && changeSince(path, m_stamp) == DiskChange::Changed) {
         outcome.status = SaveStatus::ChangedOnDisk;
         return outcome;
     }
@@ -371,7 +365,7 @@ QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, 
     outcome.status = SaveStatus::Saved;
     outcome.formatKept = written.formatKept;
     m_format = written.format;
-    m_stamp = stampOf(written.bytes);
+    m_stamp = stampOfWritten(path, written.bytes);
     m_saved = written.bytes;
     if (m_path != path) {
         m_path = path;
@@ -379,4 +373,35 @@ QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, 
     }
     m_undo->setClean();
     return outcome;
+}
+
+namespace {
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 KiB").arg(double(bytes) / 1024, 0, 'f', 1);
+    if (bytes < 1024LL * 1024 * 1024)
+        return QStringLiteral("%1 MiB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+    return QStringLiteral("%1 GiB").arg(double(bytes) / (1024 * 1024 * 1024), 0, 'f', 2);
+}
+
+} // namespace
+
+QString unreadNote(const QuestionSetDocument::OpenResult &result)
+{
+    if (!result.opened || result.count < QuestionSet::ItemCount)
+        return {};
+    if (!result.limitReached) {
+        if (result.ignoredItems == 0)
+            return {};
+        return QStringLiteral("%1 items after the 186th, which the game never reads, are not kept.")
+            .arg(result.ignoredItems);
+    }
+    const qint64 unread = qMax<qint64>(0, result.fileSize - result.bytesRead);
+    return QStringLiteral("The file is %1; the game reads only its first %2, and so did the editor. In them, %3 "
+                          "items follow the 186th; the other %4 were not read, so how many items they hold is not "
+                          "known. None of it is kept when the set is saved.")
+        .arg(sizeText(result.fileSize), sizeText(result.bytesRead), QString::number(result.ignoredItems),
+             sizeText(unread));
 }

@@ -33,7 +33,10 @@ public:
         bool opened = false;
         QString error;     // why the file could not be read at all
         int count = 0;     // items read; fewer than 186 when the game would refuse the file
-        int ignoredItems = 0; // items after the 186th, which are not kept
+        int ignoredItems = 0; // items after the 186th, up to the byte limit; none of them is kept
+        bool limitReached = false; // the file goes on past the bytes the game reads
+        qint64 bytesRead = 0;
+        qint64 fileSize = 0;
         QString recoveryProblem; // what a save cut short by a crash left that could not be put right
     };
 
@@ -123,3 +126,8 @@ private:
     QUndoStack *m_undo;
     int m_typing = 0; // counts endTyping(): edits in one count may merge
 };
+
+// What an opened file holds that the set does not: the items after the
+// 186th, and, past the bytes the game reads, what was not read at all.
+// Empty when there is nothing of the kind.
+QString unreadNote(const QuestionSetDocument::OpenResult &result);

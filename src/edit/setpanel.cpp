@@ -1,6 +1,7 @@
 #include "edit/setpanel.h"
 
 #include "edit/fieldbox.h"
+#include "edit/fieldtext.h"
 #include "edit/questionsetdocument.h"
 #include "look/metrics.h"
 
@@ -54,15 +55,18 @@ SetPanel::SetPanel(QuestionSetDocument &document, QWidget *parent)
         auto *box = new FieldBox(edit, QStringLiteral("Header %1").arg(item), panel, -1);
         box->setEditEnded([this] { m_document.endTyping(); });
         form->addRow(box->caption(), box);
-        m_fields.push_back({box, edit, item});
+        m_fields.push_back({box, edit, item, {}});
     }
     setWidget(panel);
 
-    for (const Field &field : m_fields) {
-        const Field *raw = &field;
+    for (Field &field : m_fields) {
+        Field *raw = &field;
         connect(field.edit, &QPlainTextEdit::textChanged, this, [this, raw] {
-            if (!m_updating)
-                m_document.setItem(raw->slot, itemFromField(raw->edit->toPlainText()));
+            if (m_updating)
+                return;
+            raw->shown = itemFromField(raw->edit->toPlainText());
+            raw->box->showShortened({});
+            m_document.setItem(raw->slot, raw->shown);
         });
     }
     connect(m_width, &QComboBox::currentTextChanged, this, &SetPanel::widthEdited);
@@ -97,18 +101,28 @@ void SetPanel::showWidth(const BoardMetrics &metrics)
     m_widthInfo->setText(info.join(u' '));
 }
 
-void SetPanel::bindField(const Field &field)
+void SetPanel::bindField(Field &field)
 {
-    if (itemFromField(field.edit->toPlainText()) == m_document.item(field.slot))
+    if (field.shown == m_document.item(field.slot) && !field.shown.isNull())
         return;
+    const FieldText text = fieldTextFor(m_document.item(field.slot));
+    field.shown = m_document.item(field.slot);
     m_updating = true;
-    setTextKeepingCursor(field.edit, fieldFromItem(m_document.item(field.slot)));
+    setTextKeepingCursor(field.edit, text.text);
     m_updating = false;
+    field.box->showShortened(text.note());
+}
+
+void SetPanel::showSet()
+{
+    for (Field &field : m_fields)
+        bindField(field);
+    showWidthItem();
 }
 
 void SetPanel::itemChanged(int slot)
 {
-    for (const Field &field : m_fields) {
+    for (Field &field : m_fields) {
         if (field.slot == slot)
             bindField(field);
     }

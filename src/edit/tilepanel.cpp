@@ -1,6 +1,7 @@
 #include "edit/tilepanel.h"
 
 #include "edit/fieldbox.h"
+#include "edit/fieldtext.h"
 #include "edit/questionsetdocument.h"
 #include "look/colornames.h"
 
@@ -103,8 +104,8 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     layout->addWidget(m_previewButton);
     layout->addStretch(1);
 
-    for (const Field &field : m_fields) {
-        const Field *raw = &field;
+    for (Field &field : m_fields) {
+        Field *raw = &field;
         connect(field.edit, &QPlainTextEdit::textChanged, this, [this, raw] { fieldEdited(*raw); });
         field.box->setEditEnded([this] { m_document.endTyping(); });
         field.edit->installEventFilter(this);
@@ -120,7 +121,7 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
 TilePanel::Field &TilePanel::addField(const QString &name, const QString &caption, int lines, RecordField recordField)
 {
     QPlainTextEdit *edit = FieldBox::textField(name, lines, this);
-    m_fields.push_back({new FieldBox(edit, caption, this), edit, recordField});
+    m_fields.push_back({new FieldBox(edit, caption, this), edit, recordField, -1, {}});
     return m_fields.back();
 }
 
@@ -183,28 +184,33 @@ void TilePanel::updateCategoryHint()
 void TilePanel::bindField(Field &field, int slot)
 {
     const bool sameSlot = field.slot == slot;
+    const bool same = sameSlot && field.shown == m_document.item(slot);
     field.slot = slot;
-    const QString text = fieldFromItem(m_document.item(slot));
-    if (itemFromField(field.edit->toPlainText()) == m_document.item(slot))
+    if (same)
         return;
+    const FieldText text = fieldTextFor(m_document.item(slot));
+    field.shown = m_document.item(slot);
     m_updating = true;
     // Undo and redo leave the cursor where they changed the text.
     if (sameSlot)
-        setTextKeepingCursor(field.edit, text);
+        setTextKeepingCursor(field.edit, text.text);
     else
-        field.edit->setPlainText(text);
+        field.edit->setPlainText(text.text);
     m_updating = false;
+    field.box->showShortened(text.note());
 }
 
-void TilePanel::fieldEdited(const Field &field)
+void TilePanel::fieldEdited(Field &field)
 {
     if (m_updating || field.slot < 0)
         return;
-    const QString item = itemFromField(field.edit->toPlainText());
+    // What the field shows is now the item, shortened or not.
+    field.shown = itemFromField(field.edit->toPlainText());
+    field.box->showShortened({});
     if (field.recordField == RecordField::Category)
-        m_document.setCategory(m_tile.x(), m_tile.y(), item);
+        m_document.setCategory(m_tile.x(), m_tile.y(), field.shown);
     else
-        m_document.setItem(field.slot, item);
+        m_document.setItem(field.slot, field.shown);
 }
 
 void TilePanel::colorEdited(const QString &text)

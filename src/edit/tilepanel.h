@@ -55,11 +55,12 @@ private:
         QPlainTextEdit *edit = nullptr;
         RecordField recordField;
         int slot = -1;
+        QString shown; // the item the field shows, maybe shortened
     };
 
     Field &addField(const QString &name, const QString &caption, int lines, RecordField recordField);
     void bindField(Field &field, int slot);
-    void fieldEdited(const Field &field);
+    void fieldEdited(Field &field);
     void colorEdited(const QString &text);
     void updateCategoryHint();
     void shiftAt(QuestionSetDocument::Shift shift);

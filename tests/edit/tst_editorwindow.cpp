@@ -86,6 +86,11 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void windowFitsItsScreen();
+    void everyFieldShowsTheSetAtOnce_data();
+    void everyFieldShowsTheSetAtOnce();
+    void enterInAOneLineFieldMovesOn();
+    void longTextsAreShownShortenedAndKeptWhole_data();
+    void longTextsAreShownShortenedAndKeptWhole();
     void clickAndArrowsChooseATile();
     void headingTileShowsRowFourCategoryInRowOneColour();
     void editingAFieldRedrawsTheTile();
@@ -190,6 +195,97 @@ void tst_EditorWindow::windowFitsItsScreen()
                                 .arg(m_window->height())
                                 .arg(area.width())
                                 .arg(area.height())));
+}
+
+void tst_EditorWindow::everyFieldShowsTheSetAtOnce_data()
+{
+    QTest::addColumn<bool>("newSet");
+    QTest::newRow("a file opened") << false;
+    QTest::newRow("a new set") << true;
+}
+
+void tst_EditorWindow::everyFieldShowsTheSetAtOnce()
+{
+    QFETCH(bool, newSet);
+
+    if (newSet)
+        QVERIFY(m_window->newFile());
+    const QuestionSetDocument &document = m_window->document();
+    for (int item = 1; item <= HeaderItemCount; ++item) {
+        const QByteArray name = "header" + QByteArray::number(item);
+        QVERIFY(!document.item(item).isEmpty());
+        QCOMPARE(field(name.constData())->toPlainText(), fieldFromItem(document.item(item)));
+    }
+    QCOMPARE(combo("width")->currentText(), document.item(0));
+    QCOMPARE(field("label")->toPlainText(), fieldFromItem(document.item(labelSlot(1, 1))));
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void tst_EditorWindow::enterInAOneLineFieldMovesOn()
+{
+    QPlainTextEdit *header = field("header1");
+    header->moveCursor(QTextCursor::End);
+    typeInto(header, QStringLiteral(" more"));
+    QTest::keyClick(header, Qt::Key_Return);
+    QApplication::processEvents();
+    QVERIFY(!header->hasFocus());
+    QVERIFY(!m_window->document().item(1).contains(u'\n'));
+    QVERIFY(m_window->document().item(1).endsWith(QLatin1String(" more")));
+    // A text of several lines takes Enter as a line break.
+    clickTile(1, 1);
+    typeInto(field("question"), QStringLiteral("one"));
+    QTest::keyClick(field("question"), Qt::Key_Return);
+    QVERIFY(field("question")->hasFocus());
+}
+
+void tst_EditorWindow::longTextsAreShownShortenedAndKeptWhole_data()
+{
+    QTest::addColumn<QByteArray>("fieldName");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a 1 MiB label without spaces") << QByteArray("label") << labelSlot(3, 2)
+                                                  << QString(1024 * 1024, u'x');
+    QTest::newRow("a question of many line breaks") << QByteArray("question") << questionSlot(3, 2)
+                                                    << QStringLiteral("line\r\n").repeated(20000) + u'x';
+    QTest::newRow("an answer under combining marks")
+        << QByteArray("answer") << answerSlot(3, 2) << QStringLiteral("a") + QString(100000, QChar(0x0301));
+}
+
+void tst_EditorWindow::longTextsAreShownShortenedAndKeptWhole()
+{
+    QFETCH(QByteArray, fieldName);
+    QFETCH(int, slot);
+    QFETCH(QString, text);
+
+    QStringList items = sampleItems();
+    items[slot] = QString(text).replace(QLatin1String("\r\n"), QLatin1String("<BR>"));
+    const QString path = writeFile(m_dir->path(), QStringLiteral("long.txt"), dataFileText(items).toUtf8());
+    QVERIFY(m_window->openFile(path));
+    clickTile(3, 2);
+    QPlainTextEdit *edit = field(fieldName.constData());
+    auto *note = m_window->findChild<QLabel *>(QString::fromLatin1(fieldName + "Shortened"));
+    QVERIFY(note);
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->text().contains(QString::number(text.size())), qPrintable(note->text()));
+    QVERIFY(edit->toPlainText().size() < 20000);
+    QVERIFY(fieldFromItem(text).startsWith(edit->toPlainText()));
+
+    // Saved untouched, the text stays whole.
+    m_window->document().setItem(labelSlot(1, 1), QStringLiteral("elsewhere"));
+    QVERIFY(m_window->save());
+    QuestionSet saved;
+    QVERIFY(readQuestionSet(path, saved).accepted());
+    QCOMPARE(saved[slot], text);
+
+    // Edited, the text is what the field shows.
+    typeInto(edit, QStringLiteral("!"));
+    QVERIFY(!note->isVisible());
+    QCOMPARE(m_window->document().item(slot), itemFromField(edit->toPlainText()));
+    QVERIFY(m_window->document().item(slot).size() < 20000);
+    // Undone, the whole text is back, shortened in the field again.
+    m_window->document().undoStack()->undo();
+    QCOMPARE(m_window->document().item(slot), text);
+    QVERIFY(note->isVisible());
 }
 
 void tst_EditorWindow::clickAndArrowsChooseATile()
@@ -518,14 +614,17 @@ void tst_EditorWindow::saveSaysWhatItCouldNotDo_data()
 {
     QTest::addColumn<bool>("readOnlyFolder");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a character outside Windows-1252") << false << "savedAsUtf8";
-    QTest::newRow("a read-only folder") << true << "notSaved";
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("a character outside Windows-1252") << false << "savedAsUtf8" << "OK";
+    // Another name is offered; declined, nothing is saved.
+    QTest::newRow("a file the user may not write") << true << "notAllowed" << "Cancel";
 }
 
 void tst_EditorWindow::saveSaysWhatItCouldNotDo()
 {
     QFETCH(bool, readOnlyFolder);
     QFETCH(QString, message);
+    QFETCH(QString, answer);
 
     // The sample in Windows-1252, with one accented text.
     const QByteArray windows1252 = contentOf(m_path).replace("Avocado", "Avocat \xe9");
@@ -537,7 +636,7 @@ void tst_EditorWindow::saveSaysWhatItCouldNotDo()
     field("label")->insertPlainText(QStringLiteral("\u65e5"));
     QApplication::processEvents();
 
-    const MessageBoxAnswer notice(message, QStringLiteral("OK"));
+    const MessageBoxAnswer notice(message, answer);
     bool saved = false;
     if (readOnlyFolder) {
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther

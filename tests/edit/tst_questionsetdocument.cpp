@@ -36,6 +36,8 @@ private Q_SLOTS:
     void opensWhatTheGameReads();
     void opensAFileTheGameWouldRefuse();
     void keepsItsSetWhenAFileCannotBeRead();
+    void saysWhatItDidNotRead_data();
+    void saysWhatItDidNotRead();
     void typingIsOneUndoStep();
     void savesWhatItShows();
     void savesOnlyTheEditedItems();
@@ -155,6 +157,37 @@ void tst_QuestionSetDocument::keepsItsSetWhenAFileCannotBeRead()
     QCOMPARE(m_document->item(labelSlot(1, 1)), QStringLiteral("edited"));
     QCOMPARE(m_document->path(), m_path);
     QVERIFY(m_document->isModified());
+}
+
+void tst_QuestionSetDocument::saysWhatItDidNotRead_data()
+{
+    QTest::addColumn<int>("tailItems");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("nothing after the 186th") << 0 << QStringList();
+    QTest::newRow("a few items after") << 14 << QStringList{QStringLiteral("14 items after the 186th")};
+    // Past the 16 MiB the game reads: the count is of what was read, the rest is said to be unread.
+    QTest::newRow("past the bytes the game reads")
+        << 1600000
+        << QStringList{QStringLiteral("The file is 18.3 MiB"), QStringLiteral("first 16.0 MiB"),
+                       QStringLiteral("the other 2.3 MiB were not read")};
+}
+
+void tst_QuestionSetDocument::saysWhatItDidNotRead()
+{
+    QFETCH(int, tailItems);
+    QFETCH(QStringList, said);
+
+    QByteArray text = dataFileText(sampleItems()).toUtf8();
+    text += QByteArray("tail item,\r\n").repeated(tailItems);
+    const QString path = writeFile(m_dir->path(), QStringLiteral("long.txt"), text);
+    const QuestionSetDocument::OpenResult result = m_document->open(path);
+    QVERIFY(result.opened);
+    const QString note = unreadNote(result);
+    QCOMPARE(note.isEmpty(), said.isEmpty());
+    for (const QString &part : said)
+        QVERIFY2(note.contains(part), qPrintable(note));
+    if (tailItems > 0 && !result.limitReached)
+        QCOMPARE(result.ignoredItems, tailItems);
 }
 
 void tst_QuestionSetDocument::typingIsOneUndoStep()
