@@ -8,6 +8,7 @@
 #include "edit/saveconversation.h"
 #include "edit/setpanel.h"
 #include "edit/tilepanel.h"
+#include "look/hostsheet.h"
 #include "look/metrics.h"
 #include "question/qagrid.h"
 #include "review/questioncheck.h"
@@ -26,7 +27,11 @@
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenuBar>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
@@ -197,6 +202,9 @@ void EditorWindow::buildMenus()
         ->setObjectName(QStringLiteral("import"));
     file->addAction(QStringLiteral("&Export as a Spreadsheet\u2026"), this, &EditorWindow::chooseFileToExport)
         ->setObjectName(QStringLiteral("export"));
+    file->addSeparator();
+    QAction *printAction = file->addAction(QStringLiteral("&Print host sheet\u2026"), this, &EditorWindow::printHostSheet);
+    printAction->setShortcut(QKeySequence::Print);
     file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
 
@@ -385,6 +393,24 @@ bool EditorWindow::save()
 bool EditorWindow::saveAs(const QString &path)
 {
     return m_saving->saveTo(path);
+}
+
+void EditorWindow::printHostSheet()
+{
+    const QString title =
+        m_document->path().isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_document->path()).fileName();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    printer.setPageLayout(QPageLayout(hostSheetPageSize(QLocale::system()), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print host sheet"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int pages = paintHostSheet(printer, m_document->items(), title);
+    statusBar()->showMessage(pages > 0 ? QStringLiteral("The host sheet went to the printer: %1 pages").arg(pages)
+                                       : QStringLiteral("The host sheet could not be printed"),
+                             5000);
 }
 
 bool EditorWindow::importFrom(const QString &path)

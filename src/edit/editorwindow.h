@@ -71,6 +71,9 @@ private:
     void chooseFileToOpen();
     // Opens without asking about unsaved changes.
     bool load(const QString &path);
+    // File > Print host sheet: the set as it stands, through the system's
+    // printer dialog (which can also print to a PDF file).
+    void printHostSheet();
     void chooseFileToImport();
     void chooseFileToExport();
     void showSelectedTile();

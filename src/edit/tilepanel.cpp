@@ -156,6 +156,7 @@ void TilePanel::showTile(QPoint tile)
     m_colorHint->setVisible(!m_colorHint->text().isEmpty());
     m_updating = true;
     m_color->setCurrentText(m_document.item(m_colorSlot));
+    showColorSwatch();
     m_updating = false;
     m_previewButton->setEnabled(!heading);
 }
@@ -218,6 +219,24 @@ void TilePanel::colorEdited(const QString &text)
     if (m_updating || m_colorSlot < 0)
         return;
     m_document.setItem(m_colorSlot, text);
+    showColorSwatch();
+}
+
+void TilePanel::showColorSwatch()
+{
+    // An editable combo box keeps the swatch of its last chosen entry while
+    // another name is typed: show the entry named, or none.
+    const QString text = m_color->currentText();
+    const int index = m_color->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index == m_color->currentIndex())
+        return;
+    const bool updating = m_updating;
+    m_updating = true;
+    const int cursor = m_color->lineEdit()->cursorPosition();
+    m_color->setCurrentIndex(index);
+    m_color->setEditText(text);
+    m_color->lineEdit()->setCursorPosition(cursor);
+    m_updating = updating;
 }
 
 void TilePanel::itemChanged(int slot)
@@ -231,6 +250,7 @@ void TilePanel::itemChanged(int slot)
     m_updating = true;
     if (slot == m_colorSlot && m_color->currentText() != m_document.item(slot))
         m_color->setCurrentText(m_document.item(slot));
+    showColorSwatch();
     m_updating = false;
 }
 

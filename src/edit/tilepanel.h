@@ -63,6 +63,7 @@ private:
     void fieldEdited(Field &field);
     void colorEdited(const QString &text);
     void updateCategoryHint();
+    void showColorSwatch();
     void shiftAt(QuestionSetDocument::Shift shift);
 
     QuestionSetDocument &m_document;

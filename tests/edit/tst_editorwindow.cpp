@@ -857,11 +857,17 @@ void tst_EditorWindow::colourListShowsTheGamesColoursAndNeverOffersGray()
     }
     QVERIFY(colour->itemData(colour->findText(QStringLiteral("Gray")), Qt::ToolTipRole).toString().contains(u"used"));
 
+    // The swatch shown beside the name is the tile's, or none for a name the game does not know.
+    clickTile(2, 1);
+    QCOMPARE(colour->currentText(), QStringLiteral("Blue"));
+    QCOMPARE(colour->currentIndex(), colour->findText(QStringLiteral("Blue")));
     clickTile(4, 2);
     colour->setFocus();
     colour->lineEdit()->selectAll();
     QTest::keyClicks(colour->lineEdit(), QStringLiteral("grey"));
     QApplication::processEvents();
+    QCOMPARE(colour->currentText(), QStringLiteral("grey"));
+    QCOMPARE(colour->currentIndex(), -1);
     auto *notes = m_window->findChild<QLabel *>(QStringLiteral("colourNotes"));
     QVERIFY2(notes->text().contains(QStringLiteral("\"grey\" is not a colour name")), qPrintable(notes->text()));
     QVERIFY2(!notes->text().contains(QStringLiteral("Gray")), qPrintable(notes->text()));
