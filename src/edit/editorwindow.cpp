@@ -90,8 +90,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_tabs = new QTabWidget(this);
     m_tilePanel = new TilePanel(*m_document, this);
     m_setPanel = new SetPanel(*m_document, this);
-    m_tabs->addTab(m_tilePanel, QStringLiteral("Tile"));
-    m_tabs->addTab(m_setPanel, QStringLiteral("Width and header"));
+    m_tabs->addTab(m_tilePanel, QStringLiteral("&Tile"));
+    m_tabs->addTab(m_setPanel, QStringLiteral("Width and &header"));
 
     m_noteList = new QListWidget(this);
     m_noteList->setObjectName(QStringLiteral("checks"));
@@ -299,6 +299,7 @@ void EditorWindow::refreshNotes()
     m_board->setFlaggedTiles(flagged);
     m_tilePanel->offerShiftMending(std::any_of(m_notes.cbegin(), m_notes.cend(),
                                                [](const EditorNote &note) { return note.shifted; }));
+    m_notesBySlot = bySlot;
     m_tilePanel->showNotes(bySlot);
     m_setPanel->showNotes(bySlot);
 }
