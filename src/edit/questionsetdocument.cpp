@@ -433,9 +433,13 @@ QString unreadNote(const QuestionSetDocument::OpenResult &result)
     if (!result.limitReached) {
         if (result.ignoredItems == 0)
             return {};
-        return QStringLiteral("%1 items after the 186th, which the game never reads, stay in the file when it is "
-                              "saved, unless it is saved under another name or a removed item brings them on.")
-            .arg(result.ignoredItems);
+        return (result.ignoredItems == 1
+                    ? QStringLiteral("1 item after the 186th, which the game never reads, stays in the file when it "
+                                     "is saved, unless it is saved under another name or a removed item brings it on.")
+                    : QStringLiteral("%1 items after the 186th, which the game never reads, stay in the file when "
+                                     "it is saved, unless it is saved under another name or a removed item brings "
+                                     "them on.")
+                          .arg(result.ignoredItems));
     }
     const qint64 unread = qMax<qint64>(0, result.fileSize - result.bytesRead);
     return QStringLiteral("The file is %1; the game reads only its first %2, and so did the editor. In them, %3 "
