@@ -94,7 +94,11 @@ public:
             if (!m_display.waitFor(5 * Second, [&] {
                     const QRect drawn(QPoint(), tilePlace(m_metrics, BoardTile{ColumnCount, RowCount}).bottomRight()
                                                     + QPoint(8, 8));
-                    const QList<BoardTile> tiles = litQuestionTiles(m_display.grab(board, drawn), m_metrics, QPoint());
+                    QList<BoardTile> tiles = litQuestionTiles(m_display.grab(board, drawn), m_metrics, QPoint());
+                    // A White tile shows the lit colour too, without the frame.
+                    tiles.removeIf([this](BoardTile tile) {
+                        return m_set[colorSlot(tile.column, tile.row)] == QLatin1String("White");
+                    });
                     lit = tiles.size() == 1 ? QPoint(tiles.first().column, tiles.first().row) : QPoint();
                     return !lit.isNull();
                 }))
@@ -105,16 +109,18 @@ public:
             // Forward opens it: the question on the projector, its answer on
             // the laptop.
             xcb_window_t question = 0;
-            open.values.push_back(forward(presenter, QuestionName, &question, [&](xcb_window_t window) {
+            (i == 0 ? firstOpen : open).values.push_back(forward(presenter, QuestionName, &question, [&](xcb_window_t window) {
                 return dominantColor(m_display.grab(window, QuestionHeading), QRect(QPoint(), QuestionHeading.size()))
                        == tileColor;
             }));
             m_display.idle(Second / 4);
 
             // Forward shows the answer to the room.
-            const QRect area = questionArea(m_metrics).intersected(QRect(0, 0, XSession::Projector.width(), 960));
+            // Where the answer's first line comes, under the question.
+            QRect area = questionArea(m_metrics);
+            area.setHeight(qMin(area.height(), 260));
             const QImage questionOnly = m_display.grab(question, area);
-            answer.values.push_back(forward(presenter, QuestionName, &question, [&](xcb_window_t window) {
+            (i == 0 ? firstAnswer : answer).values.push_back(forward(presenter, QuestionName, &question, [&](xcb_window_t window) {
                 return m_display.grab(window, area) != questionOnly;
             }));
             m_display.idle(Second / 4);
@@ -123,7 +129,7 @@ public:
 
             // Forward: back to the board, the tile grey.
             const QRect tile = tilePlace(m_metrics, BoardTile{lit.x(), lit.y()});
-            back.values.push_back(forward(presenter, BoardName, &board, [&](xcb_window_t window) {
+            (i == 0 ? firstBack : back).values.push_back(forward(presenter, BoardName, &board, [&](xcb_window_t window) {
                 return dominantColor(m_display.grab(window, tile), QRect(QPoint(), tile.size())) == usedGrey();
             }));
             m_display.idle(Second / 4);
@@ -133,9 +139,13 @@ public:
         finish(game, board);
     }
 
-    Samples open{"Forward on the presenter view: open the lit tile", "ms", "< 16.7 ms", 16.7, {}};
-    Samples answer{"Forward on the presenter view: show the answer", "ms", "< 16.7 ms", 16.7, {}};
-    Samples back{"Forward on the presenter view: back to the board", "ms", "< 16.7 ms", 16.7, {}};
+    // The first of a run apart: its text is laid out and drawn for the first time.
+    Samples firstOpen{"Forward: open the lit tile, first of a run", "ms", "< 16.7 ms", 16.7, {}};
+    Samples open{"Forward: open the lit tile, later", "ms", "< 16.7 ms", 16.7, {}};
+    Samples firstAnswer{"Forward: show the answer, first of a run", "ms", "< 16.7 ms", 16.7, {}};
+    Samples answer{"Forward: show the answer, later", "ms", "< 16.7 ms", 16.7, {}};
+    Samples firstBack{"Forward: back to the board, first of a run", "ms", "< 16.7 ms", 16.7, {}};
+    Samples back{"Forward: back to the board, later", "ms", "< 16.7 ms", 16.7, {}};
     Samples cpuBoard{"CPU while the board waits, presenter view shown", "%", "0 % (<= 0.01)", 0.01, {}};
     Samples cpuQuestion{"CPU while a question is open (clock ticks)", "%", "", 0, {}};
     Samples twoScreenPeak{"peak resident memory, two screens", "MiB", "", 0, {}};
@@ -158,8 +168,11 @@ private:
     double forward(xcb_window_t presenter, const QString &name, xcb_window_t *room,
                    const std::function<bool(xcb_window_t)> &looksRight)
     {
-        const QRect whole(QPoint(), XSession::Laptop.size() - QSize(0, 40));
-        const QImage before = m_display.grab(presenter, whole);
+        // Small grabs, so that the events of the drawing are taken in as
+        // they come: the top of the controls' column, whose first button
+        // (Show Answer, Hide Answer) changes at every Forward.
+        const QRect controls(XSession::Laptop.width() * 3 / 4 - 40, 0, XSession::Laptop.width() / 4 + 40, 120);
+        const QImage before = m_display.grab(presenter, controls);
         const qint64 sent = m_display.key(PageDown);
         qint64 roomChecked = -1;
         qint64 roomDrawn = 0;
@@ -181,7 +194,7 @@ private:
                 const qint64 damaged = m_display.window(presenter).damagedAt;
                 if (damaged > sent && damaged != presenterChecked) {
                     presenterChecked = damaged;
-                    if (m_display.grab(presenter, whole) != before)
+                    if (m_display.grab(presenter, controls) != before)
                         presenterDrawn = damaged;
                 }
             }
@@ -189,6 +202,9 @@ private:
         });
         if (!ok)
             fail(QStringLiteral("a Forward on the presenter view was not drawn on both screens"));
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+            std::fprintf(stderr, "  %s %.1f ms, presenter %.1f ms\n", qPrintable(name), double(roomDrawn - sent) / Ms,
+                         double(presenterDrawn - sent) / Ms);
         return double(std::max(roomDrawn, presenterDrawn) - sent) / Ms;
     }
 
@@ -272,11 +288,11 @@ int main(int argc, char *argv[])
     std::printf("Quiz Grid's presenter view, the real program: %d run%s, laptop 1366x768 and projector 1920x1080\n"
                 "(Xorg's dummy driver with openbox), against one screen of 1920x1080 (Xvfb)\n\n",
                 runs, runs == 1 ? "" : "s");
-    print({&bench.open, &bench.answer, &bench.back, &bench.cpuBoard, &bench.cpuQuestion, &bench.twoScreenPeak,
+    print({&bench.firstOpen, &bench.open, &bench.firstAnswer, &bench.answer, &bench.firstBack, &bench.back, &bench.cpuBoard, &bench.cpuQuestion, &bench.twoScreenPeak,
            &reference.oneScreenPeak, &bench.twoScreenPages, &reference.oneScreenPages});
     std::printf("\nMemory the presenter view adds (medians, two screens less one): %.1f MiB resident at its peak, "
                 "%.1f MiB of distinct pages.\nA Forward counts as drawn when both the room's window and the "
-                "presenter's view have drawn their new state.\n",
+                "presenter's view have drawn their new state, each\nas the DAMAGE event after which it shows it.\n",
                 median(bench.twoScreenPeak.values) - median(reference.oneScreenPeak.values),
                 median(bench.twoScreenPages.values) - median(reference.oneScreenPages.values));
     return 0;
