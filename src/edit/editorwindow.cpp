@@ -90,8 +90,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_tabs = new QTabWidget(this);
     m_tilePanel = new TilePanel(*m_document, this);
     m_setPanel = new SetPanel(*m_document, this);
-    m_tabs->addTab(m_tilePanel, QStringLiteral("Tile"));
-    m_tabs->addTab(m_setPanel, QStringLiteral("Width and header"));
+    m_tabs->addTab(m_tilePanel, QStringLiteral("&Tile"));
+    m_tabs->addTab(m_setPanel, QStringLiteral("Width and &header"));
 
     m_noteList = new QListWidget(this);
     m_noteList->setObjectName(QStringLiteral("checks"));
@@ -280,7 +280,7 @@ void EditorWindow::refreshNotes()
 {
     m_notes = editorNotes(m_document->items());
     QHash<int, QStringList> bySlot;
-    QSet<QPoint> flagged;
+    QSet<TilePlace> flagged;
     m_noteList->clear();
     for (const EditorNote &note : std::as_const(m_notes)) {
         m_noteList->addItem(noteLine(note));
@@ -291,7 +291,7 @@ void EditorWindow::refreshNotes()
                                   : note.message);
         if (isRecordSlot(note.slot)) {
             const TilePlace place = tileOfSlot(note.slot);
-            flagged.insert({place.column, place.row});
+            flagged.insert(place);
             if (note.slot == headingCaptionSlot(place.column) || note.slot == headingColorSlot(place.column))
                 flagged.insert({place.column, 0});
         }
@@ -299,6 +299,7 @@ void EditorWindow::refreshNotes()
     m_board->setFlaggedTiles(flagged);
     m_tilePanel->offerShiftMending(std::any_of(m_notes.cbegin(), m_notes.cend(),
                                                [](const EditorNote &note) { return note.shifted; }));
+    m_notesBySlot = bySlot;
     m_tilePanel->showNotes(bySlot);
     m_setPanel->showNotes(bySlot);
 }
@@ -316,7 +317,7 @@ void EditorWindow::showNote(int row)
         return;
     }
     const TilePlace place = tileOfSlot(slot);
-    m_board->selectTile({place.column, place.row});
+    m_board->selectTile(place);
     m_tabs->setCurrentIndex(0);
     showSelectedTile();
     m_tilePanel->focusSlot(slot);
@@ -450,10 +451,10 @@ bool EditorWindow::exportTo(const QString &path)
 bool EditorWindow::pasteCells(const QString &clipboardText)
 {
     const QList<PastedRecord> records = pastedRecords(clipboardText);
-    const QPoint tile = m_board->selectedTile();
-    if (records.isEmpty() || tile.x() < 1)
+    const TilePlace tile = m_board->selectedTile();
+    if (records.isEmpty() || tile.column < 1)
         return false;
-    const int used = m_document->pasteRecords(tile.x(), qMax(1, tile.y()), records);
+    const int used = m_document->pasteRecords(tile.column, qMax(1, tile.row), records);
     statusBar()->showMessage(used < records.size()
                                  ? QStringLiteral("Pasted %1 rows; %2 more did not fit below the tile")
                                        .arg(used)
@@ -521,8 +522,8 @@ void EditorWindow::chooseFileToOpen()
 
 void EditorWindow::previewSelectedTile()
 {
-    const QPoint tile = m_board->selectedTile();
-    if (tile.y() == 0)
+    const TilePlace tile = m_board->selectedTile();
+    if (tile.row == 0)
         return;
     m_previewState->QAData = m_document->items();
     m_previewState->AnswerShown = false;
@@ -533,7 +534,7 @@ void EditorWindow::previewSelectedTile()
     m_preview->setWindowState(Qt::WindowNoState);
     const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(), questionWindowSize(metrics));
     m_preview->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, questionWindowSize(metrics), area));
-    m_preview->showQuestion(openRecord(*m_previewState, tile.x(), tile.y()));
+    m_preview->showQuestion(openRecord(*m_previewState, tile.column, tile.row));
     if (!wasShown)
         m_preview->raise();
 }

@@ -2,6 +2,7 @@
 
 #include "edit/editornotes.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -96,6 +97,7 @@ private:
     QListWidget *m_noteList;
     QLabel *m_banner;
     QList<EditorNote> m_notes;
+    QHash<int, QStringList> m_notesBySlot; // the notes' texts by the slot they concern
     bool m_refreshQueued = false;
     QStringList m_teams;
 };

@@ -52,7 +52,9 @@ SetPanel::SetPanel(QuestionSetDocument &document, QWidget *parent)
     m_fields.reserve(HeaderItemCount);
     for (int item = 1; item <= HeaderItemCount; ++item) {
         QPlainTextEdit *edit = FieldBox::textField(QStringLiteral("header%1").arg(item), 1, panel);
-        auto *box = new FieldBox(edit, QStringLiteral("Header %1").arg(item), panel, -1);
+        // Alt and a digit reach the first nine.
+        const QString caption = item < 10 ? QStringLiteral("Header &%1").arg(item) : QStringLiteral("Header %1").arg(item);
+        auto *box = new FieldBox(edit, caption, panel, -1);
         box->setEditEnded([this] { m_document.endTyping(); });
         form->addRow(box->caption(), box);
         m_fields.push_back({box, edit, item, {}});

@@ -182,7 +182,7 @@ void tst_Presenter::boardFollowsTheChooserToTheProjector()
     QVERIFY(!shot.isNull());
     keep(shot, QStringLiteral("1-board"));
     QCOMPARE(boardMismatch(shot, m_metrics, m_x.geometry(m_board).topLeft(),
-                           [this](BoardTile) { return nameColor(m_items[colorSlot(1, 1)]); }),
+                           [this](TilePlace) { return nameColor(m_items[colorSlot(1, 1)]); }),
              QString());
 }
 
@@ -219,8 +219,8 @@ void tst_Presenter::questionPlayedFromThePresenterView()
     m_board = m_x.waitForWindow(QStringLiteral("Game Grid"));
     QVERIFY(!m_board.isEmpty());
     WAIT_OK([&] {
-        return boardMismatch(m_x.grab(), m_metrics, m_x.geometry(m_board).topLeft(), [this](BoardTile tile) {
-            return tile == BoardTile{3, 2} ? usedGrey() : nameColor(m_items[colorSlot(1, 1)]);
+        return boardMismatch(m_x.grab(), m_metrics, m_x.geometry(m_board).topLeft(), [this](TilePlace tile) {
+            return tile == TilePlace{3, 2} ? usedGrey() : nameColor(m_items[colorSlot(1, 1)]);
         });
     });
 }
@@ -230,11 +230,11 @@ void tst_Presenter::pickerStoppedFromThePresenterView()
     QVERIFY(!m_board.isEmpty());
     pressOnPresenter("Next");
     pressOnPresenter("Next");
-    QList<BoardTile> lit;
+    QList<TilePlace> lit;
     const QPoint origin = m_x.geometry(m_board).topLeft();
     WAIT_VERIFY2((lit = litQuestionTiles(m_x.grabSettled(), m_metrics, origin)).size() == 1, "no one tile left lit");
     keep(m_x.grabSettled(), QStringLiteral("4-picker-stopped"));
-    QVERIFY(!(lit.first() == BoardTile{3, 2}));
+    QVERIFY(!(lit.first() == TilePlace{3, 2}));
     // Forward opens the lit tile: the next question, for the test below.
     pressOnPresenter("Next");
     m_question = m_x.waitForWindow(QStringLiteral("QA Grid"));

@@ -243,7 +243,7 @@ void tst_Projector::widthAutoFitsTheScreen()
     const BoardMetrics metrics = boardMetrics(QStringLiteral("auto"), client.size());
     QVERIFY(metrics.W > 1024);
     const QString mismatch =
-        boardMismatch(shot, metrics, client.topLeft(), [](BoardTile) { return nameColor(QStringLiteral("Green")); });
+        boardMismatch(shot, metrics, client.topLeft(), [](TilePlace) { return nameColor(QStringLiteral("Green")); });
     keep(shot, QStringLiteral("board"));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     const QRect farTile = tilePlace(metrics, {7, 4});

@@ -291,19 +291,19 @@ void tst_EditorWindow::longTextsAreShownShortenedAndKeptWhole()
 void tst_EditorWindow::clickAndArrowsChooseATile()
 {
     clickTile(3, 2);
-    QCOMPARE(m_window->board().selectedTile(), QPoint(3, 2));
+    QCOMPARE(m_window->board().selectedTile(), (TilePlace{3, 2}));
     QCOMPARE(field("label")->toPlainText(), fieldFromItem(m_window->document().item(labelSlot(3, 2))));
     QCOMPARE(field("question")->toPlainText(), fieldFromItem(m_window->document().item(questionSlot(3, 2))));
 
     m_window->board().setFocus();
     QTest::keyClick(&m_window->board(), Qt::Key_Right);
     QTest::keyClick(&m_window->board(), Qt::Key_Down);
-    QCOMPARE(m_window->board().selectedTile(), QPoint(4, 3));
+    QCOMPARE(m_window->board().selectedTile(), (TilePlace{4, 3}));
     QCOMPARE(field("answer")->toPlainText(), fieldFromItem(m_window->document().item(answerSlot(4, 3))));
     // The edges hold the selection on the board.
     for (int i = 0; i < 10; ++i)
         QTest::keyClick(&m_window->board(), Qt::Key_Up);
-    QCOMPARE(m_window->board().selectedTile(), QPoint(4, 0));
+    QCOMPARE(m_window->board().selectedTile(), (TilePlace{4, 0}));
 }
 
 void tst_EditorWindow::headingTileShowsRowFourCategoryInRowOneColour()
@@ -400,7 +400,7 @@ void tst_EditorWindow::checksLeadToTheirField()
     QCOMPARE(found.size(), 1);
     list->scrollToItem(found.front());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
-    QCOMPARE(m_window->board().selectedTile(), QPoint(4, 4));
+    QCOMPARE(m_window->board().selectedTile(), (TilePlace{4, 4}));
     QCOMPARE(QApplication::focusWidget(), field("answer"));
 }
 
