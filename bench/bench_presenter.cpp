@@ -92,11 +92,11 @@ public:
             m_display.key(PageDown);
             QPoint lit;
             if (!m_display.waitFor(5 * Second, [&] {
-                    const QRect drawn(QPoint(), tilePlace(m_metrics, BoardTile{ColumnCount, RowCount}).bottomRight()
+                    const QRect drawn(QPoint(), tilePlace(m_metrics, TilePlace{ColumnCount, RowCount}).bottomRight()
                                                     + QPoint(8, 8));
-                    QList<BoardTile> tiles = litQuestionTiles(m_display.grab(board, drawn), m_metrics, QPoint());
+                    QList<TilePlace> tiles = litQuestionTiles(m_display.grab(board, drawn), m_metrics, QPoint());
                     // A White tile shows the lit colour too, without the frame.
-                    tiles.removeIf([this](BoardTile tile) {
+                    tiles.removeIf([this](TilePlace tile) {
                         return m_set[colorSlot(tile.column, tile.row)] == QLatin1String("White");
                     });
                     lit = tiles.size() == 1 ? QPoint(tiles.first().column, tiles.first().row) : QPoint();
@@ -128,7 +128,7 @@ public:
                 cpuQuestion.values.push_back(cpuPercent(pid));
 
             // Forward: back to the board, the tile grey.
-            const QRect tile = tilePlace(m_metrics, BoardTile{lit.x(), lit.y()});
+            const QRect tile = tilePlace(m_metrics, TilePlace{lit.x(), lit.y()});
             (i == 0 ? firstBack : back).values.push_back(forward(presenter, BoardName, &board, [&](xcb_window_t window) {
                 return dominantColor(m_display.grab(window, tile), QRect(QPoint(), tile.size())) == usedGrey();
             }));
