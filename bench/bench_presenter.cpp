@@ -87,9 +87,9 @@ public:
 
         for (int i = 0; i < QuestionsPerRun; ++i) {
             // Forward, Forward: the picker starts and stops, a tile stays lit.
-            m_display.key(PageDown);
+            m_display.keySym(PageDown);
             m_display.idle(Second / 2);
-            m_display.key(PageDown);
+            m_display.keySym(PageDown);
             QPoint lit;
             if (!m_display.waitFor(5 * Second, [&] {
                     const QRect drawn(QPoint(), tilePlace(m_metrics, TilePlace{ColumnCount, RowCount}).bottomRight()
@@ -173,7 +173,7 @@ private:
         // (Show Answer, Hide Answer) changes at every Forward.
         const QRect controls(XSession::Laptop.width() * 3 / 4 - 40, 0, XSession::Laptop.width() / 4 + 40, 120);
         const QImage before = m_display.grab(presenter, controls);
-        const qint64 sent = m_display.key(PageDown);
+        const qint64 sent = m_display.keySym(PageDown);
         qint64 roomChecked = -1;
         qint64 roomDrawn = 0;
         qint64 presenterChecked = -1;

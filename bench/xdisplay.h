@@ -197,9 +197,24 @@ public:
         return now();
     }
 
-    // A press and release of the key that gives `keysym` (X11/keysymdef.h),
-    // in the focused window; returns when the server has taken it in.
-    qint64 key(xcb_keysym_t keysym)
+    // A press and release of the key with X key code `code`, Shift held
+    // when `shift` (key code 50); returns when the server has taken it in.
+    qint64 key(quint8 code, bool shift = false)
+    {
+        constexpr quint8 ShiftCode = 50;
+        if (shift)
+            xcb_test_fake_input(m_connection, XCB_KEY_PRESS, ShiftCode, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        if (shift)
+            xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, ShiftCode, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        sync();
+        return now();
+    }
+
+    // The same for the key that gives `keysym` (X11/keysymdef.h), whatever
+    // its code on this server.
+    qint64 keySym(xcb_keysym_t keysym)
     {
         const xcb_setup_t *setup = xcb_get_setup(m_connection);
         const int count = setup->max_keycode - setup->min_keycode + 1;
@@ -218,10 +233,7 @@ public:
         }
         if (!code)
             fail(QStringLiteral("no key gives keysym %1").arg(keysym, 0, 16));
-        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
-        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
-        sync();
-        return now();
+        return key(code);
     }
 
     // What a window manager sends when the frame's close button is clicked.
