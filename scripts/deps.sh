@@ -24,7 +24,9 @@ TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace dpkg-dev deskto
     pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev
     lintian appstream acl attr xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils poppler-utils
     # Colour emoji: the font whose glyphs make emoji sequences costly to lay out, for the bounds on shown text.
-    fonts-noto-color-emoji)
+    fonts-noto-color-emoji
+    # The teams test reads the screen's pixels with a few lines of Python.
+    python3)
 # The harness's X client (tests/common/xclient.h) is XCB, with XTEST for clicks and DAMAGE to
 # see frames drawn: the test packages bring it. The profilers find where the benchmark's time and
 # memory go (docs/performance.md).

@@ -124,6 +124,19 @@ qint64 XClient::click(xcb_window_t window, QPoint position)
     return now();
 }
 
+qint64 XClient::key(quint8 code, bool shift)
+{
+    constexpr quint8 ShiftCode = 50;
+    if (shift)
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, ShiftCode, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    if (shift)
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, ShiftCode, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    sync();
+    return now();
+}
+
 bool XClient::close(xcb_window_t window)
 {
     xcb_client_message_event_t message{};

@@ -55,6 +55,9 @@ public:
     // A left click at `window`'s client position; returns when the server
     // has taken it in.
     qint64 click(xcb_window_t window, QPoint position);
+    // A press and release of the key with X key code `code`, Shift held
+    // when `shift` (key code 50); returns when the server has taken it in.
+    qint64 key(quint8 code, bool shift = false);
     // What a window manager sends when the frame's close button is clicked
     // (WM_DELETE_WINDOW); it reaches hidden windows too. False when the
     // connection is lost.
