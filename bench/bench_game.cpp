@@ -7,12 +7,12 @@
 //   bench_game [RUNS]   (default 5; each run is a whole game of about 50 s)
 
 #include "common/screen.h"
-#include "common/xclient.h"
 #include "common/xsession.h"
 #include "data/questionset.h"
 #include "data/select.h"
 #include "look/metrics.h"
 #include "processfigures.h"
+#include "xdisplay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +23,12 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,62 +41,12 @@
 
 namespace {
 
-constexpr qint64 Ms = 1'000'000;
-constexpr qint64 Second = 1000 * Ms;
+using namespace bench;
 constexpr qint64 IdleSpan = 10 * Second; // each CPU figure is taken over this
 constexpr qint64 Settle = 1 * Second;    // before it, for the state to settle
 constexpr int QuestionsPerRun = 4;
 constexpr int HugeRoundsPerRun = 2;
 constexpr qint64 HugeSize = qint64(1) << 30;
-
-qint64 now()
-{
-    return XClient::now();
-}
-
-[[noreturn]] void fail(const QString &why)
-{
-    std::fprintf(stderr, "bench_game: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-// The physical pages that process `pid` maps, each counted once however
-// often it is mapped, in MiB. Unlike the resident set it counts a page that
-// two of its mappings share once, and unlike the proportional set it is not
-// lowered by other programs using the same libraries. Reading the page
-// frames needs root; without it every present page counts.
-double distinctPagesMiB(qint64 pid)
-{
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    QFile pagemap(QStringLiteral("/proc/%1/pagemap").arg(pid));
-    if (!maps.open(QIODevice::ReadOnly) || !pagemap.open(QIODevice::ReadOnly))
-        return 0;
-    const qint64 pageSize = 4096;
-    std::vector<quint64> frames;
-    qint64 present = 0;
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        const QList<QByteArray> range = line.split(' ').value(0).split('-');
-        if (range.size() != 2)
-            continue;
-        const quint64 from = range[0].toULongLong(nullptr, 16) / pageSize;
-        const quint64 to = range[1].toULongLong(nullptr, 16) / pageSize;
-        std::vector<quint64> entries(to - from);
-        if (!pagemap.seek(qint64(from * 8))
-            || pagemap.read(reinterpret_cast<char *>(entries.data()), qint64(entries.size() * 8))
-                   != qint64(entries.size() * 8))
-            continue;
-        for (const quint64 entry : entries) {
-            if (!(entry >> 63))
-                continue; // not present
-            ++present;
-            if (const quint64 frame = entry & ((quint64(1) << 55) - 1))
-                frames.push_back(frame);
-        }
-    }
-    std::sort(frames.begin(), frames.end());
-    const qint64 distinct = frames.empty() ? present : qint64(std::unique(frames.begin(), frames.end()) - frames.begin());
-    return double(distinct * pageSize) / (1 << 20);
-}
 
 struct Figure
 {
@@ -203,8 +159,6 @@ public:
         , m_sampleName(sampleName)
         , m_hugeName(hugeName)
     {
-        if (!m_display.error().isEmpty())
-            fail(m_display.error());
         if (!readQuestionSet(gameDir + QLatin1Char('/') + sampleName, m_set).accepted())
             fail(QStringLiteral("the sample set is not accepted"));
         m_metrics = boardMetrics(m_set[0], session.screenSize());
@@ -533,7 +487,7 @@ private:
     }
 
     XSession &m_session;
-    XClient m_display;
+    Display m_display;
     QString m_gameDir;
     QString m_sampleName;
     QString m_hugeName;

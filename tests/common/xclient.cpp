@@ -137,6 +137,26 @@ qint64 XClient::key(quint8 code, bool shift)
     return now();
 }
 
+quint8 XClient::keyCode(xcb_keysym_t keysym)
+{
+    const xcb_setup_t *setup = xcb_get_setup(m_connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    const Reply<xcb_get_keyboard_mapping_reply_t> mapping(
+        xcb_get_keyboard_mapping_reply(m_connection,
+                                       xcb_get_keyboard_mapping(m_connection, setup->min_keycode, quint8(count)),
+                                       nullptr),
+        &free);
+    if (!mapping)
+        return 0;
+    const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int perCode = mapping->keysyms_per_keycode;
+    for (int i = 0; i < count * perCode; ++i) {
+        if (keysyms[i] == keysym)
+            return quint8(setup->min_keycode + i / perCode);
+    }
+    return 0;
+}
+
 bool XClient::close(xcb_window_t window)
 {
     xcb_client_message_event_t message{};

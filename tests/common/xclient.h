@@ -58,6 +58,9 @@ public:
     // A press and release of the key with X key code `code`, Shift held
     // when `shift` (key code 50); returns when the server has taken it in.
     qint64 key(quint8 code, bool shift = false);
+    // The key code that gives `keysym` (X11/keysymdef.h) on this server; 0
+    // when no key does.
+    quint8 keyCode(xcb_keysym_t keysym);
     // What a window manager sends when the frame's close button is clicked
     // (WM_DELETE_WINDOW); it reaches hidden windows too. False when the
     // connection is lost.

@@ -1,0 +1,95 @@
+#pragma once
+
+// What the benchmarks that drive the real program from outside share: the
+// clock, the way they fail, what the kernel says of the program's memory, and
+// the X side, which is the test harness's X client (tests/common/xclient.h).
+
+#include "common/xclient.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace bench {
+
+constexpr qint64 Ms = 1'000'000;
+constexpr qint64 Second = 1000 * Ms;
+
+inline qint64 now()
+{
+    return XClient::now();
+}
+
+[[noreturn]] inline void fail(const QString &why)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(why));
+    std::exit(1);
+}
+
+// The physical pages that process `pid` maps, each counted once however
+// often it is mapped, in MiB. Unlike the resident set it counts a page that
+// two of its mappings share once, and unlike the proportional set it is not
+// lowered by other programs using the same libraries. Reading the page
+// frames needs root; without it every present page counts.
+inline double distinctPagesMiB(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    QFile pagemap(QStringLiteral("/proc/%1/pagemap").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly) || !pagemap.open(QIODevice::ReadOnly))
+        return 0;
+    const qint64 pageSize = 4096;
+    std::vector<quint64> frames;
+    qint64 present = 0;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> range = line.split(' ').value(0).split('-');
+        if (range.size() != 2)
+            continue;
+        const quint64 from = range[0].toULongLong(nullptr, 16) / pageSize;
+        const quint64 to = range[1].toULongLong(nullptr, 16) / pageSize;
+        std::vector<quint64> entries(to - from);
+        if (!pagemap.seek(qint64(from * 8))
+            || pagemap.read(reinterpret_cast<char *>(entries.data()), qint64(entries.size() * 8))
+                   != qint64(entries.size() * 8))
+            continue;
+        for (const quint64 entry : entries) {
+            if (!(entry >> 63))
+                continue; // not present
+            ++present;
+            if (const quint64 frame = entry & ((quint64(1) << 55) - 1))
+                frames.push_back(frame);
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    const qint64 distinct = frames.empty() ? present : qint64(std::unique(frames.begin(), frames.end()) - frames.begin());
+    return double(distinct * pageSize) / (1 << 20);
+}
+
+// The X side: the test harness's X client, which ends the benchmark with
+// what went wrong where it cannot connect or cannot press a key.
+class Display : public XClient
+{
+public:
+    explicit Display(const QString &name)
+        : XClient(name)
+    {
+        if (!error().isEmpty())
+            fail(error());
+    }
+
+    // A press and release of the key that gives `keysym` (X11/keysymdef.h),
+    // whatever its code on this server.
+    qint64 keySym(xcb_keysym_t keysym)
+    {
+        const quint8 code = keyCode(keysym);
+        if (!code)
+            fail(QStringLiteral("no key gives keysym %1").arg(keysym, 0, 16));
+        return key(code);
+    }
+};
+
+} // namespace bench
