@@ -37,7 +37,10 @@ public:
     Tile *tile(int column, int row) const;
     TileColors &tileColors() const { return *m_colors; }
     Picker &picker() const { return *m_picker; }
-    const BoardMetrics &metrics() const { return m_metrics; }
+    const BoardMetrics &metrics() const { return m_placement.metrics; }
+    const BoardPlacement &placement() const { return m_placement; }
+    // The room layout, Z: the board fills its window whatever the width.
+    bool roomLayout() const;
 
     // Puts the board and the question window, both hidden, on `screen`.
     void moveToScreen(QScreen *screen);
@@ -46,7 +49,13 @@ public:
     // a window at a time, so that the chooser stays responsive meanwhile.
     void prepare();
 
+public Q_SLOTS:
+    // Switches to the room layout for the rest of the run, and back.
+    void toggleRoomLayout();
+    void setRoomLayout(bool on);
+
 Q_SIGNALS:
+    void roomLayoutChanged(bool on);
     void newGameClicked();
     void closed();
 
@@ -69,7 +78,11 @@ private:
     // Places the tiles, their fonts, the New Game button and the question
     // window's layout from the metrics.
     void layOut();
-    // A width that is not a number: the board follows its window's size.
+    // The tiles' places and fonts and New Game's place, from the placement.
+    void placeTiles();
+    // The board as it stands in a window of `window` pixels.
+    BoardPlacement placementFor(QSize window) const;
+    // Lays the board out again for its window, unless it stands so already.
     void fitToWindow();
     // The user cannot move the board: it goes back to its place, maximised
     // (or full screen) on its screen, whatever the window manager did.
@@ -84,10 +97,9 @@ private:
     Picker *m_picker;
     std::array<QButtonGroup *, ColumnCount> m_columns{};
     QPushButton *m_newGame;
-    BoardMetrics m_metrics;
+    BoardPlacement m_placement;
     QTimer *m_placeTimer; // a return to its place, once the window manager is done
     int m_placeAttempts = 0; // returns in a row that did not stick
-    bool m_fitsWindow = false; // the width is not a number: the board fits its window
     QPoint m_marked; // the tile framed as lit, or (0, 0)
     TileColorNames m_loadedColorNames; // as the file gave them, taken at every build
 };

@@ -11,4 +11,5 @@ struct GameState
     bool PickerOn = false;    // the random picker is to go on
     bool FileLoaded = false;  // Select has accepted a data file
     bool fullScreen = false;  // F11: the board and the question window full screen, for the rest of the run
+    bool roomLayout = false;  // Z: the board and the question window fill their screen whatever the width
 };

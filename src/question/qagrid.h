@@ -22,8 +22,13 @@ public:
     explicit QAGrid(GameState &state, QWidget *parent = nullptr);
 
     // Run by every board build: the question area and its font from the
-    // metrics. The window is left hidden, maximised for its next showing.
-    void layOut(const BoardMetrics &metrics);
+    // metrics, and with `fillsWindow` the controls too, from the window's
+    // own size (the room layout). The window is left hidden, maximised for
+    // its next showing.
+    void layOut(const BoardMetrics &metrics, bool fillsWindow = false);
+    // The board was laid out again for its window: the same from the new
+    // metrics, keeping the question shown.
+    void followBoard(const BoardMetrics &metrics, bool fillsWindow);
 
     // Readies the hidden window for its first showing, in two pieces.
     void prepare();
@@ -36,12 +41,17 @@ public:
     void nextQuestion(); // the click on Text4
 
     QRect questionArea() const { return m_area; }
+    const QuestionLayout &controlsLayout() const { return m_layout; }
+    // The question's size in points, chosen when it opened.
+    qreal questionSize() const { return m_questionSize; }
 
 Q_SIGNALS:
     // Next Question, as the window hides: what it covered is to show again.
     void backToBoardRequested();
     // F11: the owner switches every game window, this one included.
     void fullScreenToggleRequested();
+    // Z: the same for the room layout.
+    void roomLayoutToggleRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -54,16 +64,29 @@ private:
     bool remoteKeyPressed(QKeyEvent *event);
     // Text2, Text3 and Text4 take `color`; Text2 shows `heading`.
     void setHeading(const QString &heading, quint32 color);
+    // The controls' places and fonts, and the question area, for the
+    // window's size.
+    void placeControls();
+    // The question's size, for the question and its answer together.
+    void chooseQuestionSize();
     void setQuestionText(const QString &text);
-    void fitQuestion();
+    void showAnswerLine();
+    void coverCutLine();
     void fitHeading();
+    QString question() const;
+    QString answer() const;
 
     GameState &m_state;
     QTextEdit *m_text1;
     ClickableField *m_text2;
     ClickableField *m_text3;
     ClickableField *m_text4;
+    QWidget *m_cover; // over a line the question area's bottom edge cuts
     QString m_heading; // as the tile gave it; Text2 shows it fitted
+    BoardMetrics m_metrics;
+    bool m_fillsWindow = false;
+    QuestionLayout m_layout;
     QRect m_area;
     int m_questionFont = 28;
+    qreal m_questionSize = 28;
 };

@@ -2,7 +2,7 @@
 
 namespace {
 
-enum class Key { Other, Forward, Back, Escape, FullScreen };
+enum class Key { Other, Forward, Back, Escape, FullScreen, RoomLayout };
 
 Key classify(int key)
 {
@@ -20,6 +20,8 @@ Key classify(int key)
         return Key::Escape;
     case Qt::Key_F11:
         return Key::FullScreen;
+    case Qt::Key_Z:
+        return Key::RoomLayout;
     default:
         return Key::Other;
     }
@@ -35,6 +37,8 @@ RemoteAction remoteAction(int key, Qt::KeyboardModifiers modifiers, PlayState st
     switch (classify(key)) {
     case Key::FullScreen:
         return RemoteAction::ToggleFullScreen;
+    case Key::RoomLayout:
+        return RemoteAction::ToggleRoomLayout;
     case Key::Forward:
         switch (state) {
         case PlayState::PickerIdle:

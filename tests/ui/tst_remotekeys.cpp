@@ -64,6 +64,8 @@ void tst_RemoteKeys::keyAndStateGiveTheAction_data()
     addKey("Escape", Qt::Key_Escape, bare, {A::None, A::None, A::None, A::NextQuestion, A::NextQuestion});
     const A full = A::ToggleFullScreen;
     addKey("F11", Qt::Key_F11, bare, {full, full, full, full, full});
+    const A room = A::ToggleRoomLayout;
+    addKey("Z", Qt::Key_Z, bare, {room, room, room, room, room});
 
     // Blank-screen and slide-show keys of some remotes, and keys of no remote.
     addKey("B", Qt::Key_B, bare, nothing);
@@ -78,6 +80,7 @@ void tst_RemoteKeys::keyAndStateGiveTheAction_data()
     addKey("Alt+Left", Qt::Key_Left, Qt::AltModifier, nothing);
     addKey("Meta+Return", Qt::Key_Return, Qt::MetaModifier, nothing);
     addKey("Alt+F11", Qt::Key_F11, Qt::AltModifier, nothing);
+    addKey("Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, nothing);
     addKey("Shift+Escape", Qt::Key_Escape, Qt::ShiftModifier, nothing);
 }
 
