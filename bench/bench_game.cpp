@@ -6,11 +6,11 @@
 //
 //   bench_game [RUNS]   (default 5; each run is a whole game of about 50 s)
 
-#include "board/metrics.h"
 #include "common/screen.h"
 #include "common/xsession.h"
 #include "data/questionset.h"
 #include "data/select.h"
+#include "look/metrics.h"
 #include "processfigures.h"
 
 #include <QCoreApplication>

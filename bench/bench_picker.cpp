@@ -3,10 +3,10 @@
 //
 //   bench_picker [FLASHES]   (default 25)
 
-#include "board/colornames.h"
 #include "board/picker.h"
 #include "board/tilecolors.h"
 #include "data/gamestate.h"
+#include "look/colornames.h"
 #include "ui/clock.h"
 #include "ui/randomsource.h"
 

@@ -1,10 +1,10 @@
-#include "app/commandline.h"
 #include "board/gamegrid.h"
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
 #include "question/qagrid.h"
 #include "ui/clock.h"
+#include "ui/commandline.h"
 #include "ui/randomsource.h"
 #include "ui/startupmessages.h"
 

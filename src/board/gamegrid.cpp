@@ -1,14 +1,14 @@
 #include "board/gamegrid.h"
 
-#include "board/colornames.h"
 #include "board/picker.h"
 #include "board/tile.h"
 #include "board/tilecolors.h"
 #include "board/tileopening.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"
+#include "look/colornames.h"
+#include "look/colorvalue.h"
 #include "question/qagrid.h"
-#include "ui/colorvalue.h"
 #include "ui/presentation.h"
 #include "ui/remotekeys.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/metrics.h"
 #include "board/tileopening.h"
+#include "look/metrics.h"
 
 #include <QWidget>
 

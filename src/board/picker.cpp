@@ -1,8 +1,8 @@
 #include "board/picker.h"
 
-#include "board/colornames.h"
 #include "board/tilecolors.h"
 #include "data/gamestate.h"
+#include "look/colornames.h"
 #include "ui/clock.h"
 #include "ui/randomsource.h"
 

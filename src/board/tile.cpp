@@ -1,7 +1,7 @@
 #include "board/tile.h"
 
-#include "board/tilepainter.h"
-#include "ui/colorvalue.h"
+#include "look/colorvalue.h"
+#include "look/tilepainter.h"
 
 
 #include <QMouseEvent>

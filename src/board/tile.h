@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/caption.h"
+#include "look/caption.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #include "board/tilecolors.h"
 
-#include "board/colornames.h"
+#include "look/colornames.h"
 
 TileColors::TileColors(QObject *parent)
     : QObject(parent)

@@ -1,9 +1,9 @@
 #include "board/tileopening.h"
 
-#include "board/colornames.h"
 #include "board/tilecolors.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"
+#include "look/colornames.h"
 
 OpenedQuestion openRecord(GameState &state, int column, int row)
 {

@@ -1,5 +1,5 @@
-#include "check/questioncheck.h"
-#include "check/reportformat.h"
+#include "review/questioncheck.h"
+#include "review/reportformat.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

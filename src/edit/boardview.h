@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/metrics.h"
 #include "data/gamestate.h"
+#include "look/metrics.h"
 
 #include <QPoint>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "edit/editornotes.h"
 
-#include "check/questioncheck.h"
 #include "data/questionset.h"
+#include "review/questioncheck.h"
 
 namespace {
 

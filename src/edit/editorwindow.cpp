@@ -1,14 +1,14 @@
 #include "edit/editorwindow.h"
 
-#include "board/colornames.h"
-#include "board/metrics.h"
 #include "board/tileopening.h"
-#include "check/questioncheck.h"
-#include "check/reportformat.h"
 #include "data/gamestate.h"
 #include "edit/boardview.h"
 #include "edit/questionsetdocument.h"
+#include "look/colornames.h"
+#include "look/metrics.h"
 #include "question/qagrid.h"
+#include "review/questioncheck.h"
+#include "review/reportformat.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "app/commandline.h"
 #include "edit/editorwindow.h"
+#include "ui/commandline.h"
 #include "ui/startupmessages.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "edit/questionsetdocument.h"
 
-#include "board/colornames.h"
 #include "data/select.h"
+#include "look/colornames.h"
 
 #include <QUndoStack>
 

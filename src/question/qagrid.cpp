@@ -1,13 +1,13 @@
 #include "question/qagrid.h"
 
-#include "board/caption.h"
-#include "board/contrast.h"
-#include "board/metrics.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"
-#include "question/textfit.h"
+#include "look/caption.h"
+#include "look/colorvalue.h"
+#include "look/contrast.h"
+#include "look/metrics.h"
+#include "look/textfit.h"
 #include "ui/clickablefield.h"
-#include "ui/colorvalue.h"
 #include "ui/presentation.h"
 #include "ui/remotekeys.h"
 

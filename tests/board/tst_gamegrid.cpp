@@ -1,4 +1,3 @@
-#include "board/colornames.h"
 #include "board/gamegrid.h"
 #include "board/picker.h"
 #include "board/tile.h"
@@ -6,8 +5,9 @@
 #include "common/fixtures.h"
 #include "common/testgame.h"
 #include "data/gamestate.h"
+#include "look/colornames.h"
+#include "look/colorvalue.h"
 #include "question/qagrid.h"
-#include "ui/colorvalue.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

@@ -1,4 +1,3 @@
-#include "board/colornames.h"
 #include "board/picker.h"
 #include "board/tilecolors.h"
 #include "board/tileopening.h"
@@ -6,6 +5,7 @@
 #include "common/fixtures.h"
 #include "common/scriptedrandom.h"
 #include "data/gamestate.h"
+#include "look/colornames.h"
 
 #include <QTest>
 

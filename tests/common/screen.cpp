@@ -1,7 +1,7 @@
 #include "common/screen.h"
 
-#include "board/metrics.h"
 #include "data/questionset.h"
+#include "look/metrics.h"
 
 #include <QCollator>
 #include <QDir>

@@ -14,11 +14,11 @@
 // the largest width that fits the screen, --screen WxH (the harness's screen
 // by default), as the game does on a desktop without panels.
 
-#include "board/metrics.h"
 #include "common/screen.h"
 #include "common/xsession.h"
 #include "data/questionset.h"
 #include "data/select.h"
+#include "look/metrics.h"
 
 #include <QCoreApplication>
 #include <QHash>

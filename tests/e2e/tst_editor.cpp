@@ -3,12 +3,12 @@
 // and colour with the keyboard, save, and play it now; the game then shows
 // the new label and colour on its board.
 
-#include "board/metrics.h"
 #include "common/screen.h"
 #include "common/xsession.h"
 #include "data/questionset.h"
 #include "data/select.h"
-#include "ui/colorvalue.h"
+#include "look/colorvalue.h"
+#include "look/metrics.h"
 
 #include <QDir>
 #include <QFile>

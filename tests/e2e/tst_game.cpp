@@ -3,13 +3,13 @@
 // windows up by caption, screenshots give the pixels, and strace watches
 // every file the program opens.
 
-#include "board/metrics.h"
 #include "board/picker.h"
 #include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/xsession.h"
 #include "data/questionset.h"
 #include "data/select.h"
+#include "look/metrics.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -3,13 +3,13 @@
 // that is not a number fits the screen; and the board stays where it is
 // whatever the window manager is asked to do with it.
 
-#include "board/colornames.h"
-#include "board/metrics.h"
 #include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/xsession.h"
 #include "data/questionset.h"
-#include "ui/colorvalue.h"
+#include "look/colornames.h"
+#include "look/colorvalue.h"
+#include "look/metrics.h"
 
 #include <QDeadlineTimer>
 #include <QImage>

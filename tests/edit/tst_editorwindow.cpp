@@ -1,13 +1,13 @@
-#include "board/colornames.h"
-#include "board/metrics.h"
 #include "common/fixtures.h"
 #include "common/unprivileged.h"
 #include "data/select.h"
 #include "edit/boardview.h"
 #include "edit/editorwindow.h"
 #include "edit/questionsetdocument.h"
+#include "look/colornames.h"
+#include "look/colorvalue.h"
+#include "look/metrics.h"
 #include "question/qagrid.h"
-#include "ui/colorvalue.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "board/colornames.h"
-#include "check/questioncheck.h"
 #include "common/fixtures.h"
 #include "common/unprivileged.h"
 #include "data/select.h"
 #include "edit/questionsetdocument.h"
+#include "look/colornames.h"
+#include "review/questioncheck.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,4 +1,3 @@
-#include "board/colornames.h"
 #include "board/gamegrid.h"
 #include "board/tile.h"
 #include "common/fixtures.h"
@@ -6,6 +5,7 @@
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
+#include "look/colornames.h"
 #include "question/qagrid.h"
 
 #include <QDir>

@@ -13,14 +13,14 @@
 //    and the item texts, mended where the writer refuses them, do the same.
 // Any broken rule aborts, which libFuzzer reports as a crash.
 
-#include "board/colornames.h"
-#include "board/metrics.h"
 #include "board/tileopening.h"
 #include "data/gamestate.h"
 #include "data/itemreader.h"
 #include "data/itemwriter.h"
 #include "data/questionset.h"
 #include "data/select.h"
+#include "look/colornames.h"
+#include "look/metrics.h"
 
 #include <QBuffer>
 #include <QByteArray>

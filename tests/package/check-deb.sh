@@ -124,7 +124,7 @@ status=0
 (cd "$root/usr/share/quizgrid/examples" && XDG_RUNTIME_DIR="$work" XDG_CACHE_HOME="$work" \
     QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/$program" >"$work/start.log" 2>&1) || status=$?
 [ "$status" -eq 124 ] || { cat "$work/start.log"; fail "the installed game did not start and wait (status $status)"; }
-"$root/usr/bin/quizgrid-check" "$root"/usr/share/quizgrid/examples/* >"$work/check.log" \
+"$root/usr/bin/quizgrid-check" "$root"/usr/share/quizgrid/examples/*.txt >"$work/check.log" \
     || { cat "$work/check.log"; fail "the installed checker rejects the installed sample sets"; }
 
 "${dpkg[@]}" --root="$root" --purge quizgrid >"$work/remove.log" 2>&1 \

@@ -1,5 +1,3 @@
-#include "board/caption.h"
-#include "board/colornames.h"
 #include "board/gamegrid.h"
 #include "board/tile.h"
 #include "board/tilecolors.h"
@@ -7,8 +5,10 @@
 #include "common/testgame.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"
+#include "look/caption.h"
+#include "look/colornames.h"
+#include "look/colorvalue.h"
 #include "question/qagrid.h"
-#include "ui/colorvalue.h"
 
 #include <QApplication>
 #include <QLineEdit>

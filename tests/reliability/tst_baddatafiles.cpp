@@ -4,10 +4,10 @@
 
 #include "common/gamewindows.h"
 
-#include "board/colornames.h"
 #include "board/tile.h"
 #include "common/fixtures.h"
 #include "common/unprivileged.h"
+#include "look/colornames.h"
 #include "ui/clickablefield.h"
 
 #include <QElapsedTimer>

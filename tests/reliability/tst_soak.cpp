@@ -7,11 +7,11 @@
 
 #include "common/gamewindows.h"
 
-#include "board/colornames.h"
 #include "board/picker.h"
 #include "board/tile.h"
 #include "board/tilecolors.h"
 #include "common/fixtures.h"
+#include "look/colornames.h"
 #include "ui/clickablefield.h"
 
 #include <QDir>

@@ -1,0 +1,121 @@
+#include "look/caption.h"
+
+#include "look/metrics.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+QStringList paragraphs(const QString &caption, CaptionLines mode)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QStringList split = caption.split(lineBreak);
+    if (mode == CaptionLines::Single)
+        return {split.join(QLatin1Char(' '))};
+    return split;
+}
+
+struct Layout
+{
+    QStringList lines;
+    bool fits = true;
+};
+
+// Greedy wrapping at spaces; a word wider than the box stays whole on its
+// line, and the caption then does not fit.
+Layout layOut(const QStringList &paragraphs, const QFontMetricsF &metrics, QSizeF inner, CaptionLines mode)
+{
+    Layout layout;
+    for (const QString &paragraph : paragraphs) {
+        if (mode == CaptionLines::Single) {
+            layout.lines << paragraph;
+            continue;
+        }
+        const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QString line;
+        for (const QString &word : words) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (line.isEmpty() || metrics.horizontalAdvance(longer) <= inner.width())
+                line = longer;
+            else {
+                layout.lines << line;
+                line = word;
+            }
+        }
+        layout.lines << line;
+    }
+    for (const QString &line : std::as_const(layout.lines)) {
+        if (metrics.horizontalAdvance(line) > inner.width())
+            layout.fits = false;
+    }
+    if (qreal(layout.lines.size()) * metrics.height() > inner.height())
+        layout.fits = false;
+    return layout;
+}
+
+// At the floor: the lines that do not fit under each other run on in the
+// last one shown, and every line is cut to the width.
+QStringList elide(const QStringList &lines, const QFontMetricsF &metrics, QSizeF inner)
+{
+    const auto room = qMax(1, int(inner.height() / metrics.height()));
+    QStringList shown = lines.mid(0, room);
+    if (lines.size() > room)
+        shown.last() = lines.mid(room - 1).join(QLatin1Char(' '));
+    for (QString &line : shown)
+        line = metrics.elidedText(line, Qt::ElideRight, inner.width());
+    return shown;
+}
+
+} // namespace
+
+int captionMargin(QSize box)
+{
+    return qMax(2, int(std::lround(qMin(box.width(), box.height()) / 24.0)));
+}
+
+FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box, CaptionLines mode)
+{
+    // Across only: a line's height already holds room above and below its
+    // letters.
+    const QSizeF inner(qMax(0, box.width() - 2 * captionMargin(box)), box.height());
+    const QStringList parts = paragraphs(caption, mode);
+    const qreal base = font.pointSizeF();
+    const qreal floor = qMin(base, CaptionReadableFloor);
+
+    QFont trial = font;
+    for (qreal size = base;; size = qMax(floor, std::ceil(size) - 1)) {
+        trial.setPointSizeF(size);
+        const QFontMetricsF metrics(trial);
+        const Layout layout = layOut(parts, metrics, inner, mode);
+        if (layout.fits)
+            return {size, false, layout.lines};
+        if (size <= floor)
+            return {size, true, elide(layout.lines, metrics, inner)};
+    }
+}
+
+FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(pointSize);
+    const QSize box = boardUnitsToPixels(QRect(0, 0, tileSize, tileSize)).size();
+    return fitCaption(caption, font, box);
+}
+
+void drawCaption(QPainter &painter, const QRect &box, const FittedCaption &fitted, const QFont &font)
+{
+    QFont drawn = font;
+    drawn.setPointSizeF(fitted.pointSize);
+    painter.setFont(drawn);
+    const QFontMetricsF metrics(drawn);
+    qreal baseline = box.top() + (box.height() - qreal(fitted.lines.size()) * metrics.height()) / 2 + metrics.ascent();
+    for (const QString &line : fitted.lines) {
+        const qreal left = box.left() + (box.width() - metrics.horizontalAdvance(line)) / 2;
+        painter.drawText(QPointF(left, baseline), line);
+        baseline += metrics.height();
+    }
+}

@@ -1,0 +1,140 @@
+#include "look/caption.h"
+#include "look/metrics.h"
+
+#include <QFontMetricsF>
+#include <QTest>
+
+// Captions that do not fit their tile are shrunk, and below the floor
+// elided; captions that fit keep their size exactly.
+class tst_Caption : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void longCaptionsShrinkUntilTheyFit_data();
+    void longCaptionsShrinkUntilTheyFit();
+    void questionHeadingStaysOnOneLine();
+    void fontBelowTheFloorIsNotShrunk();
+};
+
+namespace {
+
+enum class Outcome { Kept, Shrunk, Elided };
+
+// Each line drawn at the fitted size lies inside the box, less its margins.
+QString outsideTheBox(const FittedCaption &fitted, QSize box)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(fitted.pointSize);
+    const QFontMetricsF metrics(font);
+    const int margin = captionMargin(box);
+    for (const QString &line : fitted.lines) {
+        if (metrics.horizontalAdvance(line) > box.width() - 2 * margin)
+            return QStringLiteral("\"%1\" is wider than the tile").arg(line);
+    }
+    if (qreal(fitted.lines.size()) * metrics.height() > box.height())
+        return QStringLiteral("%1 lines are taller than the tile").arg(fitted.lines.size());
+    return {};
+}
+
+} // namespace
+
+void tst_Caption::longCaptionsShrinkUntilTheyFit_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("heading");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("lines"); // -1: as many as fit
+
+    const int kept = int(Outcome::Kept);
+    const int shrunk = int(Outcome::Shrunk);
+    const int elided = int(Outcome::Elided);
+    QTest::newRow("short heading keeps HeaderFont") << "1024" << "Science" << true << kept << 1;
+    QTest::newRow("two words wrap and keep their size") << "1024" << "World History" << true << kept << 2;
+    QTest::newRow("long heading is shrunk") << "1024" << "Entertainment" << true << shrunk << 1;
+    QTest::newRow("short label keeps LabelFont") << "1024" << "100" << false << kept << 1;
+    QTest::newRow("five letters are too wide at 36 pt") << "1024" << "Bonus" << false << shrunk << 1;
+    QTest::newRow("long word is shrunk") << "1024" << "Photosynthesis" << false << shrunk << 1;
+    QTest::newRow("two-line label") << "1024" << "Double<BR>points" << false << shrunk << 2;
+    QTest::newRow("two short lines keep their size") << "1024" << "A<BR>B" << false << kept << 2;
+    QTest::newRow("too long even at the floor") << "1024" << "Pneumonoultramicroscopicsilicovolcanoconiosis"
+                                                << false << elided << 1;
+    QTest::newRow("many words at the floor") << "800"
+                                             << "one two three four five six seven eight nine ten eleven twelve"
+                                                " thirteen fourteen fifteen sixteen seventeen eighteen"
+                                             << true << elided << -1;
+    QTest::newRow("empty caption") << "1024" << "" << false << kept << 1;
+}
+
+void tst_Caption::longCaptionsShrinkUntilTheyFit()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, caption);
+    QFETCH(bool, heading);
+    QFETCH(int, outcome);
+    QFETCH(int, lines);
+
+    const BoardMetrics metrics = boardMetrics(width, QSize());
+    const qint16 base = heading ? metrics.HeaderFont : metrics.LabelFont;
+    QString text = caption;
+    text.replace(QLatin1String("<BR>"), QLatin1String("\r\n"));
+    const FittedCaption fitted = fitTileCaption(text, metrics.TileSize, base);
+    const QSize box = boardUnitsToPixels(QRect(0, 0, metrics.TileSize, metrics.TileSize)).size();
+
+    if (lines >= 0)
+        QCOMPARE(fitted.lines.size(), lines);
+    switch (Outcome(outcome)) {
+    case Outcome::Kept:
+        QCOMPARE(fitted.pointSize, qreal(base));
+        QVERIFY(!fitted.elided);
+        QCOMPARE(fitted.lines.join(QLatin1Char(' ')).remove(QLatin1Char(' ')),
+                 QString(text).remove(QLatin1String("\r\n")).remove(QLatin1Char(' ')));
+        break;
+    case Outcome::Shrunk: {
+        QVERIFY2(fitted.pointSize < base && fitted.pointSize >= CaptionReadableFloor,
+                 qPrintable(QString::number(fitted.pointSize)));
+        QVERIFY(!fitted.elided);
+        // Shrunk no further than needed: a point larger does not fit.
+        const FittedCaption larger = fitTileCaption(text, metrics.TileSize, qint16(fitted.pointSize + 1));
+        QVERIFY(larger.pointSize < fitted.pointSize + 1);
+        break;
+    }
+    case Outcome::Elided:
+        QCOMPARE(fitted.pointSize, CaptionReadableFloor);
+        QVERIFY(fitted.elided);
+        QVERIFY(fitted.lines.last().endsWith(QChar(0x2026)));
+        break;
+    }
+    const QString outside = outsideTheBox(fitted, box);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
+}
+
+void tst_Caption::questionHeadingStaysOnOneLine()
+{
+    // The question window's heading: one line, never wrapped.
+    const QFont bold(QStringLiteral("Arial"), 24, QFont::Bold);
+    const QSize field(433, 41);
+    const FittedCaption fits = fitCaption(QStringLiteral("Science -- 100"), bold, field, CaptionLines::Single);
+    QCOMPARE(fits.pointSize, 24.0);
+    QCOMPARE(fits.lines, QStringList{QStringLiteral("Science -- 100")});
+
+    const QString longHeading = QStringLiteral("Entertainment and the arts -- Double\r\npoints");
+    const FittedCaption shrunk = fitCaption(longHeading, bold, field, CaptionLines::Single);
+    QVERIFY(shrunk.pointSize < 24 && !shrunk.elided);
+    QCOMPARE(shrunk.lines, QStringList{QStringLiteral("Entertainment and the arts -- Double points")});
+    QFont font = bold;
+    font.setPointSizeF(shrunk.pointSize);
+    QVERIFY(QFontMetricsF(font).horizontalAdvance(shrunk.lines.first()) <= field.width());
+}
+
+void tst_Caption::fontBelowTheFloorIsNotShrunk()
+{
+    // A board so small that its labels are below the floor: cut, not shrunk.
+    const FittedCaption fitted = fitTileCaption(QStringLiteral("Photosynthesis"), 31, 9);
+    QCOMPARE(fitted.pointSize, 9.0);
+    QVERIFY(fitted.elided);
+}
+
+QTEST_MAIN(tst_Caption)
+#include "tst_caption.moc"
