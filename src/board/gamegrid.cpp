@@ -176,9 +176,10 @@ void GameGrid::resizeEvent(QResizeEvent *event)
 
 void GameGrid::fitToWindow()
 {
-    // Before the first build there is no board to fit; a hidden board has
-    // no size of its own yet: its showing fits it.
-    if (!m_state.FileLoaded || !isVisible())
+    // Without a question set (before the first build, after New Game) there
+    // is no board to fit; a hidden board has no size of its own yet: its
+    // showing fits it.
+    if (m_state.QAData[0].isEmpty() || !isVisible())
         return;
     const BoardPlacement fitted = placementFor(size());
     if (fitted == m_placement)

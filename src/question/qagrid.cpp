@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -229,10 +230,13 @@ void QAGrid::showAnswerLine()
     // The remote cannot scroll: the answer's first line comes into view,
     // with as much of the question above it as leaves the answer whole.
     QScrollBar *bar = m_text1->verticalScrollBar();
-    const qsizetype start = question().size() + 4;
-    QTextCursor cursor(m_text1->document());
-    cursor.setPosition(int(qMin<qsizetype>(start, m_text1->document()->characterCount() - 1)));
-    m_text1->document()->size(); // lays the whole text out, so the bar has its range
+    // The question's blocks, a blank one, then the answer's.
+    QTextDocument question;
+    question.setPlainText(this->question());
+    const QTextBlock answer = m_text1->document()->findBlockByNumber(question.blockCount() + 1);
+    if (!answer.isValid())
+        return;
+    const QTextCursor cursor(answer);
     const int answerTop = m_text1->cursorRect(cursor).top() + bar->value();
     bar->setValue(qMin(answerTop, bar->maximum()));
 }
