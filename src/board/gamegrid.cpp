@@ -80,7 +80,7 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
     m_placeTimer->setSingleShot(true);
     m_placeTimer->setInterval(PlaceDelay);
     connect(m_placeTimer, &QTimer::timeout, this, &GameGrid::returnToPlace);
-    connect(&m_question, &QAGrid::backToBoardRequested, this, &QWidget::show);
+    connect(&m_question, &QAGrid::backToBoardRequested, this, [this] { handOver(m_question, *this); });
     connect(&m_question, &QAGrid::fullScreenToggleRequested, this, &GameGrid::toggleFullScreen);
     connect(&m_question, &QAGrid::roomLayoutToggleRequested, this, &GameGrid::toggleRoomLayout);
 }
@@ -217,8 +217,8 @@ void GameGrid::tileClicked(int column, int row)
 void GameGrid::openTile(int column, int row)
 {
     const OpenedQuestion opened = ::openTile(m_state, *m_colors, column, row);
-    hide();
-    m_question.showQuestion(opened);
+    m_question.setQuestion(opened);
+    handOver(*this, m_question);
 }
 
 void GameGrid::undoTile(int column, int row)

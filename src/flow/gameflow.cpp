@@ -3,6 +3,7 @@
 #include "board/gamegrid.h"
 #include "data/gamestate.h"
 #include "flow/qa_fileload.h"
+#include "ui/presentation.h"
 
 #include <QTimer>
 
@@ -47,8 +48,7 @@ void GameFlow::NewGame()
 {
     m_state.FileLoaded = false;
     m_state.QAData.clear();
-    m_board.hide();
-    m_chooser.show();
+    handOver(m_board, m_chooser);
 }
 
 void GameFlow::fileAccepted()
@@ -56,8 +56,7 @@ void GameFlow::fileAccepted()
     // The game shows where the presenter left the chooser: on the projector,
     // once it has been dragged there.
     QScreen *chosen = m_chooser.screen();
-    m_chooser.hide();
     m_board.moveToScreen(chosen);
-    m_board.show();
+    handOver(m_chooser, m_board);
     m_board.SetupGrid();
 }

@@ -170,12 +170,17 @@ void QAGrid::prepare()
     });
 }
 
-void QAGrid::showQuestion(const OpenedQuestion &opened)
+void QAGrid::setQuestion(const OpenedQuestion &opened)
 {
     // Filled before it shows, so that its first picture is the question.
     setHeading(opened.heading, opened.headingColor);
     chooseQuestionSize();
     setQuestionText(opened.question);
+}
+
+void QAGrid::showQuestion(const OpenedQuestion &opened)
+{
+    setQuestion(opened);
     show();
 }
 
@@ -275,7 +280,8 @@ void QAGrid::nextQuestion()
 {
     m_text1->clear();
     Q_EMIT backToBoardRequested();
-    hide();
+    if (!handingOver(*this))
+        hide();
     m_text3->setText(showAnswerText());
     m_state.AnswerShown = false;
 }

@@ -33,8 +33,9 @@ public:
     // Readies the hidden window for its first showing, in two pieces.
     void prepare();
 
-    // Shows the window with an opened tile's heading, in its colour, and its
-    // question.
+    // Fills the hidden window with an opened tile's heading, in its colour,
+    // and its question; showQuestion shows it too.
+    void setQuestion(const OpenedQuestion &opened);
     void showQuestion(const OpenedQuestion &opened);
 
     void toggleAnswer(); // the click on Text3
@@ -46,7 +47,9 @@ public:
     qreal questionSize() const { return m_questionSize; }
 
 Q_SIGNALS:
-    // Next Question, as the window hides: what it covered is to show again.
+    // Next Question: what the window covered is to show again. A receiver
+    // may hand the screen over (ui/presentation.h); otherwise the window
+    // hides at once.
     void backToBoardRequested();
     // F11: the owner switches every game window, this one included.
     void fullScreenToggleRequested();

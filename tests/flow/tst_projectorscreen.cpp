@@ -135,7 +135,7 @@ void tst_ProjectorScreen::gameShowsOnTheChoosersScreen()
     QVERIFY(m_game->board.windowState() & Qt::WindowMaximized);
     QTRY_COMPARE(shownFrame(m_game->board), target->availableGeometry());
     if (boardWidth == 0)
-        QCOMPARE(m_game->board.placement(), placedToFill(target->availableGeometry().size()));
+        QTRY_COMPARE(m_game->board.placement(), placedToFill(m_game->board.size()));
     else
         QCOMPARE(int(m_game->board.metrics().W), boardWidth);
 

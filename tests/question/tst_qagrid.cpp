@@ -9,10 +9,12 @@
 #include "look/colornames.h"
 #include "look/colorvalue.h"
 #include "question/qagrid.h"
+#include "ui/presentation.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSet>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void headingIsShrunkToFit_data();
     void headingIsShrunkToFit();
     void closingByTheFrameBringsTheBoardBack();
+    void theScreenIsHandedOverWithoutAGap();
     void layOutFollowsTheWidth_data();
     void layOutFollowsTheWidth();
     void tabMovesTheFocusThroughText1ToText4();
@@ -100,6 +103,7 @@ void tst_QAGrid::open(int column, int row)
 {
     QTest::mouseClick(m_game->board.tile(column, row), Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(&m_game->question));
+    QTRY_VERIFY(!handingOver(m_game->board));
     // Shown maximised: wait until the window has its screen's size.
     QTRY_COMPARE(m_game->question.windowHandle()->geometry().size(), m_game->question.size());
     QTRY_VERIFY(m_game->question.windowState() & Qt::WindowMaximized);
@@ -222,7 +226,8 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
 
     click("Text4");
     QVERIFY(m_game->board.isVisible());
-    QVERIFY(!m_game->question.isVisible());
+    // Hidden once the board is on screen again.
+    QTRY_VERIFY(!m_game->question.isVisible());
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
     QVERIFY(!m_game->state.AnswerShown);
     QVERIFY(text1()->toPlainText().isEmpty());
@@ -500,6 +505,74 @@ void tst_QAGrid::headingIsShrunkToFit()
     QCOMPARE(heading->cursorPositionAt(QPoint(heading->width() - 2, middle)), text.size());
 }
 
+namespace {
+
+// Which of the watched windows are on screen, from their expose to their
+// hide; every moment none is, after the first showing, counts as a gap.
+class ScreenWatch : public QObject
+{
+public:
+    explicit ScreenWatch(std::initializer_list<QWidget *> windows)
+    {
+        for (QWidget *window : windows) {
+            window->winId();
+            window->installEventFilter(this);
+            window->windowHandle()->installEventFilter(this);
+            if (window->isVisible() && window->windowHandle()->isExposed())
+                m_shown.insert(window->windowHandle());
+        }
+    }
+    int gaps = 0;
+    QStringList log;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *window = qobject_cast<QWindow *>(watched); window && event->type() == QEvent::Expose) {
+            if (window->isExposed())
+                m_shown.insert(window);
+            log << window->objectName() + QStringLiteral(" exposed");
+        } else if (auto *widget = qobject_cast<QWidget *>(watched); widget && event->type() == QEvent::Hide) {
+            m_shown.remove(widget->windowHandle());
+            log << widget->objectName() + QStringLiteral(" hidden");
+            if (m_shown.isEmpty())
+                ++gaps;
+        }
+        return false;
+    }
+
+private:
+    QSet<QWindow *> m_shown;
+};
+
+} // namespace
+
+void tst_QAGrid::theScreenIsHandedOverWithoutAGap()
+{
+    build();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->board));
+    ScreenWatch watch{&m_game->board, &m_game->question};
+
+    // The board leaves only once the question is on screen, and back.
+    QTest::mouseClick(m_game->board.tile(3, 2), Qt::LeftButton);
+    QVERIFY(m_game->board.isVisible());
+    QTRY_VERIFY(!m_game->board.isVisible());
+    click("Text4");
+    QVERIFY(m_game->question.isVisible());
+    QTRY_VERIFY(!m_game->question.isVisible());
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY2(watch.gaps == 0, qPrintable(watch.log.join(QStringLiteral(", "))));
+
+    // Leaving again before the first handover is done: the board stays.
+    QTest::mouseClick(m_game->board.tile(3, 3), Qt::LeftButton);
+    m_game->question.nextQuestion();
+    QTRY_VERIFY(!m_game->question.isVisible());
+    QVERIFY(m_game->board.isVisible());
+    QTest::qWait(50);
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY2(watch.gaps == 0, qPrintable(watch.log.join(QStringLiteral(", "))));
+}
+
 void tst_QAGrid::closingByTheFrameBringsTheBoardBack()
 {
     build();
@@ -507,7 +580,7 @@ void tst_QAGrid::closingByTheFrameBringsTheBoardBack()
     click("Text3");
 
     m_game->question.windowHandle()->close();
-    QVERIFY(!m_game->question.isVisible());
+    QTRY_VERIFY(!m_game->question.isVisible());
     QVERIFY(m_game->board.isVisible());
     QVERIFY(!m_game->state.AnswerShown);
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
