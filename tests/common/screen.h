@@ -8,6 +8,7 @@
 #include <functional>
 
 struct BoardMetrics;
+struct BoardPlacement;
 class QImage;
 
 // What a person sees of the program, for tools that drive it from outside:
@@ -38,6 +39,9 @@ QString tileText(BoardTile tile);
 // Places on the board, in its client area, for the board's metrics.
 QRect tilePlace(const BoardMetrics &metrics, BoardTile tile);
 QRect newGamePlace(const BoardMetrics &metrics);
+// The same for a board placed in its window (the room layout, too).
+QRect tilePlace(const BoardPlacement &placement, BoardTile tile);
+QRect newGamePlace(const BoardPlacement &placement);
 
 QColor usedGrey();
 QColor litWhite();
@@ -54,7 +58,10 @@ int countPixels(const QImage &image, QRect rect, QColor color);
 // nothing when all do; and the question tiles shown lit.
 QString boardMismatch(const QImage &shot, const BoardMetrics &metrics, QPoint origin,
                       const std::function<QColor(BoardTile)> &expected);
+QString boardMismatch(const QImage &shot, const BoardPlacement &placement, QPoint origin,
+                      const std::function<QColor(BoardTile)> &expected);
 QList<BoardTile> litQuestionTiles(const QImage &shot, const BoardMetrics &metrics, QPoint origin);
+QList<BoardTile> litQuestionTiles(const QImage &shot, const BoardPlacement &placement, QPoint origin);
 
 // The files of `dir` in the order the chooser lists them: by name, numbers
 // by value, letter case ignored; hidden ones left out.
