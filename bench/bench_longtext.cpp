@@ -1,5 +1,5 @@
 // Measures the real program under Xvfb and openbox on question sets with one
-// huge item, driven from outside: the program's own CPU time for each action
+// huge item, and on sets of emoji sequences and direction overrides, driven from outside: the program's own CPU time for each action
 // (the process CPU clock, from the click until the program has gone idle),
 // its peak resident set (VmHWM), and the wall time from a close request on
 // the board to the end of the process. Prints one table; each figure is the
@@ -69,7 +69,7 @@ public:
     void print(int runs) const
     {
         std::printf("Quiz Grid with huge items, the real program: largest of %d runs\n\n", runs);
-        std::printf("%-28s %-34s %9s  %s\n", "question set", "figure", "largest", "target");
+        std::printf("%-32s %-34s %9s  %s\n", "question set", "figure", "largest", "target");
         for (const auto &key : m_order) {
             const double value = m_rows.at(key);
             const bool memory = key.second.startsWith(QLatin1String("peak"));
@@ -80,7 +80,7 @@ public:
                 target = QStringLiteral("< %1 MiB %2").arg(MemoryBound).arg(value < MemoryBound ? "met" : "MISSED");
             else if (work || key.second.startsWith(QLatin1String("close")))
                 target = QStringLiteral("< %1 ms %2").arg(WorkBound).arg(value < WorkBound ? "met" : "MISSED");
-            std::printf("%-28s %-34s %9.1f %-3s  %s\n", qPrintable(key.first), qPrintable(key.second), value, unit,
+            std::printf("%-32s %-34s %9.1f %-3s  %s\n", qPrintable(key.first), qPrintable(key.second), value, unit,
                         qPrintable(target));
         }
     }
@@ -145,7 +145,7 @@ int main(int argc, char *argv[])
         fail(QStringLiteral("no temporary folder"));
     QList<std::pair<QString, QString>> files;
     int index = 0;
-    for (const LongTextSet &set : longTextSets()) {
+    for (const LongTextSet &set : longTextSets() + costlyTextSets()) {
         const QString name = QStringLiteral("long%1.txt").arg(++index);
         files.append({set.name, writeFile(dir.path(), name, dataFileText(set.items).toUtf8())});
     }

@@ -13,8 +13,19 @@
 # xsession_start takes the script's EXIT trap: add cleanup of your own with
 # xsession_at_exit. Needs Xvfb, openbox, xdotool, xprop and xwininfo
 # (x11-utils), and import (imagemagick) for screenshots.
+#
+# Two monitors, a laptop and a projector, as Qt sees them on a real machine:
+#   xsession_start_monitors              # laptop 1366x768 at 0,0; projector 1920x1080 at 1366,0
+#   xsession_unplug                      # the projector goes, as when its cable is pulled
+#   xsession_plug                        # and comes back
+# Xvfb has one screen and no RandR monitors, so this runs Xorg with the dummy
+# video driver (xserver-xorg-core, xserver-xorg-video-dummy) on one mode that
+# spans both, cut into two monitors with xrandr (x11-xserver-utils).
 
 XSESSION_TOOLS=${XSESSION_TOOLS:-}
+# How long, in seconds, a wait gives what it waits for: far longer than a
+# busy machine takes, and a wait ends as soon as its condition holds.
+XSESSION_PATIENCE=${XSESSION_PATIENCE:-60}
 XSESSION_SCREEN=
 XSESSION_DIR=
 _xsession_server=
@@ -81,7 +92,7 @@ xsession_start() {
         3>"$XSESSION_DIR/display" >"$XSESSION_DIR/xvfb.log" 2>&1 &
     _xsession_server=$!
     local number=
-    read -r -t 20 number <"$XSESSION_DIR/display" || true
+    read -r -t "$XSESSION_PATIENCE" number <"$XSESSION_DIR/display" || true
     if [ -z "$number" ]; then
         echo "xsession: Xvfb did not start" >&2
         cat "$XSESSION_DIR/xvfb.log" >&2
@@ -92,11 +103,96 @@ xsession_start() {
 
     openbox --sm-disable >"$XSESSION_DIR/openbox.log" 2>&1 &
     _xsession_manager=$!
+    if ! xsession_wait "$XSESSION_PATIENCE" _xsession_manager_runs; then
+        echo "xsession: openbox did not take over the screen" >&2
+        cat "$XSESSION_DIR/openbox.log" >&2
+        return 1
+    fi
+}
+
+# The two monitors: name, size in pixels and in millimetres, place.
+XSESSION_LAPTOP="laptop 1366/361x768/203+0+0"
+XSESSION_PROJECTOR="projector 1920/508x1080/286+1366+0"
+XSESSION_OUTPUT=
+
+_xsession_xorg_config() {
+    cat <<EOF
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoAddGPU" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+    Modeline "3286x1080" 300.0 3286 3300 3400 3500 1080 1083 1088 1100
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "3286x1080"
+        Virtual 3286 1080
+    EndSubSection
+EndSection
+EOF
+}
+
+# xsession_start_monitors: as xsession_start, on Xorg's dummy driver with two
+# monitors (XSESSION_LAPTOP, the primary, and XSESSION_PROJECTOR).
+xsession_start_monitors() {
+    XSESSION_SCREEN=3286x1080
+    local tool
+    for tool in Xorg xrandr openbox xdotool xprop xwininfo; do
+        command -v "$tool" >/dev/null || { echo "xsession: $tool is missing (scripts/deps.sh installs it)" >&2; return 1; }
+    done
+    XSESSION_DIR=$(mktemp -d)
+    trap _xsession_exit EXIT
+    trap 'exit 1' TERM INT HUP
+    _xsession_xorg_config >"$XSESSION_DIR/xorg.conf"
+    mkfifo "$XSESSION_DIR/display"
+    Xorg -displayfd 3 -config "$XSESSION_DIR/xorg.conf" -logfile "$XSESSION_DIR/xorg.log" -noreset \
+        -nolisten tcp 3>"$XSESSION_DIR/display" >"$XSESSION_DIR/xorg.out" 2>&1 &
+    _xsession_server=$!
+    local number=
+    read -r -t 30 number <"$XSESSION_DIR/display" || true
+    if [ -z "$number" ]; then
+        echo "xsession: Xorg did not start" >&2
+        cat "$XSESSION_DIR/xorg.out" >&2
+        return 1
+    fi
+    export DISPLAY=:$number
+    export QT_QPA_PLATFORM=xcb
+    XSESSION_OUTPUT=$(xrandr | awk '/ connected/ { print $1; exit }')
+    # shellcheck disable=SC2086 # name, geometry and output are separate arguments
+    xrandr --setmonitor $XSESSION_LAPTOP "$XSESSION_OUTPUT" >/dev/null || return 1
+    xsession_plug || return 1
+
+    openbox --sm-disable >"$XSESSION_DIR/openbox.log" 2>&1 &
+    _xsession_manager=$!
     if ! xsession_wait 20 _xsession_manager_runs; then
         echo "xsession: openbox did not take over the screen" >&2
         cat "$XSESSION_DIR/openbox.log" >&2
         return 1
     fi
+}
+
+# xsession_unplug / xsession_plug: the projector goes, and comes back.
+xsession_unplug() {
+    xrandr --delmonitor "${XSESSION_PROJECTOR%% *}" >/dev/null
+}
+xsession_plug() {
+    # shellcheck disable=SC2086
+    xrandr --setmonitor $XSESSION_PROJECTOR none >/dev/null
 }
 
 # xsession_find CAPTION [XDOTOOL_SEARCH_OPTION...]: the first window called
@@ -113,10 +209,22 @@ xsession_shown() {
     [ -n "$(xsession_find "$1" --onlyvisible "${@:2}")" ]
 }
 
+# xsession_captions: the captions of the visible windows, for a wait that
+# runs out to say what it saw.
+xsession_captions() {
+    local id names=()
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        names+=("'$(xdotool getwindowname "$id" 2>/dev/null)'")
+    done
+    [ ${#names[@]} -gt 0 ] && echo "${names[*]}" || echo "no window"
+}
+
 # xsession_window CAPTION [SECONDS]: waits until a visible window is called
-# CAPTION (10 s by default) and prints its id; fails if none comes.
+# CAPTION (XSESSION_PATIENCE by default) and prints its id; fails, saying
+# what shows instead, if none comes.
 xsession_window() {
-    xsession_wait "${2:-10}" xsession_shown "$1" || { echo "xsession: no window '$1'" >&2; return 1; }
+    xsession_wait "${2:-$XSESSION_PATIENCE}" xsession_shown "$1" ||
+        { echo "xsession: no window '$1'; shown: $(xsession_captions)" >&2; return 1; }
     xsession_find "$1" --onlyvisible
 }
 
@@ -180,8 +288,8 @@ _xsession_same_twice() {
 }
 
 # xsession_settle [SECONDS]: waits until two screenshots in a row are the
-# same, so what was just clicked is drawn (10 s at most by default).
+# same, so what was just clicked is drawn (XSESSION_PATIENCE at most by default).
 xsession_settle() {
     _xsession_last_shot=
-    xsession_wait "${1:-10}" _xsession_same_twice
+    xsession_wait "${1:-$XSESSION_PATIENCE}" _xsession_same_twice
 }

@@ -1,7 +1,10 @@
 #include "board/gamegrid.h"
+#include "board/scorekeeper.h"
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
+#include "presenter/presenterview.h"
+#include "presenter/roomblank.h"
 #include "question/qagrid.h"
 #include "ui/clock.h"
 #include "ui/commandline.h"
@@ -10,6 +13,8 @@
 
 #include <QApplication>
 #include <QThreadPool>
+
+static_assert(CommandLine::MaxTeams == MaxTeams);
 
 int main(int argc, char *argv[])
 {
@@ -31,12 +36,18 @@ int main(int argc, char *argv[])
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     GameState state;
+    state.scores.setTeams(line.teams);
     SystemClock clock;
     SystemRandom random;
     QAGrid question(state);
     GameGrid board(state, question, clock, random);
     QA_FileLoad chooser(state);
+    ScoreKeeper scoreKeeper(state, board, question);
     GameFlow flow(state, board, chooser);
+    // The presenter's own screen, shown whenever there is a second one.
+    RoomBlank blank(board, question);
+    PresenterView presenter(state, board, question, blank, clock);
+    flow.setPresenterView(&presenter);
     QObject::connect(&flow, &GameFlow::exitRequested, &app, &QApplication::quit);
 
     flow.start(line.file);

@@ -9,6 +9,7 @@
 #include "look/colornames.h"
 #include "look/colorvalue.h"
 #include "question/qagrid.h"
+#include "question/scorestrip.h"
 #include "ui/presentation.h"
 #include "ui/remotekeys.h"
 
@@ -36,7 +37,7 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
     , m_colors(new TileColors(this))
     , m_picker(new Picker(state, *m_colors, clock, random, this))
     , m_newGame(new QPushButton(QStringLiteral("New Game"), this))
-    , m_placement(placedAtWidth(*boardMetrics(1024)))
+    , m_placement(placedAtWidth(defaultBoardMetrics()))
     , m_placeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("GameGrid"));
@@ -56,9 +57,9 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
         group->setObjectName(QStringLiteral("Command%1").arg(column));
         for (int row = 0; row <= RowCount; ++row) {
             auto *tile = new Tile(this);
-            tile->setObjectName(QStringLiteral("Command%1_%2").arg(column).arg(row));
+            tile->setObjectName(QStringLiteral("Command%1_%2").arg(QString::number(column), QString::number(row)));
             tile->setText(QStringLiteral("  "));
-            QFont font(QStringLiteral("Arial"));
+            QFont font(FontFamily);
             font.setPointSizeF(row == 0 ? 15.75 : 24);
             tile->setFont(font);
             tile->setColorValue(m_colors->color(column, row));
@@ -125,13 +126,22 @@ QSize GameGrid::fitArea() const
 BoardPlacement GameGrid::placementFor(QSize window) const
 {
     const QSize screenSize = screen() ? screen()->geometry().size() : window;
-    return boardPlacement(m_state.QAData[0], m_state.roomLayout, window, screenSize);
+    return boardPlacement(m_state.QAData[0], m_state.roomLayout, window, screenSize, m_roomBelow);
+}
+
+void GameGrid::setRoomBelowBoard(bool room)
+{
+    if (room == m_roomBelow)
+        return;
+    m_roomBelow = room;
+    fitToWindow();
 }
 
 void GameGrid::layOut()
 {
     placeTiles();
     m_question.layOut(m_placement.metrics, m_placement.fillsWindow);
+    Q_EMIT boardLaidOut();
 }
 
 void GameGrid::placeTiles()
@@ -188,6 +198,7 @@ void GameGrid::fitToWindow()
     placeTiles();
     // The question shown keeps its text; it follows the board's scale.
     m_question.followBoard(m_placement.metrics, m_placement.fillsWindow);
+    Q_EMIT boardLaidOut();
 }
 
 void GameGrid::markLitTile()
@@ -216,6 +227,7 @@ void GameGrid::tileClicked(int column, int row)
 
 void GameGrid::openTile(int column, int row)
 {
+    m_state.scores.tileOpened({column, row}, m_colors->color(column, row) == UsedColor);
     const OpenedQuestion opened = ::openTile(m_state, *m_colors, column, row);
     m_question.setQuestion(opened);
     handOver(*this, m_question);
@@ -226,6 +238,12 @@ void GameGrid::undoTile(int column, int row)
     // Unused, lit and heading tiles have nothing to undo.
     if (row == 0 || m_colors->color(column, row) != UsedColor)
         return;
+    m_state.scores.forgetOpening({column, row});
+    giveBackTile(column, row);
+}
+
+void GameGrid::giveBackTile(int column, int row)
+{
     m_colors->setColor(column, row, restoreRecord(m_state, m_loadedColorNames, column, row));
 }
 

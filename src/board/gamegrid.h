@@ -41,9 +41,17 @@ public:
     const BoardPlacement &placement() const { return m_placement; }
     // The room layout, Z: the board fills its window whatever the width.
     bool roomLayout() const;
+    QAGrid &questionWindow() const { return m_question; }
 
     // Puts the board and the question window, both hidden, on `screen`.
     void moveToScreen(QScreen *screen);
+
+    // With teams the room's scores go under the board: a width that fits the
+    // window leaves them room.
+    void setRoomBelowBoard(bool room);
+    // Gives tile (column, row) its loaded colour back, as a right-click on a
+    // used tile does.
+    void giveBackTile(int column, int row);
 
     // Readies the hidden board and question window for their first showing,
     // a window at a time, so that the chooser stays responsive meanwhile.
@@ -58,6 +66,8 @@ Q_SIGNALS:
     void roomLayoutChanged(bool on);
     void newGameClicked();
     void closed();
+    // The tiles have been placed anew: the metrics may have changed.
+    void boardLaidOut();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -80,7 +90,8 @@ private:
     void layOut();
     // The tiles' places and fonts and New Game's place, from the placement.
     void placeTiles();
-    // The board as it stands in a window of `window` pixels.
+    // The board as it stands in a window of `window` pixels, with the
+    // scores' room below it when they show.
     BoardPlacement placementFor(QSize window) const;
     // Lays the board out again for its window, unless it stands so already.
     void fitToWindow();
@@ -100,6 +111,7 @@ private:
     BoardPlacement m_placement;
     QTimer *m_placeTimer; // a return to its place, once the window manager is done
     int m_placeAttempts = 0; // returns in a row that did not stick
+    bool m_roomBelow = false; // the board leaves room for the scores under it
     QPoint m_marked; // the tile framed as lit, or (0, 0)
     TileColorNames m_loadedColorNames; // as the file gave them, taken at every build
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/questionset.h"
+#include "data/scoreboard.h"
 
 // The state the three windows share for the whole run.
 struct GameState
@@ -10,6 +11,7 @@ struct GameState
     bool AnswerShown = false; // the answer is shown under the question
     bool PickerOn = false;    // the random picker is to go on
     bool FileLoaded = false;  // Select has accepted a data file
+    Scoreboard scores;        // the teams; none unless the presenter names them
     bool fullScreen = false;  // F11: the board and the question window full screen, for the rest of the run
     bool roomLayout = false;  // Z: the board and the question window fill their screen whatever the width
 };

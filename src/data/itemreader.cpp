@@ -1,6 +1,7 @@
 #include "data/itemreader.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <iterator>
@@ -30,6 +31,102 @@ bool isLineEnd(QChar c)
 }
 
 } // namespace
+
+// Decodes a file block by block. Qt's UTF-8 decoder already gives U+FFFD for
+// bytes that are no character; its UTF-16 decoder keeps lone surrogates and
+// its UTF-32 decoder makes surrogates of code points past U+10FFFF, so those
+// are mended or decoded here.
+class TextDecoder : private QStringDecoder
+{
+public:
+    explicit TextDecoder(ItemReader::Encoding encoding)
+        : QStringDecoder(qtEncoding(encoding))
+        , m_encoding(encoding)
+    {
+    }
+
+    bool hasError() const { return QStringDecoder::hasError(); }
+
+    QString decode(QByteArrayView block)
+    {
+        switch (m_encoding) {
+        case ItemReader::Encoding::Windows1252:
+            return fromWindows1252(block.toByteArray());
+        case ItemReader::Encoding::Utf32LE:
+        case ItemReader::Encoding::Utf32BE:
+            return decodeUtf32(block);
+        default:
+            return mendSurrogates(QStringDecoder::decode(block));
+        }
+    }
+
+    // What is left at the end of the input: a character cut off.
+    QString finish()
+    {
+        const bool cut = m_highSurrogate != 0 || !m_pendingBytes.isEmpty() || state.remainingChars > 0;
+        m_highSurrogate = 0;
+        m_pendingBytes.clear();
+        state.remainingChars = 0;
+        return cut ? QString(QChar::ReplacementCharacter) : QString();
+    }
+
+private:
+    static QStringConverter::Encoding qtEncoding(ItemReader::Encoding encoding)
+    {
+        switch (encoding) {
+        case ItemReader::Encoding::Utf16LE:
+            return QStringConverter::Utf16LE;
+        case ItemReader::Encoding::Utf16BE:
+            return QStringConverter::Utf16BE;
+        default:
+            return QStringConverter::Utf8;
+        }
+    }
+
+    QString decodeUtf32(QByteArrayView block)
+    {
+        QByteArray bytes = m_pendingBytes + block.toByteArray();
+        const qsizetype whole = bytes.size() / 4 * 4;
+        QString text;
+        text.reserve(whole / 4);
+        const bool little = m_encoding == ItemReader::Encoding::Utf32LE;
+        for (qsizetype i = 0; i < whole; i += 4) {
+            const auto byte = [&](int k) { return char32_t(static_cast<unsigned char>(bytes[i + k])); };
+            const char32_t c = little ? byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24
+                                      : byte(3) | byte(2) << 8 | byte(1) << 16 | byte(0) << 24;
+            if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+                text += QChar::ReplacementCharacter;
+            else
+                text += QStringView(QChar::fromUcs4(c));
+        }
+        m_pendingBytes = bytes.mid(whole);
+        return text;
+    }
+
+    QString mendSurrogates(QString text)
+    {
+        if (m_highSurrogate != 0) {
+            text.prepend(QChar(m_highSurrogate));
+            m_highSurrogate = 0;
+        }
+        // A high surrogate at the end may find its pair in the next block.
+        if (!text.isEmpty() && text.back().isHighSurrogate()) {
+            m_highSurrogate = text.back().unicode();
+            text.chop(1);
+        }
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;
+            else if (text.at(i).isSurrogate())
+                text[i] = QChar::ReplacementCharacter;
+        }
+        return text;
+    }
+
+    ItemReader::Encoding m_encoding;
+    char16_t m_highSurrogate = 0;
+    QByteArray m_pendingBytes;
+};
 
 QString fromWindows1252(const QByteArray &bytes)
 {
@@ -101,37 +198,19 @@ void ItemReader::detectEncoding(const QByteArray &block)
         m_byteOrderMark = true;
         rest = block.mid(2);
     } else {
-        QStringDecoder trial(QStringConverter::Utf8);
-        QString text = trial.decode(block);
-        if (!trial.hasError()) {
+        auto trial = std::make_unique<TextDecoder>(Encoding::Utf8);
+        QString text = trial->decode(block);
+        if (!trial->hasError()) {
             // Keep the trial decoder: it holds any sequence cut at the block's end.
             m_encoding = Encoding::Utf8;
-            m_decoder = std::make_unique<QStringDecoder>(std::move(trial));
+            m_decoder = std::move(trial);
             m_text = std::move(text);
             return;
         }
         m_encoding = Encoding::Windows1252;
     }
-    switch (m_encoding) {
-    case Encoding::Utf8:
-        m_decoder = std::make_unique<QStringDecoder>(QStringConverter::Utf8);
-        break;
-    case Encoding::Utf16LE:
-        m_decoder = std::make_unique<QStringDecoder>(QStringConverter::Utf16LE);
-        break;
-    case Encoding::Utf16BE:
-        m_decoder = std::make_unique<QStringDecoder>(QStringConverter::Utf16BE);
-        break;
-    case Encoding::Utf32LE:
-        m_decoder = std::make_unique<QStringDecoder>(QStringConverter::Utf32LE);
-        break;
-    case Encoding::Utf32BE:
-        m_decoder = std::make_unique<QStringDecoder>(QStringConverter::Utf32BE);
-        break;
-    case Encoding::Windows1252:
-        break;
-    }
-    m_text = m_decoder ? m_decoder->decode(rest) : fromWindows1252(rest);
+    m_decoder = std::make_unique<TextDecoder>(m_encoding);
+    m_text = m_decoder->decode(rest);
 }
 
 bool ItemReader::fill()
@@ -153,17 +232,20 @@ bool ItemReader::fill()
             m_deviceDone = true;
             if (!m_detected) {
                 m_detected = true;
-                m_decoder = std::make_unique<QStringDecoder>(QStringConverter::Utf8);
+                m_decoder = std::make_unique<TextDecoder>(Encoding::Utf8);
             }
-            return false;
+            m_text = m_decoder->finish();
+            m_pos = 0;
+            continue;
         }
         block.truncate(got);
         m_bytesLeft -= got;
+        m_base += m_text.size();
         m_pos = 0;
         if (!m_detected)
             detectEncoding(block);
         else
-            m_text = m_decoder ? m_decoder->decode(block) : fromWindows1252(block);
+            m_text = m_decoder->decode(block);
     }
     return true;
 }
@@ -204,6 +286,8 @@ QString ItemReader::readItem()
         blanks = true;
     }
     m_itemLine = m_line;
+    m_itemStart = m_base + m_pos;
+    m_itemEnd = m_itemStart;
     const bool startsLine = m_atLineStart;
     m_itemAfterCommaSpace = blanks && !startsLine;
     m_atLineStart = false;
@@ -230,6 +314,7 @@ QString ItemReader::readItem()
                 item += c;
             }
         }
+        m_itemEnd = m_base + m_pos;
         m_itemCut = !closed && m_limitReached;
         m_itemUnclosed = !closed;
         // Text after the closing quote belongs to no item.
@@ -260,6 +345,8 @@ QString ItemReader::readItem()
             break;
         }
         item += c;
+        if (!isBlank(c))
+            m_itemEnd = m_base + m_pos;
     }
     m_itemCut = !ended && m_limitReached;
     qsizetype end = item.size();

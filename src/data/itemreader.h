@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <QStringDecoder>
 
 #include <memory>
 
 #include <optional>
 
 class QIODevice;
+class TextDecoder;
 
 // Reads a data file as a sequence of items, streaming: it takes from the
 // device only what the items asked for need, and never more than the byte
@@ -21,7 +21,9 @@ class QIODevice;
 //
 // The encoding is decided once, from the start of the file: a UTF-8, UTF-32
 // or UTF-16 byte-order mark, else UTF-8 if the first block is valid UTF-8,
-// else Windows-1252.
+// else Windows-1252. Whatever is not a character of that encoding (a lone
+// surrogate, a code point past U+10FFFF, a character cut off by the end of
+// the file) is read as U+FFFD, the replacement character.
 class ItemReader
 {
 public:
@@ -60,6 +62,11 @@ public:
     bool itemAfterCommaSpace() const { return m_itemAfterCommaSpace; }
     // Text after the closing quote, which belongs to no item.
     const QString &itemDroppedText() const { return m_droppedText; }
+    // Where the item last read lies in the decoded text (after any
+    // byte-order mark), as written: from its opening quote through its
+    // closing one, or its text without the blanks around it.
+    qint64 itemStart() const { return m_itemStart; }
+    qint64 itemEnd() const { return m_itemEnd; }
 
 private:
     bool fill();
@@ -85,9 +92,12 @@ private:
     Encoding m_encoding = Encoding::Utf8;
     bool m_byteOrderMark = false;
     std::optional<LineEnd> m_firstLineEnd;
-    std::unique_ptr<QStringDecoder> m_decoder;
+    std::unique_ptr<TextDecoder> m_decoder;
     QString m_text;
     qsizetype m_pos = 0;
+    qint64 m_base = 0; // offset of m_text in the whole decoded text
+    qint64 m_itemStart = 0;
+    qint64 m_itemEnd = 0;
     int m_line = 1;
     int m_itemLine = 1;
 };

@@ -4,6 +4,7 @@
 #include "data/select.h"
 
 #include <QBuffer>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace {
@@ -150,6 +151,105 @@ int firstSlotReadBackChanged(const QByteArray &bytes, const QuestionSet &set)
     return -1;
 }
 
+// An item as the file holds it: where it lies in the decoded text.
+struct ItemSpan
+{
+    qint64 start = 0;
+    qint64 end = 0;
+    bool quoted = false;
+    bool droppedText = false; // text follows its closing quote
+    QString item;
+};
+
+struct ReadSpans
+{
+    QList<ItemSpan> spans; // one per stored slot
+    TextFormat format;
+    bool whole = false; // 186 items, nothing cut off or failed
+};
+
+ReadSpans readSpans(const QByteArray &bytes)
+{
+    ReadSpans read;
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    ItemReader reader(&buffer);
+    while (read.spans.size() < QuestionSet::ItemCount && !reader.atEnd()) {
+        QString item = reader.readItem();
+        if (reader.itemCut())
+            return read;
+        if (item.isEmpty())
+            continue;
+        replaceLineBreakMarkers(item);
+        read.spans.append({reader.itemStart(), reader.itemEnd(), reader.itemQuoted(),
+                           !reader.itemDroppedText().isEmpty(), std::move(item)});
+    }
+    read.format.encoding = reader.encoding();
+    read.format.byteOrderMark = reader.byteOrderMark();
+    read.whole = read.spans.size() == QuestionSet::ItemCount && !reader.readFailed();
+    return read;
+}
+
+// The whole text the reader decodes from `bytes`, after any byte-order mark.
+std::optional<QString> decodedText(const QByteArray &bytes, const TextFormat &format)
+{
+    using Encoding = ItemReader::Encoding;
+    const auto body = [&](qsizetype mark) { return bytes.mid(format.byteOrderMark ? mark : 0); };
+    switch (format.encoding) {
+    case Encoding::Utf8:
+        return QStringDecoder(QStringConverter::Utf8).decode(body(3));
+    case Encoding::Utf16LE:
+        return QStringDecoder(QStringConverter::Utf16LE).decode(body(2));
+    case Encoding::Utf16BE:
+        return QStringDecoder(QStringConverter::Utf16BE).decode(body(2));
+    case Encoding::Utf32LE:
+        return QStringDecoder(QStringConverter::Utf32LE).decode(body(4));
+    case Encoding::Utf32BE:
+        return QStringDecoder(QStringConverter::Utf32BE).decode(body(4));
+    case Encoding::Windows1252:
+        return fromWindows1252(bytes);
+    }
+    return std::nullopt;
+}
+
+// The item as written in place of one that `span` held.
+QString writtenInPlace(int slot, const QString &item, const ItemSpan &span)
+{
+    const QString text = markedText(item);
+    // A text after the closing quote would join a bare item.
+    const bool keepQuotes = (span.quoted || span.droppedText) && !text.contains(u'"');
+    return needsQuotes(slot, text) || keepQuotes ? u'"' + text + u'"' : text;
+}
+
+std::optional<QByteArray> rewrittenInPlace(const QByteArray &original, const QuestionSet &set, TextFormat &format)
+{
+    const ReadSpans read = readSpans(original);
+    if (!read.whole || read.format.encoding != format.encoding)
+        return std::nullopt;
+    format.byteOrderMark = read.format.byteOrderMark;
+    const std::optional<QString> text = decodedText(original, read.format);
+    // Bytes the decoding does not keep (a broken sequence) would change too.
+    if (!text || encoded(*text, read.format) != original)
+        return std::nullopt;
+
+    QString written;
+    qint64 done = 0;
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        const ItemSpan &span = read.spans.at(slot);
+        if (span.item == set[slot])
+            continue;
+        written += QStringView(*text).mid(done, span.start - done);
+        written += writtenInPlace(slot, set[slot], span);
+        done = span.end;
+    }
+    written += QStringView(*text).mid(done);
+    std::optional<QByteArray> bytes = encoded(written, read.format);
+    if (!bytes || firstSlotReadBackChanged(*bytes, set) >= 0)
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace
 
 std::optional<UnwritableItem> unwritableItem(int slot, const QString &item)
@@ -216,4 +316,22 @@ WrittenSet writeQuestionSet(const QuestionSet &set, TextFormat format)
     }
     written.bytes = std::move(*bytes);
     return written;
+}
+
+WrittenSet writeQuestionSetOver(const QByteArray &original, const QuestionSet &set, TextFormat format)
+{
+    WrittenSet written;
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        if (std::optional<UnwritableItem> unwritable = unwritableItem(slot, set[slot]))
+            written.unwritable.append(std::move(*unwritable));
+    }
+    if (!written.unwritable.isEmpty())
+        return written;
+    if (std::optional<QByteArray> bytes = rewrittenInPlace(original, set, format)) {
+        written.bytes = std::move(*bytes);
+        written.format = format;
+        written.inPlace = true;
+        return written;
+    }
+    return writeQuestionSet(set, format);
 }

@@ -48,6 +48,7 @@ struct WrittenSet
     TextFormat format;          // what was written: the format asked for, or UTF-8 (see below)
     bool formatKept = true;     // false when a text did not fit the asked encoding
     QList<UnwritableItem> unwritable; // when not empty, nothing was written
+    bool inPlace = false;       // only the changed items of the old file were rewritten
 };
 
 // The bytes of a data file holding `set`, in `format` where every text fits
@@ -55,6 +56,15 @@ struct WrittenSet
 // The bytes are read back with the game's reader before they are returned;
 // they give exactly the 186 items of `set`.
 WrittenSet writeQuestionSet(const QuestionSet &set, TextFormat format);
+
+// The bytes of `original`, a data file that holds a whole set, with only
+// the items that differ from `set` written anew, each in its place: quoted
+// where it now needs it, or where the author had quoted it, and all else
+// (blank lines, layout, quoting, items after the 186th) byte for byte. When
+// that cannot be done (the file is not whole, its text does not come back as
+// its bytes, a new text does not fit its encoding), the whole set is written
+// as writeQuestionSet() writes it. Either way the bytes read back as `set`.
+WrittenSet writeQuestionSetOver(const QByteArray &original, const QuestionSet &set, TextFormat format);
 
 // The format of a new file: UTF-8 without a byte-order mark, CR LF.
 inline constexpr TextFormat NewFileFormat{};

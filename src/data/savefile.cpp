@@ -6,31 +6,123 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
+
+// This program's files beside a file being saved: "." and as much of the
+// file's name as fits, a tag, six random characters.
+constexpr QByteArrayView TemporaryTag = ".qgsave-"; // the new content, before it replaces the old
+constexpr QByteArrayView PartTag = ".qgpart-";      // a backup copy still being written
+constexpr QByteArrayView BackupTag = ".qgback-";    // a whole backup copy of a file rewritten in place
+constexpr qsizetype RandomLength = 6;
 
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-bool writeAll(int fd, const QByteArray &content)
+QString shown(const QString &path)
 {
-    qsizetype done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+    return QDir::toNativeSeparators(path);
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    bool isValid() const { return m_fd >= 0; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    // Closes now, for the error a close may report.
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAllAt(int fd, const char *data, qint64 size, off_t offset)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, size_t(size - done), offset + done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0)
             return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
         done += n;
+    }
+    return true;
+}
+
+// Copies the first `size` bytes of `from` to the start of `to`.
+bool copyContent(int from, int to, qint64 size)
+{
+    loff_t in = 0;
+    loff_t out = 0;
+    while (in < size) {
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, size_t(size - in), 0);
+        if (n > 0)
+            continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return false;
+        // Across file systems or where the kernel cannot: by hand.
+        QByteArray buffer(1024 * 1024, Qt::Uninitialized);
+        while (in < size) {
+            const ssize_t got = ::pread(from, buffer.data(), size_t(qMin<qint64>(buffer.size(), size - in)), in);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                if (got == 0)
+                    errno = EIO;
+                return false;
+            }
+            if (!writeAllAt(to, buffer.constData(), got, out))
+                return false;
+            in += got;
+            out += got;
+        }
     }
     return true;
 }
@@ -42,18 +134,395 @@ mode_t currentUmask()
     return mask;
 }
 
-// Makes the rename itself durable; a folder that cannot be synced is no
-// reason to report the save as failed, since the file is in place.
-void syncFolder(const QByteArray &folder)
+// Makes a rename, link or removal durable; a folder that cannot be synced is
+// no reason to report the save as failed.
+void syncFolder(int dirFd)
+{
+    ::fsync(dirFd);
+}
+
+int openFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    // A folder that may be searched but not listed can still hold the file.
+    return fd >= 0 ? fd : ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+qsizetype nameLimit(int dirFd)
+{
+    const long limit = ::fpathconf(dirFd, _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : 255;
+}
+
+QByteArray prefixFor(const QByteArray &fileName, QByteArrayView tag, qsizetype limit)
+{
+    QByteArray prefix = '.' + fileName;
+    prefix.truncate(qMax<qsizetype>(1, limit - tag.size() - RandomLength));
+    return prefix + tag.toByteArray();
+}
+
+QByteArray randomPart()
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray part(RandomLength, Qt::Uninitialized);
+    for (char &c : part)
+        c = Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))];
+    return part;
+}
+
+// A new file `prefix` + six random characters in the folder, readable and
+// writable by its owner only; its name goes to `name`.
+int createNamed(int dirFd, const QByteArray &prefix, QByteArray &name)
+{
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        name = prefix + randomPart();
+        const int fd = ::openat(dirFd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the unnamed file `fd` the name `prefix` + six random characters.
+bool linkUnnamed(int fd, int dirFd, const QByteArray &prefix, QByteArray &name)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        name = prefix + randomPart();
+        if (::linkat(fd, "", dirFd, name.constData(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        // Without the right to link by descriptor, through /proc.
+        if (::linkat(AT_FDCWD, self.constData(), dirFd, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+using Attributes = QList<std::pair<QByteArray, QByteArray>>;
+
+QList<QByteArray> attributeNames(const QByteArray &path, int fd)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::llistxattr(path.constData(), nullptr, 0);
+        if (size <= 0)
+            return {};
+        QByteArray names(size, Qt::Uninitialized);
+        const ssize_t got = fd >= 0 ? ::flistxattr(fd, names.data(), size_t(size))
+                                    : ::llistxattr(path.constData(), names.data(), size_t(size));
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return {};
+        names.truncate(got);
+        QList<QByteArray> list = names.split('\0');
+        list.removeAll(QByteArray());
+        return list;
+    }
+    return {};
+}
+
+// The extended attributes of the file at `path`, its ACL among them (as
+// system.posix_acl_access); false when one of them cannot be read.
+bool readAttributes(const QByteArray &path, Attributes &attributes)
+{
+    errno = 0;
+    const QList<QByteArray> names = attributeNames(path, -1);
+    if (names.isEmpty() && errno != 0 && errno != ENOTSUP && errno != ENODATA)
+        return false;
+    for (const QByteArray &name : names) {
+        ssize_t size = ::lgetxattr(path.constData(), name.constData(), nullptr, 0);
+        QByteArray value;
+        while (size >= 0) {
+            value.resize(size);
+            const ssize_t got = ::lgetxattr(path.constData(), name.constData(), value.data(), size_t(size));
+            if (got >= 0) {
+                value.truncate(got);
+                break;
+            }
+            size = errno == ERANGE ? ::lgetxattr(path.constData(), name.constData(), nullptr, 0) : -1;
+        }
+        if (size < 0) {
+            if (errno == ENODATA)
+                continue; // removed meanwhile
+            return false;
+        }
+        attributes.append({name, value});
+    }
+    return true;
+}
+
+// Gives `fd` exactly these attributes: the folder's default ACL, which a new
+// file takes, must not stay where the old file had none.
+bool setAttributes(int fd, const Attributes &attributes)
+{
+    for (const auto &[name, value] : attributes) {
+        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return false;
+    }
+    for (const QByteArray &name : attributeNames({}, fd)) {
+        const bool wanted = std::any_of(attributes.begin(), attributes.end(),
+                                        [&](const auto &attribute) { return attribute.first == name; });
+        if (!wanted && ::fremovexattr(fd, name.constData()) != 0)
+            return false;
+    }
+    return true;
+}
+
+struct Target
+{
+    QString path;       // the file itself, symbolic links followed
+    QString folder;
+    QByteArray name;    // of the file in its folder, as the file system has it
+    QByteArray native;  // the whole path, likewise
+};
+
+Target targetOf(const QString &path)
+{
+    // Saving through a symbolic link replaces the file it points to, not the link.
+    const QFileInfo info(path);
+    Target target;
+    target.path = info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    target.folder = QFileInfo(target.path).absolutePath();
+    target.name = QFile::encodeName(QFileInfo(target.path).fileName());
+    target.native = QFile::encodeName(target.path);
+    return target;
+}
+
+QByteArray identityPrefix(const struct stat &file)
+{
+    return QByteArray::number(quint64(file.st_dev)) + '-' + QByteArray::number(quint64(file.st_ino));
+}
+
+// Puts the backup's content back into the file and flushes it.
+bool restore(int backupFd, int fileFd)
+{
+    struct stat backup;
+    if (::fstat(backupFd, &backup) != 0)
+        return false;
+    return copyContent(backupFd, fileFd, backup.st_size) && ::ftruncate(fileFd, backup.st_size) == 0
+           && ::fsync(fileFd) == 0;
+}
+
+enum class Attempt { Done, Failed, WouldLoseSomething, NeedsName };
+
+struct Save
+{
+    const Target &target;
+    const QByteArray &content;
+    const std::function<bool()> &beforeCommit;
+    int dirFd;
+    bool replacing;
+    struct stat old;
+    SaveResult result;
+
+    Attempt fail(const QString &what, int error)
+    {
+        result.error = QStringLiteral("%1 %2: %3").arg(what, shown(target.path), systemError(error));
+        return Attempt::Failed;
+    }
+
+    Attempt replace(bool unnamed);
+    Attempt rewriteInPlace();
+};
+
+Attempt Save::replace(bool unnamed)
+{
+    const qsizetype limit = nameLimit(dirFd);
+    const QByteArray prefix = prefixFor(target.name, TemporaryTag, limit);
+    QByteArray name;
+    Descriptor fd(unnamed ? ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)
+                          : createNamed(dirFd, prefix, name));
+    if (!fd.isValid()) {
+        if (unnamed)
+            return Attempt::NeedsName; // a file system without unnamed files
+        result.notAllowed = errno == EACCES || errno == EPERM || errno == EROFS;
+        result.error = QStringLiteral("cannot create a file in %1: %2").arg(shown(target.folder), systemError(errno));
+        return Attempt::Failed;
+    }
+    // The lock tells a later open that this temporary is in use, not left by a crash.
+    ::flock(fd.get(), LOCK_EX);
+    bool named = !unnamed;
+    auto removeName = [&] {
+        if (named)
+            ::unlinkat(dirFd, name.constData(), 0);
+        named = false;
+    };
+
+    if (replacing) {
+        Attributes attributes;
+        // Only root may give the file to another owner; a group the user is not in cannot be kept either.
+        const uid_t owner = ::geteuid() == 0 ? old.st_uid : uid_t(-1);
+        if (::fchown(fd.get(), owner, old.st_gid) != 0 || ::fchmod(fd.get(), old.st_mode & 07777) != 0
+            || !readAttributes(target.native, attributes) || !setAttributes(fd.get(), attributes)) {
+            removeName();
+            return Attempt::WouldLoseSomething;
+        }
+    } else {
+        ::fchmod(fd.get(), 0666 & ~currentUmask());
+    }
+    if (!writeAllAt(fd.get(), content.constData(), content.size(), 0)) {
+        const int error = errno;
+        removeName();
+        return fail(QStringLiteral("cannot write"), error);
+    }
+    if (::fsync(fd.get()) != 0) {
+        const int error = errno;
+        removeName();
+        return fail(QStringLiteral("cannot flush"), error);
+    }
+    if (beforeCommit && !beforeCommit()) {
+        removeName();
+        return fail(QStringLiteral("stopped before replacing"), EINTR);
+    }
+    if (unnamed && !linkUnnamed(fd.get(), dirFd, prefix, name))
+        return Attempt::NeedsName;
+    named = true;
+    if (::renameat(dirFd, name.constData(), dirFd, target.name.constData()) != 0) {
+        const int error = errno;
+        removeName();
+        return fail(QStringLiteral("cannot replace"), error);
+    }
+    syncFolder(dirFd);
+    return Attempt::Done;
+}
+
+Attempt Save::rewriteInPlace()
+{
+    result.way = SaveResult::Way::InPlace;
+    Descriptor file(::open(target.native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened;
+    if (!file.isValid())
+        return fail(QStringLiteral("cannot open"), errno);
+    if (::fstat(file.get(), &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
+        return fail(QStringLiteral("cannot open"), EBUSY); // swapped for another file meanwhile
+
+    // The backup goes beside the file where it can, else to the user's own folder.
+    const bool beside = ::faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) == 0;
+    QString backupFolder = target.folder;
+    QByteArray identity;
+    if (!beside) {
+        backupFolder = saveBackupFolder();
+        QDir().mkpath(backupFolder);
+        identity = identityPrefix(old);
+    }
+    Descriptor backupDir(beside ? ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0) : openFolder(QFile::encodeName(backupFolder)));
+    if (!backupDir.isValid())
+        return fail(QStringLiteral("cannot keep a backup (in %1) of").arg(shown(backupFolder)), errno);
+    const qsizetype limit = nameLimit(backupDir.get());
+    const QByteArray partPrefix = beside ? prefixFor(target.name, PartTag, limit) : identity + PartTag.toByteArray();
+    const QByteArray backupPrefix =
+        beside ? prefixFor(target.name, BackupTag, limit) : identity + BackupTag.toByteArray();
+
+    QByteArray part;
+    Descriptor backup(createNamed(backupDir.get(), partPrefix, part));
+    if (!backup.isValid())
+        return fail(QStringLiteral("cannot keep a backup (in %1) of").arg(shown(backupFolder)), errno);
+    ::flock(backup.get(), LOCK_EX);
+    const QByteArray backupName = backupPrefix + part.right(RandomLength);
+    // Only a whole, flushed copy takes the backup's name: a crash before leaves the file untouched.
+    if (!copyContent(file.get(), backup.get(), opened.st_size) || ::fsync(backup.get()) != 0
+        || ::renameat(backupDir.get(), part.constData(), backupDir.get(), backupName.constData()) != 0) {
+        const int error = errno;
+        ::unlinkat(backupDir.get(), part.constData(), 0);
+        return fail(QStringLiteral("cannot keep a backup (in %1) of").arg(shown(backupFolder)), error);
+    }
+    syncFolder(backupDir.get());
+
+    auto dropBackup = [&] {
+        ::unlinkat(backupDir.get(), backupName.constData(), 0);
+        syncFolder(backupDir.get());
+    };
+    auto undo = [&](const QString &what, int error) {
+        if (restore(backup.get(), file.get())) {
+            dropBackup();
+            return fail(what, error);
+        }
+        fail(what, error);
+        result.error += QStringLiteral("; its old content is kept in %1")
+                            .arg(shown(backupFolder + u'/' + QFile::decodeName(backupName)));
+        return Attempt::Failed;
+    };
+
+    // Room for the new content first, so that a full disk stops the save before the file is touched.
+    if (content.size() > opened.st_size
+        && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, content.size()) != 0 && errno != EOPNOTSUPP) {
+        const int error = errno;
+        dropBackup();
+        return fail(QStringLiteral("cannot write"), error);
+    }
+    if (!writeAllAt(file.get(), content.constData(), content.size(), 0) || ::ftruncate(file.get(), content.size()) != 0)
+        return undo(QStringLiteral("cannot write"), errno);
+    if (::fsync(file.get()) != 0)
+        return undo(QStringLiteral("cannot flush"), errno);
+    if (beforeCommit && !beforeCommit())
+        return undo(QStringLiteral("stopped before replacing"), EINTR);
+    dropBackup();
+    return Attempt::Done;
+}
+
+// Puts right what one entry of a folder, left by a save, says about `file`.
+// Returns false when a backup had to be kept.
+bool recoverEntry(int dirFd, const QByteArray &entry, bool isBackup, const QByteArray &file)
+{
+    Descriptor fd(::openat(dirFd, entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info;
+    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return true;
+    // Still locked: a save running now.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return true;
+    if (isBackup) {
+        // The rewrite in place may have stopped half-way: the backup is the old file whole.
+        Descriptor target(::open(file.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (!target.isValid() || !restore(fd.get(), target.get()))
+            return false;
+    }
+    ::unlinkat(dirFd, entry.constData(), 0);
+    syncFolder(dirFd);
+    return true;
+}
+
+// Recovers every entry of the folder named by one of the prefixes; returns those whose backup had to be kept.
+QStringList recoverFolder(int dirFd, const QString &folder, const QByteArrayList &prefixes, const QByteArray &file)
+{
+    QByteArrayList found;
+    QList<bool> backups;
+    if (DIR *dir = ::fdopendir(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0))) {
+        ::rewinddir(dir);
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArrayView name(entry->d_name);
+            for (qsizetype i = 0; i < prefixes.size(); ++i) {
+                if (name.size() == prefixes.at(i).size() + RandomLength && name.startsWith(prefixes.at(i))) {
+                    found.append(name.toByteArray());
+                    backups.append(prefixes.at(i).endsWith(BackupTag));
+                }
+            }
+        }
+        ::closedir(dir);
+    }
+    QStringList kept;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (!recoverEntry(dirFd, found.at(i), backups.at(i), file))
+            kept.append(shown(folder + u'/' + QFile::decodeName(found.at(i))));
+    }
+    return kept;
 }
 
 } // namespace
+
+QString saveBackupFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/quizgrid/save-backups");
+}
 
 FileStamp stampOf(const QByteArray &content)
 {
@@ -77,60 +546,69 @@ FileStamp fileStamp(const QString &path)
     return {FileStamp::State::Read, hash.result()};
 }
 
-SaveResult saveFileAtomically(const QString &path, const QByteArray &content, const std::function<bool()> &beforeRename)
+SaveResult saveFileAtomically(const QString &path, const QByteArray &content, const std::function<bool()> &beforeCommit)
 {
-    // Saving through a symbolic link replaces the file it points to, not the link.
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-    const QString folder = QFileInfo(target).absolutePath();
-    const QByteArray targetName = QFile::encodeName(target);
-    const QByteArray folderName = QFile::encodeName(folder);
+    const Target target = targetOf(path);
+    Save save{target, content, beforeCommit, -1, false, {}, {}};
 
-    struct stat old;
-    const bool replacing = ::stat(targetName.constData(), &old) == 0;
-    if (replacing && !S_ISREG(old.st_mode))
-        return {false, QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(target))};
-
-    QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.") + QFileInfo(target).fileName())
-                           + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return {false, QStringLiteral("cannot create a file in %1: %2")
-                           .arg(QDir::toNativeSeparators(folder), systemError(errno))};
+    save.replacing = ::stat(target.native.constData(), &save.old) == 0;
+    if (save.replacing && !S_ISREG(save.old.st_mode))
+        return {false, false, SaveResult::Way::Replaced, QStringLiteral("%1 is not a regular file").arg(shown(target.path))};
+    if (save.replacing) {
+        // Root may write anything, but a file marked read-only for everyone is not to be overridden by a save.
+        const bool markedReadOnly = ::geteuid() == 0 && (save.old.st_mode & 0222) == 0;
+        if (markedReadOnly || ::faccessat(AT_FDCWD, target.native.constData(), W_OK, AT_EACCESS) != 0) {
+            const QString why = markedReadOnly ? QStringLiteral("it is read-only") : systemError(errno);
+            return {false, true, SaveResult::Way::Replaced,
+                    QStringLiteral("you may not write %1: %2").arg(shown(target.path), why)};
+        }
     }
 
-    auto fail = [&](const QString &what, int error) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return SaveResult{false, QStringLiteral("%1 %2: %3")
-                                     .arg(what, QDir::toNativeSeparators(target), systemError(error))};
-    };
+    Descriptor dir(openFolder(QFile::encodeName(target.folder)));
+    if (!dir.isValid()) {
+        return {false, errno == EACCES, SaveResult::Way::Replaced,
+                QStringLiteral("cannot open the folder %1: %2").arg(shown(target.folder), systemError(errno))};
+    }
+    save.dirFd = dir.get();
 
-    if (replacing) {
-        ::fchmod(fd, old.st_mode & 07777);
-        // Only root may give the file back to its owner; others keep their own.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
-            return fail(QStringLiteral("cannot keep the owner of"), errno);
-    } else {
-        ::fchmod(fd, 0666 & ~currentUmask());
+    // Replacing the file would break a hard link, give it to this user, or need a folder the user may not write.
+    const bool folderWritable = ::faccessat(dir.get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+    const bool inPlace = save.replacing
+                         && (save.old.st_nlink > 1 || (::geteuid() != 0 && save.old.st_uid != ::geteuid())
+                             || !folderWritable);
+    Attempt attempt = inPlace ? Attempt::WouldLoseSomething : save.replace(true);
+    if (attempt == Attempt::NeedsName)
+        attempt = save.replace(false);
+    if (attempt == Attempt::WouldLoseSomething)
+        attempt = save.rewriteInPlace();
+    save.result.saved = attempt == Attempt::Done;
+    return save.result;
+}
+
+QString recoverInterruptedSave(const QString &path)
+{
+    const Target target = targetOf(path);
+    QStringList kept;
+    Descriptor dir(openFolder(QFile::encodeName(target.folder)));
+    if (dir.isValid()) {
+        const qsizetype limit = nameLimit(dir.get());
+        kept += recoverFolder(dir.get(), target.folder,
+                              {prefixFor(target.name, TemporaryTag, limit), prefixFor(target.name, PartTag, limit),
+                               prefixFor(target.name, BackupTag, limit)},
+                              target.native);
     }
-    if (!writeAll(fd, content))
-        return fail(QStringLiteral("cannot write"), errno);
-    if (::fsync(fd) != 0)
-        return fail(QStringLiteral("cannot flush"), errno);
-    if (beforeRename && !beforeRename())
-        return fail(QStringLiteral("stopped before replacing"), EINTR);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return {false, QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(target), systemError(error))};
+    struct stat file;
+    if (::stat(target.native.constData(), &file) == 0) {
+        const QString folder = saveBackupFolder();
+        Descriptor backups(openFolder(QFile::encodeName(folder)));
+        const QByteArray identity = identityPrefix(file);
+        if (backups.isValid())
+            kept += recoverFolder(backups.get(), folder,
+                                  {identity + PartTag.toByteArray(), identity + BackupTag.toByteArray()},
+                                  target.native);
     }
-    if (::rename(temporary.constData(), targetName.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return {false,
-                QStringLiteral("cannot replace %1: %2").arg(QDir::toNativeSeparators(target), systemError(error))};
-    }
-    syncFolder(folderName);
-    return {true, {}};
+    if (kept.isEmpty())
+        return {};
+    return QStringLiteral("a save of %1 was cut short and its old content could not be put back; it is kept in %2")
+        .arg(shown(target.path), kept.join(QStringLiteral(", ")));
 }

@@ -3,6 +3,7 @@
 #include "data/questionset.h"
 
 #include <QString>
+#include <QStringView>
 
 // How much of one item the game shows; laying out megabytes would stall the
 // window for minutes. A question or an answer past LongestShownText is more
@@ -12,6 +13,13 @@
 // shows that much, then the mark.
 inline constexpr qsizetype LongestShownText = 5000;
 inline constexpr qsizetype LongestShownCaption = 500;
+// Emoji and other pictures, and changes of direction, cost far more to lay
+// out than letters: a colour-emoji glyph is a picture decoded again for each
+// measurement, and each change of direction starts a run of its own. A text
+// shows at most this many of them; more than a tile holds at its smallest
+// caption size, or a question area at its smallest text size, in any room.
+inline constexpr int MostCostlyShownText = 150;
+inline constexpr int MostCostlyShownCaption = 12;
 // Ends a text that was cut short, so that the audience sees it goes on.
 inline constexpr QChar CutShortMark = QChar(0x2026); // "…"
 
@@ -20,12 +28,29 @@ constexpr qsizetype longestShown(RecordField field)
     return field == RecordField::Label || field == RecordField::Category ? LongestShownCaption : LongestShownText;
 }
 
-// True when the game shows only the first part of `item`, an item of `field`.
-inline bool isCutShort(const QString &item, RecordField field = RecordField::Question)
+constexpr int mostCostlyShown(RecordField field)
 {
-    return item.size() > longestShown(field);
+    return field == RecordField::Label || field == RecordField::Category ? MostCostlyShownCaption
+                                                                         : MostCostlyShownText;
 }
 
-// `item` as the game shows it: whole, or its first longestShown(field)
-// characters (never half a character or half a line break) and the mark.
+// A grapheme cluster (what a reader takes for one character) that is drawn
+// as a picture or changes the direction of the text: one beyond the Basic
+// Multilingual Plane, one with an emoji selector, keycap or joiner, a symbol
+// that the emoji font draws, or a direction control.
+bool isCostlyCluster(QStringView cluster);
+
+// Where the shown part of `item` ends: whole, or cut at a cluster boundary
+// (never inside a character, a line break or an emoji sequence) after
+// longestShown(field) characters or mostCostlyShown(field) costly clusters.
+qsizetype shownLength(QStringView item, RecordField field = RecordField::Question);
+
+// True when the game shows only the first part of `item`, an item of `field`.
+inline bool isCutShort(QStringView item, RecordField field = RecordField::Question)
+{
+    return shownLength(item, field) < item.size();
+}
+
+// `item` as the game shows it: whole, or its first shownLength() characters
+// and the mark.
 QString shownText(const QString &item, RecordField field = RecordField::Question);

@@ -5,24 +5,12 @@
 
 namespace {
 
-QString quotedText(const QString &text)
+QString curlyQuoted(const QString &text)
 {
     return u'\u201c' + text + u'\u201d';
 }
 
 } // namespace
-
-QString placeName(int slot)
-{
-    if (slot < 0)
-        return QString();
-    const SlotPlace place = slotPlace(slot);
-    if (slot > 0 && slot < FirstRecordSlot)
-        return QStringLiteral("header item %1").arg(slot);
-    if (place.column == 0)
-        return place.field;
-    return QStringLiteral("column %1, row %2, %3").arg(place.column).arg(place.row).arg(place.field);
-}
 
 QString unwritableMessage(const UnwritableItem &item)
 {
@@ -33,11 +21,11 @@ QString unwritableMessage(const UnwritableItem &item)
     case Reason::QuoteInQuotedItem:
         return QStringLiteral("a straight double quote in a text that must be written in quotes (it holds a comma "
                               "or starts or ends with a space); use typographic quotes %1")
-            .arg(quotedText(QString()));
+            .arg(curlyQuoted(QString()));
     case Reason::LeadingQuote:
         return QStringLiteral("starts with a straight double quote, which the game takes as the start of a quoted "
                               "text; use typographic quotes %1")
-            .arg(quotedText(QString()));
+            .arg(curlyQuoted(QString()));
     case Reason::LineBreakMarker:
         return QStringLiteral("\"<BR>\" is always a line break for the game");
     case Reason::LoneLineEnd:

@@ -20,9 +20,6 @@ struct EditorNote
     QString message;
 };
 
-// Where a slot lies, in words: "width", "header item 5", "column 3, row 2, label".
-QString placeName(int slot);
-
 // Why an item cannot be saved, and what would do instead.
 QString unwritableMessage(const UnwritableItem &item);
 

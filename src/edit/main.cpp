@@ -19,6 +19,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quiz Grid Editor"));
     QApplication::setDesktopFileName(QStringLiteral("quizgrid-edit"));
     EditorWindow window;
+    window.setTeams(line.teams);
     window.show();
     if (!line.file.isEmpty())
         window.openFile(QFile::decodeName(line.file));

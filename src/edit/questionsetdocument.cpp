@@ -2,7 +2,9 @@
 
 #include "data/select.h"
 #include "look/colornames.h"
+#include "look/metrics.h"
 
+#include <QFile>
 #include <QUndoStack>
 
 namespace {
@@ -12,6 +14,19 @@ constexpr int TypingId = 1;
 QString placeholderCategory(int column)
 {
     return QStringLiteral("Category %1").arg(column);
+}
+
+// What the file at `path` holds, when it is what was read: as stamped and
+// within what the reader takes. Otherwise nothing, and a save writes it whole.
+QByteArray savedContent(const QString &path, const FileStamp &stamp)
+{
+    QFile file;
+    if (stamp.state != FileStamp::State::Read || openDataFile(path, file) != ReadResult::Status::Read)
+        return QByteArray();
+    QByteArray content = file.read(ItemReader::DefaultByteLimit + 1);
+    if (content.size() > ItemReader::DefaultByteLimit || stampOf(content) != stamp)
+        return QByteArray();
+    return content;
 }
 
 } // namespace
@@ -75,7 +90,7 @@ QString fieldFromItem(const QString &item)
 QuestionSet templateSet()
 {
     QuestionSet set;
-    set[0] = QStringLiteral("1024");
+    set[0] = QString::number(DefaultWidth);
     const QStringList header{
         QStringLiteral("Title: my quiz"), QStringLiteral("Presenter: my name"), QStringLiteral("Date: the quiz night"),
     };
@@ -164,6 +179,8 @@ void QuestionSetDocument::replaceAll(const QuestionSet &items, const QString &pa
 QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
 {
     OpenResult result;
+    // A save killed part-way leaves its temporaries, or a backup of a file rewritten in place, for here.
+    result.recoveryProblem = recoverInterruptedSave(path);
     // Taken first: a change while reading then shows as a change at saving.
     const FileStamp stamp = fileStamp(path);
     QuestionSet items;
@@ -189,19 +206,23 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     result.count = read.count;
     result.ignoredItems = trace.ignoredItems;
     replaceAll(items, path, trace.format, stamp);
+    m_saved = savedContent(path, stamp);
     return result;
 }
 
 void QuestionSetDocument::newSet()
 {
     replaceAll(templateSet(), QString(), NewFileFormat, FileStamp());
+    m_saved.clear();
 }
 
 QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, bool overwriteChanges)
 {
     SaveOutcome outcome;
     endTyping();
-    const WrittenSet written = writeQuestionSet(m_items, m_format);
+    // Over another file, the set is written whole: the old layout is that of another file.
+    const WrittenSet written =
+        path == m_path ? writeQuestionSetOver(m_saved, m_items, m_format) : writeQuestionSet(m_items, m_format);
     if (!written.unwritable.isEmpty()) {
         outcome.status = SaveStatus::Unwritable;
         outcome.unwritable = written.unwritable;
@@ -217,12 +238,14 @@ QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, 
     const SaveResult saved = saveFileAtomically(path, written.bytes);
     if (!saved.saved) {
         outcome.error = saved.error;
+        outcome.notAllowed = saved.notAllowed;
         return outcome;
     }
     outcome.status = SaveStatus::Saved;
     outcome.formatKept = written.formatKept;
     m_format = written.format;
     m_stamp = stampOf(written.bytes);
+    m_saved = written.bytes;
     if (m_path != path) {
         m_path = path;
         Q_EMIT pathChanged(m_path);

@@ -33,6 +33,7 @@ public:
         QString error;     // why the file could not be read at all
         int count = 0;     // items read; fewer than 186 when the game would refuse the file
         int ignoredItems = 0; // items after the 186th, which are not kept
+        QString recoveryProblem; // what a save cut short by a crash left that could not be put right
     };
 
     enum class SaveStatus {
@@ -46,6 +47,7 @@ public:
         SaveStatus status = SaveStatus::Failed;
         QList<UnwritableItem> unwritable;
         QString error;
+        bool notAllowed = false; // Failed because the user may not write the file: only another name will do
         bool formatKept = true; // false when the file's encoding could not hold a text: saved as UTF-8
     };
 
@@ -90,6 +92,7 @@ private:
     QString m_path;
     TextFormat m_format = NewFileFormat;
     FileStamp m_stamp;
+    QByteArray m_saved; // the file as opened or last saved, which a save changes only where edited
     QUndoStack *m_undo;
     int m_typing = 0; // counts endTyping(): edits in one count may merge
 };

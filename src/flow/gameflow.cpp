@@ -3,15 +3,39 @@
 #include "board/gamegrid.h"
 #include "data/gamestate.h"
 #include "flow/qa_fileload.h"
+#include "presenter/presenterview.h"
+#include "presenter/screenplan.h"
+#include "question/qagrid.h"
 #include "ui/presentation.h"
 
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
 
 constexpr std::chrono::milliseconds PrepareDelay(200);
+
+int indexOf(QScreen *screen)
+{
+    return screen ? int(QGuiApplication::screens().indexOf(screen)) : -1;
+}
+
+QScreen *screenAt(int index)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return index >= 0 && index < screens.size() ? screens.at(index) : nullptr;
+}
+
+int primaryIndex()
+{
+    return indexOf(QGuiApplication::primaryScreen());
+}
 
 } // namespace
 
@@ -27,6 +51,20 @@ GameFlow::GameFlow(GameState &state, GameGrid &board, QA_FileLoad &chooser, QObj
     connect(&m_board, &GameGrid::closed, this, &GameFlow::exitRequested);
 }
 
+void GameFlow::setPresenterView(PresenterView *view)
+{
+    m_view = view;
+    if (!m_view)
+        return;
+    connect(m_view, &PresenterView::newGameRequested, this, &GameFlow::NewGame);
+    // After Qt has moved the windows of a screen that went; queued, so that
+    // the screen list is whole again when it is read.
+    auto *app = qGuiApp;
+    connect(app, &QGuiApplication::screenAdded, this, [this] { QTimer::singleShot(0, this, &GameFlow::screensChanged); });
+    connect(app, &QGuiApplication::screenRemoved, this,
+            [this] { QTimer::singleShot(0, this, &GameFlow::screensChanged); });
+}
+
 void GameFlow::start(const QByteArray &file)
 {
     // Once the chooser (or the board, for a file given at start) is drawn.
@@ -36,7 +74,9 @@ void GameFlow::start(const QByteArray &file)
         m_state.FileLoaded = false;
         m_state.QAData.clear();
         m_chooser.selectFile(file);
+        m_startedWithFile = true;
         m_chooser.Select();
+        m_startedWithFile = false;
         if (m_state.FileLoaded)
             return;
     }
@@ -48,15 +88,108 @@ void GameFlow::NewGame()
 {
     m_state.FileLoaded = false;
     m_state.QAData.clear();
+    if (m_view) {
+        m_view->hide();
+        // The room never sees the chooser once it has the board: it opens
+        // on the presenter's screen, where the presenter view was.
+        QScreen *presenter = m_room && QGuiApplication::screens().size() > 1 ? presenterScreenFor(m_room) : nullptr;
+        if (presenter && !m_chooser.isVisible()) {
+            m_chooser.setScreen(presenter);
+            QRect place(QPoint(), m_chooser.frameGeometry().size());
+            place.moveCenter(presenter->availableGeometry().center());
+            m_chooser.move(place.topLeft());
+        }
+        m_chooserOn = presenter ? presenter : m_chooser.screen();
+    }
     handOver(m_board, m_chooser);
+    const QList<Team> &teams = m_state.scores.teams();
+    const bool scored = std::any_of(teams.cbegin(), teams.cend(), [](const Team &team) { return team.score != 0; });
+    bool reset = false;
+    if (scored) {
+        reset = m_askResetScores ? m_askResetScores()
+                                 : QMessageBox::question(&m_chooser, QStringLiteral("New Game"),
+                                                         QStringLiteral("Start the teams' scores again from 0?"),
+                                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                                       == QMessageBox::Yes;
+    }
+    m_state.scores.newGame(reset);
+}
+
+QScreen *GameFlow::presenterScreenFor(QScreen *room) const
+{
+    return screenAt(presenterScreen(int(QGuiApplication::screens().size()), primaryIndex(), indexOf(room)));
 }
 
 void GameFlow::fileAccepted()
 {
+    QScreen *chosen = m_chooser.screen();
+    const int count = int(QGuiApplication::screens().size());
+    if (m_view) {
+        // Started on a file there is no chooser to follow: the room gets a
+        // screen that is not the primary one, the presenter the primary.
+        const int room = m_startedWithFile
+            ? roomScreenWithoutChooser(count, primaryIndex(), -1)
+            : roomScreenAtSelect(count, primaryIndex(), indexOf(chosen), indexOf(m_chooserOn), indexOf(m_room));
+        chosen = screenAt(room);
+        m_view->setFileName(QFileInfo(m_chooser.chosenPath()).fileName());
+    }
     // The game shows where the presenter left the chooser: on the projector,
     // once it has been dragged there.
-    QScreen *chosen = m_chooser.screen();
     m_board.moveToScreen(chosen);
+    m_room = chosen;
+    m_roomName = chosen ? chosen->name() : QString();
     handOver(m_chooser, m_board);
     m_board.SetupGrid();
+    arrange(chosen);
+}
+
+void GameFlow::arrange(QScreen *room)
+{
+    if (!room || !m_view)
+        return;
+    if (m_room != room) {
+        // A shown window is moved hidden, as a hidden one is, and shown
+        // again there: maximised, or full screen, on its new screen.
+        QWidget *shown = m_board.isVisible() ? static_cast<QWidget *>(&m_board) : nullptr;
+        if (!shown && m_board.questionWindow().isVisible())
+            shown = &m_board.questionWindow();
+        if (shown)
+            shown->hide();
+        m_board.moveToScreen(room);
+        m_room = room;
+        if (shown)
+            shown->show();
+    }
+    QScreen *presenter = presenterScreenFor(room);
+    if (!presenter || !m_state.FileLoaded) {
+        // With one screen the room would see the answers.
+        m_view->hide();
+        return;
+    }
+    if (m_view->screen() != presenter || !m_view->isVisible()) {
+        m_view->hide();
+        moveToScreen(*m_view, presenter);
+    }
+    m_view->show();
+    m_view->refresh();
+}
+
+void GameFlow::screensChanged()
+{
+    if (!m_state.FileLoaded)
+        return;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (m_room && m_room->name() == m_roomName) {
+        // The room keeps its screen; the presenter's came or went.
+        arrange(m_room);
+        return;
+    }
+    // The room's screen went, or comes back: found by its name, else the
+    // one that is not the presenter's; with one screen left, that one.
+    int back = -1;
+    for (int index = 0; index < screens.size(); ++index) {
+        if (screens.at(index)->name() == m_roomName)
+            back = index;
+    }
+    arrange(screenAt(roomScreenWithoutChooser(int(screens.size()), primaryIndex(), back)));
 }

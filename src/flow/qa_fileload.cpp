@@ -281,6 +281,11 @@ void QA_FileLoad::updatePath()
     m_text1->setText(directory() + QLatin1Char('/') + name);
 }
 
+QString QA_FileLoad::chosenPath() const
+{
+    return m_text1->text();
+}
+
 void QA_FileLoad::Select()
 {
     const ReadResult result = m_unlistedChoice.isEmpty() ? readQuestionSet(m_text1->text(), m_state.QAData)

@@ -40,6 +40,8 @@ public:
     // by selectFile) and, when it holds a whole question set, sets FileLoaded
     // and reports it.
     void Select();
+    // The path Select reads, as the path box shows it.
+    QString chosenPath() const;
 
 Q_SIGNALS:
     void accepted();

@@ -72,6 +72,16 @@ QStringList elide(const QStringList &lines, const QFontMetricsF &metrics, QSizeF
 
 } // namespace
 
+QList<qreal> fittingSizes(qreal base, qreal floor)
+{
+    QList<qreal> sizes{base};
+    for (qreal size = std::ceil(base) - 1; size > floor; --size)
+        sizes.append(size);
+    if (floor < base)
+        sizes.append(floor);
+    return sizes;
+}
+
 int captionMargin(QSize box)
 {
     return qMax(2, int(std::lround(qMin(box.width(), box.height()) / 24.0)));
@@ -83,24 +93,42 @@ FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box, C
     // letters.
     const QSizeF inner(qMax(0, box.width() - 2 * captionMargin(box)), box.height());
     const QStringList parts = paragraphs(caption, mode);
-    const qreal base = font.pointSizeF();
-    const qreal floor = qMin(base, CaptionReadableFloor);
+    const QList<qreal> sizes = fittingSizes(font.pointSizeF(), CaptionReadableFloor);
 
     QFont trial = font;
-    for (qreal size = base;; size = qMax(floor, std::ceil(size) - 1)) {
-        trial.setPointSizeF(size);
-        const QFontMetricsF metrics(trial);
-        const Layout layout = layOut(parts, metrics, inner, mode);
-        if (layout.fits)
-            return {size, false, layout.lines};
-        if (size <= floor)
-            return {size, true, elide(layout.lines, metrics, inner)};
+    const auto layOutAt = [&](qsizetype index) {
+        trial.setPointSizeF(sizes.at(index));
+        return layOut(parts, QFontMetricsF(trial), inner, mode);
+    };
+    Layout chosen = layOutAt(0);
+    if (chosen.fits)
+        return {sizes.first(), false, chosen.lines};
+    // Sizes [0, tooBig] are known not to fit; each layout costs a shaping of
+    // the whole caption (and, for emoji, decoding of its glyphs), so search.
+    qsizetype tooBig = 0;
+    qsizetype fitting = sizes.size();
+    Layout atTooBig = chosen;
+    while (fitting - tooBig > 1) {
+        const qsizetype middle = (tooBig + fitting) / 2;
+        Layout layout = layOutAt(middle);
+        if (layout.fits) {
+            fitting = middle;
+            chosen = std::move(layout);
+        } else {
+            tooBig = middle;
+            atTooBig = std::move(layout);
+        }
     }
+    if (fitting < sizes.size())
+        return {sizes.at(fitting), false, chosen.lines};
+    // Nothing fits: the floor, the last size, was the last one laid out.
+    trial.setPointSizeF(sizes.last());
+    return {sizes.last(), true, elide(atTooBig.lines, QFontMetricsF(trial), inner)};
 }
 
 FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize)
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font(FontFamily);
     font.setPointSize(pointSize);
     const QSize box = boardUnitsToPixels(QRect(0, 0, tileSize, tileSize)).size();
     return fitCaption(caption, font, box);

@@ -22,6 +22,12 @@ struct FittedCaption
     QStringList lines;   // as drawn, top to bottom
 };
 
+// The sizes a text is fitted at, largest first: `base`, then each whole
+// point below it down to `floor`, which ends the list. A base at or below the
+// floor is the only size. What fits at one size is taken to fit at every
+// smaller one, so fitting searches this list by halves.
+QList<qreal> fittingSizes(qreal base, qreal floor);
+
 // The space kept clear inside the left and right edges of a box, in pixels.
 int captionMargin(QSize box);
 

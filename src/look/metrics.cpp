@@ -70,6 +70,11 @@ std::optional<BoardMetrics> boardMetrics(qint16 W)
     return metrics;
 }
 
+BoardMetrics defaultBoardMetrics()
+{
+    return *boardMetrics(DefaultWidth);
+}
+
 BoardMetrics boardMetrics(const QString &widthText, QSize area)
 {
     if (const auto W = parseDisplayWidth(widthText)) {
@@ -108,15 +113,16 @@ BoardPlacement placedAtWidth(const BoardMetrics &metrics)
 namespace {
 
 // The board's tiles and gaps, without margins, in board units.
-QSize tileBlock(const BoardMetrics &metrics)
+QSize tileBlock(const BoardMetrics &metrics, bool roomBelow)
 {
+    const int below = roomBelow ? TileGap + metrics.TileSize / 2 : 0;
     return QSize(ColumnsAcross * metrics.TileSize + (ColumnsAcross - 1) * TileGap,
-                 RowsDown * metrics.TileSize + (RowsDown - 1) * TileGap);
+                 RowsDown * metrics.TileSize + (RowsDown - 1) * TileGap + below);
 }
 
-bool fillFits(const BoardMetrics &metrics, QSize window)
+bool fillFits(const BoardMetrics &metrics, QSize window, bool roomBelow)
 {
-    const QSize block = tileBlock(metrics);
+    const QSize block = tileBlock(metrics, roomBelow);
     const QPoint farCorner =
         boardUnitsToPixels(QPoint(2 * metrics.LeftMargin + block.width(), 2 * metrics.TopMargin + block.height()));
     return farCorner.x() <= window.width() && farCorner.y() <= window.height();
@@ -124,26 +130,27 @@ bool fillFits(const BoardMetrics &metrics, QSize window)
 
 } // namespace
 
-BoardPlacement placedToFill(QSize window)
+BoardPlacement placedToFill(QSize window, bool roomBelow)
 {
     // s from the sizes in board units: the margins and tiles scale, the gaps do not.
     const double across = window.width() / UnitWidthPx;
     const double down = window.height() / UnitHeightPx;
-    const double s = std::min((across - (ColumnsAcross - 1) * TileGap) / (64.0 + ColumnsAcross * 120.0),
-                              (down - (RowsDown - 1) * TileGap) / (128.0 + RowsDown * 120.0));
+    const double s =
+        std::min((across - (ColumnsAcross - 1) * TileGap) / (64.0 + ColumnsAcross * 120.0),
+                 (down - (RowsDown - 1 + (roomBelow ? 1 : 0)) * TileGap) / (128.0 + (RowsDown + (roomBelow ? 0.5 : 0)) * 120.0));
     // Rounding may take a unit or two either way: from just above the
     // estimate down to the first that fits.
     int W = int(std::clamp(std::floor(s * 1024) + 2, double(SmallestWidth), double(std::numeric_limits<qint16>::max())));
     std::optional<BoardMetrics> metrics;
     for (; W > SmallestWidth; --W) {
         metrics = boardMetrics(qint16(W));
-        if (metrics && fillFits(*metrics, window))
+        if (metrics && fillFits(*metrics, window, roomBelow))
             break;
     }
     if (W <= SmallestWidth)
         metrics = boardMetrics(SmallestWidth);
 
-    const QSize block = tileBlock(*metrics);
+    const QSize block = tileBlock(*metrics, roomBelow);
     const QPoint origin(qMax(0, int((across - block.width()) / 2)), qMax(0, int((down - block.height()) / 2)));
     // New Game keeps its place beside the board: over column 1, as high above row 0 as at the width's own margins.
     const QPoint newGame(origin.x(), qMax(0, origin.y() - (metrics->TopMargin - NewGameTop)));
@@ -165,7 +172,8 @@ bool widthFits(const BoardMetrics &metrics, QSize boardWindow, QSize screen)
            && area.right() < screen.width() && area.bottom() < screen.height();
 }
 
-BoardPlacement boardPlacement(const QString &widthText, bool roomLayout, QSize boardWindow, QSize screen)
+BoardPlacement boardPlacement(const QString &widthText, bool roomLayout, QSize boardWindow, QSize screen,
+                              bool roomBelow)
 {
     if (!roomLayout) {
         if (const auto W = parseDisplayWidth(widthText)) {
@@ -173,7 +181,7 @@ BoardPlacement boardPlacement(const QString &widthText, bool roomLayout, QSize b
                 return placedAtWidth(*metrics);
         }
     }
-    return placedToFill(boardWindow);
+    return placedToFill(boardWindow, roomBelow);
 }
 
 QPoint boardUnitsToPixels(const QPoint &units)

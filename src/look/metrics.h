@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -19,6 +20,13 @@ struct BoardMetrics
     bool operator==(const BoardMetrics &) const = default;
 };
 
+// The family of every text on the board and in the question window.
+inline const QString FontFamily = QStringLiteral("Arial");
+
+// The width a board is laid out at before a set gives one, and that a check
+// judges by when the set leaves the width to the screen.
+inline constexpr qint16 DefaultWidth = 1024;
+
 // Space between neighbouring tiles, in board units; not scaled.
 inline constexpr int TileGap = 4;
 
@@ -29,6 +37,7 @@ std::optional<qint16> parseDisplayWidth(const QString &text);
 // The metrics for W, or nothing when W is too small to draw: a tile, a margin,
 // a font or the question area would come out 0 or below.
 std::optional<BoardMetrics> boardMetrics(qint16 W);
+BoardMetrics defaultBoardMetrics();
 
 // The metrics for the width in slot 0 or, when that is unusable (`auto`, or
 // any other text that is not a usable width), for the largest width that fits
@@ -58,8 +67,10 @@ struct BoardPlacement
 BoardPlacement placedAtWidth(const BoardMetrics &metrics);
 // The room layout: the largest board whose tiles, with the margins of the
 // width they are drawn at on every side, fit a window of `window` pixels,
-// in its middle; New Game where it stands beside such a board.
-BoardPlacement placedToFill(QSize window);
+// in its middle; New Game where it stands beside such a board. With
+// `roomBelow`, a strip half a tile high one gap under the last row counts
+// as part of the board (the teams' scores).
+BoardPlacement placedToFill(QSize window, bool roomBelow = false);
 QRect tileRect(const BoardPlacement &placement, int column, int row);
 
 // True when a number as the width keeps the board wholly inside a board
@@ -68,7 +79,8 @@ bool widthFits(const BoardMetrics &metrics, QSize boardWindow, QSize screen);
 // The board for the width in slot 0: as it stands when it is a usable
 // number that fits, and unless `roomLayout` is asked for; otherwise filling
 // `boardWindow`.
-BoardPlacement boardPlacement(const QString &widthText, bool roomLayout, QSize boardWindow, QSize screen);
+BoardPlacement boardPlacement(const QString &widthText, bool roomLayout, QSize boardWindow, QSize screen,
+                              bool roomBelow = false);
 
 // Board units to the window's pixels. The scale is fixed, whatever the
 // window's size: a unit is 0.9921875 px across and 0.9648444 px down.
@@ -111,3 +123,11 @@ QSize screenSizeNeeded(const BoardMetrics &metrics);
 // pixels; 0 when none does. Never wider than `area`, since the question
 // window is W pixels wide.
 qint16 largestFittingWidth(QSize area);
+
+// The screens a presenter is most likely to meet, for "the largest width that fits":
+// old projectors, small 16:9 ones, laptops, full HD, 16:10 and 4K.
+inline const QList<QSize> ReferenceScreens = {QSize(1024, 768),  QSize(1280, 720),  QSize(1366, 768),
+                                              QSize(1920, 1080), QSize(1920, 1200), QSize(3840, 2160)};
+
+// The widths a set most often gives, offered in the editor after "auto".
+inline const QList<qint16> CommonWidths = {800, 1024, 1152, 1280, 1440, 1920};

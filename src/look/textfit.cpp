@@ -1,10 +1,10 @@
 #include "look/textfit.h"
 
+#include "look/caption.h"
+
 #include <QString>
 #include <QTextDocument>
 #include <QTextOption>
-
-#include <cmath>
 
 namespace {
 
@@ -12,42 +12,42 @@ namespace {
 // and laying out a huge text many times over would stall the window.
 constexpr qsizetype LongestFittingText = 20000;
 
-bool blockFits(const QString &text, const QFont &font, QSize size, qreal documentMargin)
-{
-    QTextDocument document;
-    document.setDefaultFont(font);
-    document.setDocumentMargin(documentMargin);
-    QTextOption option = document.defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document.setDefaultTextOption(option);
-    document.setPlainText(text);
-    document.setTextWidth(size.width());
-    return document.size().height() <= size.height() && document.idealWidth() <= size.width();
-}
-
-template<typename Fits>
-FittedFont fitDown(const QFont &font, qreal floor, Fits fits)
-{
-    floor = qMin(floor, font.pointSizeF());
-    QFont trial = font;
-    qreal size = font.pointSizeF();
-    while (true) {
-        trial.setPointSizeF(size);
-        if (fits(trial))
-            return {size, true};
-        if (size <= floor)
-            return {floor, false};
-        size = qMax(floor, std::ceil(size) - 1);
-    }
-}
-
 } // namespace
 
 FittedFont fitTextBlock(const QString &text, const QFont &font, QSize size, qreal floor, qreal documentMargin)
 {
+    const QList<qreal> sizes = fittingSizes(font.pointSizeF(), floor);
     if (text.size() > LongestFittingText || size.isEmpty())
-        return {qMin(floor, font.pointSizeF()), false};
-    return fitDown(font, floor, [&](const QFont &trial) { return blockFits(text, trial, size, documentMargin); });
+        return {sizes.last(), false};
+
+    // One document for every size tried: the text is split into blocks once,
+    // and each size only lays it out again.
+    QTextDocument document;
+    document.setDocumentMargin(documentMargin);
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    document.setTextWidth(size.width());
+    QFont trial = font;
+    document.setDefaultFont(trial);
+    document.setPlainText(text);
+    const auto fitsAt = [&](qsizetype index) {
+        trial.setPointSizeF(sizes.at(index));
+        document.setDefaultFont(trial);
+        return document.size().height() <= size.height() && document.idealWidth() <= size.width();
+    };
+
+    if (fitsAt(0))
+        return {sizes.first(), true};
+    qsizetype tooBig = 0;
+    qsizetype fitting = sizes.size();
+    while (fitting - tooBig > 1) {
+        const qsizetype middle = (tooBig + fitting) / 2;
+        (fitsAt(middle) ? fitting : tooBig) = middle;
+    }
+    if (fitting < sizes.size())
+        return {sizes.at(fitting), true};
+    return {sizes.last(), false};
 }
 
 FittedFont questionSize(const QString &question, const QString &answer, const QFont &font, QSize size, qreal floor,

@@ -23,6 +23,6 @@ int litFrameWidth(QSize tile);
 // Draws a tile into `rect`: its colour, its caption fitted and in black or
 // white by contrast, and the lit frame.
 void paintTile(QPainter &painter, const QRect &rect, const TileLook &look);
-// The same with the caption fitted already (board/caption.h), for a tile
+// The same with the caption fitted already (look/caption.h), for a tile
 // that keeps its fit from one painting to the next.
 void paintTile(QPainter &painter, const QRect &rect, const TileLook &look, const FittedCaption &fitted);

@@ -38,7 +38,7 @@ ClickableField *makeField(QWidget *parent, const char *name, QRect geometry)
     auto *field = new ClickableField(parent);
     field->setObjectName(QLatin1String(name));
     field->setGeometry(geometry);
-    field->setFont(QFont(QStringLiteral("Arial"), 24, QFont::Bold));
+    field->setFont(QFont(FontFamily, 24, QFont::Bold));
     return field;
 }
 
@@ -82,7 +82,7 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
         textPalette.setColor(group, QPalette::Text, Qt::white);
     }
     m_text1->setPalette(textPalette);
-    m_text1->setFont(QFont(QStringLiteral("Arial"), m_questionFont));
+    m_text1->setFont(QFont(FontFamily, m_questionFont));
 
     m_text3 = makeField(this, "Text3", QRect(112, 32, 289, 45));
     m_text3->setText(showAnswerText());
@@ -103,7 +103,7 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
     for (QWidget *field : std::initializer_list<QWidget *>{m_text1, m_text2, m_text3, m_text4})
         field->installEventFilter(this);
 
-    layOut(*boardMetrics(1024));
+    layOut(defaultBoardMetrics());
 }
 
 void QAGrid::layOut(const BoardMetrics &metrics, bool fillsWindow)
@@ -118,7 +118,8 @@ void QAGrid::layOut(const BoardMetrics &metrics, bool fillsWindow)
     m_fillsWindow = fillsWindow;
     m_questionFont = metrics.QuestionFont;
     m_questionSize = m_questionFont;
-    m_text1->setFont(QFont(QStringLiteral("Arial"), m_questionFont));
+    m_sizeChosenFor = {};
+    m_text1->setFont(QFont(FontFamily, m_questionFont));
     m_text1->clear();
     placeControls();
     hide();
@@ -163,7 +164,7 @@ void QAGrid::prepare()
 {
     prepareWindow(*this);
     QTimer::singleShot(0, this, [this] {
-        prepareFont(QFont(QStringLiteral("Arial"), m_questionFont));
+        prepareFont(QFont(FontFamily, m_questionFont));
         prepareFont(m_text2->font());
         prepareDrawing(*m_text3);
         prepareDrawing(*m_text4);
@@ -176,6 +177,8 @@ void QAGrid::setQuestion(const OpenedQuestion &opened)
     setHeading(opened.heading, opened.headingColor);
     chooseQuestionSize();
     setQuestionText(opened.question);
+    m_open = true;
+    Q_EMIT shownChanged();
 }
 
 void QAGrid::showQuestion(const OpenedQuestion &opened)
@@ -221,7 +224,9 @@ void QAGrid::chooseQuestionSize()
 
 void QAGrid::setQuestionText(const QString &text)
 {
-    QFont font(QStringLiteral("Arial"));
+    // Emptied first: a change of font lays out whatever the text edit holds.
+    m_text1->clear();
+    QFont font(FontFamily);
     font.setPointSizeF(m_questionSize);
     m_text1->setFont(font);
     m_text1->setPlainText(text);
@@ -274,6 +279,7 @@ void QAGrid::toggleAnswer()
         setQuestionText(question());
         m_text3->setText(showAnswerText());
     }
+    Q_EMIT shownChanged();
 }
 
 void QAGrid::nextQuestion()
@@ -284,6 +290,8 @@ void QAGrid::nextQuestion()
         hide();
     m_text3->setText(showAnswerText());
     m_state.AnswerShown = false;
+    m_open = false;
+    Q_EMIT shownChanged();
 }
 
 void QAGrid::closeEvent(QCloseEvent *event)
@@ -306,7 +314,7 @@ void QAGrid::resizeEvent(QResizeEvent *event)
 
 void QAGrid::fitHeading()
 {
-    QFont base(QStringLiteral("Arial"));
+    QFont base(FontFamily);
     base.setBold(true);
     base.setPointSizeF(m_layout.controlFont);
     // The line edit's frame and inner margins take a few pixels on each side.

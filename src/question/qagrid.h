@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <array>
+
 class ClickableField;
 class QKeyEvent;
 class QTextEdit;
@@ -41,6 +43,9 @@ public:
     void toggleAnswer(); // the click on Text3
     void nextQuestion(); // the click on Text4
 
+    // From an opening to the next Next Question, whether shown or hidden.
+    bool isOpen() const { return m_open; }
+
     QRect questionArea() const { return m_area; }
     const QuestionLayout &controlsLayout() const { return m_layout; }
     // The question's size in points, chosen when it opened.
@@ -55,6 +60,8 @@ Q_SIGNALS:
     void fullScreenToggleRequested();
     // Z: the same for the room layout.
     void roomLayoutToggleRequested();
+    // A question opened, its answer shown or hidden, or Next Question.
+    void shownChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -92,4 +99,15 @@ private:
     QRect m_area;
     int m_questionFont = 28;
     qreal m_questionSize = 28;
+    // What the size was chosen for.
+    struct SizeChoice
+    {
+        QString question;
+        QString answer;
+        QSize size;
+        int baseFont = 0;
+        bool operator==(const SizeChoice &) const = default;
+    };
+    SizeChoice m_sizeChosenFor;
+    bool m_open = false;
 };

@@ -88,8 +88,7 @@ QString unreadableReason(const QByteArray &nativePath, const ReadResult &result)
                                  : QStringLiteral("cannot be opened");
     case ReadResult::Status::ReadFailed:
         return QStringLiteral("reading broke off after %1 %2")
-            .arg(result.count)
-            .arg(QLatin1String(result.count == 1 ? "item" : "items"));
+            .arg(QString::number(result.count), QLatin1String(result.count == 1 ? "item" : "items"));
     case ReadResult::Status::Read:
         break;
     }

@@ -43,14 +43,7 @@ bool isColorName(const QString &text)
 
 QString plural(qsizetype n, const char *one, const char *many)
 {
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
-
-QString placeName(const SlotPlace &place)
-{
-    if (place.column > 0)
-        return QStringLiteral("column %1, row %2, %3").arg(place.column).arg(place.row).arg(place.field);
-    return place.field;
+    return QStringLiteral("%1 %2").arg(QString::number(n), QLatin1String(n == 1 ? one : many));
 }
 
 // Optimal string alignment distance: edits, a swap of neighbours counting one.
@@ -142,9 +135,11 @@ private:
     // `index` into the trace's empty items.
     void warnEmpty(qsizetype index, const QString &consequence);
     void checkShortTail();
+    void checkColumnCategories();
     void checkUnclosedQuote();
     void checkDroppedText();
     void checkLineBreakLookalikes();
+    void checkBrokenCharacters();
     void checkLengths();
     void checkShownLengths();
     void checkCaptions();
@@ -166,9 +161,11 @@ void Checker::run()
     if (checkFileKind() || checkSeparators() || !checkColors())
         return;
     checkShortTail();
+    checkColumnCategories();
     checkUnclosedQuote();
     checkDroppedText();
     checkLineBreakLookalikes();
+    checkBrokenCharacters();
     checkLengths();
     checkShownLengths();
     checkCaptions();
@@ -359,17 +356,15 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
     const int lastLine = lineOf(foundColor);
     const QString where = firstLine == lastLine
         ? QStringLiteral("on line %1").arg(firstLine)
-        : QStringLiteral("near line %1 (lines %1 to %2)").arg(firstLine).arg(lastLine);
+        : QStringLiteral("near line %1 (lines %1 to %2)").arg(QString::number(firstLine), QString::number(lastLine));
     const QString moved = to == 0
         ? QStringLiteral("from column %1, row %2 on, colour names are back in their slots, which undoes the earlier "
                          "shift")
-              .arg(record.column)
-              .arg(record.row)
+              .arg(QString::number(record.column), QString::number(record.row))
         : QStringLiteral("from column %1, row %2 on, colour names sit %3 %4 where they belong, so tiles show the "
                          "wrong colours, labels, questions and answers")
-              .arg(record.column)
-              .arg(record.row)
-              .arg(plural(qAbs(to), "slot", "slots"), to > 0 ? QLatin1String("after") : QLatin1String("before"));
+              .arg(QString::number(record.column), QString::number(record.row), plural(qAbs(to), "slot", "slots"),
+                   to > 0 ? QLatin1String("after") : QLatin1String("before"));
     const QString header = record.column == 1 && record.row == 1
         ? QStringLiteral(" (the width and the 17 header items must make exactly 18 items)")
         : QString();
@@ -411,10 +406,11 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
                 ++last;
             const QString pieces = last == second
                 ? QStringLiteral("an unquoted comma splits this text in two, %1 and %2, and moves")
-                      .arg(quotedText(m_report.items.at(second - 1)), quotedText(m_report.items.at(second)))
+                      .arg(quotedExcerpt(m_report.items.at(second - 1)), quotedExcerpt(m_report.items.at(second)))
                 : QStringLiteral("unquoted commas split this text into %1 items, from %2 to %3, and move")
-                      .arg(last - second + 2)
-                      .arg(quotedText(m_report.items.at(second - 1)), quotedText(m_report.items.at(last)));
+                      .arg(QString::number(last - second + 2),
+                           quotedExcerpt(m_report.items.at(second - 1)),
+                           quotedExcerpt(m_report.items.at(last)));
             m_shifts.append({second, to});
             warn(CheckWarning::Kind::Shifted, intendedSlot(second - 1), lineOf(second - 1),
                  QStringLiteral("%1 every later item on: %2; put the text in double quotes%3")
@@ -433,9 +429,7 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
     if (to == 0) {
         message = QStringLiteral("colour names are back in their slots from column %1, row %2 on; %3 %4 undid the "
                                  "earlier shift")
-                      .arg(record.column)
-                      .arg(record.row)
-                      .arg(cause, where);
+                      .arg(QString::number(record.column), QString::number(record.row), cause, where);
     } else {
         message = QStringLiteral("items look shifted from here on: %1; look for %2 %3").arg(moved, cause, where);
     }
@@ -449,7 +443,7 @@ void Checker::warnUnknownColor(const Record &record)
     const QString shown = record.row == 1 ? QStringLiteral("the tile shows as used, the column's heading grey,")
                                           : QStringLiteral("the tile shows as used");
     QString message =
-        QStringLiteral("%1 is not a colour name: %2 and the picker will skip it").arg(quotedText(name), shown);
+        QStringLiteral("%1 is not a colour name: %2 and the picker will skip it").arg(quotedExcerpt(name), shown);
     const auto suggestion = nearestColorName(name);
     if (suggestion)
         message += QStringLiteral("; did you mean \"%1\"?").arg(*suggestion);
@@ -483,6 +477,35 @@ void Checker::checkShortTail()
     }
 }
 
+void Checker::checkColumnCategories()
+{
+    // Shifted items carry all sorts of texts in category slots; that is the shift's warning.
+    if (m_report.count < QuestionSet::ItemCount || !m_shifts.isEmpty())
+        return;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        const QString &heading = m_report.items.at(headingCaptionSlot(column));
+        QStringList others;
+        int firstOther = 0;
+        for (int row = 1; row < RowCount; ++row) {
+            const QString &category = m_report.items.at(categorySlot(column, row));
+            if (category == heading)
+                continue;
+            if (firstOther == 0)
+                firstOther = row;
+            others.append(QStringLiteral("%1 in row %2").arg(quotedExcerpt(category),
+                                                             QString::number(row)));
+        }
+        if (firstOther == 0)
+            continue;
+        const int slot = categorySlot(column, firstOther);
+        warn(CheckWarning::Kind::MixedCategories, slot, lineOf(slot),
+             QStringLiteral("the rows of column %1 carry different categories (%2, and %3 in row 4, which the "
+                            "heading shows): the question window's heading shows each row's own")
+                 .arg(QString::number(column), others.join(u", "),
+                      quotedExcerpt(heading)));
+    }
+}
+
 void Checker::checkUnclosedQuote()
 {
     if (!m_trace || !m_trace->unclosedQuote)
@@ -492,7 +515,8 @@ void Checker::checkUnclosedQuote()
     const int meant = stored > 0 ? intendedSlot(stored - 1) + 1 : 0;
     const QString characters = plural(quote.length, "character", "characters");
     const QString swallowed = quote.lastLine > quote.line
-        ? QStringLiteral("lines %1 to %2, %3").arg(quote.line).arg(quote.lastLine).arg(characters)
+        ? QStringLiteral("lines %1 to %2, %3").arg(QString::number(quote.line), QString::number(quote.lastLine),
+                                                   characters)
         : characters;
     const QString fate = quote.slot >= 0
         ? QStringLiteral("became this one item")
@@ -508,19 +532,40 @@ void Checker::checkDroppedText()
     if (!m_trace)
         return;
     for (const ReadTrace::DroppedText &dropped : m_trace->droppedTexts) {
-        const QString text = quotedText(dropped.text.trimmed());
+        const QString text = quotedExcerpt(dropped.text.trimmed());
         // A quote that closes lines later was most likely never closed where it should be.
         const QString message = dropped.closeLine > dropped.line
             ? QStringLiteral("the double quote that opens here closes only at the next double quote, on line %1, "
                              "so lines %2 to %1 make one item and %3 after it is dropped; close the quote at the end "
                              "of the text")
-                  .arg(dropped.closeLine)
-                  .arg(dropped.line)
-                  .arg(text)
+                  .arg(QString::number(dropped.closeLine), QString::number(dropped.line), text)
             : QStringLiteral("the quoted text ends at its second double quote, and %1 after it is dropped; a double "
                              "quote cannot stand inside a quoted text (write typographic quotes instead)")
                   .arg(text);
         warn(CheckWarning::Kind::DroppedText, intendedSlot(dropped.slot), dropped.line, message);
+    }
+}
+
+void Checker::checkBrokenCharacters()
+{
+    // The reader reads whatever is no character of the file's encoding as
+    // U+FFFD; the board and the question window then show that mark.
+    for (int slot = 0; slot < m_report.count; ++slot) {
+        const int intended = intendedSlot(slot);
+        if (intended > 0 && (intended < FirstRecordSlot || fieldOfSlot(intended) == RecordField::Spare))
+            continue;
+        const QString &item = m_report.items.at(slot);
+        const qsizetype at = item.indexOf(QChar::ReplacementCharacter);
+        if (at < 0)
+            continue;
+        const qsizetype count = item.count(QChar::ReplacementCharacter);
+        const QString where = count == 1 ? QStringLiteral("at character %1").arg(QString::number(at + 1))
+                                         : QStringLiteral("%1, the first at character %2")
+                                               .arg(plural(count, "time", "times"), QString::number(at + 1));
+        warn(CheckWarning::Kind::BrokenCharacter, intended, lineOf(slot),
+             QStringLiteral("holds a broken character %1: bytes that are no character of the file's encoding, "
+                            "which the game shows as \"\uFFFD\"; save the file again as UTF-8")
+                 .arg(where));
     }
 }
 
@@ -544,14 +589,14 @@ void Checker::checkLineBreakLookalikes()
             continue;
         warn(CheckWarning::Kind::LineBreakLookalike, intended, lineOf(slot),
              QStringLiteral("%1 is not a line break and shows as typed; write \"<BR>\"")
-                 .arg(quotedText(match.captured())));
+                 .arg(quotedExcerpt(match.captured())));
     }
 }
 
 void Checker::checkLengths()
 {
     // An unusable width leaves the size to the screen; judge by the usual 1024.
-    const BoardMetrics metrics = m_report.metrics.value_or(*boardMetrics(1024));
+    const BoardMetrics metrics = m_report.metrics.value_or(defaultBoardMetrics());
     const QSize area = questionArea(metrics).size();
     const qreal floor = qMin(QuestionReadableFloor, qreal(metrics.QuestionFont));
     const QString atFloor = QStringLiteral("at %1 pt, the smallest size the question window shrinks it to,")
@@ -591,10 +636,16 @@ void Checker::checkShownLengths()
         const RecordField field = fieldOfSlot(slot);
         if (field == RecordField::Spare || field == RecordField::Color || !isCutShort(m_report.items.at(slot), field))
             continue;
-        warn(CheckWarning::Kind::CutShort, intendedSlot(slot), lineOf(slot),
-             QStringLiteral("the %1 has %2 characters; the game shows it cut short, the first %3 and then \"%4\"")
-                 .arg(slotPlace(slot).field, QString::number(m_report.items.at(slot).size()),
-                      QString::number(longestShown(field)), QString(CutShortMark)));
+        const QString &item = m_report.items.at(slot);
+        const QString message = item.size() > longestShown(field)
+            ? QStringLiteral("the %1 has %2 characters; the game shows it cut short, the first %3 and then \"%4\"")
+                  .arg(slotPlace(slot).field, QString::number(item.size()), QString::number(longestShown(field)),
+                       QString(CutShortMark))
+            : QStringLiteral("the %1 has more than %2 emoji, pictures or changes of direction, which cost much to "
+                             "draw; the game shows it cut short, the first %3 characters and then \"%4\"")
+                  .arg(slotPlace(slot).field, QString::number(mostCostlyShown(field)),
+                       QString::number(shownLength(item, field)), QString(CutShortMark));
+        warn(CheckWarning::Kind::CutShort, intendedSlot(slot), lineOf(slot), message);
     }
 }
 
@@ -603,7 +654,7 @@ void Checker::checkCaptions()
     // Fonts need the GUI; see checkFile().
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    const BoardMetrics metrics = m_report.metrics.value_or(*boardMetrics(1024));
+    const BoardMetrics metrics = m_report.metrics.value_or(defaultBoardMetrics());
     for (int column = 1; column <= ColumnCount; ++column) {
         warnCaption(headingCaptionSlot(column), tileRect(metrics, column, 0), metrics.HeaderFont, column);
         for (int row = 1; row <= RowCount; ++row)
@@ -619,24 +670,22 @@ void Checker::warnCaption(int slot, const QRect &tile, qint16 pointSize, int hea
     // As the board lays out and draws a tile: its caption as shown, Arial at
     // the metric's size, in the tile's own pixels.
     const QString caption = shownText(m_report.items.at(slot), fieldOfSlot(slot));
-    QFont font(QStringLiteral("Arial"));
+    QFont font(FontFamily);
     font.setPointSize(pointSize);
     const FittedCaption fitted = fitCaption(caption, font, boardUnitsToPixels(tile).size());
     const QString subject = headingOf > 0
-        ? QStringLiteral("the category %1, the heading of column %2,").arg(quotedText(caption)).arg(headingOf)
-        : QStringLiteral("the label %1").arg(quotedText(caption));
+        ? QStringLiteral("the category %1, the heading of column %2,").arg(quotedExcerpt(caption),
+                                                                           QString::number(headingOf))
+        : QStringLiteral("the label %1").arg(quotedExcerpt(caption));
     if (fitted.elided) {
         warn(CheckWarning::Kind::CaptionElided, slot, lineOf(slot),
              QStringLiteral("%1 does not fit its tile even at %2 pt: the board shows %3")
-                 .arg(subject)
-                 .arg(fitted.pointSize)
-                 .arg(quotedText(fitted.lines.join(QLatin1String("\r\n")))));
+                 .arg(subject, QString::number(fitted.pointSize),
+                      quotedExcerpt(fitted.lines.join(QLatin1String("\r\n")))));
     } else if (fitted.pointSize < pointSize) {
         warn(CheckWarning::Kind::CaptionShrunk, slot, lineOf(slot),
              QStringLiteral("%1 is too wide for its tile at %2 pt: the board shows it at %3 pt")
-                 .arg(subject)
-                 .arg(pointSize)
-                 .arg(fitted.pointSize));
+                 .arg(subject, QString::number(pointSize), QString::number(fitted.pointSize)));
     }
 }
 
@@ -658,8 +707,8 @@ void judge(CheckReport &report, const ReadTrace *trace, bool limitReached)
             ? QStringLiteral("the first 16 MiB hold only %1; the game reads no further")
                   .arg(plural(report.count, "non-empty item", "non-empty items"))
             : QStringLiteral("%1; a question set needs %2")
-                  .arg(plural(report.count, "non-empty item", "non-empty items"))
-                  .arg(QuestionSet::ItemCount);
+                  .arg(plural(report.count, "non-empty item", "non-empty items"),
+                       QString::number(QuestionSet::ItemCount));
     }
 
     Checker checker(report, trace);
@@ -677,9 +726,10 @@ void judge(CheckReport &report, const ReadTrace *trace, bool limitReached)
     // Where a short file ran out: the place its last item was meant for.
     if (report.verdict == CheckReport::Verdict::Rejected && report.count > 0) {
         const int last = report.count - 1;
-        const QString place = placeName(slotPlace(checker.intendedSlot(last)));
+        const QString place = placeName(checker.intendedSlot(last));
         const int line = last < report.lines.size() ? report.lines.at(last) : 0;
-        report.reason += line > 0 ? QStringLiteral("; the last item, on line %1, is %2").arg(line).arg(place)
+        report.reason += line > 0 ? QStringLiteral("; the last item, on line %1, is %2").arg(QString::number(line),
+                                                                                             place)
                                   : QStringLiteral("; the last item is %1").arg(place);
     }
 }
@@ -692,7 +742,7 @@ static_assert(
             if (std::size_t(WarningKinds[i].kind) != i)
                 return false;
         }
-        return std::size_t(CheckWarning::Kind::CaptionElided) + 1 == WarningKinds.size();
+        return std::size_t(CheckWarning::Kind::BrokenCharacter) + 1 == WarningKinds.size();
     }(),
     "WarningKinds lists every kind, in the enum's order");
 
@@ -710,6 +760,19 @@ SlotPlace slotPlace(int slot)
     static const char *const fields[RecordSize] = {"spare", "category", "colour", "label", "question", "answer"};
     const TilePlace tile = tileOfSlot(slot);
     return {QLatin1String(fields[int(fieldOfSlot(slot))]), tile.column, tile.row};
+}
+
+QString placeName(int slot)
+{
+    if (slot < 0)
+        return QString();
+    const SlotPlace place = slotPlace(slot);
+    if (slot > 0 && slot < FirstRecordSlot)
+        return QStringLiteral("header item %1").arg(slot);
+    if (place.column == 0)
+        return place.field;
+    return QStringLiteral("column %1, row %2, %3").arg(QString::number(place.column), QString::number(place.row),
+                                                       place.field);
 }
 
 std::optional<QString> nearestColorName(const QString &text)
@@ -730,6 +793,10 @@ std::optional<QString> nearestColorName(const QString &text)
             bestDistance = distance;
         }
     }
+    // "Gray" takes a tile out of play: never offered for a slip. A name
+    // nearest to it ("Grey") is not offered another colour either.
+    if (best == QLatin1String("Gray"))
+        return std::nullopt;
     return best;
 }
 

@@ -34,6 +34,8 @@ struct CheckWarning
         CutShort,           // longer than the game shows
         CaptionShrunk,      // a heading or label the board draws smaller to fit its tile
         CaptionElided,      // one that does not fit even at the floor, and is cut
+        MixedCategories,    // rows of one column with different categories
+        BrokenCharacter,    // U+FFFD, for bytes that were no character of the file's encoding
     };
 
     Kind kind = Kind::UnknownColor;
@@ -72,6 +74,8 @@ inline constexpr std::array WarningKinds = {
     WarningKindInfo{CheckWarning::Kind::CutShort, QLatin1StringView("cut-short")},
     WarningKindInfo{CheckWarning::Kind::CaptionShrunk, QLatin1StringView("caption-shrunk")},
     WarningKindInfo{CheckWarning::Kind::CaptionElided, QLatin1StringView("caption-elided")},
+    WarningKindInfo{CheckWarning::Kind::MixedCategories, QLatin1StringView("mixed-categories")},
+    WarningKindInfo{CheckWarning::Kind::BrokenCharacter, QLatin1StringView("broken-character")},
 };
 
 QLatin1StringView warningKindName(CheckWarning::Kind kind);
@@ -121,7 +125,8 @@ CheckReport checkQuestionSet(const QString &path);
 // bytes); without one, warnings have line 0.
 CheckReport checkItems(const QStringList &items, const ReadTrace *trace = nullptr);
 
-// The colour name a misspelt one most likely meant, or nothing.
+// The colour name a misspelt one most likely meant, or nothing; never
+// "Gray", which means a used tile.
 std::optional<QString> nearestColorName(const QString &text);
 
 // Where a slot lies: its field, and its tile when it belongs to one.
@@ -132,3 +137,6 @@ struct SlotPlace
     int row = 0;
 };
 SlotPlace slotPlace(int slot);
+// The same in words: "width", "header item 5", "column 3, row 2, label";
+// nothing for no slot (below 0).
+QString placeName(int slot);

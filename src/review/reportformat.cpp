@@ -1,21 +1,24 @@
 #include "review/reportformat.h"
 
+#include "look/metrics.h"
 #include "review/questioncheck.h"
 #include "review/visibletext.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace {
 
 QString sizeText(QSize size)
 {
-    return QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
+    return QStringLiteral("%1 × %2").arg(QString::number(size.width()), QString::number(size.height()));
 }
 
 QString placeText(const CheckWarning &warning)
 {
     if (warning.column > 0)
-        return QStringLiteral("column %1, row %2, %3: ").arg(warning.column).arg(warning.row).arg(warning.field);
+        return QStringLiteral("column %1, row %2, %3: ").arg(QString::number(warning.column),
+                                                             QString::number(warning.row), warning.field);
     if (warning.field == QLatin1String("header"))
         return QStringLiteral("header item %1: ").arg(warning.slot);
     if (!warning.field.isEmpty())
@@ -26,19 +29,15 @@ QString placeText(const CheckWarning &warning)
 QString widthText(const CheckReport &report)
 {
     if (report.width && QString::number(*report.width) != report.widthText)
-        return QStringLiteral("%1 (read as %2)").arg(visibleText(report.widthText)).arg(*report.width);
-    return report.width ? QString::number(*report.width) : quotedText(report.widthText);
+        return QStringLiteral("%1 (read as %2)").arg(visibleText(report.widthText), QString::number(*report.width));
+    return report.width ? QString::number(*report.width) : quotedExcerpt(report.widthText);
 }
 
 QString metricsText(const BoardMetrics &m)
 {
     return QStringLiteral("TileSize %1, LeftMargin %2, TopMargin %3, HeaderFont %4, LabelFont %5, QuestionFont %6")
-        .arg(m.TileSize)
-        .arg(m.LeftMargin)
-        .arg(m.TopMargin)
-        .arg(m.HeaderFont)
-        .arg(m.LabelFont)
-        .arg(m.QuestionFont);
+        .arg(QString::number(m.TileSize), QString::number(m.LeftMargin), QString::number(m.TopMargin),
+             QString::number(m.HeaderFont), QString::number(m.LabelFont), QString::number(m.QuestionFont));
 }
 
 QJsonObject sizeObject(QSize size)
@@ -92,12 +91,11 @@ QString formatReport(const CheckReport &report)
                            "a panel takes room):\n");
     for (const QSize screen : ReferenceScreens) {
         const qint16 largest = largestFittingWidth(screen);
-        text += QStringLiteral("    %1: %2").arg(sizeText(screen)).arg(largest);
+        text += QStringLiteral("    %1: %2").arg(sizeText(screen), QString::number(largest));
         if (const auto metrics = boardMetrics(largest))
             text += QStringLiteral(" (TileSize %1, LabelFont %2, QuestionFont %3)")
-                        .arg(metrics->TileSize)
-                        .arg(metrics->LabelFont)
-                        .arg(metrics->QuestionFont);
+                        .arg(QString::number(metrics->TileSize), QString::number(metrics->LabelFont),
+                             QString::number(metrics->QuestionFont));
         if (report.metrics && report.metrics->W > largest)
             text += QStringLiteral("; too small for this file's %1").arg(report.metrics->W);
         text += u'\n';
@@ -106,9 +104,7 @@ QString formatReport(const CheckReport &report)
     for (const CheckWarning &warning : report.warnings) {
         // Messages quote file text made visible already; this keeps it so for any that does not.
         text += QStringLiteral("%1:%2: warning: %3%4\n")
-                    .arg(report.path)
-                    .arg(warning.line)
-                    .arg(placeText(warning), visibleText(warning.message));
+                    .arg(report.path, QString::number(warning.line), placeText(warning), visibleText(warning.message));
     }
     if (report.warnings.isEmpty())
         text += QStringLiteral("  no warnings\n");
@@ -150,7 +146,8 @@ QJsonObject reportToJson(const CheckReport &report)
     QJsonObject fits;
     QJsonObject fitsScreens;
     for (const QSize screen : ReferenceScreens) {
-        const QString key = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+        const QString key = QStringLiteral("%1x%2").arg(QString::number(screen.width()),
+                                                        QString::number(screen.height()));
         fits[key] = largestFittingWidth(screen);
         fitsScreens[key] = report.metrics ? QJsonValue(report.metrics->W <= largestFittingWidth(screen)) : QJsonValue();
     }
@@ -179,6 +176,21 @@ QJsonObject reportToJson(const CheckReport &report)
     object[QStringLiteral("warnings")] = warnings;
     object[QStringLiteral("slots")] = QJsonArray::fromStringList(report.items);
     return object;
+}
+
+QByteArray jsonLine(const QJsonObject &object)
+{
+    // Such characters stand only inside strings, where an escape means the same.
+    const QString compact = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    QString line;
+    line.reserve(compact.size());
+    for (const QChar c : compact) {
+        if (c != u'\n' && actsOnTerminal(c.unicode()))
+            line += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line.toUtf8();
 }
 
 int exitStatus(const QList<CheckReport> &reports, bool strict)

@@ -6,7 +6,7 @@ class QString;
 
 // How many lines a text takes in the question area at a given size, estimated
 // without fonts. The checker links Qt6::Core only; the question window's own
-// fit (question/textfit.h) lays the text out with real fonts, which needs the
+// fit (look/textfit.h) lays the text out with real fonts, which needs the
 // GUI libraries and a platform plugin.
 //
 // The rule errs towards "too long", so that a text the checker passes does

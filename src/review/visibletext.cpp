@@ -4,13 +4,6 @@
 
 namespace {
 
-// Characters that act on a terminal, reorder what it shows, or show nothing.
-bool mustEscape(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7f && c < 0xa0) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069)
-        || (c >= 0x200b && c <= 0x200f) || c == 0x061c || c == 0x2060 || c == 0xfeff;
-}
-
 QString escaped(char32_t c)
 {
     if (c < 0x100)
@@ -34,13 +27,21 @@ int sequenceLength(unsigned char lead)
 
 } // namespace
 
+// Characters that act on a terminal, reorder what it shows, or show nothing.
+bool actsOnTerminal(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069)
+        || (c >= 0x200b && c <= 0x200f) || c == 0x061c || (c >= 0x2060 && c <= 0x2064) || c == 0x2028
+        || c == 0x2029 || c == 0xfeff;
+}
+
 QString visibleText(QStringView text)
 {
     QString shown;
     shown.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (mustEscape(c.unicode()))
+        if (actsOnTerminal(c.unicode()))
             shown += escaped(c.unicode());
         else
             shown += c;
@@ -48,7 +49,7 @@ QString visibleText(QStringView text)
     return shown;
 }
 
-QString quotedText(QStringView text, qsizetype longest)
+QString quotedExcerpt(QStringView text, qsizetype longest)
 {
     const bool cut = text.size() > longest;
     QString shown = text.left(longest + 1).toString();

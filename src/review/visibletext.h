@@ -9,9 +9,13 @@
 // clipboard, so they are shown as escapes ("\x1b", "\u202e") instead.
 QString visibleText(QStringView text);
 
+// The characters visibleText() escapes: C0 and C1 controls, DEL, direction
+// controls and characters that show nothing.
+bool actsOnTerminal(char32_t c);
+
 // A text as a warning quotes it: in double quotes, on one line (line breaks
 // as "<BR>"), control characters visible, and cut short past `longest`.
-QString quotedText(QStringView text, qsizetype longest = 40);
+QString quotedExcerpt(QStringView text, qsizetype longest = 40);
 
 // A path given as the file system's bytes, readable: valid UTF-8 as it
 // stands, any other byte as "\xNN", control characters visible.

@@ -3,32 +3,56 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-// What the command line of the game, or of the editor, asks for: the same
-// options and one file. It is read before the toolkit starts, so that --help
-// and --version work without a display.
+// What a program takes on its command line besides --help and --version:
+// options without a value, the teams that score, and how many files.
+struct CommandLineOptions
+{
+    struct Flag
+    {
+        QString name; // "json" for --json
+        QString help; // one line for the usage text
+    };
+    enum class Files { AtMostOne, AtLeastOne };
+
+    QList<Flag> flags;
+    bool teams = true; // --teams NAMES
+    Files files = Files::AtMostOne;
+};
+
+// What the command line of one of the programs asks for. It is read before
+// the toolkit starts, so that --help and --version work without a display.
 struct CommandLine
 {
     enum class Action { Play, Help, Version, Wrong };
+    // As many as the scoreboard keeps (data/scoreboard.h, checked in main).
+    static constexpr int MaxTeams = 8;
 
-    Action action = Action::Play;
-    QByteArray file; // Play: the question set to open at start, as the file system's bytes, or empty
-    QString error; // Wrong: what is wrong, in one line
+    Action action = Action::Play; // Play: go on with the program's work
+    QByteArray file;              // the first file, as the file system's bytes, or empty
+    QList<QByteArray> files;      // every file, in order
+    QStringList flags;            // the flags given, by name
+    QStringList teams;            // Play: --teams "Red,Blue", the teams' names, or none
+    QString error;                // Wrong: what is wrong, in one line
+
+    bool isSet(const QString &flag) const { return flags.contains(flag); }
 };
 
 // `arguments` without the program's name, as the bytes they were given in:
-// a file name need not be valid UTF-8.
-CommandLine parseCommandLine(const QList<QByteArray> &arguments);
+// a file name need not be valid UTF-8. "--" ends the options; "-" alone is a
+// file name.
+CommandLine parseCommandLine(const QList<QByteArray> &arguments, const CommandLineOptions &options = {});
 
 // The usage text, ending in a line break; `program` is the name it was run
 // as, `summary` what the program does, in lines that end in a line break.
-QString usage(const QString &program, const QString &summary);
+QString usage(const QString &program, const QString &summary, const CommandLineOptions &options = {});
 
 // Reads the command line of the program `name` (as --version prints it)
 // and answers --help, --version and a wrong command line on standard output
 // or standard error. Returns the exit status when the program is to end at
-// once; otherwise `line` holds the file to open.
+// once; otherwise `line` holds the files, flags and teams.
 std::optional<int> answerCommandLine(int argc, char *argv[], const char *name, const QString &summary,
-                                     CommandLine &line);
+                                     CommandLine &line, const CommandLineOptions &options = {});

@@ -2,7 +2,7 @@
 
 namespace {
 
-enum class Key { Other, Forward, Back, Escape, FullScreen, RoomLayout };
+enum class Key { Other, Forward, Back, Escape, FullScreen, RoomLayout, Blank };
 
 Key classify(int key)
 {
@@ -22,6 +22,9 @@ Key classify(int key)
         return Key::FullScreen;
     case Qt::Key_Z:
         return Key::RoomLayout;
+    case Qt::Key_B:
+    case Qt::Key_Period:
+        return Key::Blank;
     default:
         return Key::Other;
     }
@@ -39,6 +42,8 @@ RemoteAction remoteAction(int key, Qt::KeyboardModifiers modifiers, PlayState st
         return RemoteAction::ToggleFullScreen;
     case Key::RoomLayout:
         return RemoteAction::ToggleRoomLayout;
+    case Key::Blank:
+        return RemoteAction::ToggleBlank;
     case Key::Forward:
         switch (state) {
         case PlayState::PickerIdle:

@@ -4,6 +4,7 @@
 #include "board/tilecolors.h"
 #include "common/fixtures.h"
 #include "common/testgame.h"
+#include "common/wait.h"
 #include "data/gamestate.h"
 #include "look/colornames.h"
 #include "look/colorvalue.h"
@@ -309,14 +310,14 @@ void tst_GameGrid::roomLayoutFillsTheWindow()
     }
     QVERIFY(m_game->board.placement().fillsWindow);
     // Fitted to the window once the window system has maximised it.
-    QTRY_VERIFY(m_game->board.size().width() > m_game->board.screen()->availableGeometry().width() / 2);
-    QTRY_COMPARE(boardFillsTheWindow(), QString());
+    WAIT_VERIFY2(m_game->board.size().width() > m_game->board.screen()->availableGeometry().width() / 2, "the board is not maximised");
+    WAIT_OK([this] { return boardFillsTheWindow(); });
     const qint16 maximised = m_game->board.metrics().W;
     QVERIFY(maximised > 1024);
 
     // The question window is scaled as the board is, from its own size.
     QTest::mouseClick(tile(2, 1), Qt::LeftButton);
-    QTRY_VERIFY(m_game->question.isVisible());
+    WAIT_VERIFY2(m_game->question.isVisible(), "the question window is not shown");
     const QuestionLayout &layout = m_game->question.controlsLayout();
     const double s = maximised / 1024.0;
     // Edges rounded to pixels: a pixel either way.
@@ -327,14 +328,14 @@ void tst_GameGrid::roomLayoutFillsTheWindow()
     QVERIFY(qAbs(layout.heading.center().x() - window.center().x()) < window.width() / 20);
     QCOMPARE(layout.area.width(), m_game->question.width() - 4 * m_game->board.metrics().LeftMargin);
     m_game->question.nextQuestion();
-    QTRY_VERIFY(m_game->board.isVisible());
+    WAIT_VERIFY2(m_game->board.isVisible(), "the board is not shown");
 
     // Full screen gives it the frame's room too.
     pressKey(Qt::Key_F11);
-    QTRY_COMPARE(m_game->board.size(), m_game->board.screen()->geometry().size());
-    QTRY_COMPARE(boardFillsTheWindow(), QString());
+    WAIT_COMPARE(m_game->board.size(), m_game->board.screen()->geometry().size());
+    WAIT_OK([this] { return boardFillsTheWindow(); });
     pressKey(Qt::Key_F11);
-    QTRY_COMPARE(m_game->board.metrics().W, maximised);
+    WAIT_COMPARE(m_game->board.metrics().W, maximised);
 
     // Z again: a width that fits stands as written; one that does not, fills.
     pressKey(Qt::Key_Z);
@@ -350,7 +351,7 @@ void tst_GameGrid::widthThatFitsKeepsItsLayout()
     // Whatever the window: the width as written, at its margins.
     build(sampleItems(QStringLiteral("1024")));
     QVERIFY(!m_game->board.placement().fillsWindow);
-    QTRY_VERIFY(m_game->board.size().width() > m_game->board.screen()->availableGeometry().width() / 2);
+    WAIT_VERIFY2(m_game->board.size().width() > m_game->board.screen()->availableGeometry().width() / 2, "the board is not maximised");
     m_game->board.resize(m_game->board.size() - QSize(100, 100));
     QCOMPARE(int(m_game->board.metrics().W), 1024);
     QCOMPARE(tile(1, 0)->geometry(), QRect(32, 62, 119, 116));
@@ -646,17 +647,17 @@ void tst_GameGrid::fullScreenLastsForTheRun()
     pressKey(Qt::Key_F11);
     QVERIFY(m_game->state.fullScreen);
     QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
-    QTRY_COMPARE(shown(m_game->board), screen);
+    WAIT_COMPARE(shown(m_game->board), screen);
 
     // The question window follows, and F11 there sets both windows back.
     QTest::mouseClick(tile(5, 1), Qt::LeftButton);
     QVERIFY(m_game->question.windowState() & Qt::WindowFullScreen);
-    QTRY_COMPARE(shown(m_game->question), screen);
+    WAIT_COMPARE(shown(m_game->question), screen);
     QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
     QVERIFY(!m_game->state.fullScreen);
     QCOMPARE(m_game->question.windowState(), Qt::WindowStates(Qt::WindowMaximized));
     QCOMPARE(m_game->board.windowState(), Qt::WindowStates(Qt::WindowMaximized));
-    QTRY_VERIFY(shown(m_game->question) != screen);
+    WAIT_VERIFY2(shown(m_game->question) != screen, "the question window still fills the screen");
     QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
     m_game->question.nextQuestion();
     QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
@@ -666,7 +667,7 @@ void tst_GameGrid::fullScreenLastsForTheRun()
     QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
     QTest::mouseClick(tile(2, 4), Qt::LeftButton);
     QVERIFY(m_game->question.windowState() & Qt::WindowFullScreen);
-    QTRY_COMPARE(shown(m_game->question), screen);
+    WAIT_COMPARE(shown(m_game->question), screen);
 
     QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
     QCOMPARE(m_game->question.windowState(), Qt::WindowStates(Qt::WindowMaximized));
@@ -692,7 +693,7 @@ void tst_GameGrid::boardKeepsItsPlace()
         pressKey(Qt::Key_F11);
     QWindow *window = m_game->board.windowHandle();
     const QRect place = fullScreen ? window->screen()->geometry() : window->screen()->availableGeometry();
-    QTRY_COMPARE(window->frameGeometry(), place);
+    WAIT_COMPARE(window->frameGeometry(), place);
 
     // As the window manager does it, past the widget.
     window->setWindowStates(Qt::WindowNoState);
@@ -700,8 +701,9 @@ void tst_GameGrid::boardKeepsItsPlace()
         window->setFramePosition(place.topLeft() + QPoint(200, 150));
 
     const Qt::WindowState state = fullScreen ? Qt::WindowFullScreen : Qt::WindowMaximized;
-    QTRY_VERIFY(m_game->board.windowState() & state);
-    QTRY_COMPARE(window->frameGeometry(), place);
+    WAIT_VERIFY2(m_game->board.windowState() & state,
+                 qPrintable(QStringLiteral("window state %1").arg(int(m_game->board.windowState()))));
+    WAIT_COMPARE(window->frameGeometry(), place);
     // And it stays there.
     QTest::qWait(50);
     QCOMPARE(window->frameGeometry(), place);

@@ -1,6 +1,7 @@
 #include "common/fixtures.h"
 
 #include "data/questionset.h"
+#include "data/showntext.h"
 
 #include <QFile>
 
@@ -20,7 +21,8 @@ QStringList sampleItems(const QString &width, const QString &color)
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 1; row <= RowCount; ++row) {
             const QString tag = QStringLiteral("%1.%2").arg(column).arg(row);
-            items << QStringLiteral("spare") + tag << QStringLiteral("cat") + tag << color
+            // One category a column, as the game's headings want it.
+            items << QStringLiteral("spare") + tag << QStringLiteral("cat%1").arg(column) << color
                   << QStringLiteral("label") + tag << QStringLiteral("q") + tag << QStringLiteral("a") + tag;
         }
     }
@@ -75,6 +77,55 @@ NativeFile::NativeFile(const QByteArray &path, const QByteArray &content)
 NativeFile::~NativeFile()
 {
     ::unlink(m_path.constData());
+}
+
+QList<LongTextSet> costlyTextSets()
+{
+    // Real country flags, each one picture, and pairs that name no country,
+    // each two.
+    QString flags;
+    for (int i = 0; flags.size() < LongestShownCaption; ++i) {
+        flags += QStringView(QChar::fromUcs4(0x1F1E6 + (i * 7) % 26)).toString();
+        flags += QStringView(QChar::fromUcs4(0x1F1E6 + (i * 11) % 26)).toString();
+    }
+    const QString fr = QStringLiteral("\U0001F1EB\U0001F1F7");
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+    QString tones;
+    for (int i = 0; tones.size() < LongestShownText; ++i)
+        tones += QStringLiteral("\U0001F44B") + QStringView(QChar::fromUcs4(0x1F3FB + i % 5)).toString();
+    const QString keycaps = QStringLiteral("1\uFE0F\u20E3#\uFE0F\u20E3\u2764\uFE0F\u263A\uFE0F");
+    const QString overrides = QStringLiteral("\u202Eabc\u202C\u2067x\u2069\u200B\u200F");
+
+    const auto everyCaption = [](QStringList items, const QString &text) {
+        for (int column = 1; column <= 7; ++column) {
+            for (int row = 1; row <= 4; ++row) {
+                items[labelSlot(column, row)] = text;
+                items[categorySlot(column, row)] = text;
+            }
+        }
+        return items;
+    };
+    const auto question = [](QStringList items, const QString &text) {
+        items[questionSlot(3, 2)] = text;
+        items[answerSlot(3, 2)] = text;
+        return items;
+    };
+    const auto upTo = [](const QString &piece, qsizetype length) {
+        return piece.repeated(length / piece.size());
+    };
+    return {
+        {QStringLiteral("captions: flags"), labelSlot(3, 2), everyCaption(sampleItems(), flags.left(LongestShownCaption))},
+        {QStringLiteral("captions: keycaps, selectors"), labelSlot(3, 2),
+         everyCaption(sampleItems(), upTo(keycaps, LongestShownCaption))},
+        {QStringLiteral("captions: direction overrides"), labelSlot(3, 2),
+         everyCaption(sampleItems(), upTo(overrides, LongestShownCaption))},
+        {QStringLiteral("question: 1,250 flags"), questionSlot(3, 2), question(sampleItems(), upTo(fr, LongestShownText))},
+        {QStringLiteral("question: joined families"), questionSlot(3, 2),
+         question(sampleItems(), upTo(family, LongestShownText))},
+        {QStringLiteral("question: skin tones"), questionSlot(3, 2), question(sampleItems(), tones)},
+        {QStringLiteral("question: direction overrides"), questionSlot(3, 2),
+         question(sampleItems(), upTo(overrides, LongestShownText))},
+    };
 }
 
 void NativeFile::write(const QByteArray &content) const

@@ -9,8 +9,9 @@ class QuestionSet;
 
 // Builds the text of a data file: the 186 items of a whole question set,
 // one tile record a line, with the given width and every tile coloured
-// `color`. Each item names its slot ("q3.2" is the question of column 3,
-// row 2) so that a shifted slot shows at once.
+// `color`. Each item but the category names its slot ("q3.2" is the question
+// of column 3, row 2) so that a shifted slot shows at once; the category
+// names its column ("cat3"), one a column as the game's headings want it.
 QStringList sampleItems(const QString &width = QStringLiteral("1024"), const QString &color = QStringLiteral("Green"));
 QString dataFileText(const QStringList &items);
 
@@ -57,3 +58,8 @@ struct LongTextSet
     QStringList items;
 };
 QList<LongTextSet> longTextSets();
+// Whole question sets whose texts are as costly to draw as the bounds on
+// length allow: emoji sequences (flags, joined families, skin tones, keycaps,
+// emoji selectors) and direction overrides, in every label and heading or in
+// tile (3, 2)'s question and answer. `slot` is one of the costly items.
+QList<LongTextSet> costlyTextSets();

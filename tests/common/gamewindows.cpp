@@ -2,6 +2,7 @@
 
 #include "board/tile.h"
 #include "common/fixtures.h"
+#include "common/wait.h"
 #include "ui/clickablefield.h"
 #include "ui/presentation.h"
 
@@ -72,16 +73,29 @@ ClickableField *GameWindows::nextQuestionButton() const
     return question.findChild<ClickableField *>(QStringLiteral("Text4"));
 }
 
+namespace {
+
+// True when nothing went wrong; else says what did in the test's log.
+bool fine(const char *step, const QString &problem)
+{
+    if (!problem.isEmpty())
+        qWarning("%s: %s", step, qPrintable(problem));
+    return problem.isEmpty();
+}
+
+} // namespace
+
 bool GameWindows::showDirectory(const QString &dir)
 {
     chooser.setDirectory(dir);
     QListView *list = fileList();
-    return QTest::qWaitFor(
-        [&] {
-            return chooser.directory() == dir
-                   && list->rootIndex().data(QFileSystemModel::FilePathRole).toString() == dir;
-        },
-        5000);
+    return fine("showDirectory", waitFor([&] {
+        const QString shown = chooser.directory();
+        const QString listed = list->rootIndex().data(QFileSystemModel::FilePathRole).toString();
+        if (shown == dir && listed == dir)
+            return QString();
+        return QStringLiteral("the chooser shows %1 and lists %2, not %3").arg(shown, listed, dir);
+    }));
 }
 
 QModelIndex GameWindows::listedFile(const QString &name) const
@@ -96,22 +110,40 @@ QModelIndex GameWindows::listedFile(const QString &name) const
     return {};
 }
 
+QStringList GameWindows::listedFiles() const
+{
+    QListView *list = fileList();
+    const QAbstractItemModel *model = list->model();
+    QStringList names;
+    for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+        names << model->index(row, 0, list->rootIndex()).data().toString();
+    return names;
+}
+
 bool GameWindows::chooseFile(const QString &dir, const QString &name)
 {
     if (!showDirectory(dir))
         return false;
     QListView *list = fileList();
-    const auto listed = [&] {
+    const QString listed = waitFor([&] {
         const QModelIndex index = listedFile(name);
-        return index.isValid() && !list->visualRect(index).isEmpty();
-    };
-    if (!QTest::qWaitFor(listed, 5000))
+        if (index.isValid() && !list->visualRect(index).isEmpty())
+            return QString();
+        return QStringLiteral("%1 %2 among [%3] in %4, which the chooser shows%5")
+            .arg(name, index.isValid() ? QStringLiteral("has no place") : QStringLiteral("is not listed"),
+                 listedFiles().join(QStringLiteral(", ")), chooser.directory(),
+                 list->isVisible() ? QString() : QStringLiteral(" hidden"));
+    });
+    if (!fine("chooseFile", listed))
         return false;
     const QModelIndex index = listedFile(name);
     list->scrollTo(index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
     const QString path = dir + QLatin1Char('/') + name;
-    return QTest::qWaitFor([&] { return pathBox()->text() == path; }, 5000);
+    return fine("chooseFile", waitFor([&] {
+        const QString shown = pathBox()->text();
+        return shown == path ? QString() : QStringLiteral("the path box shows %1, not %2").arg(shown, path);
+    }));
 }
 
 void GameWindows::clickSelect()

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QModelIndex>
 #include <QString>
+#include <QStringList>
 
 class ClickableField;
 class QLineEdit;
@@ -15,14 +16,6 @@ class QPushButton;
 class QTreeView;
 class QWidget;
 class Tile;
-
-// The sanitizers make our own code several times slower; the game's
-// liveness bounds ("within a second") stretch by this much under them.
-#ifdef QUIZGRID_SANITIZED
-inline constexpr int SanitizerSlowdown = 4;
-#else
-inline constexpr int SanitizerSlowdown = 1;
-#endif
 
 // The game's three windows wired as the program wires them, with a clock
 // that stands still until a test moves it. Controls are found by their
@@ -48,12 +41,16 @@ public:
     ClickableField *nextQuestionButton() const;
     Tile *tile(int column, int row) const { return board.tile(column, row); }
 
-    // Shows `dir` in the chooser and waits until its listing is in.
+    // Shows `dir` in the chooser and waits until File1 lists it; false, with
+    // what the chooser showed in the log, when it never does.
     bool showDirectory(const QString &dir);
     // The entry called `name` in the file list, if it lists one.
     QModelIndex listedFile(const QString &name) const;
-    // Shows `dir`, clicks `name` in the file list and waits for the path box
-    // to name it. False when the file never shows up.
+    // The names the file list has now, in its order.
+    QStringList listedFiles() const;
+    // Shows `dir`, clicks `name` in the file list once it is listed and
+    // laid out, and waits for the path box to name it. False, with what was
+    // seen in the log, when the file never shows up or the click is lost.
     bool chooseFile(const QString &dir, const QString &name);
     void clickSelect();
     void clickTile(int column, int row);

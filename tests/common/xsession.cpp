@@ -2,7 +2,6 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
-#include <QThread>
 
 XSession::XSession(QSize screen, WindowManager manager)
     : m_screen(screen)
@@ -32,16 +31,17 @@ bool XSession::start(QString *error)
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                     QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()), QStringLiteral("-nolisten"),
                     QStringLiteral("tcp")});
-    if (!m_server.waitForStarted(5000)) {
+    if (!m_server.waitForStarted(int(Patience.count()))) {
         *error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
         return false;
     }
-    const QDeadlineTimer serverDeadline(10000);
+    const QDeadlineTimer serverDeadline(Patience);
     while (!m_server.canReadLine() && !serverDeadline.hasExpired() && m_server.state() == QProcess::Running)
         m_server.waitForReadyRead(100);
     const QByteArray number = m_server.readLine().trimmed();
     if (number.isEmpty()) {
-        *error = QStringLiteral("Xvfb gave no display number");
+        *error = m_server.state() == QProcess::Running ? QStringLiteral("Xvfb gave no display number")
+                                                       : QStringLiteral("Xvfb ended without a display");
         return false;
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number);
@@ -49,25 +49,29 @@ bool XSession::start(QString *error)
         return true;
 
     m_windowManager.setProcessEnvironment(environment());
-    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
-    m_windowManager.setStandardErrorFile(QProcess::nullDevice());
-    m_windowManager.start(QStringLiteral("openbox"), {});
-    if (!m_windowManager.waitForStarted(5000)) {
+    // Its output is kept to say why, should it not come up.
+    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!m_windowManager.waitForStarted(int(Patience.count()))) {
         *error = QStringLiteral("openbox did not start: ") + m_windowManager.errorString();
         return false;
     }
     // A running manager announces itself on the root window.
-    const QDeadlineTimer managerDeadline(10000);
-    while (!managerDeadline.hasExpired()) {
+    bool runs = false;
+    (void)waitFor([this, &runs] {
         bool ok = false;
         const QByteArray check = run(QStringLiteral("xprop"),
                                      {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &ok);
-        if (ok && check.contains("window id"))
-            return true;
-        QThread::msleep(50);
+        runs = ok && check.contains("window id");
+        return runs || m_windowManager.state() == QProcess::NotRunning;
+    });
+    if (!runs) {
+        *error = QStringLiteral("openbox did not take over the screen (%1); it said: %2")
+                     .arg(m_windowManager.state() == QProcess::NotRunning ? QStringLiteral("it ended")
+                                                                         : QStringLiteral("it still runs"),
+                          QString::fromLocal8Bit(m_windowManager.readAll()).trimmed());
     }
-    *error = QStringLiteral("openbox did not take over the screen");
-    return false;
+    return runs;
 }
 
 void XSession::stopWindowManager()
@@ -93,7 +97,7 @@ QByteArray XSession::run(const QString &program, const QStringList &arguments, b
     process.setProcessEnvironment(environment());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(program, arguments);
-    const bool finished = process.waitForFinished(20000);
+    const bool finished = process.waitForFinished(int(Patience.count()));
     if (!finished)
         process.kill();
     if (ok)
@@ -109,29 +113,37 @@ QStringList XSession::visibleWindows(const QString &pattern) const
     return QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QString XSession::waitForWindow(const QString &caption, int ms) const
+QString XSession::shownCaptions() const
 {
-    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$');
-    const QDeadlineTimer deadline(ms);
-    do {
-        const QStringList windows = visibleWindows(pattern);
-        if (!windows.isEmpty())
-            return windows.constFirst();
-        QThread::msleep(20);
-    } while (!deadline.hasExpired());
-    return {};
+    QStringList captions;
+    for (const QString &window : visibleWindows()) {
+        const QByteArray name = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
+        captions << QStringLiteral("\"%1\"").arg(QString::fromUtf8(name).trimmed());
+    }
+    return captions.isEmpty() ? QStringLiteral("no window") : captions.join(QStringLiteral(", "));
 }
 
-bool XSession::waitUntilGone(const QString &caption, int ms) const
+QString XSession::waitForWindow(const QString &caption) const
 {
     const QString pattern = QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$');
-    const QDeadlineTimer deadline(ms);
-    do {
-        if (visibleWindows(pattern).isEmpty())
-            return true;
-        QThread::msleep(20);
-    } while (!deadline.hasExpired());
-    return false;
+    QString window;
+    const bool shown = waitFor([&] {
+        const QStringList windows = visibleWindows(pattern);
+        window = windows.value(0);
+        return !window.isEmpty();
+    });
+    if (!shown)
+        qWarning("no window \"%s\" showed; shown: %s", qPrintable(caption), qPrintable(shownCaptions()));
+    return window;
+}
+
+bool XSession::waitUntilGone(const QString &caption) const
+{
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$');
+    const bool gone = waitFor([&] { return visibleWindows(pattern).isEmpty(); });
+    if (!gone)
+        qWarning("the window \"%s\" stayed; shown: %s", qPrintable(caption), qPrintable(shownCaptions()));
+    return gone;
 }
 
 QRect XSession::geometry(const QString &window) const
@@ -158,18 +170,17 @@ void XSession::click(const QString &window, QPoint position) const
          QString::number(position.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-bool XSession::activate(const QString &window, int ms) const
+bool XSession::activate(const QString &window) const
 {
     // xdotool's own wait gives up after a while, and a loaded window manager
     // may take longer: a key sent before then goes elsewhere.
-    const QDeadlineTimer deadline(ms);
-    do {
+    const bool active = waitFor([&] {
         run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        if (activeWindow() == window)
-            return true;
-        QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return false;
+        return activeWindow() == window;
+    });
+    if (!active)
+        qWarning("window %s never had the focus; %s has it", qPrintable(window), qPrintable(activeWindow()));
+    return active;
 }
 
 QString XSession::activeWindow() const
@@ -210,16 +221,16 @@ QImage XSession::grab() const
     return ok ? QImage::fromData(png, "PNG") : QImage();
 }
 
-QImage XSession::grabSettled(int ms) const
+QImage XSession::grabSettled() const
 {
-    const QDeadlineTimer deadline(ms);
     QImage last = grab();
-    while (!deadline.hasExpired()) {
-        QThread::msleep(50);
+    const bool settled = waitFor([&] {
         QImage shot = grab();
-        if (!shot.isNull() && shot == last)
-            return shot;
+        const bool same = !shot.isNull() && shot == last;
         last = std::move(shot);
-    }
-    return {};
+        return same;
+    });
+    if (!settled)
+        qWarning("the screen kept changing");
+    return settled ? last : QImage();
 }

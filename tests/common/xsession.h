@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/wait.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -38,17 +40,18 @@ public:
     QProcessEnvironment environment() const;
 
     // Runs an X tool on this display and returns its standard output;
-    // `ok` tells whether it ran and exited with status 0.
+    // `ok` tells whether it ran and exited with status 0 within the patience.
     QByteArray run(const QString &program, const QStringList &arguments, bool *ok = nullptr) const;
 
     // Windows by caption: `pattern` is a regular expression that may match
     // part of it; `caption` in the waits below is the whole caption.
     QStringList visibleWindows(const QString &pattern = QStringLiteral(".")) const;
-    // The first visible window called `caption` once there is one; empty
-    // when none shows within `ms`.
-    QString waitForWindow(const QString &caption, int ms = 10000) const;
-    // True once no visible window is called `caption`, false after `ms`.
-    bool waitUntilGone(const QString &caption, int ms = 10000) const;
+    // The first visible window called `caption` once there is one; empty,
+    // with the windows that were shown in the log, when none shows.
+    QString waitForWindow(const QString &caption) const;
+    // True once no visible window is called `caption`; false, said in the
+    // log, when one still is after the patience.
+    bool waitUntilGone(const QString &caption) const;
 
     // The window's client area on the screen.
     QRect geometry(const QString &window) const;
@@ -56,8 +59,8 @@ public:
     // A left click at `position` in the window's client area.
     void click(const QString &window, QPoint position) const;
     // Gives `window` the focus, as a click on its frame does, and waits
-    // until it has it; false when it still has not after `ms`.
-    bool activate(const QString &window, int ms = 30000) const;
+    // until it has it; false when it still has not after the patience.
+    bool activate(const QString &window) const;
     // The window that has the focus, as the window manager says.
     QString activeWindow() const;
     // Asks `window` to close as the window manager does for its close
@@ -73,10 +76,13 @@ public:
     // The whole screen as a person sees it; null when it cannot be taken.
     QImage grab() const;
     // The screen once two screenshots in a row are the same, so that what
-    // was just done is drawn; null when it still changes after `ms`.
-    QImage grabSettled(int ms = 10000) const;
+    // was just done is drawn; null when it still changes after the patience.
+    QImage grabSettled() const;
 
 private:
+    // The captions of the visible windows, for a wait that runs out.
+    QString shownCaptions() const;
+
     QSize m_screen;
     WindowManager m_manager;
     QProcess m_server;

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void readsMalformedQuotingAsFarAsItCan();
     void detectsTheEncoding_data();
     void detectsTheEncoding();
+    void readsBrokenCharactersAsReplacement_data();
+    void readsBrokenCharactersAsReplacement();
     void eachItemKnowsItsLine();
     void readsOnlyWhatIsAskedFor();
     void stopsAtTheByteLimit();
@@ -146,6 +148,61 @@ void tst_ItemReader::detectsTheEncoding()
     buffer.open(QIODevice::ReadOnly);
     ItemReader reader(&buffer);
     QCOMPARE(int(reader.encoding()), encoding);
+    QCOMPARE(readItems(input), expected);
+}
+
+void tst_ItemReader::readsBrokenCharactersAsReplacement_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("expected");
+
+    const auto utf16 = [](QList<char16_t> units, bool little) {
+        QByteArray bytes = little ? QByteArray("\xff\xfe") : QByteArray("\xfe\xff");
+        for (const char16_t unit : units) {
+            const char low = char(unit & 0xff);
+            const char high = char(unit >> 8);
+            bytes.append(little ? low : high).append(little ? high : low);
+        }
+        return bytes;
+    };
+    const auto utf32 = [](QList<char32_t> points, bool little) {
+        QByteArray bytes = little ? QByteArray("\xff\xfe\x00\x00", 4) : QByteArray("\x00\x00\xfe\xff", 4);
+        for (const char32_t point : points) {
+            for (int k = 0; k < 4; ++k)
+                bytes.append(char(point >> (little ? 8 * k : 24 - 8 * k)));
+        }
+        return bytes;
+    };
+    const QString fffd(QChar::ReplacementCharacter);
+    const QStringList broken{u'a' + fffd + u'b', QStringLiteral("c")};
+
+    QTest::newRow("UTF-16LE lone high surrogate") << utf16({'a', 0xD800, 'b', ',', 'c'}, true) << broken;
+    QTest::newRow("UTF-16BE lone low surrogate") << utf16({'a', 0xDC00, 'b', ',', 'c'}, false) << broken;
+    QTest::newRow("UTF-16LE two highs, then a pair")
+        << utf16({0xD83D, 0xD83D, 0xDE00}, true) << QStringList{fffd + QStringLiteral("\U0001F600")};
+    QTest::newRow("UTF-16LE high surrogate at the end") << utf16({'a', 0xD800}, true) << QStringList{u'a' + fffd};
+    QTest::newRow("UTF-16LE odd byte at the end") << utf16({'a'}, true) + 'b' << QStringList{u'a' + fffd};
+    QTest::newRow("UTF-32LE surrogate code point") << utf32({'a', 0xD800, 'b', ',', 'c'}, true) << broken;
+    QTest::newRow("UTF-32BE past U+10FFFF") << utf32({'a', 0x110000, 'b', ',', 'c'}, false) << broken;
+    QTest::newRow("UTF-32LE all bits set") << utf32({'a', 0xFFFFFFFF, 'b', ',', 'c'}, true) << broken;
+    QTest::newRow("UTF-32BE cut short at the end") << utf32({'a'}, false) + QByteArray("\x00\x01", 2)
+                                                   << QStringList{u'a' + fffd};
+    QTest::newRow("UTF-8 surrogate as three bytes, after a valid first block")
+        << QByteArray(64 * 1024, 'x') + QByteArray("\xed\xa0\x80,c")
+        << QStringList{QString(64 * 1024, u'x') + fffd.repeated(3), QStringLiteral("c")};
+    QTest::newRow("UTF-8 sequence cut at the end") << QByteArray("a\xe2\x82") << QStringList{u'a' + fffd};
+
+    // The reader takes 64 KiB at a time: a pair split between two blocks is whole.
+    QList<char16_t> across(32766, u'x');
+    across << 0xD83D << 0xDE00;
+    QTest::newRow("UTF-16LE pair across blocks")
+        << utf16(across, true) << QStringList{QString(32766, u'x') + QStringLiteral("\U0001F600")};
+}
+
+void tst_ItemReader::readsBrokenCharactersAsReplacement()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, expected);
     QCOMPARE(readItems(input), expected);
 }
 

@@ -65,7 +65,7 @@ QByteArray encodedAs(const QString &text, Encoding encoding, bool byteOrderMark)
     case Encoding::Utf32BE:
         return QStringEncoder(QStringConverter::Utf32BE, QStringConverter::Flag::WriteBom).encode(text);
     case Encoding::Windows1252:
-        return text.toLatin1();
+        return toWindows1252(text).value_or(QByteArray());
     default:
         return (byteOrderMark ? QByteArray("\xef\xbb\xbf") : QByteArray()) + text.toUtf8();
     }
@@ -110,6 +110,124 @@ QString randomText(QRandomGenerator &random, bool only1252)
     return text;
 }
 
+// A writable random text: what the writer refuses, mended.
+QString writableText(QRandomGenerator &random, int slot, bool only1252)
+{
+    const QString text = randomText(random, only1252);
+    if (const std::optional<UnwritableItem> unwritable = unwritableItem(slot, text))
+        return unwritable->replacement.value_or(QStringLiteral("x"));
+    return text;
+}
+
+// A data file laid out as an author might: items split across lines or run
+// together, blank lines, quotes that are not needed, real line breaks inside
+// quotes, blanks before items, items after the 186th. Each item's lines are
+// noted, from 0.
+struct RandomFile
+{
+    QString text;
+    QList<std::pair<int, int>> lines; // first and last line of each slot's item
+};
+
+RandomFile randomFile(QRandomGenerator &random, const QuestionSet &set, const QString &lineEnd)
+{
+    RandomFile file;
+    int line = 0;
+    auto newLine = [&] {
+        file.text += lineEnd;
+        ++line;
+    };
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        if (slot > 0) {
+            switch (random.bounded(6)) {
+            case 0:
+                file.text += u',';
+                break;
+            case 1:
+                file.text += QStringLiteral(", ");
+                break;
+            case 2:
+                newLine();
+                newLine(); // a blank line
+                break;
+            case 3:
+                file.text += u','; // an empty item: nothing between two separators
+                newLine();
+                break;
+            default:
+                newLine();
+                break;
+            }
+        }
+        if (random.bounded(5) == 0)
+            file.text += u' ';
+        const int first = line;
+        QString item = set[slot];
+        const bool mayQuote = !item.contains(u'"');
+        const bool quoted = mayQuote && (random.bounded(3) == 0 || item.contains(u',') || item.front().isSpace()
+                                         || item.back().isSpace() || (slot == 0 && item.front() == QChar(0xfeff)));
+        if (quoted && random.bounded(2) == 0) {
+            // Line breaks written as they are, inside the quotes.
+            line += int(item.count(QStringLiteral("\r\n")));
+            item.replace(QStringLiteral("\r\n"), lineEnd);
+        } else {
+            item.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+        }
+        file.text += quoted ? u'"' + item + u'"' : item;
+        file.lines.append({first, line});
+    }
+    if (random.bounded(3) == 0)
+        file.text += lineEnd + QStringLiteral("ignored,items") + lineEnd;
+    else if (random.bounded(2) == 0)
+        file.text += lineEnd;
+    return file;
+}
+
+QStringList linesOf(const QString &text)
+{
+    QString unified = text;
+    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    unified.replace(u'\r', u'\n');
+    return unified.split(u'\n');
+}
+
+// Which lines of `a` are in a longest common subsequence with `b`.
+QList<bool> commonLines(const QStringList &a, const QStringList &b)
+{
+    const qsizetype n = a.size();
+    const qsizetype m = b.size();
+    QList<int> table((n + 1) * (m + 1), 0);
+    auto at = [&](qsizetype i, qsizetype j) -> int & { return table[i * (m + 1) + j]; };
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        for (qsizetype j = m - 1; j >= 0; --j)
+            at(i, j) = a[i] == b[j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+    }
+    QList<bool> kept(n, false);
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < n && j < m) {
+        if (a[i] == b[j]) {
+            kept[i] = true;
+            ++i;
+            ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return kept;
+}
+
+QString decodedAs(const QByteArray &bytes, Encoding encoding)
+{
+    if (encoding == Encoding::Windows1252)
+        return fromWindows1252(bytes);
+    const QStringConverter::Encoding decoding = encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                              : QStringConverter::Utf8;
+    return QStringDecoder(decoding).decode(bytes);
+}
+
 } // namespace
 
 class tst_ItemWriter : public QObject
@@ -126,6 +244,11 @@ private Q_SLOTS:
     void keepsTheEncodingAndLineEnds_data();
     void keepsTheEncodingAndLineEnds();
     void newFilesAreUtf8WithCrLf();
+    void editsInPlaceKeepTheAuthorsWriting_data();
+    void editsInPlaceKeepTheAuthorsWriting();
+    void editsChangeOnlyTheEditedItemsLines();
+    void writesWholeWhatCannotBeEditedInPlace_data();
+    void writesWholeWhatCannotBeEditedInPlace();
 };
 
 void tst_ItemWriter::quotesOnlyWhereTheFormatNeeds_data()
@@ -381,7 +504,155 @@ void tst_ItemWriter::newFilesAreUtf8WithCrLf()
     QVERIFY(lines.back().isEmpty());
     for (qsizetype i = 0; i < lines.size() - 1; ++i)
         QVERIFY(lines.at(i).endsWith('\r'));
-    QCOMPARE(lines.at(FirstRecordSlot), QByteArray("spare1.1,cat1.1,Green,label1.1,q1.1,\xc3\xa9\r"));
+    QCOMPARE(lines.at(FirstRecordSlot), QByteArray("spare1.1,cat1,Green,label1.1,q1.1,\xc3\xa9\r"));
+}
+
+void tst_ItemWriter::editsInPlaceKeepTheAuthorsWriting_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("written");
+
+    const int question = int(RecordField::Question);
+    const int category = int(RecordField::Category);
+    QTest::newRow("bare stays bare") << "s,c,Green,l,q,a" << question << "new" << "s,c,Green,l,new,a";
+    QTest::newRow("the author's quotes are kept") << "s,c,Green,l,\"q\",a" << question << "new"
+                                                  << "s,c,Green,l,\"new\",a";
+    QTest::newRow("quoted where it now needs it") << "s,c,Green,l,q,a" << question << "a, b"
+                                                  << "s,c,Green,l,\"a, b\",a";
+    QTest::newRow("quotes dropped for a straight quote") << "s,c,Green,l,\"q\",a" << question << "say \"hi\""
+                                                         << "s,c,Green,l,say \"hi\",a";
+    QTest::newRow("blanks around a bare item stay") << "s, c ,Green,l,q,a" << category << "new"
+                                                    << "s, new ,Green,l,q,a";
+    QTest::newRow("text after a closing quote stays, and so do the quotes")
+        << "s,c,Green,l,\"q\" dropped,a" << question << "new" << "s,c,Green,l,\"new\" dropped,a";
+    QTest::newRow("a line break as a marker") << "s,c,Green,l,q,a" << question << "one\r\ntwo"
+                                              << "s,c,Green,l,one<BR>two,a";
+    QTest::newRow("the record's other fields as they were") << "s,c,Green,l,q<br>2 , \"a\"" << category << "new"
+                                                            << "s,new,Green,l,q<br>2 , \"a\"";
+}
+
+void tst_ItemWriter::editsInPlaceKeepTheAuthorsWriting()
+{
+    QFETCH(QString, record);
+    QFETCH(int, field);
+    QFETCH(QString, edit);
+    QFETCH(QString, written);
+
+    QStringList lines = dataFileText(sampleItems()).split(u'\n');
+    const int line = FirstRecordSlot + recordIndex(3, 2);
+    lines[line] = record;
+    const QByteArray original = lines.join(u'\n').toUtf8();
+    QuestionSet set;
+    ReadTrace trace;
+    QVERIFY(readBack(original, set, &trace).accepted());
+    set[fieldSlot(recordSlot(3, 2), RecordField(field))] = edit;
+
+    const WrittenSet saved = writeQuestionSetOver(original, set, trace.format);
+    QVERIFY(saved.unwritable.isEmpty());
+    QVERIFY(saved.inPlace);
+    QStringList expected = lines;
+    expected[line] = written;
+    QCOMPARE(QString::fromUtf8(saved.bytes), expected.join(u'\n'));
+}
+
+void tst_ItemWriter::editsChangeOnlyTheEditedItemsLines()
+{
+    const QString lineEnds[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")};
+    for (quint32 seed = 1; seed <= 200; ++seed) {
+        const QByteArray context = "seed " + QByteArray::number(seed);
+        QRandomGenerator random(seed);
+        const bool only1252 = seed % 3 == 0;
+        const Encoding encoding = only1252 ? Encoding::Windows1252 : seed % 3 == 1 ? Encoding::Utf8 : Encoding::Utf16LE;
+        QuestionSet set;
+        for (int slot = 0; slot < QuestionSet::ItemCount; ++slot)
+            set[slot] = writableText(random, slot, only1252);
+        const RandomFile file = randomFile(random, set, lineEnds[seed % 3]);
+        const QByteArray original = encodedAs(file.text, encoding, seed % 2 == 0);
+        QuestionSet read;
+        ReadTrace trace;
+        QVERIFY2(readBack(original, read, &trace).accepted(), context);
+        QVERIFY2(firstDifference(read, set) < 0,
+                 context + " slot " + QByteArray::number(firstDifference(read, set)) + " " + file.text.toUtf8());
+
+        QuestionSet edited = set;
+        QList<bool> editedLines(file.lines.back().second + 2, false);
+        const int edits = int(random.bounded(1, 5));
+        for (int i = 0; i < edits; ++i) {
+            const int slot = int(random.bounded(QuestionSet::ItemCount));
+            edited[slot] = writableText(random, slot, only1252);
+            for (int line = file.lines.at(slot).first; line <= file.lines.at(slot).second; ++line)
+                editedLines[line] = true;
+        }
+
+        const WrittenSet saved = writeQuestionSetOver(original, edited, trace.format);
+        QVERIFY2(saved.unwritable.isEmpty(), context);
+        QVERIFY2(saved.inPlace, context);
+        QVERIFY2(saved.format == trace.format, context);
+        QuestionSet back;
+        QVERIFY2(readBack(saved.bytes, back).accepted(), context);
+        const int difference = firstDifference(back, edited);
+        QVERIFY2(difference < 0, context + " slot " + QByteArray::number(difference));
+
+        const QStringList before = linesOf(decodedAs(original, encoding));
+        const QStringList after = linesOf(decodedAs(saved.bytes, encoding));
+        const QList<bool> kept = commonLines(before, after);
+        qsizetype removed = 0;
+        for (qsizetype line = 0; line < before.size(); ++line) {
+            if (kept[line])
+                continue;
+            ++removed;
+            QVERIFY2(line < editedLines.size() && editedLines[line],
+                     context + " line " + QByteArray::number(line) + " changed: " + before[line].toUtf8());
+        }
+        // An edited item's lines become no more lines than they were.
+        QVERIFY2(after.size() - (before.size() - removed) <= removed, context);
+    }
+}
+
+void tst_ItemWriter::writesWholeWhatCannotBeEditedInPlace_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QString>("edit");
+
+    const QByteArray text = dataFileText(sampleItems()).toUtf8();
+    QTest::newRow("no old file") << QByteArray() << "new";
+    QStringList shortItems = sampleItems();
+    shortItems.removeLast();
+    QTest::newRow("a file the game refuses") << dataFileText(shortItems).toUtf8() << "new";
+    // Past the first block, which alone decides the encoding.
+    QTest::newRow("a broken UTF-8 sequence that decoding would change")
+        << QByteArray(text).replace("header1", QByteArray(100000, 'h')).replace("a7.4", "a7.4 \xff") << "new";
+    QTest::newRow("a Windows-1252 file and a text outside it")
+        << QByteArray(text).replace("q1.1", "caf\xe9") << "\u65e5\u672c";
+    QTest::newRow("a quote that no longer ends before the dropped text")
+        << QByteArray(text).replace("q3.2", "\"q3.2\" dropped") << "say \"hi\"";
+}
+
+void tst_ItemWriter::writesWholeWhatCannotBeEditedInPlace()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QString, edit);
+
+    QuestionSet set = sampleSet();
+    ReadTrace trace;
+    if (!original.isEmpty())
+        readBack(original, set, &trace);
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        if (set[slot].isEmpty())
+            set[slot] = QStringLiteral("x");
+    }
+    set[questionSlot(3, 2)] = edit;
+    const QuestionSet expected = set;
+    const WrittenSet saved = writeQuestionSetOver(original, set, trace.format);
+    QVERIFY(saved.unwritable.isEmpty());
+    QVERIFY(!saved.inPlace);
+    QuestionSet back;
+    QVERIFY(readBack(saved.bytes, back).accepted());
+    QCOMPARE(firstDifference(back, expected), -1);
+    // Written whole, one record a line.
+    QCOMPARE(saved.bytes.count('\n'), FirstRecordSlot + TileCount);
 }
 
 QTEST_GUILESS_MAIN(tst_ItemWriter)

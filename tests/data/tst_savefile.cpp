@@ -4,28 +4,99 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <memory>
+#include <optional>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-enum class Fault {
-    StoppedBeforeRename, // as if the program died with the new text flushed
-    ReadOnlyFolder,
-    FullDisk,            // a file size limit makes the write fail as a full disk does
+constexpr uid_t Nobody = 65534;
+
+// What makes a file hard to replace, and what the save must keep of it.
+enum class Case {
+    Plain,
+    AclAndAttribute,      // a named user's ACL entry and a user.* attribute
+    HardLink,             // a second name for the same file
+    ReadOnlyFolder,       // a file the user may write in a folder the user may not
+    OtherOwnersWritable,  // another user's file the user may write
+    LongName,             // 255 bytes, the longest a name may be
 };
 
-mode_t modeOf(const QString &path)
+enum class Refusal {
+    ReadOnlyFile,
+    OtherOwnersFile,      // not writable by the user, in a folder that is
+    ReadOnlyMount,
+};
+
+enum class Fault {
+    StoppedBeforeReplacing, // as if the program died with the new text flushed
+    StoppedBeforeDroppingBackup,
+    FileSizeLimit,          // the write fails as on a full disk
+    FullFileSystem,
+    FullFileSystemInPlace,
+};
+
+struct FileFacts
+{
+    mode_t mode = 0;
+    uid_t owner = 0;
+    ino_t inode = 0;
+};
+
+FileFacts factsOf(const QString &path)
 {
     struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_mode & 07777, info.st_uid, info.st_ino};
 }
+
+// The output of a command, or nothing when it cannot run or fails.
+std::optional<QByteArray> run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+// A small file system of its own, which only root may mount.
+class Tmpfs
+{
+public:
+    Tmpfs(const QString &path, const QByteArray &options)
+        : m_path(QFile::encodeName(path))
+    {
+        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~Tmpfs()
+    {
+        if (m_mounted)
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    bool isMounted() const { return m_mounted; }
+    bool makeReadOnly() const
+    {
+        return ::mount(nullptr, m_path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
+};
 
 // While it lives, no file of this process may grow past a few bytes.
 class FileSizeLimit
@@ -52,9 +123,22 @@ private:
     bool m_set = false;
 };
 
+bool hardLink(const QString &from, const QString &to)
+{
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool chmodPath(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(Case)
+Q_DECLARE_METATYPE(Refusal)
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(SaveResult::Way)
 
 class tst_SaveFile : public QObject
 {
@@ -63,20 +147,29 @@ class tst_SaveFile : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void replacesTheFileWhole();
+    void keepsWhatTheFileCarries_data();
+    void keepsWhatTheFileCarries();
     void createsANewFile();
     void savesThroughASymbolicLink();
+    void refusesAFileTheUserMayNotWrite_data();
+    void refusesAFileTheUserMayNotWrite();
     void failureKeepsTheOldFile_data();
     void failureKeepsTheOldFile();
+    void killedSaveLeavesOldOrNewWhole_data();
+    void killedSaveLeavesOldOrNewWhole();
+    void recoveryRemovesOnlyStaleTemporaries();
     void stampTellsAChangedFile();
 
 private:
-    QStringList folderEntries() const
+    QStringList entriesOf(const QString &folder) const
     {
-        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
     }
+    QStringList folderEntries() const { return entriesOf(m_dir->path()); }
+    QStringList backupEntries() const { return entriesOf(saveBackupFolder()); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_state;
     QString m_path;
     const QByteArray m_old = "old text\r\n";
     const QByteArray m_new = QByteArray(4096, 'n');
@@ -86,24 +179,99 @@ void tst_SaveFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    m_state = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_state->isValid(), qPrintable(m_state->errorString()));
+    // Open to the test user too, who keeps backups there.
+    QVERIFY(chmodPath(m_state->path(), 0777));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
     m_path = writeFile(m_dir->path(), QStringLiteral("set.txt"), m_old);
     QCOMPARE(contentOf(m_path), m_old);
 }
 
 void tst_SaveFile::cleanup()
 {
-    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    chmodPath(m_dir->path(), 0700);
     m_dir.reset();
+    m_state.reset();
+    qunsetenv("XDG_STATE_HOME");
 }
 
-void tst_SaveFile::replacesTheFileWhole()
+void tst_SaveFile::keepsWhatTheFileCarries_data()
 {
-    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    const SaveResult result = saveFileAtomically(m_path, m_new);
+    QTest::addColumn<Case>("fileCase");
+    QTest::addColumn<SaveResult::Way>("way");
+    QTest::newRow("plain file") << Case::Plain << SaveResult::Way::Replaced;
+    QTest::newRow("ACL and extended attribute") << Case::AclAndAttribute << SaveResult::Way::Replaced;
+    QTest::newRow("second hard link") << Case::HardLink << SaveResult::Way::InPlace;
+    QTest::newRow("writable file, read-only folder") << Case::ReadOnlyFolder << SaveResult::Way::InPlace;
+    QTest::newRow("another owner's writable file") << Case::OtherOwnersWritable << SaveResult::Way::InPlace;
+    QTest::newRow("255-byte name") << Case::LongName << SaveResult::Way::Replaced;
+}
+
+void tst_SaveFile::keepsWhatTheFileCarries()
+{
+    QFETCH(Case, fileCase);
+    QFETCH(SaveResult::Way, way);
+
+    QString path = m_path;
+    QStringList entries{QStringLiteral("set.txt")};
+    QByteArray acl;
+    std::optional<Unprivileged> testUser;
+    switch (fileCase) {
+    case Case::Plain:
+        QVERIFY(chmodPath(path, 0640));
+        break;
+    case Case::AclAndAttribute:
+        if (!run(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), path})
+            || !run(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("user.origin"),
+                                                 QStringLiteral("-v"), QStringLiteral("quiz night"), path}))
+            QSKIP("setfacl or setfattr is missing (scripts/deps.sh installs them) or this file system has no ACLs");
+        acl = run(QStringLiteral("getfacl"), {QStringLiteral("-n"), QStringLiteral("--omit-header"), path}).value();
+        QVERIFY(acl.contains("user:65534:rw-"));
+        break;
+    case Case::HardLink:
+        QVERIFY(hardLink(path, m_dir->filePath(QStringLiteral("link.txt"))));
+        entries.append(QStringLiteral("link.txt"));
+        entries.sort();
+        break;
+    case Case::ReadOnlyFolder:
+    case Case::OtherOwnersWritable:
+        if (::geteuid() != 0)
+            QSKIP("needs root, to act as a test user on a file that is not theirs");
+        QVERIFY(chmodPath(path, 0666));
+        QVERIFY(chmodPath(m_dir->path(), fileCase == Case::ReadOnlyFolder ? 0555 : 0777));
+        testUser.emplace();
+        break;
+    case Case::LongName:
+        path = writeFile(m_dir->path(), QString(251, u'q') + QStringLiteral(".txt"), m_old);
+        QVERIFY(QFile::remove(m_path));
+        entries = QStringList{QFileInfo(path).fileName()};
+        break;
+    }
+    const FileFacts before = factsOf(path);
+
+    const SaveResult result = saveFileAtomically(path, m_new);
+    testUser.reset();
     QVERIFY2(result.saved, qPrintable(result.error));
-    QCOMPARE(contentOf(m_path), m_new);
-    QCOMPARE(modeOf(m_path), mode_t(0640));
-    QCOMPARE(folderEntries(), QStringList{QStringLiteral("set.txt")});
+    QCOMPARE(result.way, way);
+    QCOMPARE(contentOf(path), m_new);
+    const FileFacts after = factsOf(path);
+    QCOMPARE(after.mode, before.mode);
+    QCOMPARE(after.owner, before.owner);
+    QCOMPARE(after.inode == before.inode, way == SaveResult::Way::InPlace);
+    QCOMPARE(folderEntries(), entries);
+    QVERIFY2(backupEntries().isEmpty(), qPrintable(backupEntries().join(u' ')));
+
+    if (fileCase == Case::AclAndAttribute) {
+        QCOMPARE(run(QStringLiteral("getfacl"), {QStringLiteral("-n"), QStringLiteral("--omit-header"), path}).value(),
+                 acl);
+        QCOMPARE(run(QStringLiteral("getfattr"), {QStringLiteral("--only-values"), QStringLiteral("-n"),
+                                                  QStringLiteral("user.origin"), path})
+                     .value(),
+                 QByteArray("quiz night"));
+    }
+    if (fileCase == Case::HardLink)
+        QCOMPARE(contentOf(m_dir->filePath(QStringLiteral("link.txt"))), m_new);
 }
 
 void tst_SaveFile::createsANewFile()
@@ -114,7 +282,7 @@ void tst_SaveFile::createsANewFile()
     ::umask(mask);
     QVERIFY2(result.saved, qPrintable(result.error));
     QCOMPARE(contentOf(path), m_new);
-    QCOMPARE(modeOf(path), mode_t(0644));
+    QCOMPARE(factsOf(path).mode, mode_t(0644));
     QCOMPARE(folderEntries(), (QStringList{QStringLiteral("new.txt"), QStringLiteral("set.txt")}));
 }
 
@@ -128,52 +296,216 @@ void tst_SaveFile::savesThroughASymbolicLink()
     QCOMPARE(contentOf(m_path), m_new);
 }
 
+void tst_SaveFile::refusesAFileTheUserMayNotWrite_data()
+{
+    QTest::addColumn<Refusal>("refusal");
+    QTest::newRow("read-only file") << Refusal::ReadOnlyFile;
+    QTest::newRow("another owner's file in a writable folder") << Refusal::OtherOwnersFile;
+    QTest::newRow("read-only mount") << Refusal::ReadOnlyMount;
+}
+
+void tst_SaveFile::refusesAFileTheUserMayNotWrite()
+{
+    QFETCH(Refusal, refusal);
+
+    std::optional<Unprivileged> testUser;
+    std::optional<Tmpfs> mount;
+    QString folder = m_dir->path();
+    QString path = m_path;
+    switch (refusal) {
+    case Refusal::ReadOnlyFile:
+        QVERIFY(chmodPath(path, 0444));
+        break;
+    case Refusal::OtherOwnersFile:
+        if (::geteuid() != 0)
+            QSKIP("needs root, to act as a test user on a file that is not theirs");
+        QVERIFY(chmodPath(path, 0644));
+        QVERIFY(chmodPath(folder, 0777));
+        testUser.emplace();
+        break;
+    case Refusal::ReadOnlyMount:
+        folder = m_dir->filePath(QStringLiteral("mount"));
+        QVERIFY(QDir().mkdir(folder));
+        mount.emplace(folder, "size=256k");
+        if (!mount->isMounted())
+            QSKIP("cannot mount a tmpfs here (needs root)");
+        path = writeFile(folder, QStringLiteral("set.txt"), m_old);
+        QVERIFY(mount->makeReadOnly());
+        break;
+    }
+    const FileFacts before = factsOf(path);
+
+    const SaveResult result = saveFileAtomically(path, m_new);
+    testUser.reset();
+    QVERIFY(!result.saved);
+    QVERIFY(result.notAllowed);
+    QVERIFY2(result.error.contains(QLatin1String("set.txt")), qPrintable(result.error));
+    QCOMPARE(contentOf(path), m_old);
+    const FileFacts after = factsOf(path);
+    QCOMPARE(after.inode, before.inode);
+    QCOMPARE(after.owner, before.owner);
+    QCOMPARE(after.mode, before.mode);
+    QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("set.txt")});
+}
+
 void tst_SaveFile::failureKeepsTheOldFile_data()
 {
     QTest::addColumn<Fault>("fault");
-    QTest::newRow("stopped before the rename") << Fault::StoppedBeforeRename;
-    QTest::newRow("read-only folder") << Fault::ReadOnlyFolder;
-    QTest::newRow("full disk") << Fault::FullDisk;
+    QTest::newRow("stopped before replacing") << Fault::StoppedBeforeReplacing;
+    QTest::newRow("stopped before the backup goes") << Fault::StoppedBeforeDroppingBackup;
+    QTest::newRow("file size limit") << Fault::FileSizeLimit;
+    QTest::newRow("full file system") << Fault::FullFileSystem;
+    QTest::newRow("full file system, in place") << Fault::FullFileSystemInPlace;
 }
 
 void tst_SaveFile::failureKeepsTheOldFile()
 {
     QFETCH(Fault, fault);
 
-    SaveResult result;
-    bool flushedBeforeStop = false;
+    QString folder = m_dir->path();
+    QString path = m_path;
+    QStringList entries{QStringLiteral("set.txt")};
+    std::optional<Tmpfs> mount;
+    std::optional<FileSizeLimit> limit;
+    std::function<bool()> stop;
+    bool oldWholeAtStop = false;
+    QByteArray content = m_new;
     switch (fault) {
-    case Fault::StoppedBeforeRename:
-        result = saveFileAtomically(m_path, m_new, [&] {
-            const QStringList entries = folderEntries();
-            // The new text is whole in the temporary file, the old file untouched.
-            flushedBeforeStop = entries.size() == 2 && contentOf(m_dir->filePath(entries.at(0))) == m_new
-                                && contentOf(m_path) == m_old;
+    case Fault::StoppedBeforeDroppingBackup:
+        QVERIFY(hardLink(m_path, m_dir->filePath(QStringLiteral("link.txt"))));
+        entries.prepend(QStringLiteral("link.txt"));
+        stop = [&] {
+            // The new content is in the file, the old one whole in the backup.
+            const QStringList now = folderEntries();
+            oldWholeAtStop = contentOf(path) == m_new && now.size() == 3
+                             && std::any_of(now.begin(), now.end(), [&](const QString &name) {
+                                    return name.startsWith(u'.') && contentOf(m_dir->filePath(name)) == m_old;
+                                });
             return false;
-        });
-        QVERIFY(flushedBeforeStop);
+        };
         break;
-    case Fault::ReadOnlyFolder: {
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
-                                                         | QFile::ExeOther));
-        const Unprivileged nobody;
-        result = saveFileAtomically(m_path, m_new);
-        QVERIFY2(result.error.contains(m_dir->path()), qPrintable(result.error));
+    case Fault::StoppedBeforeReplacing:
+        stop = [&] {
+            oldWholeAtStop = contentOf(path) == m_old;
+            return false;
+        };
+        break;
+    case Fault::FileSizeLimit:
+        limit.emplace();
+        QVERIFY(limit->isSet());
+        break;
+    case Fault::FullFileSystem:
+    case Fault::FullFileSystemInPlace: {
+        folder = m_dir->filePath(QStringLiteral("mount"));
+        QVERIFY(QDir().mkdir(folder));
+        mount.emplace(folder, "size=256k");
+        if (!mount->isMounted())
+            QSKIP("cannot mount a tmpfs here (needs root)");
+        path = writeFile(folder, QStringLiteral("set.txt"), m_old);
+        if (fault == Fault::FullFileSystemInPlace) {
+            QVERIFY(hardLink(path, folder + QStringLiteral("/link.txt")));
+            entries.prepend(QStringLiteral("link.txt"));
+        }
+        // Filled but for a little: room for the old file again, not for the new one.
+        const QString filler = writeFile(folder, QStringLiteral("filler"), QByteArray());
+        QFile fill(filler);
+        QVERIFY(fill.open(QIODevice::WriteOnly));
+        while (fill.write(QByteArray(4096, 'f')) == 4096 && fill.flush()) {
+        }
+        fill.close();
+        entries.append(QStringLiteral("filler"));
+        entries.sort();
+        QVERIFY(QFile::resize(filler, QFileInfo(filler).size() - 8192));
+        content = QByteArray(64 * 1024, 'n');
         break;
     }
-    case Fault::FullDisk: {
-        const FileSizeLimit limit;
-        QVERIFY(limit.isSet());
-        result = saveFileAtomically(m_path, m_new);
-        break;
     }
-    }
+
+    const SaveResult result = saveFileAtomically(path, content, stop);
+    limit.reset();
+    if (stop)
+        QVERIFY(oldWholeAtStop);
     QVERIFY(!result.saved);
-    QVERIFY(!result.error.isEmpty());
-    QVERIFY2(result.error.contains(QLatin1String("set.txt")) || result.error.contains(m_dir->path()),
-             qPrintable(result.error));
+    QVERIFY(!result.notAllowed);
+    QVERIFY2(result.error.contains(QLatin1String("set.txt")), qPrintable(result.error));
+    QCOMPARE(contentOf(path), m_old);
+    QCOMPARE(entriesOf(folder), entries);
+    QVERIFY(backupEntries().isEmpty());
+}
+
+void tst_SaveFile::killedSaveLeavesOldOrNewWhole_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("replaced") << false;
+    QTest::newRow("rewritten in place") << true;
+}
+
+void tst_SaveFile::killedSaveLeavesOldOrNewWhole()
+{
+    QFETCH(bool, inPlace);
+
+    QStringList entries{QStringLiteral("set.txt")};
+    if (inPlace) {
+        QVERIFY(hardLink(m_path, m_dir->filePath(QStringLiteral("link.txt"))));
+        entries.prepend(QStringLiteral("link.txt"));
+    }
+    // Big enough that a kill lands inside a write as often as between saves.
+    const QByteArray first(3 * 1024 * 1024, 'a');
+    const QByteArray second(2 * 1024 * 1024 + 17, 'b');
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    int cutShort = 0;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            for (int save = 0;; ++save)
+                saveFileAtomically(m_path, save % 2 ? second : first);
+        }
+        ::usleep(useconds_t(random.bounded(60000)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+
+        const bool leftSomething = folderEntries() != entries || !backupEntries().isEmpty();
+        cutShort += leftSomething ? 1 : 0;
+        const QString problem = recoverInterruptedSave(m_path);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QByteArray now = contentOf(m_path);
+        QVERIFY2(now == m_old || now == first || now == second,
+                 qPrintable(QStringLiteral("round %1 (seed %2): %3 bytes").arg(round).arg(seed).arg(now.size())));
+        QCOMPARE(folderEntries(), entries);
+        QVERIFY(backupEntries().isEmpty());
+        if (inPlace)
+            QCOMPARE(contentOf(m_dir->filePath(QStringLiteral("link.txt"))), now);
+    }
+    qInfo("%d of 40 kills left something for the next open to put right", cutShort);
+}
+
+void tst_SaveFile::recoveryRemovesOnlyStaleTemporaries()
+{
+    // What saves of this file left: a temporary nobody holds, one a running save holds, a backup of a cut rewrite.
+    const QString stale = writeFile(m_dir->path(), QStringLiteral(".set.txt.qgsave-a1b2c3"), "half");
+    const QString running = writeFile(m_dir->path(), QStringLiteral(".set.txt.qgsave-d4e5f6"), "being written");
+    const QString backup = writeFile(m_dir->path(), QStringLiteral(".set.txt.qgback-g7h8i9"), m_old);
+    // Names that only look alike stay.
+    const QString otherFiles = writeFile(m_dir->path(), QStringLiteral(".other.txt.qgsave-a1b2c3"), "x");
+    const QString ownFile = writeFile(m_dir->path(), QStringLiteral(".set.txt.qgsave-notes"), "x");
+    writeFile(m_dir->path(), QStringLiteral("set.txt"), "new te");
+
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    const QString problem = recoverInterruptedSave(m_path);
+    ::close(held);
+
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(contentOf(m_path), m_old);
-    QCOMPARE(folderEntries(), QStringList{QStringLiteral("set.txt")});
+    QVERIFY(!QFile::exists(stale));
+    QVERIFY(!QFile::exists(backup));
+    QVERIFY(QFile::exists(running));
+    QVERIFY(QFile::exists(otherFiles));
+    QVERIFY(QFile::exists(ownFile));
 }
 
 void tst_SaveFile::stampTellsAChangedFile()

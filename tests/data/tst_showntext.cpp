@@ -41,6 +41,36 @@ void tst_ShownText::longTextsAreCutShortWithAMark_data()
     QTest::newRow("label: at the caption limit, whole") << RecordField::Label << caption << caption;
     QTest::newRow("category: one over the caption limit") << RecordField::Category << caption + u'd'
                                                           << caption + mark;
+
+    // Emoji sequences: each is one cluster, never split, and only so many are shown.
+    const QString flag = QStringLiteral("\U0001F1EB\U0001F1F7");
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    const QString keycap = QStringLiteral("7\uFE0F\u20E3");
+    const QString wave = QStringLiteral("\U0001F44B\U0001F3FD");
+    const QString heart = QStringLiteral("\u2764\uFE0F");
+    const QString override = QStringLiteral("\u202E");
+    const int most = MostCostlyShownText;
+    const int mostCaption = MostCostlyShownCaption;
+    QTest::newRow("flags: as many as a label shows, whole")
+        << RecordField::Label << flag.repeated(mostCaption) << flag.repeated(mostCaption);
+    QTest::newRow("flags: one more in a label, cut before it")
+        << RecordField::Label << flag.repeated(mostCaption + 1) << flag.repeated(mostCaption) + mark;
+    QTest::newRow("family emoji: cut between families, not inside one")
+        << question << (u'x' + family).repeated(most + 5) << (u'x' + family).repeated(most) + u'x' + mark;
+    QTest::newRow("keycaps in a category") << RecordField::Category << keycap.repeated(mostCaption + 1)
+                                           << keycap.repeated(mostCaption) + mark;
+    QTest::newRow("skin tones in an answer") << RecordField::Answer << wave.repeated(most + 1)
+                                             << wave.repeated(most) + mark;
+    QTest::newRow("emoji selectors count, letters between them do not")
+        << question << (QStringLiteral("love ") + heart).repeated(most + 1)
+        << (QStringLiteral("love ") + heart).repeated(most) + QStringLiteral("love ") + mark;
+    QTest::newRow("direction overrides count") << RecordField::Label << (override + u'a').repeated(mostCaption + 3)
+                                               << (override + u'a').repeated(mostCaption) + mark;
+    QTest::newRow("accents in plain letters: whole")
+        << RecordField::Label << QStringLiteral("e\u0301\u00e9\u4e2d").repeated(100)
+        << QStringLiteral("e\u0301\u00e9\u4e2d").repeated(100);
+    QTest::newRow("combining accent across the length cut: cut before its letter")
+        << question << head + QStringLiteral("e\u0301") << head + mark;
 }
 
 void tst_ShownText::longTextsAreCutShortWithAMark()

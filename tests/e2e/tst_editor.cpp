@@ -92,7 +92,7 @@ void tst_Editor::editedTileShowsInTheGame()
     m_editor.setProcessEnvironment(env);
     m_editor.setProcessChannelMode(QProcess::ForwardedChannels);
     m_editor.start(QStringLiteral(QUIZGRID_EDITOR), {path});
-    QVERIFY2(m_editor.waitForStarted(5000), qPrintable(m_editor.errorString()));
+    QVERIFY2(m_editor.waitForStarted(int(Patience.count())), qPrintable(m_editor.errorString()));
 
     const QString window = m_x.waitForWindow(QStringLiteral("general-knowledge.txt \u2014 Quiz Grid Editor"));
     QVERIFY2(!window.isEmpty(), qPrintable(m_x.visibleWindows().join(u',')));
@@ -134,7 +134,7 @@ void tst_Editor::editedTileShowsInTheGame()
 
     // Play it now: the game starts on the saved file, straight to its board.
     m_x.key(QStringLiteral("F9"));
-    const QString game = m_x.waitForWindow(QStringLiteral("Game Grid"), 20000);
+    const QString game = m_x.waitForWindow(QStringLiteral("Game Grid"));
     QVERIFY2(!game.isEmpty(), qPrintable(m_x.visibleWindows().join(u',')));
     shot = m_x.grabSettled();
     QVERIFY(!shot.isNull());

@@ -11,7 +11,6 @@
 #include "data/select.h"
 #include "look/metrics.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,7 +19,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -51,9 +49,9 @@ private Q_SLOTS:
 private:
     using Check = std::function<QString(const QImage &)>;
 
-    // Screenshots until `check` finds nothing wrong or `ms` pass; the last
-    // screenshot is kept as `label`. Returns what was still wrong.
-    QString tryUntil(const QString &label, const Check &check, int ms = 10000);
+    // Screenshots until `check` finds nothing wrong or the patience runs
+    // out; the last screenshot is kept as `label`. Returns what was still wrong.
+    QString tryUntil(const QString &label, const Check &check);
     void keep(const QImage &shot, const QString &label);
 
     // Highlights `name` in the chooser's file list and sees it highlighted.
@@ -139,7 +137,7 @@ void tst_Game::initTestCase()
                   QStringLiteral("4096"), QStringLiteral("-e"), QStringLiteral("trace=%file,creat"),
                   QStringLiteral("-o"), m_outputDir + QStringLiteral("/strace.log"), QStringLiteral("--"),
                   QStringLiteral(QUIZGRID_BINARY)});
-    QVERIFY2(m_game.waitForStarted(5000), qPrintable(m_game.errorString()));
+    QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
     m_failed = false;
 }
 
@@ -166,18 +164,15 @@ void tst_Game::keep(const QImage &shot, const QString &label)
     shot.save(QStringLiteral("%1/%2-%3.png").arg(m_outputDir).arg(++m_shots, 2, 10, QLatin1Char('0')).arg(label));
 }
 
-QString tst_Game::tryUntil(const QString &label, const Check &check, int ms)
+QString tst_Game::tryUntil(const QString &label, const Check &check)
 {
-    const QDeadlineTimer deadline(ms);
-    for (;;) {
-        const QImage shot = m_x.grab();
-        const QString problem = shot.isNull() ? QStringLiteral("no screenshot") : check(shot);
-        if (problem.isEmpty() || deadline.hasExpired()) {
-            keep(shot, label);
-            return problem;
-        }
-        QThread::msleep(50);
-    }
+    QImage shot;
+    const QString problem = waitFor([&] {
+        shot = m_x.grab();
+        return shot.isNull() ? QStringLiteral("no screenshot") : check(shot);
+    });
+    keep(shot, label);
+    return problem;
 }
 
 void tst_Game::pickFile(const QString &name)
@@ -298,8 +293,9 @@ void tst_Game::selectShowsTheBoardMaximised()
     QVERIFY2(!m_board.isEmpty(), "the board did not appear");
     QVERIFY2(m_x.waitUntilGone(QStringLiteral("Select Data File")), "the chooser stayed");
     QCOMPARE(m_x.visibleWindows(), QStringList{m_board});
-    QTRY_VERIFY_WITH_TIMEOUT(m_x.isMaximised(m_board), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_x.geometry(m_board).width() >= m_x.screenSize().width() - 16, 5000);
+    WAIT_VERIFY2(m_x.isMaximised(m_board), "the board is not maximised");
+    WAIT_VERIFY2(m_x.geometry(m_board).width() >= m_x.screenSize().width() - 16,
+                 qPrintable(QStringLiteral("the board is %1 wide").arg(m_x.geometry(m_board).width())));
 
     const QString problem = tryUntil(QStringLiteral("board"), [this](const QImage &shot) {
         return boardMismatch(shot, [this](Tile tile) { return expectedColor(tile); });
@@ -318,7 +314,7 @@ void tst_Game::openingATileShowsItsQuestion()
     QVERIFY2(!m_question.isEmpty(), "the question window did not appear");
     QVERIFY2(m_x.waitUntilGone(QStringLiteral("Game Grid")), "the board stayed");
     QCOMPARE(m_x.visibleWindows(), QStringList{m_question});
-    QTRY_VERIFY_WITH_TIMEOUT(m_x.isMaximised(m_question), 5000);
+    WAIT_VERIFY2(m_x.isMaximised(m_question), "the question window is not maximised");
 
     const QRect area = questionArea(m_metrics);
     int questionPixels = 0;
@@ -392,18 +388,17 @@ void tst_Game::pickerLeavesOneTileLit()
     QImage shot;
     QList<Tile> lit;
     QElapsedTimer still;
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
+    (void)waitFor([&] {
         shot = m_x.grab();
         const QList<Tile> now = litQuestionTiles(shot);
         if (now.size() != 1 || now != lit) {
             lit = now;
             first = shot;
             still.start();
-        } else if (still.elapsed() >= stillMs) {
-            break;
+            return false;
         }
-    }
+        return still.elapsed() >= stillMs;
+    });
     keep(first, QStringLiteral("picked"));
     keep(shot, QStringLiteral("stopped"));
     QCOMPARE(lit.size(), 1);
@@ -469,8 +464,8 @@ void tst_Game::closingTheBoardEndsTheProgram()
     closing.start();
     QVERIFY2(m_x.close(m_board), "the close request could not be sent");
     // A hang guard only: how soon it ends is for the benchmarks.
-    const bool ended = m_game.waitForFinished(30000);
-    QVERIFY2(ended, "still running half a minute after the board was closed");
+    const bool ended = m_game.waitForFinished(int(Patience.count()));
+    QVERIFY2(ended, "still running a minute after the board was closed");
     qInfo("ended %lld ms after the close", closing.elapsed());
     QCOMPARE(m_game.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_game.exitCode(), 0);

@@ -5,11 +5,9 @@
 #include "common/fixtures.h"
 #include "common/xsession.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <optional>
 
@@ -88,16 +86,15 @@ void tst_OpenFile::startsOnTheFile()
     const QString run = QStringLiteral("exec \"$0\" \"$1/$(printf \"$2\")\"");
     m_game.start(QStringLiteral("/bin/sh"),
                  {QStringLiteral("-c"), run, QStringLiteral(QUIZGRID_BINARY), m_temp.path(), file});
-    QVERIFY2(m_game.waitForStarted(5000), qPrintable(m_game.errorString()));
+    QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
 
-    const QDeadlineTimer deadline(10000 * QUIZGRID_SLOWDOWN);
-    bool appeared = false;
-    while (!appeared && !deadline.hasExpired()) {
-        QVERIFY2(!visible(neverShown), qPrintable(neverShown + QStringLiteral(" showed")));
-        appeared = visible(shown);
-        QThread::msleep(20);
-    }
-    QVERIFY2(appeared, qPrintable(shown + QStringLiteral(" did not show")));
+    // Watched all along: the other window must not show even for a moment.
+    const QString problem = waitFor([&] {
+        if (visible(neverShown))
+            return neverShown + QStringLiteral(" showed");
+        return visible(shown) ? QString() : shown + QStringLiteral(" did not show");
+    });
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     // Settled: the other window stays away.
     QVERIFY2(!m_x.grabSettled().isNull(), "the screen did not settle");
     QVERIFY(!visible(neverShown));

@@ -11,7 +11,6 @@
 #include "look/colorvalue.h"
 #include "look/metrics.h"
 
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRegion>
@@ -115,17 +114,14 @@ void tst_Projector::startGame(QSize screen, const QString &file, const QString &
     m_game.setWorkingDirectory(workingDirectory.isEmpty() ? m_temp->path() : workingDirectory);
     m_game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_game.start(QStringLiteral(QUIZGRID_BINARY), {file});
-    QVERIFY2(m_game.waitForStarted(5000), qPrintable(m_game.errorString()));
+    QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
 }
 
 QString tst_Projector::waitForBoard()
 {
     const QString board = m_x->waitForWindow(QStringLiteral("Game Grid"));
-    if (board.isEmpty())
-        return board;
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired() && !m_x->isMaximised(board))
-        QThread::msleep(50);
+    if (!board.isEmpty() && !waitFor([&] { return m_x->isMaximised(board); }))
+        qWarning("the board shows, but not maximised");
     return board;
 }
 
@@ -197,13 +193,20 @@ void tst_Projector::newGameLeavesNothingOfTheLastGame()
     m_x->click(board, newGamePlace(first).center());
     const QString chooser = m_x->waitForWindow(QStringLiteral("Select Data File"));
     QVERIFY(!chooser.isEmpty());
-    const QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired() && m_x->visibleWindows(QStringLiteral("^Game Grid$")).isEmpty()) {
+    // Select once the first file is highlighted: a click before the list is
+    // laid out picks nothing, and one after Select could land on the board.
+    const QRect files = ChooserFiles.translated(m_x->geometry(chooser).topLeft());
+    const int firstRow = files.top() + ChooserFirstFile.y() - ChooserFiles.top();
+    const QString picked = waitFor([&] {
+        int top = 0;
+        int height = 0;
+        if (highlightedRow(m_x->grab(), files, firstRow, &top, &height))
+            return QString();
         m_x->click(chooser, ChooserFirstFile);
-        settled();
-        m_x->click(chooser, ChooserSelect.center());
-        QThread::msleep(300);
-    }
+        return QStringLiteral("the first file is not highlighted");
+    });
+    QVERIFY2(picked.isEmpty(), qPrintable(picked));
+    m_x->click(chooser, ChooserSelect.center());
     board = waitForBoard();
     QVERIFY2(!board.isEmpty(), "the second set was not accepted");
     QImage shot = settled();
@@ -332,11 +335,13 @@ bool tst_Projector::backInPlace(const QString &window, const QRect &place)
     const auto inPlace = [&] { return m_x->isMaximised(window) && m_x->geometry(window) == place; };
     // Through the window manager and back: a moment out of place is allowed.
     QThread::msleep(300);
-    const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired() && !inPlace())
-        QThread::msleep(50);
-    if (!inPlace())
+    if (!waitFor(inPlace)) {
+        const QRect shown = m_x->geometry(window);
+        qWarning("%s at %d,%d %dx%d, not %d,%d %dx%d", m_x->isMaximised(window) ? "maximised" : "not maximised",
+                 shown.x(), shown.y(), shown.width(), shown.height(), place.x(), place.y(), place.width(),
+                 place.height());
         return false;
+    }
     // And it stays there.
     settled();
     return inPlace();

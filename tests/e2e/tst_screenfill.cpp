@@ -6,11 +6,9 @@
 #include "common/screen.h"
 #include "common/xsession.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 Q_DECLARE_METATYPE(XSession::WindowManager)
 
@@ -58,17 +56,14 @@ void tst_ScreenFill::cleanup()
 bool tst_ScreenFill::fillsTheScreen(const XSession &x, const QString &caption, QRect *last)
 {
     const QRect screen(QPoint(), x.screenSize());
-    const QDeadlineTimer deadline(10000);
-    do {
-        const QString window = x.waitForWindow(caption, 1000);
-        if (!window.isEmpty()) {
-            *last = x.geometry(window);
-            if (*last == screen)
-                return true;
-        }
-        QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return false;
+    const QString pattern = QLatin1Char('^') + caption + QLatin1Char('$');
+    return waitFor([&] {
+        const QString window = x.visibleWindows(pattern).value(0);
+        if (window.isEmpty())
+            return false;
+        *last = x.geometry(window);
+        return *last == screen;
+    });
 }
 
 void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager_data()
@@ -89,7 +84,7 @@ void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager()
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp.filePath(QStringLiteral("cache")));
     m_game.setProcessEnvironment(env);
     m_game.start(QStringLiteral(QUIZGRID_BINARY), {m_temp.filePath(QStringLiteral("whole.txt"))});
-    QVERIFY2(m_game.waitForStarted(5000), qPrintable(m_game.errorString()));
+    QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
 
     const QString board = x.waitForWindow(QStringLiteral("Game Grid"));
     QVERIFY2(!board.isEmpty(), "no board");
@@ -97,7 +92,7 @@ void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager()
     if (manager == XSession::WindowManager::None) {
         QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(describe(shown)));
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(x.isMaximised(board), 10000);
+        WAIT_VERIFY2(x.isMaximised(board), "the board is not maximised");
         x.stopWindowManager();
     }
 

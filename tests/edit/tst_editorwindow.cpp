@@ -1,5 +1,6 @@
 #include "common/fixtures.h"
 #include "common/unprivileged.h"
+#include "common/wait.h"
 #include "data/select.h"
 #include "edit/boardview.h"
 #include "edit/editorwindow.h"
@@ -153,7 +154,7 @@ void tst_EditorWindow::windowFitsItsScreen()
     // The test screen is smaller than the editor's usual size: the side
     // panel and the status bar must still be on it.
     const QRect area = m_window->screen()->availableGeometry();
-    QTRY_VERIFY2(area.contains(m_window->frameGeometry()),
+    WAIT_VERIFY2(area.contains(m_window->frameGeometry()),
                  qPrintable(QStringLiteral("window %1,%2 %3x%4 on a screen of %5x%6")
                                 .arg(m_window->x())
                                 .arg(m_window->y())
@@ -290,7 +291,7 @@ void tst_EditorWindow::checksAndPanelAreReadWhole()
     QApplication::processEvents();
     auto *list = m_window->findChild<QListWidget *>(QStringLiteral("checks"));
     QCOMPARE(list->count(), 1);
-    QTRY_COMPARE(list->horizontalScrollBar()->maximum(), 0);
+    WAIT_COMPARE(list->horizontalScrollBar()->maximum(), 0);
     const QRect line = list->visualItemRect(list->item(0));
     QVERIFY2(line.width() <= list->viewport()->width(),
              qPrintable(QStringLiteral("a line %1 wide in a list %2 wide").arg(line.width()).arg(list->viewport()->width())));

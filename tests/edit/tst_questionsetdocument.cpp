@@ -38,6 +38,7 @@ private Q_SLOTS:
     void keepsItsSetWhenAFileCannotBeRead();
     void typingIsOneUndoStep();
     void savesWhatItShows();
+    void savesOnlyTheEditedItems();
     void doesNotOverwriteAFileChangedOnDisk();
     void keepsTheEditsWhenTheWriteFails();
     void refusesTextsItCannotSaveAndReplacesThemInOneStep();
@@ -207,6 +208,35 @@ void tst_QuestionSetDocument::savesWhatItShows()
     QCOMPARE(m_document->save(m_path).status, SaveStatus::Saved);
 }
 
+void tst_QuestionSetDocument::savesOnlyTheEditedItems()
+{
+    const QByteArray original = contentOf(m_path);
+    QVERIFY(m_document->open(m_path).opened);
+    m_document->setItem(answerSlot(1, 1), QStringLiteral("CO2, carbon dioxide"));
+    QCOMPARE(m_document->save(m_path).status, SaveStatus::Saved);
+    QByteArray expected = original;
+    expected.replace("make their food?,Carbon dioxide", "make their food?,\"CO2, carbon dioxide\"");
+    QCOMPARE(contentOf(m_path), expected);
+
+    // The next save starts from the file as saved; a quoted text stays quoted.
+    m_document->setItem(answerSlot(1, 1), QStringLiteral("CO2"));
+    m_document->setItem(questionSlot(2, 2), QStringLiteral("Where is Kilimanjaro?"));
+    QCOMPARE(m_document->save(m_path).status, SaveStatus::Saved);
+    expected.replace("\"CO2, carbon dioxide\"", "\"CO2\"");
+    expected.replace("\"Mount Kilimanjaro, the highest mountain in Africa, stands in which country?\"",
+                     "\"Where is Kilimanjaro?\"");
+    QCOMPARE(contentOf(m_path), expected);
+
+    // Another file, or a new set, is written whole, one record a line.
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere.txt"));
+    QCOMPARE(m_document->save(elsewhere).status, SaveStatus::Saved);
+    QCOMPARE(contentOf(elsewhere).count('\n'), FirstRecordSlot + TileCount);
+    m_document->newSet();
+    const QString fresh = m_dir->filePath(QStringLiteral("new.txt"));
+    QCOMPARE(m_document->save(fresh).status, SaveStatus::Saved);
+    QCOMPARE(contentOf(fresh).count('\n'), FirstRecordSlot + TileCount);
+}
+
 void tst_QuestionSetDocument::doesNotOverwriteAFileChangedOnDisk()
 {
     QVERIFY(m_document->open(m_path).opened);
@@ -245,6 +275,8 @@ void tst_QuestionSetDocument::keepsTheEditsWhenTheWriteFails()
     }
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(outcome.status, SaveStatus::Failed);
+    // The file is not the user's to write: another name is the way out.
+    QVERIFY(outcome.notAllowed);
     QVERIFY(!outcome.error.isEmpty());
     QCOMPARE(contentOf(m_path), before);
     QVERIFY(m_document->isModified());

@@ -1,4 +1,5 @@
 #include "common/fixtures.h"
+#include "common/wait.h"
 #include "data/gamestate.h"
 #include "flow/qa_fileload.h"
 
@@ -70,6 +71,11 @@ void tst_Chooser::init()
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
     writeFile(m_dir->path(), QStringLiteral("good.txt"), dataFileText(sampleItems()).toUtf8());
     writeFile(m_dir->path(), QStringLiteral("short.txt"), dataFileText(sampleItems().mid(0, 185)).toUtf8());
+    // Made before the chooser reads the folder: the tree reads each folder
+    // once, and one made while its parent is read drops out when the read
+    // comes in, taking the chooser up to the parent.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("round2")));
+    writeFile(path(QStringLiteral("round2")), QStringLiteral("inner.txt"), "x");
 
     // The chooser opens on the working directory: make it the fixture's.
     m_previousDirectory = QDir::currentPath();
@@ -188,7 +194,7 @@ void tst_Chooser::workingDirectoryWithoutAPathOpensOnTheHomeFolder()
     QCOMPARE(chooser->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), home + QLatin1Char('/'));
     const auto *file1 = chooser->findChild<QListView *>(QStringLiteral("File1"));
     const auto *model = qobject_cast<const QFileSystemModel *>(file1->model());
-    QTRY_COMPARE(model->rowCount(file1->rootIndex()), 1);
+    WAIT_COMPARE(model->rowCount(file1->rootIndex()), 1);
     QCOMPARE(model->fileName(model->index(0, 0, file1->rootIndex())), QStringLiteral("at-home.txt"));
 }
 
@@ -208,14 +214,17 @@ void tst_Chooser::directoryListShowsTheFolderItOpensOn()
     chooser.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chooser));
     const auto *model = qobject_cast<const QFileSystemModel *>(dir1->model());
-    QTRY_COMPARE(model->rowCount(model->index(parent)), 301);
+    WAIT_COMPARE(model->rowCount(model->index(parent)), 301);
     // Sorted, with "start" after the 300: until then a sort is still to come,
     // and it would keep the folder in view wherever the test scrolls.
-    QTRY_COMPARE(model->index(start).row(), 300);
+    WAIT_COMPARE(model->index(start).row(), 300);
 
     const QModelIndex current = dir1->currentIndex();
     QCOMPARE(model->filePath(current), start);
-    QTRY_VERIFY(dir1->viewport()->rect().contains(dir1->visualRect(current)));
+    WAIT_VERIFY2(dir1->viewport()->rect().contains(dir1->visualRect(current)),
+                 qPrintable(QStringLiteral("the folder is %1 px down a view %2 px high")
+                                .arg(dir1->visualRect(current).top())
+                                .arg(dir1->viewport()->height())));
 
     // Scrolled away, the tree stays where the presenter put it while another folder is read.
     const QString other = parent + QStringLiteral("/a000");
@@ -230,7 +239,9 @@ void tst_Chooser::directoryListShowsTheFolderItOpensOn()
     });
     connect(model, &QFileSystemModel::layoutChanged, &chooser, [&] { sortedSinceRead = true; });
     dir1->expand(model->index(other));
-    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(model->index(other)) == 2 && sortedSinceRead, 30000);
+    WAIT_VERIFY2(model->rowCount(model->index(other)) == 2 && sortedSinceRead,
+                 qPrintable(QStringLiteral("%1 entries, %2").arg(model->rowCount(model->index(other))).arg(
+                     sortedSinceRead ? QStringLiteral("sorted") : QStringLiteral("not sorted since"))));
     QCOMPARE(dir1->verticalScrollBar()->value(), 0);
 }
 
@@ -243,7 +254,7 @@ void tst_Chooser::fileListShowsVisibleFilesOnly()
     writeFile(m_dir->path(), QStringLiteral("notes.doc"), "x");
 
     // No name filter: every visible file, whatever its extension.
-    QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "no-extension", "notes.doc", "short.txt"}));
+    WAIT_COMPARE(listedNames(), (QStringList{"good.txt", "no-extension", "notes.doc", "short.txt"}));
 }
 
 void tst_Chooser::fileListShowsRegularFilesOnly()
@@ -259,15 +270,15 @@ void tst_Chooser::fileListShowsRegularFilesOnly()
 
     // Links to regular files only; no pipe, socket, device or broken link.
     const QStringList regular{"good.txt", "link-to-good.txt", "short.txt"};
-    QTRY_COMPARE(listedNames(), regular);
+    WAIT_COMPARE(listedNames(), regular);
     // A file made after them all shows: the others had their chance.
     writeFile(dir, QStringLiteral("zz-last.txt"), "x");
-    QTRY_COMPARE(listedNames(), regular + QStringList{"zz-last.txt"});
+    WAIT_COMPARE(listedNames(), regular + QStringList{"zz-last.txt"});
 }
 
 void tst_Chooser::pathIsDirectorySeparatorAndSelectedFile()
 {
-    QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
+    WAIT_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
     clickFile(QStringLiteral("short.txt"));
     QCOMPARE(m_text1->text(), m_dir->path() + QStringLiteral("/short.txt"));
     clickFile(QStringLiteral("good.txt"));
@@ -276,27 +287,25 @@ void tst_Chooser::pathIsDirectorySeparatorAndSelectedFile()
     // When the selected file goes away the list selects its neighbour, and
     // the path follows; with no file left, only the directory remains.
     QVERIFY(QFile::remove(path(QStringLiteral("good.txt"))));
-    QTRY_COMPARE(m_text1->text(), m_dir->path() + QStringLiteral("/short.txt"));
+    WAIT_COMPARE(m_text1->text(), m_dir->path() + QStringLiteral("/short.txt"));
     QVERIFY(QFile::remove(path(QStringLiteral("short.txt"))));
-    QTRY_COMPARE(m_text1->text(), m_dir->path() + QLatin1Char('/'));
+    WAIT_COMPARE(m_text1->text(), m_dir->path() + QLatin1Char('/'));
 }
 
 void tst_Chooser::choosingAnotherDirectoryFollowsThroughToThePath()
 {
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("round2")));
     const QString inner = path(QStringLiteral("round2"));
-    writeFile(inner, QStringLiteral("inner.txt"), "x");
-    QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
+    WAIT_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
     clickFile(QStringLiteral("good.txt"));
 
     auto *dirs = qobject_cast<QFileSystemModel *>(m_dir1->model());
     QVERIFY(dirs);
-    QTRY_VERIFY(m_dir1->visualRect(dirs->index(inner)).isValid());
+    WAIT_VERIFY2(m_dir1->visualRect(dirs->index(inner)).isValid(), "the folder has no place in Dir1");
     clickItem(m_dir1, dirs->index(inner));
 
     QCOMPARE(m_chooser->directory(), inner);
     QCOMPARE(m_text1->text(), inner + QLatin1Char('/'));
-    QTRY_COMPARE(listedNames(), QStringList{"inner.txt"});
+    WAIT_COMPARE(listedNames(), QStringList{"inner.txt"});
     clickItem(m_file1, files()->index(inner + QStringLiteral("/inner.txt")));
     QCOMPARE(m_text1->text(), inner + QStringLiteral("/inner.txt"));
 }
@@ -310,7 +319,7 @@ void tst_Chooser::rootDirectoryGivesADoubledSeparator()
 
 void tst_Chooser::editedTextDoesNotStay()
 {
-    QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
+    WAIT_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
     clickFile(QStringLiteral("short.txt"));
     const QString composed = path(QStringLiteral("short.txt"));
 
@@ -346,7 +355,7 @@ void tst_Chooser::selectReadsTheSelectedFile()
     QFETCH(bool, accepted);
 
     QSignalSpy acceptedSpy(m_chooser.get(), &QA_FileLoad::accepted);
-    QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
+    WAIT_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
     if (!file.isEmpty())
         clickFile(file);
     m_state->QAData[0] = QStringLiteral("before");
@@ -374,7 +383,7 @@ void tst_Chooser::tabMovesTheFocusFromDir1ToCommand1()
 
 void tst_Chooser::enterDoesNotSelect()
 {
-    QTRY_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
+    WAIT_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
     clickFile(QStringLiteral("good.txt"));
     QSignalSpy acceptedSpy(m_chooser.get(), &QA_FileLoad::accepted);
     QVERIFY(!m_command1->isDefault());

@@ -2,6 +2,7 @@
 #include "board/tile.h"
 #include "common/fixtures.h"
 #include "common/gamewindows.h"
+#include "common/wait.h"
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
@@ -64,6 +65,10 @@ void tst_GameFlow::init()
         item.replace(QLatin1String("cat"), QLatin1String("newcat"));
     }
     writeFile(m_dir->path(), QStringLiteral("second.txt"), dataFileText(second).toUtf8());
+    // Folders are made before the chooser reads the tree: it reads each folder
+    // once, and a folder made while its parent is being read drops out of the
+    // tree when that read comes in, taking the chooser up to the parent.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sets")));
 
     m_game = std::make_unique<GameWindows>();
     m_game->chooser.setDirectory(m_dir->path());
@@ -126,7 +131,7 @@ void tst_GameFlow::selectDecidesWhetherTheGameStarts()
     QCOMPARE(m_game->board.isVisible(), accepted);
     QVERIFY(!m_game->question.isVisible());
     QCOMPARE(m_game->board.tile(3, 2)->text(), accepted ? QStringLiteral("Rivers 200") : QStringLiteral("  "));
-    QCOMPARE(m_game->board.tile(5, 0)->text(), accepted ? QStringLiteral("cat5.4") : QStringLiteral("  "));
+    QCOMPARE(m_game->board.tile(5, 0)->text(), accepted ? QStringLiteral("cat5") : QStringLiteral("  "));
 }
 
 void tst_GameFlow::aFileNamedAtStartIsSelected_data()
@@ -161,7 +166,6 @@ void tst_GameFlow::aFileNamedAtStartIsSelected()
     QFETCH(bool, listed);
 
     const QString sets = m_dir->filePath(QStringLiteral("sets"));
-    QVERIFY(QDir().mkpath(sets));
     for (const QString &name : {QStringLiteral("first.txt"), QStringLiteral("short.txt")})
         QVERIFY(QFile::copy(m_dir->filePath(name), sets + QLatin1Char('/') + name));
     QVERIFY(QFile::copy(m_dir->filePath(QStringLiteral("first.txt")), sets + QStringLiteral("/.hidden.txt")));
@@ -215,7 +219,8 @@ void tst_GameFlow::aNameThatIsNotUtf8StaysChosenUntilAnotherIsMade()
     QVERIFY(!m_game->state.FileLoaded);
     QVERIFY(m_game->chooser.isVisible());
     // The folder's listing comes in, and leaves the choice as it is.
-    QVERIFY(QTest::qWaitFor([&] { return m_game->listedFile(QStringLiteral("short.txt")).isValid(); }, 5000));
+    WAIT_VERIFY2(m_game->listedFile(QStringLiteral("short.txt")).isValid(),
+                 qPrintable(m_game->listedFiles().join(QLatin1Char(' '))));
     const QString choice = m_dir->path() + QStringLiteral("/sh\uFFFDrt.txt");
     QCOMPARE(m_game->pathBox()->text(), choice);
 
@@ -269,7 +274,7 @@ void tst_GameFlow::nextFileReplacesEveryCaptionAndColor()
     // The tile opened in the last game is no longer grey.
     const quint32 blue = Color2Num(QStringLiteral("Blue"));
     for (int column = 1; column <= ColumnCount; ++column) {
-        QCOMPARE(m_game->board.tile(column, 0)->text(), QStringLiteral("newcat%1.4").arg(column));
+        QCOMPARE(m_game->board.tile(column, 0)->text(), QStringLiteral("newcat%1").arg(column));
         for (int row = 0; row <= RowCount; ++row)
             QCOMPARE(m_game->board.tile(column, row)->colorValue(), blue);
         for (int row = 1; row <= RowCount; ++row)

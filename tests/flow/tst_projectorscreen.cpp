@@ -2,6 +2,7 @@
 #include "board/tile.h"
 #include "common/fixtures.h"
 #include "common/gamewindows.h"
+#include "common/wait.h"
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
@@ -90,7 +91,7 @@ void tst_ProjectorScreen::moveChooserTo(QScreen *target)
 {
     QVERIFY(QTest::qWaitForWindowExposed(&m_game->chooser));
     m_game->chooser.move(target->availableGeometry().topLeft() + QPoint(120, 80));
-    QTRY_COMPARE(m_game->chooser.screen(), target);
+    WAIT_COMPARE(m_game->chooser.screen(), target);
 }
 
 void tst_ProjectorScreen::choose(const QString &name)
@@ -133,23 +134,23 @@ void tst_ProjectorScreen::gameShowsOnTheChoosersScreen()
     QVERIFY(m_game->board.isVisible());
     QCOMPARE(m_game->board.screen(), target);
     QVERIFY(m_game->board.windowState() & Qt::WindowMaximized);
-    QTRY_COMPARE(shownFrame(m_game->board), target->availableGeometry());
+    WAIT_COMPARE(shownFrame(m_game->board), target->availableGeometry());
     if (boardWidth == 0)
-        QTRY_COMPARE(m_game->board.placement(), placedToFill(m_game->board.size()));
+        WAIT_COMPARE(m_game->board.placement(), placedToFill(m_game->board.size()));
     else
         QCOMPARE(int(m_game->board.metrics().W), boardWidth);
 
     openTile(3, 2);
     QCOMPARE(m_game->question.screen(), target);
     QVERIFY(m_game->question.windowState() & Qt::WindowMaximized);
-    QTRY_COMPARE(shownFrame(m_game->question), target->availableGeometry());
+    WAIT_COMPARE(shownFrame(m_game->question), target->availableGeometry());
 
     // Full screen covers that screen too, the board's as well as the question's.
     QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
-    QTRY_COMPARE(shown(m_game->question), target->geometry());
+    WAIT_COMPARE(shown(m_game->question), target->geometry());
     QTest::keyClick(m_game->question.windowHandle(), Qt::Key_Escape);
     QVERIFY(m_game->board.isVisible());
-    QTRY_COMPARE(shown(m_game->board), target->geometry());
+    WAIT_COMPARE(shown(m_game->board), target->geometry());
 }
 
 void tst_ProjectorScreen::gameFollowsTheChooserAtEveryNewGame()
@@ -157,9 +158,9 @@ void tst_ProjectorScreen::gameFollowsTheChooserAtEveryNewGame()
     m_game->flow.start();
     moveChooserTo(screen(1));
     choose(QStringLiteral("game.txt"));
-    QTRY_COMPARE(shownFrame(m_game->board), screen(1)->availableGeometry());
+    WAIT_COMPARE(shownFrame(m_game->board), screen(1)->availableGeometry());
     openTile(1, 1);
-    QTRY_COMPARE(shownFrame(m_game->question), screen(1)->availableGeometry());
+    WAIT_COMPARE(shownFrame(m_game->question), screen(1)->availableGeometry());
     QTest::keyClick(m_game->question.windowHandle(), Qt::Key_Escape);
     QTest::keyClick(m_game->board.windowHandle(), Qt::Key_F11);
 
@@ -173,10 +174,10 @@ void tst_ProjectorScreen::gameFollowsTheChooserAtEveryNewGame()
     // Full screen lasts for the run; the screen follows the chooser.
     QCOMPARE(m_game->board.screen(), screen(0));
     QVERIFY(m_game->board.windowState() & Qt::WindowFullScreen);
-    QTRY_COMPARE(shown(m_game->board), screen(0)->geometry());
+    WAIT_COMPARE(shown(m_game->board), screen(0)->geometry());
     openTile(2, 2);
     QCOMPARE(m_game->question.screen(), screen(0));
-    QTRY_COMPARE(shown(m_game->question), screen(0)->geometry());
+    WAIT_COMPARE(shown(m_game->question), screen(0)->geometry());
 }
 
 int main(int argc, char *argv[])

@@ -3,6 +3,7 @@
 #include "board/tilecolors.h"
 #include "common/fixtures.h"
 #include "common/testgame.h"
+#include "common/wait.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"
 #include "look/caption.h"
@@ -103,10 +104,11 @@ void tst_QAGrid::open(int column, int row)
 {
     QTest::mouseClick(m_game->board.tile(column, row), Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(&m_game->question));
-    QTRY_VERIFY(!handingOver(m_game->board));
+    WAIT_VERIFY2(!handingOver(m_game->board), "the board still waits for the question window");
     // Shown maximised: wait until the window has its screen's size.
-    QTRY_COMPARE(m_game->question.windowHandle()->geometry().size(), m_game->question.size());
-    QTRY_VERIFY(m_game->question.windowState() & Qt::WindowMaximized);
+    WAIT_COMPARE(m_game->question.windowHandle()->geometry().size(), m_game->question.size());
+    WAIT_VERIFY2(m_game->question.windowState() & Qt::WindowMaximized,
+                 qPrintable(QStringLiteral("window state %1").arg(int(m_game->question.windowState()))));
 }
 
 void tst_QAGrid::windowIsDarkBlueWithTheQuestionInWhite()
@@ -227,11 +229,11 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
     click("Text4");
     QVERIFY(m_game->board.isVisible());
     // Hidden once the board is on screen again.
-    QTRY_VERIFY(!m_game->question.isVisible());
+    WAIT_VERIFY2(!m_game->question.isVisible(), "the question window still shows");
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
     QVERIFY(!m_game->state.AnswerShown);
     QVERIFY(text1()->toPlainText().isEmpty());
-    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3.2 -- label3.2"));
+    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3 -- label3.2"));
     QCOMPARE(m_game->board.tileColors().color(3, 2), UsedColor);
     QCOMPARE(m_game->board.tile(3, 2)->colorValue(), UsedColor);
 
@@ -239,7 +241,7 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
     open(5, 1);
     QCOMPARE(text1()->toPlainText(), QStringLiteral("q5.1"));
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
-    QCOMPARE(field("Text2")->text(), QStringLiteral("cat5.1 -- label5.1"));
+    QCOMPARE(field("Text2")->text(), QStringLiteral("cat5 -- label5.1"));
 }
 
 void tst_QAGrid::usedTileOpensInTheUsedColor()
@@ -252,7 +254,7 @@ void tst_QAGrid::usedTileOpensInTheUsedColor()
     QCOMPARE(int(m_game->state.QIndex), 76);
     for (const char *name : {"Text2", "Text3", "Text4"})
         QCOMPARE(field(name)->palette().color(QPalette::Base), colorFromValue(UsedColor));
-    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3.2 -- label3.2"));
+    QCOMPARE(field("Text2")->text(), QStringLiteral("cat3 -- label3.2"));
     QCOMPARE(text1()->toPlainText(), QStringLiteral("q3.2"));
     QCOMPARE(m_game->board.tileColors().color(3, 2), UsedColor);
 }
@@ -556,17 +558,17 @@ void tst_QAGrid::theScreenIsHandedOverWithoutAGap()
     // The board leaves only once the question is on screen, and back.
     QTest::mouseClick(m_game->board.tile(3, 2), Qt::LeftButton);
     QVERIFY(m_game->board.isVisible());
-    QTRY_VERIFY(!m_game->board.isVisible());
+    WAIT_VERIFY2(!m_game->board.isVisible(), "the board still shows");
     click("Text4");
     QVERIFY(m_game->question.isVisible());
-    QTRY_VERIFY(!m_game->question.isVisible());
+    WAIT_VERIFY2(!m_game->question.isVisible(), "the question window still shows");
     QVERIFY(m_game->board.isVisible());
     QVERIFY2(watch.gaps == 0, qPrintable(watch.log.join(QStringLiteral(", "))));
 
     // Leaving again before the first handover is done: the board stays.
     QTest::mouseClick(m_game->board.tile(3, 3), Qt::LeftButton);
     m_game->question.nextQuestion();
-    QTRY_VERIFY(!m_game->question.isVisible());
+    WAIT_VERIFY2(!m_game->question.isVisible(), "the question window still shows");
     QVERIFY(m_game->board.isVisible());
     QTest::qWait(50);
     QVERIFY(m_game->board.isVisible());
@@ -580,7 +582,7 @@ void tst_QAGrid::closingByTheFrameBringsTheBoardBack()
     click("Text3");
 
     m_game->question.windowHandle()->close();
-    QTRY_VERIFY(!m_game->question.isVisible());
+    WAIT_VERIFY2(!m_game->question.isVisible(), "the question window still shows");
     QVERIFY(m_game->board.isVisible());
     QVERIFY(!m_game->state.AnswerShown);
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));

@@ -45,7 +45,7 @@ start_game() {
     cp "$work/data.txt" "$work/run/data.txt"
     (cd "$work/run" && exec "$app") >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
-    xsession_wait 20 shown "Select Data File"
+    xsession_wait "$XSESSION_PATIENCE" shown "Select Data File"
 }
 
 # The chooser opens on its folder, which holds data.txt alone; its list
@@ -70,8 +70,8 @@ failures=0
 passes=0
 finish() { # finish NAME: the run must end by itself, cleanly
     local name=$1 status
-    if ! xsession_wait 20 eval '! kill -0 "$app_pid"'; then
-        echo "FAIL: $name: still running 20 s after the close"
+    if ! xsession_wait "$XSESSION_PATIENCE" eval '! kill -0 "$app_pid"'; then
+        echo "FAIL: $name: still running $XSESSION_PATIENCE s after the close; shown: $(xsession_captions)"
         kill -9 "$app_pid" 2>/dev/null
         wait "$app_pid" 2>/dev/null
         app_pid=
@@ -96,7 +96,7 @@ step() { # step NAME COMMAND...: a step that must work for the run to go on
     local name=$1
     shift
     "$@" && return 0
-    echo "FAIL: $name: could not $*"
+    echo "FAIL: $name: could not $*; shown: $(xsession_captions)"
     [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
     app_pid=
     failures=$((failures + 1))
@@ -118,7 +118,7 @@ fi
 name="board closed during a picker flash"
 if step "$name" start_game && step "$name" load_file; then
     click "Game Grid" tile 1 0 # the picker's start
-    if step "$name" xsession_wait 10 flashing; then
+    if step "$name" xsession_wait "$XSESSION_PATIENCE" flashing; then
         close_window "Game Grid"
         finish "$name"
     fi
@@ -127,7 +127,7 @@ fi
 name="board closed while the question window shows"
 if step "$name" start_game && step "$name" load_file; then
     click "Game Grid" tile 2 1
-    if step "$name" xsession_wait 10 shown "QA Grid"; then
+    if step "$name" xsession_wait "$XSESSION_PATIENCE" shown "QA Grid"; then
         close_window "Game Grid"
         finish "$name"
     fi
@@ -136,9 +136,9 @@ fi
 name="board closed while the question window shows and the picker runs"
 if step "$name" start_game && step "$name" load_file; then
     click "Game Grid" tile 1 0
-    if step "$name" xsession_wait 10 flashing; then
+    if step "$name" xsession_wait "$XSESSION_PATIENCE" flashing; then
         click "Game Grid" tile 2 1
-        if step "$name" xsession_wait 10 shown "QA Grid" && step "$name" xsession_settle; then
+        if step "$name" xsession_wait "$XSESSION_PATIENCE" shown "QA Grid" && step "$name" xsession_settle; then
             close_window "Game Grid"
             finish "$name"
         fi
@@ -148,7 +148,7 @@ fi
 name="board closed during the chooser's wait after New Game"
 if step "$name" start_game && step "$name" load_file; then
     click "Game Grid" new-game
-    if step "$name" xsession_wait 10 shown "Select Data File"; then
+    if step "$name" xsession_wait "$XSESSION_PATIENCE" shown "Select Data File"; then
         close_window "Game Grid"
         finish "$name"
     fi

@@ -6,6 +6,7 @@
 #include "common/gamewindows.h"
 
 #include "common/fixtures.h"
+#include "common/wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,7 +157,7 @@ void tst_Faults::selectReadsTheFileAsItIsWhenClicked()
     }
     // Once the chooser sees that the file is gone, it drops the selection.
     if (change == Change::Deleted || change == Change::Directory)
-        QTRY_COMPARE_WITH_TIMEOUT(game.pathBox()->text(), dir + QLatin1Char('/'), 5000);
+        WAIT_COMPARE(game.pathBox()->text(), dir + QLatin1Char('/'));
     checkChooserUsable();
 }
 
@@ -188,11 +189,11 @@ void tst_Faults::removedFolderMovesTheChooserUp()
     if (!selectBeforeNoticed) {
         // The folder's listing goes once the chooser's watcher reports it.
         // Told of the removal, the chooser moves up to a folder still there.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(game.chooser.directory()).isDir(), 5000);
+        WAIT_VERIFY2(QFileInfo(game.chooser.directory()).isDir(), qPrintable(game.chooser.directory()));
     }
     game.clickSelect();
     QVERIFY(!game.state.FileLoaded);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(game.chooser.directory()).isDir(), 5000);
+    WAIT_VERIFY2(QFileInfo(game.chooser.directory()).isDir(), qPrintable(game.chooser.directory()));
     QVERIFY(game.chooser.directory() != listed);
     checkChooserUsable();
 }
@@ -210,7 +211,7 @@ void tst_Faults::visitedSubfolderIsNotListedAsAFile()
     QVERIFY(game.chooseFile(sub, QStringLiteral("other.txt")));
     QVERIFY(game.chooseFile(dir, QStringLiteral("data.txt")));
     QListView *list = game.fileList();
-    QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
+    WAIT_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
     QVERIFY(!game.listedFile(QStringLiteral("round2")).isValid());
 }
 

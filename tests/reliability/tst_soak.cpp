@@ -11,6 +11,7 @@
 #include "board/tile.h"
 #include "board/tilecolors.h"
 #include "common/fixtures.h"
+#include "common/wait.h"
 #include "look/colornames.h"
 #include "ui/clickablefield.h"
 
@@ -242,8 +243,10 @@ private:
         if (!index.isValid())
             return false;
         view->scrollTo(index);
-        if (!QTest::qWaitFor([&] { return !view->visualRect(index).isEmpty(); }, 5000))
+        if (!waitFor([&] { return !view->visualRect(index).isEmpty(); })) {
+            qWarning("%s has no place in %s", qPrintable(index.data().toString()), qPrintable(view->objectName()));
             return false;
+        }
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
         return true;
     }
@@ -252,8 +255,10 @@ private:
     {
         QTreeView *tree = m_game.dirList();
         auto *model = static_cast<QFileSystemModel *>(tree->model());
-        if (!QTest::qWaitFor([&] { return model->index(folder).isValid(); }, 5000))
+        if (!waitFor([&] { return model->index(folder).isValid(); })) {
+            qWarning("Dir1 has no %s", qPrintable(folder));
             return false;
+        }
         return clickEntry(tree, model->index(folder)) && waitForListing(folder);
     }
 
@@ -276,7 +281,11 @@ private:
         const auto listed = [&] {
             return m_game.chooser.directory() == folder && list->model()->rowCount(list->rootIndex()) == expected;
         };
-        return QTest::qWaitFor(listed, 5000);
+        if (waitFor(listed))
+            return true;
+        qWarning("the chooser shows %s, listing [%s], not the %d files of %s", qPrintable(m_game.chooser.directory()),
+                 qPrintable(m_game.listedFiles().join(QStringLiteral(", "))), int(expected), qPrintable(folder));
+        return false;
     }
 
     QString summary()

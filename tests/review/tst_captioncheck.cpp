@@ -113,7 +113,8 @@ void tst_CaptionCheck::commandLineMeasuresCaptions()
             items[labelSlot(column, row)] = QString::number(100 * row);
     }
     items[labelSlot(3, 2)] = QStringLiteral("Photosynthesis");
-    items[categorySlot(5, 4)] = QStringLiteral("Supercalifragilisticexpialidocious");
+    for (int row = 1; row <= RowCount; ++row)
+        items[categorySlot(5, row)] = QStringLiteral("Supercalifragilisticexpialidocious");
     const QString path = writeFile(dir.path(), QStringLiteral("set.txt"), dataFileText(items).toUtf8());
 
     QProcess checker;

@@ -136,6 +136,8 @@ private slots:
     void terminalOutputIsInert();
     void reportedTextsShowEveryCharacterVisibly_data();
     void reportedTextsShowEveryCharacterVisibly();
+    void reportsKeepPercentSignsAsWritten_data();
+    void reportsKeepPercentSignsAsWritten();
     void setInMemoryIsCheckedWithEveryPlaceNamed();
 
 private:
@@ -227,6 +229,9 @@ void tst_QuestionCheck::faultySetsAreRefusedWithAReason_data()
     QTest::newRow("short: an empty item") << "fixture:short.txt" << QByteArray() << rejected << 185
                                           << "185 non-empty items; a question set needs 186; the last item, on "
                                              "line 53, is column 7, row 4, answer";
+    QTest::newRow("short: ends in the header") << "file" << QByteArray("1024\nTitle\nAuthor\n") << rejected << 3
+                                               << "3 non-empty items; a question set needs 186; the last item, on "
+                                                  "line 3, is header item 2";
     QTest::newRow("short: empty file") << "file" << QByteArray() << rejected << 0
                                        << "0 non-empty items; a question set needs 186";
     QTest::newRow("unreadable: no such file") << "missing" << QByteArray() << unreadable << 0 << "no such file";
@@ -310,7 +315,7 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
     QTest::newRow("colour: misspelt, cased, unknown")
         << "fixture:misspelt-colour.txt" << QByteArray()
         << QStringList{"unknown-colour 1.2 colour line 21 -> Green", "unknown-colour 3.1 colour line 30 -> Green",
-                       "unknown-colour 5.3 colour line 42 -> Gray", "unknown-colour 6.4 colour line 48"}
+                       "unknown-colour 5.3 colour line 42", "unknown-colour 6.4 colour line 48"}
         << "\"green\" is not a colour name: the tile shows as used and the picker will skip it; "
            "did you mean \"Green\"?";
     // A label that happens to be a colour name must not pass for a shift.
@@ -326,6 +331,12 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
         << "file" << itemsFile(withItem(items, colorSlot(2, 2), QStringLiteral("Line one<BR>") + QString(500, u'x')))
         << QStringList{QStringLiteral("unknown-colour 2.2 colour line %1").arg(recordLine(2, 2))}
         << QStringLiteral("\"Line one<BR>%1...\" is not a colour name").arg(QString(25, u'x'));
+
+    QTest::newRow("categories: a column's rows differ")
+        << "file" << itemsFile(withItem(withItem(items, categorySlot(3, 2), "Musik"), categorySlot(3, 3), "Music"))
+        << QStringList{QStringLiteral("mixed-categories 3.2 category line %1").arg(recordLine(3, 2))}
+        << "the rows of column 3 carry different categories (\"Musik\" in row 2, \"Music\" in row 3, and \"cat3\" "
+           "in row 4, which the heading shows): the question window's heading shows each row's own";
 
     QTest::newRow("shift: unquoted comma")
         << "fixture:shifted.txt" << QByteArray()
@@ -419,7 +430,7 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
         << "file" << itemsFile(unclosed)
         << QStringList{QStringLiteral("unclosed-quote 6.2 question line %1").arg(recordLine(6, 2))}
         << QStringLiteral("a double quote opens here and is never closed: the rest of the file (lines %1 to %2, "
-                          "263 characters) became this one item")
+                          "251 characters) became this one item")
                .arg(recordLine(6, 2))
                .arg(recordLine(7, 4));
     QStringList closedLate = withItem(items, questionSlot(3, 1), QStringLiteral("\"q3.1"));
@@ -468,6 +479,27 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
     QTest::newRow("kind: colours all unknown, still a question set")
         << "file" << itemsFile(sampleItems(QStringLiteral("1024"), QStringLiteral("Teal"))) << unknown
         << "\"Teal\" is not a colour name";
+
+    // Bytes that are no character of the file's encoding, put in place of "@@".
+    const auto broken = [&](QStringConverter::Encoding encoding, int slot, const QByteArray &bytes) {
+        const QByteArray marker = QStringEncoder(encoding).encode(QStringLiteral("@@"));
+        QByteArray file = QStringEncoder(encoding, QStringConverter::Flag::WriteBom)
+                              .encode(dataFileText(withItem(items, slot, QStringLiteral("ab@@c"))));
+        return file.replace(marker, bytes);
+    };
+    QTest::newRow("broken: UTF-16LE lone surrogate in a question")
+        << "file" << broken(QStringConverter::Utf16LE, questionSlot(5, 1), QByteArray("\x00\xd8", 2))
+        << QStringList{QStringLiteral("broken-character 5.1 question line %1").arg(recordLine(5, 1))}
+        << "holds a broken character at character 3: bytes that are no character of the file's encoding";
+    QTest::newRow("broken: UTF-32BE code points past U+10FFFF in a label")
+        << "file"
+        << broken(QStringConverter::Utf32BE, labelSlot(2, 2), QByteArray("\x00\x11\x00\x00\x7f\xff\xff\xff", 8))
+        << QStringList{QStringLiteral("broken-character 2.2 label line %1").arg(recordLine(2, 2))}
+        << "holds a broken character 2 times, the first at character 3";
+    QTest::newRow("broken: UTF-8 invalid after its first block, in an answer")
+        << "file" << itemsFile(withItem(items, 1, QString(70000, u'x'))).replace("a1.2", "a1.2\xff")
+        << QStringList{QStringLiteral("broken-character 1.2 answer line %1").arg(recordLine(1, 2))}
+        << "at character 5";
 
     QTest::newRow("extra: notes after the last answer")
         << "file" << itemsFile(items) + "Note one,note two\n\nNote three\n"
@@ -531,9 +563,18 @@ void tst_QuestionCheck::warningsNameTheTileFieldAndLine_data()
             << itemsFile(withItem(items, slot, QString())) << QStringList{QStringLiteral("empty-item ") + where};
         if (place.field == RecordField::Spare || place.field == RecordField::Color)
             continue;
+        QStringList lookalike{QStringLiteral("line-break-lookalike ") + where};
+        // A category unlike the column's others is warned of where the rows first differ.
+        if (place.field == RecordField::Category) {
+            const int row = place.row == RowCount ? 1 : place.row;
+            const QString mixed = QStringLiteral("mixed-categories %1.%2 category line %3")
+                                      .arg(place.column)
+                                      .arg(row)
+                                      .arg(recordLine(place.column, row));
+            lookalike.prepend(mixed);
+        }
         QTest::addRow("lookalike in the %s of %d.%d", place.name, place.column, place.row)
-            << itemsFile(withItem(items, slot, QStringLiteral("one<br />two")))
-            << QStringList{QStringLiteral("line-break-lookalike ") + where};
+            << itemsFile(withItem(items, slot, QStringLiteral("one<br />two"))) << lookalike;
         // After the last tile no colour name shows a shift; the item left over does.
         if (place.column == ColumnCount && place.row == RowCount)
             continue;
@@ -579,7 +620,8 @@ void tst_QuestionCheck::suggestsTheColorNameMeant_data()
     QTest::newRow("case and space") << " BLUE " << "Blue";
     QTest::newRow("letter missing") << "Gren" << "Green";
     QTest::newRow("letters swapped") << "Purpel" << "Purple";
-    QTest::newRow("British spelling") << "Grey" << "Gray";
+    QTest::newRow("no: Gray, which means used, is never offered") << "Grey" << "";
+    QTest::newRow("no: nor another colour for a name nearest to it") << "gray" << "";
     QTest::newRow("long form") << "Dark red" << "DkRed";
     QTest::newRow("short name, one slip") << "Rd" << "Red";
     QTest::newRow("no: another colour") << "Pink" << "";
@@ -812,6 +854,7 @@ void tst_QuestionCheck::badCommandLineChecksNothing_data()
 
     QTest::newRow("no file given") << QStringList() << QStringList();
     QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringList{"example:short-demo.txt"};
+    QTest::newRow("unknown option with --help") << QStringList{"--help", "--bogus"} << QStringList();
 }
 
 void tst_QuestionCheck::badCommandLineChecksNothing()
@@ -837,6 +880,9 @@ void tst_QuestionCheck::terminalOutputIsInert()
     const QString clear = QStringLiteral("\x1b[2J\x1b]52;c;ZXZpbA==\x07");
     QStringList items = sampleItems(title + QString(1 << 20, u'9'));
     items[colorSlot(2, 1)] = clear;
+    // C1 controls, DEL, direction controls and characters that show nothing.
+    const QString hidden = QStringLiteral("a\u009b31m\u007f txt\u202eexe\u2066\u200b\u200d\u2060\ufeffb");
+    items[questionSlot(3, 3)] = hidden;
     const QString path = writeFile(m_dir->path(), QStringLiteral("set\x1b[31m.txt"), itemsFile(items));
     // A name that is not UTF-8 cannot pass through a QString; the shell makes it.
     const NativeFile latin1(QFile::encodeName(m_dir->path()) + "/caf\xe9.txt", itemsFile(sampleItems()));
@@ -862,7 +908,14 @@ void tst_QuestionCheck::terminalOutputIsInert()
     QVERIFY2(checker.waitForFinished(), qPrintable(checker.errorString()));
     const QByteArray json = checker.readAllStandardOutput();
     QVERIFY(!json.contains('\x1b'));
+    const QString jsonText = QString::fromUtf8(json);
+    for (const QChar c : hidden.mid(1, hidden.size() - 2)) {
+        if (c != u't' && c != u'x' && c != u'e' && c != u' ' && !c.isDigit() && c != u'm')
+            QVERIFY2(!jsonText.contains(c), qPrintable(QString::number(c.unicode(), 16)));
+    }
+    QVERIFY2(json.contains("\\u009b31m\\u007f txt\\u202eexe"), json.left(200).constData());
     const QJsonObject object = QJsonDocument::fromJson(json).object();
+    QCOMPARE(object[QLatin1String("slots")].toArray().at(questionSlot(3, 3)).toString(), hidden);
     QCOMPARE(object[QLatin1String("slots")].toArray().at(colorSlot(2, 1)).toString(), clear);
     QCOMPARE(object[QLatin1String("widthText")].toString().size(), title.size() + (1 << 20));
 }
@@ -909,9 +962,49 @@ void tst_QuestionCheck::reportedTextsShowEveryCharacterVisibly()
     if (function == QLatin1String("path"))
         QCOMPARE(displayPath(input), shown);
     else if (function == QLatin1String("quoted"))
-        QCOMPARE(quotedText(QString::fromUtf8(input)), shown);
+        QCOMPARE(quotedExcerpt(QString::fromUtf8(input)), shown);
     else
         QCOMPARE(visibleText(QString::fromUtf8(input)), shown);
+}
+
+void tst_QuestionCheck::reportsKeepPercentSignsAsWritten_data()
+{
+    QTest::addColumn<QString>("name"); // of the file
+    QTest::addColumn<QString>("text"); // in a heading and a colour name
+
+    QTest::newRow("%1") << "100%1 quiz.txt" << "%1";
+    QTest::newRow("%2 and %L1") << "%2 %L1.txt" << "%L1 or %2";
+    QTest::newRow("%% and %9") << "50%% off.txt" << "%%9";
+    QTest::newRow("every number a message holds") << "%1%2%3%4%5%6.txt" << "%3%4%1%2";
+}
+
+void tst_QuestionCheck::reportsKeepPercentSignsAsWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+
+    QStringList items = sampleItems();
+    const QString heading = QStringLiteral("Extraordinarilylongheading") + text;
+    items[headingCaptionSlot(2)] = heading;
+    items[colorSlot(3, 1)] = QStringLiteral("Gren") + text;
+    const QString path = writeFile(m_dir->path(), name, itemsFile(items));
+    // The program itself: captions are measured only with a GUI application.
+    QProcess checker;
+    checker.start(QStringLiteral(QUIZGRID_CHECK_EXE), {path});
+    QVERIFY2(checker.waitForFinished(), qPrintable(checker.errorString()));
+    const QString shown = QString::fromUtf8(checker.readAllStandardOutput());
+
+    QVERIFY2(shown.startsWith(path + QStringLiteral(": accepted, 186 non-empty items\n")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("the category \"%1\", the heading of column 2,").arg(heading)),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("%1:%2: warning: column 3, row 1, colour: \"%3\" is not a colour name")
+                                .arg(path, QString::number(recordLine(3, 1)), items[colorSlot(3, 1)])),
+             qPrintable(shown));
+    // Every warning line names the file as it is.
+    for (const QString &line : shown.split(u'\n')) {
+        if (line.contains(QLatin1String(": warning: ")))
+            QVERIFY2(line.startsWith(path + u':'), qPrintable(line));
+    }
 }
 
 void tst_QuestionCheck::setInMemoryIsCheckedWithEveryPlaceNamed()

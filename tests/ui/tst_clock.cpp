@@ -1,3 +1,4 @@
+#include "common/wait.h"
 #include "ui/clock.h"
 
 #include <QTest>
@@ -29,7 +30,7 @@ void tst_Clock::callbackNeverComesEarly()
     const qint64 start = clock.nanoseconds();
     clock.callAfter(delayNs, &context, [&] { firedAt = clock.nanoseconds(); });
     QCOMPARE(firedAt, -1);
-    QTRY_VERIFY(firedAt >= 0);
+    WAIT_VERIFY2(firedAt >= 0, "the call never came");
     QVERIFY2(firedAt - start >= delayNs, qPrintable(QString::number(firedAt - start)));
 }
 

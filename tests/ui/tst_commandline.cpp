@@ -17,6 +17,8 @@ class tst_CommandLine : public QObject
 private Q_SLOTS:
     void argumentsGiveTheActionAndTheFile_data();
     void argumentsGiveTheActionAndTheFile();
+    void flagsAndManyFilesAreTaken_data();
+    void flagsAndManyFilesAreTaken();
     void programsAnswerTheirCommandLineWithTheRightStatus_data();
     void programsAnswerTheirCommandLineWithTheRightStatus();
 };
@@ -26,26 +28,54 @@ void tst_CommandLine::argumentsGiveTheActionAndTheFile_data()
     QTest::addColumn<QByteArrayList>("arguments");
     QTest::addColumn<CommandLine::Action>("action");
     QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("teams");
 
     using Action = CommandLine::Action;
-    QTest::newRow("nothing: the chooser") << QByteArrayList() << Action::Play << QByteArray();
-    QTest::newRow("a file") << QByteArrayList{"quiz.txt"} << Action::Play << QByteArray("quiz.txt");
+    QTest::newRow("nothing: the chooser") << QByteArrayList() << Action::Play << QByteArray() << QStringList();
+    QTest::newRow("a file") << QByteArrayList{"quiz.txt"} << Action::Play << QByteArray("quiz.txt") << QStringList();
     QTest::newRow("a name that is not UTF-8, byte for byte")
-        << QByteArrayList{"sets/\xff\xfequiz.txt"} << Action::Play << QByteArray("sets/\xff\xfequiz.txt");
-    QTest::newRow("--help") << QByteArrayList{"--help"} << Action::Help << QByteArray();
-    QTest::newRow("-h") << QByteArrayList{"-h"} << Action::Help << QByteArray();
-    QTest::newRow("--version") << QByteArrayList{"--version"} << Action::Version << QByteArray();
-    QTest::newRow("-v") << QByteArrayList{"-v"} << Action::Version << QByteArray();
-    QTest::newRow("--help after a file") << QByteArrayList{"quiz.txt", "--help"} << Action::Help << QByteArray();
+        << QByteArrayList{"sets/\xff\xfequiz.txt"} << Action::Play << QByteArray("sets/\xff\xfequiz.txt") << QStringList();
+    QTest::newRow("--help") << QByteArrayList{"--help"} << Action::Help << QByteArray() << QStringList();
+    QTest::newRow("-h") << QByteArrayList{"-h"} << Action::Help << QByteArray() << QStringList();
+    QTest::newRow("--version") << QByteArrayList{"--version"} << Action::Version << QByteArray() << QStringList();
+    QTest::newRow("-v") << QByteArrayList{"-v"} << Action::Version << QByteArray() << QStringList();
+    QTest::newRow("--help after a file") << QByteArrayList{"quiz.txt", "--help"} << Action::Help << QByteArray() << QStringList();
     QTest::newRow("-- ends the options") << QByteArrayList{"--", "--odd.txt"} << Action::Play
-                                         << QByteArray("--odd.txt");
-    QTest::newRow("- alone is a file name") << QByteArrayList{"-"} << Action::Play << QByteArray("-");
-    QTest::newRow("unknown long option") << QByteArrayList{"--fullscreen"} << Action::Wrong << QByteArray();
+                                         << QByteArray("--odd.txt") << QStringList();
+    QTest::newRow("- alone is a file name") << QByteArrayList{"-"} << Action::Play << QByteArray("-") << QStringList();
+    QTest::newRow("unknown long option") << QByteArrayList{"--fullscreen"} << Action::Wrong << QByteArray() << QStringList();
     QTest::newRow("unknown short option") << QByteArrayList{"-x", "quiz.txt"} << Action::Wrong
-                                          << QByteArray("quiz.txt");
+                                          << QByteArray("quiz.txt") << QStringList();
     QTest::newRow("the toolkit's own options are not taken")
-        << QByteArrayList{"-platform", "offscreen"} << Action::Wrong << QByteArray("offscreen");
-    QTest::newRow("two files") << QByteArrayList{"a.txt", "b.txt"} << Action::Wrong << QByteArray("a.txt");
+        << QByteArrayList{"-platform", "offscreen"} << Action::Wrong << QByteArray("offscreen") << QStringList();
+    QTest::newRow("two files") << QByteArrayList{"a.txt", "b.txt"} << Action::Wrong << QByteArray("a.txt") << QStringList();
+    QTest::newRow("--help before an unknown option") << QByteArrayList{"--help", "--bogus"} << Action::Wrong
+                                                     << QByteArray() << QStringList();
+    QTest::newRow("--version after an unknown option") << QByteArrayList{"-x", "--version"} << Action::Wrong
+                                                       << QByteArray() << QStringList();
+    QTest::newRow("--help with two files") << QByteArrayList{"a.txt", "--help", "b.txt"} << Action::Wrong
+                                           << QByteArray("a.txt") << QStringList();
+    QTest::newRow("--version then --help: the first") << QByteArrayList{"-v", "-h"} << Action::Version
+                                                      << QByteArray() << QStringList();
+    const QStringList three{"Red", "Blue", "Green"};
+    QTest::newRow("--teams and a file") << QByteArrayList{"--teams", " Red, Blue,,Green", "quiz.txt"} << Action::Play
+                                        << QByteArray("quiz.txt") << three;
+    QTest::newRow("--teams=, after the file") << QByteArrayList{"quiz.txt", "--teams=Red,Blue,Green"} << Action::Play
+                                              << QByteArray("quiz.txt") << three;
+    QTest::newRow("eight teams") << QByteArrayList{"--teams", "1,2,3,4,5,6,7,8"} << Action::Play << QByteArray()
+                                 << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"};
+    QTest::newRow("nine teams") << QByteArrayList{"--teams", "1,2,3,4,5,6,7,8,9"} << Action::Wrong << QByteArray()
+                                << QStringList();
+    QTest::newRow("--teams with nothing after it") << QByteArrayList{"quiz.txt", "--teams"} << Action::Wrong
+                                                   << QByteArray() << QStringList();
+    QTest::newRow("--teams naming no team") << QByteArrayList{"--teams", " , "} << Action::Wrong << QByteArray()
+                                            << QStringList();
+    QTest::newRow("--teams twice") << QByteArrayList{"--teams", "Red", "--teams=Blue"} << Action::Wrong
+                                   << QByteArray() << QStringList();
+    QTest::newRow("the list is not taken for the file") << QByteArrayList{"--teams", "a.txt"} << Action::Play
+                                                        << QByteArray() << QStringList{"a.txt"};
+    QTest::newRow("after --, --teams is a file name") << QByteArrayList{"--", "--teams"} << Action::Play
+                                                      << QByteArray("--teams") << QStringList();
 }
 
 void tst_CommandLine::argumentsGiveTheActionAndTheFile()
@@ -53,11 +83,54 @@ void tst_CommandLine::argumentsGiveTheActionAndTheFile()
     QFETCH(QByteArrayList, arguments);
     QFETCH(CommandLine::Action, action);
     QFETCH(QByteArray, file);
+    QFETCH(QStringList, teams);
 
     const CommandLine line = parseCommandLine(arguments);
     QCOMPARE(line.action, action);
-    if (action == CommandLine::Action::Play)
+    if (action == CommandLine::Action::Play) {
         QCOMPARE(line.file, file);
+        QCOMPARE(line.teams, teams);
+    }
+    QCOMPARE(line.error.isEmpty(), action != CommandLine::Action::Wrong);
+}
+
+// A program of flags and one file or more, as the checker is.
+void tst_CommandLine::flagsAndManyFilesAreTaken_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QStringList>("flags");
+
+    using Action = CommandLine::Action;
+    QTest::newRow("flags before and after files")
+        << QByteArrayList{"--json", "a.txt", "b.txt", "--strict"} << Action::Play << QByteArrayList{"a.txt", "b.txt"}
+        << QStringList{"json", "strict"};
+    QTest::newRow("a flag after -- is a file") << QByteArrayList{"--", "--json"} << Action::Play
+                                               << QByteArrayList{"--json"} << QStringList();
+    QTest::newRow("a name that is not UTF-8, byte for byte")
+        << QByteArrayList{"a.txt", "\xff.txt"} << Action::Play << QByteArrayList{"a.txt", "\xff.txt"} << QStringList();
+    QTest::newRow("no file") << QByteArrayList{"--json"} << Action::Wrong << QByteArrayList() << QStringList{"json"};
+    QTest::newRow("a flag of another program") << QByteArrayList{"--jsonl", "a.txt"} << Action::Wrong
+                                               << QByteArrayList{"a.txt"} << QStringList();
+    QTest::newRow("--help needs no file") << QByteArrayList{"--help"} << Action::Help << QByteArrayList()
+                                          << QStringList();
+}
+
+void tst_CommandLine::flagsAndManyFilesAreTaken()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QByteArrayList, files);
+    QFETCH(QStringList, flags);
+
+    const CommandLineOptions options{.flags = {{QStringLiteral("json"), QString()}, {QStringLiteral("strict"), QString()}},
+                                     .teams = false,
+                                     .files = CommandLineOptions::Files::AtLeastOne};
+    const CommandLine line = parseCommandLine(arguments, options);
+    QCOMPARE(line.action, action);
+    QCOMPARE(line.files, files);
+    QCOMPARE(line.flags, flags);
     QCOMPARE(line.error.isEmpty(), action != CommandLine::Action::Wrong);
 }
 
@@ -73,7 +146,7 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
     QTest::addColumn<QString>("err");
 
     const QStringList noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-    const QString usage = QStringLiteral("Usage: quizgrid \\[FILE\\]\\n(.*\\n)+");
+    const QString usage = QStringLiteral("Usage: quizgrid \\[--teams NAMES\\] \\[FILE\\]\\n(.*\\n)+");
     const QString noDisplayLine = QStringLiteral("quizgrid: there is no display [^\\n]+\\n");
     const QString game = QStringLiteral(QUIZGRID_BINARY);
 
@@ -85,6 +158,10 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
                                     << "quizgrid: unknown option: --bogus\\n" + usage;
     QTest::newRow("two files") << game << QStringList{"a.txt", "b.txt"} << QStringList() << 2 << QString()
                                << "quizgrid: one question set at a time: b.txt\\n" + usage;
+    QTest::newRow("unknown option before --help") << game << QStringList{"--bogus", "--help"} << QStringList() << 2
+                                                  << QString() << "quizgrid: unknown option: --bogus\\n" + usage;
+    QTest::newRow("--teams with no names") << game << QStringList{"--teams"} << QStringList() << 2 << QString()
+                                           << "quizgrid: --teams needs the teams' names, as \"Red,Blue\"\\n" + usage;
     QTest::newRow("no display") << game << QStringList() << noDisplay << 1 << QString() << noDisplayLine;
     QTest::newRow("no display, with a file") << game << QStringList{"quiz.txt"} << noDisplay << 1 << QString()
                                              << noDisplayLine;
@@ -95,7 +172,7 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
         << game << QStringList() << QStringList{"QT_QPA_PLATFORM=nonesuch"} << 1 << QString() << noDisplayLine;
 
     const QString editor = QStringLiteral(QUIZGRID_EDITOR);
-    const QString editorUsage = QStringLiteral("Usage: quizgrid-edit \\[FILE\\]\\n(.*\\n)+");
+    const QString editorUsage = QStringLiteral("Usage: quizgrid-edit \\[--teams NAMES\\] \\[FILE\\]\\n(.*\\n)+");
     const QString editorVersion = QStringLiteral("quizgrid-edit " QUIZGRID_VERSION "\\n");
     QTest::newRow("editor --help, with no display")
         << editor << QStringList{"--help"} << noDisplay << 0 << editorUsage << QString();
@@ -104,6 +181,9 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
     QTest::newRow("editor -v") << editor << QStringList{"-v"} << QStringList() << 0 << editorVersion << QString();
     QTest::newRow("editor, unknown option") << editor << QStringList{"--bogus"} << QStringList() << 2 << QString()
                                             << "quizgrid-edit: unknown option: --bogus\\n" + editorUsage;
+    QTest::newRow("editor, --version before an unknown option")
+        << editor << QStringList{"--version", "-x"} << QStringList() << 2 << QString()
+        << "quizgrid-edit: unknown option: -x\\n" + editorUsage;
     QTest::newRow("editor, two files") << editor << QStringList{"a.txt", "b.txt"} << QStringList() << 2 << QString()
                                        << "quizgrid-edit: one question set at a time: b.txt\\n" + editorUsage;
     QTest::newRow("editor, -- before a file, with no display")
@@ -111,6 +191,14 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
         << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
     QTest::newRow("editor, no display") << editor << QStringList() << noDisplay << 1 << QString()
                                         << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
+
+    const QString checker = QStringLiteral(QUIZGRID_CHECKER);
+    const QString checkerUsage =
+        QStringLiteral("Usage: quizgrid-check \\[--json\\] \\[--strict\\] FILE\\.\\.\\.\\n(.*\\n)+");
+    QTest::newRow("checker --help") << checker << QStringList{"--help"} << QStringList() << 0 << checkerUsage
+                                    << QString();
+    QTest::newRow("checker, no file") << checker << QStringList{"--json"} << QStringList() << 2 << QString()
+                                      << "quizgrid-check: no question set given\\n" + checkerUsage;
 }
 
 void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus()

@@ -66,10 +66,12 @@ void tst_RemoteKeys::keyAndStateGiveTheAction_data()
     addKey("F11", Qt::Key_F11, bare, {full, full, full, full, full});
     const A room = A::ToggleRoomLayout;
     addKey("Z", Qt::Key_Z, bare, {room, room, room, room, room});
+    // A remote's blank-screen button sends B or ".".
+    const A blank = A::ToggleBlank;
+    addKey("B", Qt::Key_B, bare, {blank, blank, blank, blank, blank});
+    addKey("Period", Qt::Key_Period, bare, {blank, blank, blank, blank, blank});
 
-    // Blank-screen and slide-show keys of some remotes, and keys of no remote.
-    addKey("B", Qt::Key_B, bare, nothing);
-    addKey("Period", Qt::Key_Period, bare, nothing);
+    // Slide-show keys of some remotes, and keys of no remote.
     addKey("F5", Qt::Key_F5, bare, nothing);
     addKey("Down", Qt::Key_Down, bare, nothing);
     addKey("Up", Qt::Key_Up, bare, nothing);
@@ -82,6 +84,8 @@ void tst_RemoteKeys::keyAndStateGiveTheAction_data()
     addKey("Alt+F11", Qt::Key_F11, Qt::AltModifier, nothing);
     addKey("Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, nothing);
     addKey("Shift+Escape", Qt::Key_Escape, Qt::ShiftModifier, nothing);
+    addKey("Shift+B", Qt::Key_B, Qt::ShiftModifier, nothing);
+    addKey("Ctrl+Period", Qt::Key_Period, Qt::ControlModifier, nothing);
 }
 
 void tst_RemoteKeys::keyAndStateGiveTheAction()

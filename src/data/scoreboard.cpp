@@ -1,0 +1,216 @@
+#include "data/scoreboard.h"
+
+#include <algorithm>
+
+namespace {
+
+// The first run of decimal digits in `label`, or an empty view.
+QStringView firstNumber(const QString &label)
+{
+    const auto digit = [](QChar c) { return c.isDigit(); };
+    const auto begin = std::find_if(label.cbegin(), label.cend(), digit);
+    const auto end = std::find_if_not(begin, label.cend(), digit);
+    return QStringView(begin, end);
+}
+
+} // namespace
+
+qint64 tileValue(const QString &label)
+{
+    qint64 value = 0;
+    for (const QChar c : firstNumber(label)) {
+        value = value * 10 + c.digitValue();
+        if (value >= MaxTileValue)
+            return MaxTileValue;
+    }
+    return value;
+}
+
+bool hasTileValue(const QString &label)
+{
+    return !firstNumber(label).isEmpty();
+}
+
+QString teamName(const QString &typed)
+{
+    QString name = typed.simplified();
+    if (name.size() > LongestTeamName) {
+        name.truncate(LongestTeamName);
+        if (name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return name;
+}
+
+QStringList teamNames(const QString &list)
+{
+    QStringList names;
+    for (const QString &part : list.split(u',')) {
+        const QString name = teamName(part);
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+int Scoreboard::indexOf(int id) const
+{
+    for (int i = 0; i < m_teams.size(); ++i) {
+        if (m_teams.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+bool Scoreboard::addTeam(const QString &name)
+{
+    const QString shown = teamName(name);
+    if (shown.isEmpty() || m_teams.size() >= MaxTeams)
+        return false;
+    m_teams.append(Team{m_nextId++, shown, 0});
+    Q_EMIT changed();
+    return true;
+}
+
+bool Scoreboard::renameTeam(int index, const QString &name)
+{
+    const QString shown = teamName(name);
+    if (!isTeam(index) || shown.isEmpty())
+        return false;
+    if (m_teams[index].name != shown) {
+        m_teams[index].name = shown;
+        Q_EMIT changed();
+    }
+    return true;
+}
+
+void Scoreboard::removeTeam(int index)
+{
+    if (!isTeam(index))
+        return;
+    const int id = m_teams.takeAt(index).id;
+    std::erase_if(m_history, [id](const GameStep &step) {
+        return step.kind != GameStep::Kind::Opening && step.team == id;
+    });
+    Q_EMIT changed();
+}
+
+void Scoreboard::setTeams(const QStringList &names)
+{
+    m_teams.clear();
+    std::erase_if(m_history, [](const GameStep &step) { return step.kind != GameStep::Kind::Opening; });
+    for (const QString &name : names) {
+        const QString shown = teamName(name);
+        if (!shown.isEmpty() && m_teams.size() < MaxTeams)
+            m_teams.append(Team{m_nextId++, shown, 0});
+    }
+    Q_EMIT changed();
+}
+
+void Scoreboard::tileOpened(TilePlace tile, bool wasUsed)
+{
+    m_history.push_back(GameStep{GameStep::Kind::Opening, 0, 0, tile, wasUsed});
+    m_current = tile;
+}
+
+bool Scoreboard::award(int index, TilePlace tile, qint64 points)
+{
+    if (!isTeam(index))
+        return false;
+    Team &team = m_teams[index];
+    team.score += points;
+    m_history.push_back(GameStep{GameStep::Kind::Award, team.id, points, tile, false});
+    Q_EMIT changed();
+    return true;
+}
+
+bool Scoreboard::awardCurrent(const QuestionSet &items, int index, bool takeAway)
+{
+    if (!m_current)
+        return false;
+    const qint64 value = tileValue(items[labelSlot(m_current->column, m_current->row)]);
+    return award(index, *m_current, takeAway ? -value : value);
+}
+
+bool Scoreboard::correct(int index, qint64 points)
+{
+    if (!isTeam(index))
+        return false;
+    Team &team = m_teams[index];
+    team.score += points;
+    m_history.push_back(GameStep{GameStep::Kind::Correction, team.id, points, {}, false});
+    Q_EMIT changed();
+    return true;
+}
+
+std::optional<GameStep> Scoreboard::undo()
+{
+    if (m_history.empty())
+        return std::nullopt;
+    const GameStep step = m_history.back();
+    m_history.pop_back();
+    if (step.kind == GameStep::Kind::Opening) {
+        // Its question is no longer the one the keys award.
+        if (m_current == step.tile)
+            m_current.reset();
+        return step;
+    }
+    const int index = indexOf(step.team);
+    if (index >= 0)
+        m_teams[index].score -= step.points;
+    Q_EMIT changed();
+    return step;
+}
+
+void Scoreboard::forgetOpening(TilePlace tile)
+{
+    const auto newest = std::find_if(m_history.rbegin(), m_history.rend(), [tile](const GameStep &step) {
+        return step.kind == GameStep::Kind::Opening && step.tile == tile;
+    });
+    if (newest == m_history.rend())
+        return;
+    m_history.erase(std::next(newest).base());
+    if (m_current == tile)
+        m_current.reset();
+}
+
+QList<TileScore> Scoreboard::scoresOn(TilePlace tile) const
+{
+    QList<TileScore> scores;
+    for (int index = 0; index < m_teams.size(); ++index) {
+        qint64 points = 0;
+        for (const GameStep &step : m_history) {
+            if (step.kind == GameStep::Kind::Award && step.tile == tile && step.team == m_teams.at(index).id)
+                points += step.points;
+        }
+        if (points != 0)
+            scores.append(TileScore{index, points});
+    }
+    return scores;
+}
+
+QList<Standing> Scoreboard::standings() const
+{
+    QList<Standing> order;
+    for (int index = 0; index < m_teams.size(); ++index)
+        order.append(Standing{0, index});
+    std::stable_sort(order.begin(), order.end(), [this](const Standing &a, const Standing &b) {
+        return m_teams.at(a.team).score > m_teams.at(b.team).score;
+    });
+    for (int i = 0; i < order.size(); ++i) {
+        const bool tied = i > 0 && m_teams.at(order.at(i).team).score == m_teams.at(order.at(i - 1).team).score;
+        order[i].place = tied ? order.at(i - 1).place : i + 1;
+    }
+    return order;
+}
+
+void Scoreboard::newGame(bool resetScores)
+{
+    m_history.clear();
+    m_current.reset();
+    if (resetScores) {
+        for (Team &team : m_teams)
+            team.score = 0;
+    }
+    Q_EMIT changed();
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "data/questionset.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// What a tile is worth: the first whole number in its label ("$200" and
+// "400<BR>x2" are worth 200 and 400). A label without one is worth 0; a
+// number too long to count with saturates at MaxTileValue.
+inline constexpr qint64 MaxTileValue = 999'999'999;
+qint64 tileValue(const QString &label);
+bool hasTileValue(const QString &label);
+
+inline constexpr int MaxTeams = 8;
+
+// A team name as shown: trimmed, one line, at most this long.
+inline constexpr qsizetype LongestTeamName = 40;
+QString teamName(const QString &typed);
+
+// "Red,Blue,Green": names separated by commas, empty ones skipped.
+QStringList teamNames(const QString &list);
+
+struct Team
+{
+    int id = 0; // stays with the team while others are added or removed
+    QString name;
+    qint64 score = 0;
+};
+
+// One step of the game that an undo takes back, newest last.
+struct GameStep
+{
+    enum class Kind { Award, Correction, Opening };
+
+    Kind kind = Kind::Award;
+    int team = 0;       // Award, Correction: the team's id
+    qint64 points = 0;  // Award, Correction: what was added (negative: taken away)
+    TilePlace tile;     // Award, Opening
+    bool wasUsed = false; // Opening: the tile had been opened before
+
+    bool operator==(const GameStep &) const = default;
+};
+
+// A team's place in the standings; teams on the same score share a place
+// (1, 2, 2, 4), and keep their own order among themselves.
+struct Standing
+{
+    int place = 0;
+    int team = 0; // index in teams()
+};
+
+// What a team has scored on one tile, all its awards there together.
+struct TileScore
+{
+    int team = 0; // index in teams()
+    qint64 points = 0;
+};
+
+// The teams, their scores and the steps of the game in the order they
+// happened, for the run only: nothing of it is ever written.
+class Scoreboard : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    const QList<Team> &teams() const { return m_teams; }
+    bool hasTeams() const { return !m_teams.isEmpty(); }
+    int indexOf(int id) const;
+
+    // False when there are MaxTeams already or the name is blank.
+    bool addTeam(const QString &name);
+    bool renameTeam(int index, const QString &name);
+    // The team goes with its score and every step that names it.
+    void removeTeam(int index);
+    // Replaces every team; names beyond MaxTeams are dropped.
+    void setTeams(const QStringList &names);
+
+    // A tile has opened: the question the keys award from, until the next.
+    void tileOpened(TilePlace tile, bool wasUsed);
+    // The tile whose value the keys award: the open or just closed question.
+    std::optional<TilePlace> currentTile() const { return m_current; }
+
+    // Adds `points` (taken away when negative) to team `index` for `tile`.
+    bool award(int index, TilePlace tile, qint64 points);
+    // Team `index` answered the current tile: its value added, or taken
+    // away when `takeAway`. False when there is no current tile.
+    bool awardCurrent(const QuestionSet &items, int index, bool takeAway);
+    // A free correction, any amount, tied to no tile.
+    bool correct(int index, qint64 points);
+
+    // Takes back the newest step and returns it. An award or a correction is
+    // taken off its team's score here; an opening is the board's to undo.
+    std::optional<GameStep> undo();
+    // The tile was given back outside the history (a right-click): its
+    // newest opening is no longer there to undo.
+    void forgetOpening(TilePlace tile);
+    const std::vector<GameStep> &history() const { return m_history; }
+
+    // Who has scored on `tile`, in team order; a team whose awards there
+    // came to nothing is left out.
+    QList<TileScore> scoresOn(TilePlace tile) const;
+    QList<Standing> standings() const;
+
+    // A new board: the old board's steps go; the teams stay, and their
+    // scores go back to 0 when `resetScores`.
+    void newGame(bool resetScores);
+
+Q_SIGNALS:
+    // Teams, a name or a score changed.
+    void changed();
+
+private:
+    bool isTeam(int index) const { return index >= 0 && index < m_teams.size(); }
+
+    QList<Team> m_teams;
+    std::vector<GameStep> m_history;
+    std::optional<TilePlace> m_current;
+    int m_nextId = 1;
+};

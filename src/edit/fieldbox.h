@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QVBoxLayout;
+
+// One field of the set as a panel shows it: the control, its caption for the
+// form's label column, a line under the control if the field needs one, and
+// the checks' notes on the field's item, hidden while there are none. Undo
+// and redo stay the set's while the control has the focus.
+class FieldBox : public QWidget
+{
+public:
+    // `spacing` between the control and the lines under it; below 0, the style's.
+    FieldBox(QWidget *control, const QString &caption, QWidget *parent, int spacing = 2);
+
+    // A text field `lines` high, and a combo box that also takes typed names.
+    static QPlainTextEdit *textField(const QString &name, int lines, QWidget *parent);
+    static QComboBox *comboField(const QString &name, QWidget *parent);
+
+    QLabel *caption() const { return m_caption; }
+    QLabel *notes() const { return m_notes; }
+    // An italic hint under the control, above the notes.
+    QLabel *addHint();
+    void addLine(QLabel *line);
+
+    void showNotes(const QStringList &texts);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QVBoxLayout *m_layout;
+    QLabel *m_caption;
+    QLabel *m_notes;
+};
+
+// A hint line: plain text, wrapped, in italics.
+QLabel *hintLabel(QWidget *parent);

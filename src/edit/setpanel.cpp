@@ -1,0 +1,137 @@
+#include "edit/setpanel.h"
+
+#include "edit/fieldbox.h"
+#include "edit/questionsetdocument.h"
+#include "look/metrics.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace {
+
+QString sizeText(QSize size)
+{
+    return QStringLiteral("%1 \u00d7 %2").arg(QString::number(size.width()), QString::number(size.height()));
+}
+
+} // namespace
+
+SetPanel::SetPanel(QuestionSetDocument &document, QWidget *parent)
+    : QScrollArea(parent)
+    , m_document(document)
+{
+    setWidgetResizable(true);
+    auto *panel = new QWidget(this);
+    auto *form = new QFormLayout(panel);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+
+    m_width = FieldBox::comboField(QStringLiteral("width"), panel);
+    m_width->addItem(QStringLiteral("auto"));
+    for (const qint16 width : CommonWidths)
+        m_width->addItem(QString::number(width));
+    m_widthInfo = new QLabel(panel);
+    m_widthInfo->setObjectName(QStringLiteral("widthInfo"));
+    m_widthInfo->setTextFormat(Qt::PlainText);
+    m_widthInfo->setWordWrap(true);
+    m_widthBox = new FieldBox(m_width, QStringLiteral("&Width"), panel, -1);
+    m_widthBox->addLine(m_widthInfo);
+    form->addRow(m_widthBox->caption(), m_widthBox);
+
+    auto *hint = hintLabel(panel);
+    hint->setText(QStringLiteral("The 17 header items are never shown; the game only counts them. Use them for a "
+                                 "title, the author, notes."));
+    form->addRow(hint);
+    m_fields.reserve(HeaderItemCount);
+    for (int item = 1; item <= HeaderItemCount; ++item) {
+        QPlainTextEdit *edit = FieldBox::textField(QStringLiteral("header%1").arg(item), 1, panel);
+        auto *box = new FieldBox(edit, QStringLiteral("Header %1").arg(item), panel, -1);
+        form->addRow(box->caption(), box);
+        m_fields.push_back({box, edit, item});
+    }
+    setWidget(panel);
+
+    for (const Field &field : m_fields) {
+        const Field *raw = &field;
+        connect(field.edit, &QPlainTextEdit::textChanged, this, [this, raw] {
+            if (!m_updating)
+                m_document.setItem(raw->slot, itemFromField(raw->edit->toPlainText()));
+        });
+    }
+    connect(m_width, &QComboBox::currentTextChanged, this, &SetPanel::widthEdited);
+}
+
+void SetPanel::showWidthItem()
+{
+    m_updating = true;
+    if (itemFromField(m_width->currentText()) != m_document.item(0))
+        m_width->setCurrentText(fieldFromItem(m_document.item(0)));
+    m_updating = false;
+}
+
+void SetPanel::showWidth(const BoardMetrics &metrics)
+{
+    showWidthItem();
+    QStringList info;
+    const QString widthItem = m_document.item(0);
+    const bool usable = parseDisplayWidth(widthItem) && boardMetrics(*parseDisplayWidth(widthItem));
+    const QString sizes = QStringLiteral("%1 px, screen needed %2 px.")
+                              .arg(sizeText(boardPixelSize(metrics)), sizeText(screenSizeNeeded(metrics)));
+    if (usable)
+        info << QStringLiteral("Width %1: board %2").arg(QString::number(metrics.W), sizes);
+    else
+        info << QStringLiteral("%1: the board fits the screen it is shown on (here %2). Board %3")
+                    .arg(isAutoWidth(widthItem) ? QStringLiteral("auto") : QStringLiteral("Not a usable width"),
+                         QString::number(metrics.W), sizes);
+    QStringList fits;
+    for (const QSize screen : ReferenceScreens)
+        fits << QStringLiteral("%1 on %2").arg(QString::number(largestFittingWidth(screen)), sizeText(screen));
+    info << QStringLiteral("Largest width that fits: %1.").arg(fits.join(QLatin1String(", ")));
+    m_widthInfo->setText(info.join(u' '));
+}
+
+void SetPanel::bindField(const Field &field)
+{
+    if (itemFromField(field.edit->toPlainText()) == m_document.item(field.slot))
+        return;
+    m_updating = true;
+    field.edit->setPlainText(fieldFromItem(m_document.item(field.slot)));
+    m_updating = false;
+}
+
+void SetPanel::itemChanged(int slot)
+{
+    for (const Field &field : m_fields) {
+        if (field.slot == slot)
+            bindField(field);
+    }
+    if (slot == 0)
+        showWidthItem();
+}
+
+void SetPanel::widthEdited(const QString &text)
+{
+    if (m_updating)
+        return;
+    m_document.setItem(0, itemFromField(text));
+}
+
+void SetPanel::showNotes(const QHash<int, QStringList> &notesBySlot)
+{
+    for (const Field &field : m_fields)
+        field.box->showNotes(notesBySlot.value(field.slot));
+    m_widthBox->showNotes(notesBySlot.value(0));
+}
+
+void SetPanel::focusSlot(int slot)
+{
+    if (slot == 0) {
+        m_width->setFocus();
+        return;
+    }
+    for (const Field &field : m_fields) {
+        if (field.slot == slot)
+            field.edit->setFocus();
+    }
+}

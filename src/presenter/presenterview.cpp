@@ -1,0 +1,231 @@
+#include "presenter/presenterview.h"
+
+#include "board/gamegrid.h"
+#include "board/picker.h"
+#include "board/tile.h"
+#include "board/tilecolors.h"
+#include "data/gamestate.h"
+#include "presenter/miniboard.h"
+#include "presenter/presenterbrief.h"
+#include "presenter/roomblank.h"
+#include "question/qagrid.h"
+#include "ui/clock.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *makeLabel(const char *name, qreal pointSize, bool bold = false)
+{
+    auto *label = new QLabel;
+    label->setObjectName(QLatin1String(name));
+    // Texts from the data file are never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    QFont font = label->font();
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+QPushButton *makeButton(const char *name, const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(QLatin1String(name));
+    // The keys belong to the window, which hands them to the room's: a
+    // focused button would take Space and Enter for itself.
+    button->setFocusPolicy(Qt::NoFocus);
+    QFont font = button->font();
+    font.setPointSizeF(13);
+    button->setFont(font);
+    button->setMinimumHeight(40);
+    return button;
+}
+
+} // namespace
+
+PresenterView::PresenterView(GameState &state, GameGrid &board, QAGrid &question, RoomBlank &blank, Clock &clock,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_board(board)
+    , m_question(question)
+    , m_blank(blank)
+    , m_clock(clock)
+    , m_miniBoard(new MiniBoard(board))
+    , m_cardTitle(makeLabel("CardTitle", 13, true))
+    , m_heading(makeLabel("CardHeading", 16, true))
+    , m_questionText(makeLabel("CardQuestion", 17))
+    , m_answerText(makeLabel("CardAnswer", 20, true))
+    , m_forward(makeLabel("NextForward", 16, true))
+    , m_roomSees(makeLabel("RoomSees", 13))
+    , m_tilesLeft(makeLabel("TilesLeft", 13))
+    , m_fileName(makeLabel("FileName", 11))
+    , m_elapsed(makeLabel("Elapsed", 16, true))
+    , m_answerButton(makeButton("ShowAnswer", QStringLiteral("Show Answer")))
+    , m_nextButton(makeButton("NextQuestion", QStringLiteral("Next Question")))
+    , m_pickerButton(makeButton("Picker", QStringLiteral("Start Picker")))
+    , m_fitButton(makeButton("FitBoard", QStringLiteral("Fit Board to Screen (Z)")))
+    , m_fullScreenButton(makeButton("FullScreen", QStringLiteral("Full Screen (F11)")))
+    , m_blankButton(makeButton("BlankRoom", QStringLiteral("Blank the Room (B)")))
+    , m_newGameButton(makeButton("NewGame", QStringLiteral("New Game")))
+{
+    setObjectName(QStringLiteral("PresenterView"));
+    setWindowTitle(QStringLiteral("Quiz Grid Presenter"));
+    setWindowState(Qt::WindowMaximized);
+    m_answerText->setStyleSheet(QStringLiteral("color: #8a1c00"));
+
+    auto *controls = new QVBoxLayout;
+    for (QPushButton *button : {m_answerButton, m_nextButton, m_pickerButton, m_fitButton, m_fullScreenButton,
+                                m_blankButton, m_newGameButton})
+        controls->addWidget(button);
+    controls->addStretch();
+
+    auto *status = new QVBoxLayout;
+    status->addWidget(m_forward);
+    status->addWidget(m_elapsed);
+    status->addWidget(m_roomSees);
+    status->addWidget(m_tilesLeft);
+    status->addWidget(m_fileName);
+    status->addStretch();
+
+    auto *card = new QVBoxLayout;
+    card->addWidget(m_cardTitle);
+    card->addWidget(m_heading);
+    card->addWidget(m_questionText);
+    card->addWidget(m_answerText);
+    card->addStretch();
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(m_miniBoard, 0, 0);
+    grid->addLayout(controls, 0, 1);
+    grid->addLayout(card, 1, 0);
+    grid->addLayout(status, 1, 1);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(0, 3);
+    grid->setRowStretch(1, 2);
+
+    connect(m_answerButton, &QPushButton::clicked, this, [this] {
+        if (m_question.isOpen())
+            m_question.toggleAnswer();
+    });
+    connect(m_nextButton, &QPushButton::clicked, this, [this] {
+        if (m_question.isOpen())
+            m_question.nextQuestion();
+    });
+    // The picker's controls are the heading tiles of columns 1 and 7.
+    connect(m_pickerButton, &QPushButton::clicked, this, [this] {
+        m_board.tile(m_board.picker().isRunning() ? ColumnCount : 1, 0)->click();
+    });
+    connect(m_fitButton, &QPushButton::clicked, this, [this] { pressOnRoom(Qt::Key_Z); });
+    connect(m_fullScreenButton, &QPushButton::clicked, this, [this] { pressOnRoom(Qt::Key_F11); });
+    connect(m_blankButton, &QPushButton::clicked, &m_blank, &RoomBlank::toggle);
+    connect(m_newGameButton, &QPushButton::clicked, this, &PresenterView::newGameRequested);
+
+    connect(&m_board.tileColors(), &TileColors::colorChanged, this, &PresenterView::refresh);
+    connect(&m_board.picker(), &Picker::runningChanged, this, &PresenterView::refresh);
+    connect(&m_question, &QAGrid::shownChanged, this, &PresenterView::questionChanged);
+    connect(&m_blank, &RoomBlank::blankChanged, this, &PresenterView::refresh);
+    m_blank.watchKeys(*this);
+    refresh();
+}
+
+void PresenterView::setFileName(const QString &name)
+{
+    m_fileName->setText(QStringLiteral("File: ") + name);
+}
+
+void PresenterView::refresh()
+{
+    PresenterSituation situation;
+    situation.questionOpen = m_question.isOpen();
+    situation.pickerRunning = m_board.picker().isRunning();
+    situation.litTile = m_board.picker().litTile();
+    situation.tilesLeft = unusedTiles(m_board.tileColors());
+    situation.roomBlank = m_blank.isBlank();
+    const PresenterBrief brief = presenterBrief(m_state, situation);
+
+    m_cardTitle->setText(brief.cardTitle);
+    m_heading->setText(brief.card.heading);
+    m_questionText->setText(brief.card.question);
+    m_answerText->setText(brief.card.answer.isEmpty() && brief.card.isEmpty() ? QString()
+                                                                              : QStringLiteral("Answer: ") + brief.card.answer);
+    m_forward->setText(brief.forward);
+    m_roomSees->setText(brief.roomSees);
+    m_roomSees->setStyleSheet(situation.roomBlank ? QStringLiteral("background: black; color: white; padding: 4px")
+                                                  : QString());
+    m_tilesLeft->setText(brief.tilesLeft);
+
+    m_answerButton->setEnabled(situation.questionOpen);
+    m_answerButton->setText(m_state.AnswerShown ? QStringLiteral("Hide Answer") : QStringLiteral("Show Answer"));
+    m_nextButton->setEnabled(situation.questionOpen);
+    m_pickerButton->setText(situation.pickerRunning ? QStringLiteral("Stop Picker") : QStringLiteral("Start Picker"));
+    m_blankButton->setText(situation.roomBlank ? QStringLiteral("Show the Room (B)") : QStringLiteral("Blank the Room (B)"));
+    showElapsed();
+}
+
+void PresenterView::questionChanged()
+{
+    const bool open = m_question.isOpen();
+    if (open && !m_open) {
+        m_openedAt = m_clock.nanoseconds();
+        m_open = true;
+        scheduleTick();
+    } else if (!open && m_open) {
+        m_open = false;
+        ++m_tick;
+    }
+    refresh();
+}
+
+void PresenterView::showElapsed()
+{
+    m_elapsed->setText(m_open ? QStringLiteral("Open for ") + elapsedText(m_clock.nanoseconds() - m_openedAt)
+                              : QString());
+}
+
+void PresenterView::scheduleTick()
+{
+    // Only while a question is open: waiting on the board costs nothing.
+    const int tick = ++m_tick;
+    m_clock.callAfter(untilNextSecond(m_clock.nanoseconds() - m_openedAt), this, [this, tick] {
+        if (tick != m_tick || !m_open)
+            return;
+        showElapsed();
+        scheduleTick();
+    });
+}
+
+QWidget &PresenterView::roomWindow() const
+{
+    return m_question.isOpen() ? static_cast<QWidget &>(m_question) : static_cast<QWidget &>(m_board);
+}
+
+void PresenterView::pressOnRoom(Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&roomWindow(), &press);
+}
+
+void PresenterView::keyPressEvent(QKeyEvent *event)
+{
+    // The remote's keys do here what they do on the room's screen.
+    QCoreApplication::sendEvent(&roomWindow(), event);
+}
+
+void PresenterView::closeEvent(QCloseEvent *event)
+{
+    // Closing it leaves the game to the room's windows; it comes back with
+    // the next set.
+    event->accept();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+class Scoreboard;
+struct BoardMetrics;
+
+// The strip under the board, in board units: as tall as half a tile, one
+// gap below the last row, as wide as the board.
+QRect stripUnderBoard(const BoardMetrics &metrics);
+
+// The teams' names and totals for the room, a cell per team side by side,
+// each fitted as a board caption at `captionFont` points, black or white
+// by contrast with the window behind. Nothing of its own is painted but text.
+class ScoreStrip : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ScoreStrip(const Scoreboard &scores, QWidget *parent = nullptr);
+
+    void setCaptionFont(int points);
+    // A cell's text: the name, a line break and the total.
+    static QString cellText(const QString &name, qint64 score);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const Scoreboard &m_scores;
+    int m_captionFont = 16;
+};
+
+// The final standings over a whole window: the teams in order, large, with
+// tied teams sharing a place ("=2").
+class StandingsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    StandingsView(const Scoreboard &scores, QWidget *parent = nullptr);
+
+    // "1", or "=2" for a place two teams or more share; one line per team.
+    QStringList lines() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const Scoreboard &m_scores;
+};

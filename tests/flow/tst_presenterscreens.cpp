@@ -1,0 +1,122 @@
+#include "common/fixtures.h"
+#include "board/tile.h"
+#include "common/gamewindows.h"
+#include "presenter/presenterview.h"
+#include "presenter/roomblank.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+// A laptop and a projector: the room's windows on one, the presenter's view
+// on the other, and the chooser of a New Game never on the room's.
+class tst_PresenterScreens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void fileGivenAtStartPutsTheRoomOffThePrimary();
+    void boardFollowsTheDraggedChooserAndStaysThere();
+
+private:
+    static QScreen *screen(int index) { return QGuiApplication::screens().at(index); }
+    void choose();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<GameWindows> m_game;
+    std::unique_ptr<RoomBlank> m_blank;
+    std::unique_ptr<PresenterView> m_view;
+    QString m_file;
+};
+
+void tst_PresenterScreens::init()
+{
+    QCOMPARE(QGuiApplication::screens().size(), 2);
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+    m_file = writeFile(m_dir->path(), QStringLiteral("game.txt"), dataFileText(sampleItems()).toUtf8());
+    m_game = std::make_unique<GameWindows>();
+    m_blank = std::make_unique<RoomBlank>(m_game->board, m_game->question);
+    m_view = std::make_unique<PresenterView>(m_game->state, m_game->board, m_game->question, *m_blank, m_game->clock);
+    m_game->flow.setPresenterView(m_view.get());
+    m_game->chooser.setDirectory(m_dir->path());
+}
+
+void tst_PresenterScreens::cleanup()
+{
+    m_view.reset();
+    m_blank.reset();
+    m_game.reset();
+    m_dir.reset();
+}
+
+void tst_PresenterScreens::choose()
+{
+    QVERIFY(m_game->chooseFile(m_dir->path(), QStringLiteral("game.txt")));
+    m_game->clickSelect();
+    QVERIFY(m_game->state.FileLoaded);
+}
+
+void tst_PresenterScreens::fileGivenAtStartPutsTheRoomOffThePrimary()
+{
+    QCOMPARE(QGuiApplication::primaryScreen(), screen(0));
+    m_game->flow.start(m_file.toLocal8Bit());
+    QVERIFY(m_game->state.FileLoaded);
+    QCOMPARE(m_game->board.screen(), screen(1));
+    QVERIFY(m_view->isVisible());
+    QCOMPARE(m_view->screen(), screen(0));
+    QCOMPARE(m_view->windowTitle(), QStringLiteral("Quiz Grid Presenter"));
+
+    QTest::mouseClick(m_game->board.tile(2, 3), Qt::LeftButton);
+    QCOMPARE(m_game->question.screen(), screen(1));
+    QTest::keyClick(&m_game->question, Qt::Key_Escape);
+
+    // New Game from the presenter's view: the chooser opens there, and the
+    // board goes back to the projector though the chooser never went there.
+    QTest::mouseClick(m_view->findChild<QPushButton *>(QStringLiteral("NewGame")), Qt::LeftButton);
+    QVERIFY(m_game->chooser.isVisible());
+    QVERIFY(!m_view->isVisible());
+    QCOMPARE(m_game->chooser.screen(), screen(0));
+    QVERIFY(screen(0)->availableGeometry().contains(m_game->chooser.windowHandle()->frameGeometry().center()));
+    choose();
+    QCOMPARE(m_game->board.screen(), screen(1));
+    QVERIFY(m_view->isVisible());
+    QCOMPARE(m_view->screen(), screen(0));
+}
+
+void tst_PresenterScreens::boardFollowsTheDraggedChooserAndStaysThere()
+{
+    m_game->flow.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->chooser));
+    QVERIFY(!m_view->isVisible());
+    m_game->chooser.move(screen(1)->availableGeometry().topLeft() + QPoint(100, 100));
+    QTRY_COMPARE(m_game->chooser.screen(), screen(1));
+    choose();
+    QCOMPARE(m_game->board.screen(), screen(1));
+    QCOMPARE(m_view->screen(), screen(0));
+
+    QTest::mouseClick(m_game->newGameButton(), Qt::LeftButton);
+    QCOMPARE(m_game->chooser.screen(), screen(0));
+    choose();
+    QCOMPARE(m_game->board.screen(), screen(1));
+    QCOMPARE(m_view->screen(), screen(0));
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUIZGRID_FIXTURES "/twoscreens.json");
+    QApplication app(argc, argv);
+    tst_PresenterScreens test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_presenterscreens.moc"
