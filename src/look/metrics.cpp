@@ -172,6 +172,14 @@ bool widthFits(const BoardMetrics &metrics, QSize boardWindow, QSize screen)
            && area.right() < screen.width() && area.bottom() < screen.height();
 }
 
+QString widthMisfitText(const BoardMetrics &metrics, QSize screen)
+{
+    if (widthFits(metrics, screen, screen))
+        return {};
+    return QStringLiteral("on a %1 \u00d7 %2 screen this width does not fit; the game fits the board to the screen")
+        .arg(QString::number(screen.width()), QString::number(screen.height()));
+}
+
 BoardPlacement boardPlacement(const QString &widthText, bool roomLayout, QSize boardWindow, QSize screen,
                               bool roomBelow)
 {

@@ -124,6 +124,11 @@ QSize screenSizeNeeded(const BoardMetrics &metrics);
 // window is W pixels wide.
 qint16 largestFittingWidth(QSize area);
 
+// Said of a number as the width that puts part of the board or the question
+// area off `screen`, where the game lays out as for `auto`; empty when the
+// width fits there.
+QString widthMisfitText(const BoardMetrics &metrics, QSize screen);
+
 // The screens a presenter is most likely to meet, for "the largest width that fits":
 // old projectors, small 16:9 ones, laptops, full HD, 16:10 and 4K.
 inline const QList<QSize> ReferenceScreens = {QSize(1024, 768),  QSize(1280, 720),  QSize(1366, 768),
