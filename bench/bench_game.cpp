@@ -555,7 +555,7 @@ private:
 
     QPoint tileCentre(QPoint tile) const
     {
-        return tilePlace(m_metrics, BoardTile{tile.x(), tile.y()}).center();
+        return tilePlace(m_metrics, TilePlace{tile.x(), tile.y()}).center();
     }
 
     // The program's CPU over IdleSpan, in percent of one core; first the
@@ -600,7 +600,7 @@ private:
     xcb_window_t waitBoardDrawn(qint64 since, qint64 *drawn = nullptr)
     {
         xcb_window_t board = 0;
-        const QRect witness = tilePlace(m_metrics, BoardTile{m_witness.x(), m_witness.y()});
+        const QRect witness = tilePlace(m_metrics, TilePlace{m_witness.x(), m_witness.y()});
         const qint64 at = waitDrawn(QStringLiteral("Game Grid"), since, &board, [&](xcb_window_t window) {
             return dominantColor(m_display.grab(window, witness), QRect(QPoint(), witness.size()))
                    == tileColor(m_witness);

@@ -204,14 +204,14 @@ void GameGrid::fitToWindow()
 void GameGrid::markLitTile()
 {
     // Lit is a colour value that a tile coloured "White" shows too.
-    const QPoint lit = m_picker->litTile();
+    const TilePlace lit = m_picker->litTile();
     if (lit == m_marked)
         return;
     if (!m_marked.isNull())
-        tile(m_marked.x(), m_marked.y())->setLit(false);
+        tile(m_marked.column, m_marked.row)->setLit(false);
     m_marked = lit;
     if (!m_marked.isNull())
-        tile(m_marked.x(), m_marked.y())->setLit(true);
+        tile(m_marked.column, m_marked.row)->setLit(true);
 }
 
 void GameGrid::tileClicked(int column, int row)
@@ -306,8 +306,8 @@ void GameGrid::keyPressEvent(QKeyEvent *event)
         tileClicked(ColumnCount, 0);
         break;
     case RemoteAction::OpenLitTile: {
-        const QPoint lit = m_picker->litTile();
-        tileClicked(lit.x(), lit.y());
+        const TilePlace lit = m_picker->litTile();
+        tileClicked(lit.column, lit.row);
         break;
     }
     case RemoteAction::ToggleFullScreen:

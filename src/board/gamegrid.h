@@ -112,6 +112,6 @@ private:
     QTimer *m_placeTimer; // a return to its place, once the window manager is done
     int m_placeAttempts = 0; // returns in a row that did not stick
     bool m_roomBelow = false; // the board leaves room for the scores under it
-    QPoint m_marked; // the tile framed as lit, or (0, 0)
+    TilePlace m_marked; // the tile framed as lit, or (0, 0)
     TileColorNames m_loadedColorNames; // as the file gave them, taken at every build
 };

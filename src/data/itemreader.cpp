@@ -302,17 +302,21 @@ QString ItemReader::readItem()
         m_itemQuoted = true;
         bool closed = false;
         while (fill()) {
+            const QChar *text = m_text.constData();
+            qsizetype end = m_pos;
+            while (end < m_text.size() && text[end] != u'"' && !isLineEnd(text[end]))
+                ++end;
+            item.append(text + m_pos, end - m_pos);
+            m_pos = end;
+            if (m_pos == m_text.size())
+                continue;
             c = take();
             if (c == u'"') {
                 closed = true;
                 break;
             }
-            if (isLineEnd(c)) {
-                finishLineEnd(c);
-                item += u"\r\n";
-            } else {
-                item += c;
-            }
+            finishLineEnd(c);
+            item += u"\r\n";
         }
         m_itemEnd = m_base + m_pos;
         m_itemCut = !closed && m_limitReached;
@@ -336,17 +340,27 @@ QString ItemReader::readItem()
     bool ended = false;
     bool endedByComma = false;
     while (fill()) {
-        c = take();
-        if (c == u',' || isLineEnd(c)) {
-            if (c != u',')
-                finishLineEnd(c);
-            ended = true;
-            endedByComma = c == u',';
-            break;
+        // What is decoded up to the next separator goes in at once: a long item costs one scan.
+        const QChar *text = m_text.constData();
+        qsizetype end = m_pos;
+        while (end < m_text.size() && text[end] != u',' && !isLineEnd(text[end]))
+            ++end;
+        item.append(text + m_pos, end - m_pos);
+        for (qsizetype last = end; last > m_pos; --last) {
+            if (!isBlank(text[last - 1])) {
+                m_itemEnd = m_base + last;
+                break;
+            }
         }
-        item += c;
-        if (!isBlank(c))
-            m_itemEnd = m_base + m_pos;
+        m_pos = end;
+        if (m_pos == m_text.size())
+            continue;
+        c = take();
+        if (c != u',')
+            finishLineEnd(c);
+        ended = true;
+        endedByComma = c == u',';
+        break;
     }
     m_itemCut = !ended && m_limitReached;
     qsizetype end = item.size();

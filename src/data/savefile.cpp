@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -29,6 +30,7 @@ constexpr QByteArrayView TemporaryTag = ".qgsave-"; // the new content, before i
 constexpr QByteArrayView PartTag = ".qgpart-";      // a backup copy still being written
 constexpr QByteArrayView BackupTag = ".qgback-";    // a whole backup copy of a file rewritten in place
 constexpr qsizetype RandomLength = 6;
+constexpr off_t BigFile = 64 * 1024 * 1024;
 
 QString systemError(int error)
 {
@@ -383,11 +385,18 @@ Attempt Save::replace(bool unnamed)
     if (unnamed && !linkUnnamed(fd.get(), dirFd, prefix, name))
         return Attempt::NeedsName;
     named = true;
+    // Freeing a big old file's blocks takes the kernel a while, which the
+    // rename would wait for: the last reference goes on another thread.
+    const int oldFile = replacing && old.st_size > BigFile ? ::open(target.native.constData(), O_PATH | O_CLOEXEC) : -1;
     if (::renameat(dirFd, name.constData(), dirFd, target.name.constData()) != 0) {
         const int error = errno;
+        if (oldFile >= 0)
+            ::close(oldFile);
         removeName();
         return fail(QStringLiteral("cannot replace"), error);
     }
+    if (oldFile >= 0)
+        std::thread([oldFile] { ::close(oldFile); }).detach();
     syncFolder(dirFd);
     return Attempt::Done;
 }
@@ -524,26 +533,127 @@ QString saveBackupFolder()
     return state + QStringLiteral("/quizgrid/save-backups");
 }
 
-FileStamp stampOf(const QByteArray &content)
+namespace {
+
+constexpr auto StampHash = QCryptographicHash::Sha1;
+
+qint64 nanoseconds(const struct timespec &time)
 {
-    return {FileStamp::State::Read, QCryptographicHash::hash(content, QCryptographicHash::Sha256)};
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
-FileStamp fileStamp(const QString &path)
+void identify(FileStamp &stamp, const struct stat &file)
+{
+    stamp.device = quint64(file.st_dev);
+    stamp.inode = quint64(file.st_ino);
+    stamp.size = qint64(file.st_size);
+    stamp.modified = nanoseconds(file.st_mtim);
+    stamp.changed = nanoseconds(file.st_ctim);
+}
+
+bool sameIdentity(const FileStamp &a, const FileStamp &b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified == b.modified
+           && a.changed == b.changed;
+}
+
+} // namespace
+
+StampingDevice::StampingDevice(QFileDevice *source, qint64 keepUpTo)
+    : m_source(source)
+    , m_keepUpTo(keepUpTo)
+    , m_hash(StampHash)
+{
+    struct stat file;
+    if (::fstat(source->handle(), &file) == 0) {
+        m_stamp.state = FileStamp::State::Read;
+        identify(m_stamp, file);
+    } else {
+        m_stamp.state = FileStamp::State::Unreadable;
+    }
+    open(QIODevice::ReadOnly);
+}
+
+qint64 StampingDevice::bytesAvailable() const
+{
+    return QIODevice::bytesAvailable() + m_source->bytesAvailable();
+}
+
+StampingDevice::~StampingDevice() = default;
+
+FileStamp StampingDevice::stamp() const
+{
+    FileStamp stamp = m_stamp;
+    stamp.digest = m_hash.result();
+    return stamp;
+}
+
+qint64 StampingDevice::readData(char *data, qint64 maxSize)
+{
+    const qint64 got = m_source->read(data, maxSize);
+    if (got > 0) {
+        m_hash.addData(QByteArrayView(data, got));
+        m_stamp.bytesRead += got;
+        if (m_stamp.bytesRead <= m_keepUpTo)
+            m_kept.append(data, got);
+        else
+            m_kept.clear();
+    }
+    return got;
+}
+
+QByteArray StampingDevice::wholeFile() const
+{
+    const bool whole = m_stamp.state == FileStamp::State::Read && m_stamp.bytesRead == m_stamp.size
+                       && m_stamp.bytesRead <= m_keepUpTo && m_kept.size() == m_stamp.bytesRead;
+    return whole ? m_kept : QByteArray();
+}
+
+FileStamp stampOfWritten(const QString &path, const QByteArray &content)
+{
+    FileStamp stamp;
+    struct stat file;
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return stamp;
+    stamp.state = FileStamp::State::Read;
+    identify(stamp, file);
+    stamp.bytesRead = content.size();
+    stamp.digest = QCryptographicHash::hash(content, StampHash);
+    return stamp;
+}
+
+DiskChange changeSince(const QString &path, const FileStamp &stamp)
 {
     QFile file;
     switch (openDataFile(path, file)) {
     case ReadResult::Status::Read:
         break;
     case ReadResult::Status::Missing:
-        return {};
+        return stamp.state == FileStamp::State::Missing ? DiskChange::Unchanged : DiskChange::Changed;
     default:
-        return {FileStamp::State::Unreadable, {}};
+        return DiskChange::Unreadable;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {FileStamp::State::Unreadable, {}};
-    return {FileStamp::State::Read, hash.result()};
+    if (stamp.state != FileStamp::State::Read)
+        return DiskChange::Changed;
+    FileStamp now;
+    struct stat info;
+    if (::fstat(file.handle(), &info) != 0)
+        return DiskChange::Unreadable;
+    identify(now, info);
+    if (sameIdentity(now, stamp))
+        return DiskChange::Unchanged;
+    if (now.size != stamp.size)
+        return DiskChange::Changed;
+    QCryptographicHash hash(StampHash);
+    QByteArray block(1024 * 1024, Qt::Uninitialized);
+    for (qint64 left = stamp.bytesRead; left > 0;) {
+        const qint64 got = file.read(block.data(), qMin<qint64>(block.size(), left));
+        if (got <= 0)
+            return got < 0 ? DiskChange::Unreadable : DiskChange::Changed;
+        hash.addData(QByteArrayView(block.constData(), got));
+        left -= got;
+    }
+    return hash.result() == stamp.digest ? DiskChange::Unchanged : DiskChange::Changed;
 }
 
 SaveResult saveFileAtomically(const QString &path, const QByteArray &content, const std::function<bool()> &beforeCommit)

@@ -1,26 +1,72 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QFileDevice>
 #include <QString>
 
 #include <functional>
 
-// What a file held when it was last read or written, to tell whether
-// someone else has changed it since.
+// What identified a file when it was last read or written, and a digest of
+// the bytes read of it, to tell whether someone else has changed it since
+// without reading the whole of it again.
 struct FileStamp
 {
     enum class State { Missing, Unreadable, Read };
 
     State state = State::Missing;
-    QByteArray digest; // of the whole content, when read
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds since the epoch
+    qint64 changed = 0;  // the inode's change time, likewise
+    qint64 bytesRead = 0; // from the start of the file
+    QByteArray digest;    // of those bytes
 
     bool operator==(const FileStamp &) const = default;
 };
 
-// The stamp of the file at `path` now. What is there but cannot be read as
-// a regular file (no permission, a folder) is Unreadable: it tells nothing.
-FileStamp fileStamp(const QString &path);
-FileStamp stampOf(const QByteArray &content);
+// Passes on what it reads of `source` (a file opened for reading) and
+// stamps the file with it: its identity as opened, and the bytes read.
+class StampingDevice : public QIODevice
+{
+public:
+    // Keeps a copy of what it reads while that is no more than `keepUpTo` bytes.
+    explicit StampingDevice(QFileDevice *source, qint64 keepUpTo = 0);
+    ~StampingDevice() override;
+
+    FileStamp stamp() const;
+    // The file's whole content, when all of it was read and kept; else nothing.
+    QByteArray wholeFile() const;
+    bool isSequential() const override { return true; }
+    // What is left of the file too, so that atEnd() means its end.
+    qint64 bytesAvailable() const override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QFileDevice *m_source;
+    qint64 m_keepUpTo;
+    QByteArray m_kept;
+    FileStamp m_stamp;
+    QCryptographicHash m_hash;
+};
+
+// The stamp of a file just written with `content`.
+FileStamp stampOfWritten(const QString &path, const QByteArray &content);
+
+enum class DiskChange {
+    Unchanged,
+    Changed,    // another content, or removed, or there where there was nothing
+    Unreadable, // there but not to be read as a regular file: it tells nothing
+};
+
+// Whether the file at `path` still holds what `stamp` saw. Only when what
+// identifies it moved (a copy put back, a touch) are the bytes once read
+// read again, never more of them.
+DiskChange changeSince(const QString &path, const FileStamp &stamp);
 
 struct SaveResult
 {

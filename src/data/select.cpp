@@ -149,6 +149,7 @@ ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *tr
             trace->firstIgnoredLine = reader.itemLine();
     }
     if (trace) {
+        trace->limitReached = reader.limitReached();
         trace->format.encoding = reader.encoding();
         trace->format.byteOrderMark = reader.byteOrderMark();
         trace->format.lineEnd = reader.firstLineEnd().value_or(ItemReader::LineEnd::CrLf);

@@ -36,6 +36,7 @@ struct ReadTrace
     QList<int> lines;         // line on which each stored item began
     QList<int> afterCommaSpace; // stored items that followed a comma and a space
     int ignoredItems = 0;     // non-empty items after the 186th, up to the byte limit
+    bool limitReached = false; // the byte limit stopped the count: the file goes on
     int firstIgnoredLine = 0;
     TextFormat format;        // how the file's text was stored
 

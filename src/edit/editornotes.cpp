@@ -48,7 +48,8 @@ QList<EditorNote> editorNotes(const QuestionSet &items)
         texts.append(items[slot]);
     const CheckReport report = checkItems(texts);
     for (const CheckWarning &warning : report.warnings)
-        notes.append({EditorNote::Kind::Warning, warning.slot, warning.message});
+        notes.append({EditorNote::Kind::Warning, warning.slot, warning.message,
+                      warning.kind == CheckWarning::Kind::Shifted || warning.kind == CheckWarning::Kind::EmptyItem});
 
     for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
         if (const std::optional<UnwritableItem> unwritable = unwritableItem(slot, items[slot]))

@@ -18,6 +18,7 @@ struct EditorNote
     Kind kind = Kind::Warning;
     int slot = -1;  // -1 when no one item is meant
     QString message;
+    bool shifted = false; // items look shifted from their places: mending by moving them may help
 };
 
 // Why an item cannot be saved, and what would do instead.

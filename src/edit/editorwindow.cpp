@@ -2,16 +2,22 @@
 
 #include "board/tileopening.h"
 #include "data/gamestate.h"
+#include "data/spreadsheet.h"
 #include "edit/boardview.h"
 #include "edit/questionsetdocument.h"
 #include "edit/saveconversation.h"
 #include "edit/setpanel.h"
 #include "edit/tilepanel.h"
+#include "look/hostsheet.h"
 #include "look/metrics.h"
 #include "question/qagrid.h"
 #include "review/questioncheck.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QShortcut>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -21,7 +27,11 @@
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenuBar>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
@@ -34,6 +44,8 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -78,8 +90,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_tabs = new QTabWidget(this);
     m_tilePanel = new TilePanel(*m_document, this);
     m_setPanel = new SetPanel(*m_document, this);
-    m_tabs->addTab(m_tilePanel, QStringLiteral("Tile"));
-    m_tabs->addTab(m_setPanel, QStringLiteral("Width and header"));
+    m_tabs->addTab(m_tilePanel, QStringLiteral("&Tile"));
+    m_tabs->addTab(m_setPanel, QStringLiteral("Width and &header"));
 
     m_noteList = new QListWidget(this);
     m_noteList->setObjectName(QStringLiteral("checks"));
@@ -134,6 +146,17 @@ EditorWindow::~EditorWindow() = default;
 void EditorWindow::connectSignals()
 {
     connect(m_tilePanel, &TilePanel::previewRequested, this, &EditorWindow::previewSelectedTile);
+    connect(m_tilePanel, &TilePanel::shiftPreviewStarted, this, [this](int slot, QuestionSetDocument::Shift shift) {
+        m_board->setItems(m_document->shiftedItems(slot, shift));
+        statusBar()->showMessage(QStringLiteral("Preview: every item from %1 on moves one slot %2")
+                                     .arg(placeName(slot), shift == QuestionSetDocument::Shift::InsertEmpty
+                                                               ? QStringLiteral("on")
+                                                               : QStringLiteral("back")));
+    });
+    connect(m_tilePanel, &TilePanel::shiftPreviewEnded, this, [this] {
+        m_board->setItems(m_document->items());
+        statusBar()->clearMessage();
+    });
     connect(m_saving, &SaveConversation::saved, this, [this](const QString &path) {
         statusBar()->showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)), 5000);
     });
@@ -146,6 +169,7 @@ void EditorWindow::connectSignals()
     });
     connect(m_document, &QuestionSetDocument::itemChanged, this, &EditorWindow::itemChanged);
     connect(m_document, &QuestionSetDocument::reset, this, [this] {
+        m_setPanel->showSet();
         showSelectedTile();
         refresh();
     });
@@ -167,7 +191,20 @@ void EditorWindow::buildMenus()
     saveAction->setShortcut(QKeySequence::Save);
     QAction *saveAsAction = file->addAction(QStringLiteral("Save &As\u2026"), m_saving,
                                             &SaveConversation::chooseFileToSaveAs);
-    saveAsAction->setShortcut(QKeySequence::SaveAs);
+    // Not every platform's key bindings have one for Save As (X11's have none).
+    QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    if (!saveAsKeys.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)))
+        saveAsKeys.append(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveAsAction->setShortcuts(saveAsKeys);
+    saveAsAction->setObjectName(QStringLiteral("saveAs"));
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Import a Spreadsheet\u2026"), this, &EditorWindow::chooseFileToImport)
+        ->setObjectName(QStringLiteral("import"));
+    file->addAction(QStringLiteral("&Export as a Spreadsheet\u2026"), this, &EditorWindow::chooseFileToExport)
+        ->setObjectName(QStringLiteral("export"));
+    file->addSeparator();
+    QAction *printAction = file->addAction(QStringLiteral("&Print host sheet\u2026"), this, &EditorWindow::printHostSheet);
+    printAction->setShortcut(QKeySequence::Print);
     file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
 
@@ -178,6 +215,16 @@ void EditorWindow::buildMenus()
     redo->setShortcut(QKeySequence::Redo);
     edit->addAction(undo);
     edit->addAction(redo);
+    edit->addSeparator();
+    QAction *pasteAction = edit->addAction(QStringLiteral("&Paste Cells onto the Tile"), this, [this] {
+        if (const QClipboard *clipboard = QGuiApplication::clipboard())
+            pasteCells(clipboard->text());
+    });
+    pasteAction->setObjectName(QStringLiteral("pasteCells"));
+    pasteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    // On the board, the usual paste key pastes cells; in a field it pastes text.
+    auto *boardPaste = new QShortcut(QKeySequence::Paste, m_board, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(boardPaste, &QShortcut::activated, pasteAction, &QAction::trigger);
 
     QMenu *play = menuBar()->addMenu(QStringLiteral("&Play"));
     QAction *previewAction = play->addAction(QStringLiteral("&Preview the tile"), this,
@@ -233,7 +280,7 @@ void EditorWindow::refreshNotes()
 {
     m_notes = editorNotes(m_document->items());
     QHash<int, QStringList> bySlot;
-    QSet<QPoint> flagged;
+    QSet<TilePlace> flagged;
     m_noteList->clear();
     for (const EditorNote &note : std::as_const(m_notes)) {
         m_noteList->addItem(noteLine(note));
@@ -244,12 +291,15 @@ void EditorWindow::refreshNotes()
                                   : note.message);
         if (isRecordSlot(note.slot)) {
             const TilePlace place = tileOfSlot(note.slot);
-            flagged.insert({place.column, place.row});
+            flagged.insert(place);
             if (note.slot == headingCaptionSlot(place.column) || note.slot == headingColorSlot(place.column))
                 flagged.insert({place.column, 0});
         }
     }
     m_board->setFlaggedTiles(flagged);
+    m_tilePanel->offerShiftMending(std::any_of(m_notes.cbegin(), m_notes.cend(),
+                                               [](const EditorNote &note) { return note.shifted; }));
+    m_notesBySlot = bySlot;
     m_tilePanel->showNotes(bySlot);
     m_setPanel->showNotes(bySlot);
 }
@@ -267,7 +317,7 @@ void EditorWindow::showNote(int row)
         return;
     }
     const TilePlace place = tileOfSlot(slot);
-    m_board->selectTile({place.column, place.row});
+    m_board->selectTile(place);
     m_tabs->setCurrentIndex(0);
     showSelectedTile();
     m_tilePanel->focusSlot(slot);
@@ -293,8 +343,11 @@ void EditorWindow::updateTitle()
 
 bool EditorWindow::openFile(const QString &path)
 {
-    if (!m_saving->maybeSave())
-        return false;
+    return m_saving->maybeSave() && load(path);
+}
+
+bool EditorWindow::load(const QString &path)
+{
     const QuestionSetDocument::OpenResult result = m_document->open(path);
     if (!result.opened) {
         tell(this, QMessageBox::Warning, "cannotOpen", QStringLiteral("Cannot open"),
@@ -308,13 +361,16 @@ bool EditorWindow::openFile(const QString &path)
                                  "puts them in; the empty fields are what is missing.")
                       .arg(report.reason.isEmpty() ? QStringLiteral("too few items") : report.reason,
                            QString::number(result.count));
-        for (const CheckWarning &warning : report.warnings)
-            banner << QStringLiteral("Line %1: %2").arg(QString::number(warning.line), warning.message);
+        for (const CheckWarning &warning : report.warnings) {
+            banner << (warning.line > 0 ? QStringLiteral("Line %1: %2").arg(QString::number(warning.line),
+                                                                            warning.message)
+                                        : warning.message);
+        }
     }
-    if (result.ignoredItems > 0) {
-        banner << QStringLiteral("%1 items after the 186th, which the game never reads, are not kept.")
-                      .arg(result.ignoredItems);
-    }
+    if (const QString unread = unreadNote(result); !unread.isEmpty())
+        banner << unread;
+    if (!result.recoveryProblem.isEmpty())
+        banner << result.recoveryProblem + u'.';
     m_banner->setText(banner.join(u'\n'));
     m_banner->setVisible(!banner.isEmpty());
     statusBar()->showMessage(QStringLiteral("Opened %1").arg(QDir::toNativeSeparators(path)), 5000);
@@ -340,19 +396,134 @@ bool EditorWindow::saveAs(const QString &path)
     return m_saving->saveTo(path);
 }
 
+void EditorWindow::printHostSheet()
+{
+    const QString title =
+        m_document->path().isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_document->path()).fileName();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    printer.setPageLayout(QPageLayout(hostSheetPageSize(QLocale::system()), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print host sheet"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int pages = paintHostSheet(printer, m_document->items(), title);
+    statusBar()->showMessage(pages > 0 ? QStringLiteral("The host sheet went to the printer: %1 pages").arg(pages)
+                                       : QStringLiteral("The host sheet could not be printed"),
+                             5000);
+}
+
+bool EditorWindow::importFrom(const QString &path)
+{
+    if (!m_saving->maybeSave())
+        return false;
+    const SpreadsheetImport imported = m_document->importSpreadsheet(path);
+    if (!imported.imported) {
+        tell(this, QMessageBox::Warning, "cannotImport", QStringLiteral("Cannot import"),
+             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), imported.error));
+        return false;
+    }
+    QStringList banner;
+    if (!imported.filledIn.isEmpty())
+        banner << QStringLiteral("The spreadsheet gives no %1; they are as in a new set.")
+                      .arg(imported.filledIn.join(QLatin1String(", ")));
+    m_banner->setText(banner.join(u'\n'));
+    m_banner->setVisible(!banner.isEmpty());
+    statusBar()->showMessage(QStringLiteral("Imported %1; save it as a question set for the game")
+                                 .arg(QDir::toNativeSeparators(path)),
+                             5000);
+    return true;
+}
+
+bool EditorWindow::exportTo(const QString &path)
+{
+    const SaveResult saved = m_document->exportSpreadsheet(path);
+    if (!saved.saved) {
+        tell(this, QMessageBox::Warning, "cannotExport", QStringLiteral("Cannot export"),
+             QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), saved.error));
+        return false;
+    }
+    statusBar()->showMessage(QStringLiteral("Exported %1").arg(QDir::toNativeSeparators(path)), 5000);
+    return true;
+}
+
+bool EditorWindow::pasteCells(const QString &clipboardText)
+{
+    const QList<PastedRecord> records = pastedRecords(clipboardText);
+    const TilePlace tile = m_board->selectedTile();
+    if (records.isEmpty() || tile.column < 1)
+        return false;
+    const int used = m_document->pasteRecords(tile.column, qMax(1, tile.row), records);
+    statusBar()->showMessage(used < records.size()
+                                 ? QStringLiteral("Pasted %1 rows; %2 more did not fit below the tile")
+                                       .arg(used)
+                                       .arg(records.size() - used)
+                                 : QStringLiteral("Pasted %1 rows").arg(used),
+                             5000);
+    return true;
+}
+
+void EditorWindow::chooseFileToImport()
+{
+    const QString folder = m_document->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_document->path()).path();
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import a spreadsheet"), folder,
+                                                      QStringLiteral("Spreadsheets (*.csv *.tsv *.txt);;All files (*)"));
+    if (!path.isEmpty())
+        importFrom(path);
+}
+
+void EditorWindow::chooseFileToExport()
+{
+    const QString base = m_document->path().isEmpty() ? QDir::current().filePath(QStringLiteral("questions"))
+                                                      : m_document->path().section(u'.', 0, -2);
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export as a spreadsheet"), base + QStringLiteral(".csv"),
+                                     QStringLiteral("CSV (*.csv);;TSV, tab-separated (*.tsv)"));
+    if (!path.isEmpty())
+        exportTo(path);
+}
+
+bool EditorWindow::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> chain = m_tilePanel->focusChain();
+    QWidget *focused = QApplication::focusWidget();
+    // An editable combo box's focus is in its line edit.
+    if (focused && focused->parentWidget() && qobject_cast<QComboBox *>(focused->parentWidget()))
+        focused = focused->parentWidget();
+    if (!chain.isEmpty() && m_tabs->currentWidget() == m_tilePanel) {
+        QWidget *target = nullptr;
+        const qsizetype at = chain.indexOf(focused);
+        if (focused == m_board)
+            target = next ? chain.front() : chain.back();
+        else if (at >= 0 && next)
+            target = at + 1 < chain.size() ? chain.at(at + 1) : m_board;
+        else if (at >= 0)
+            target = at > 0 ? chain.at(at - 1) : m_board;
+        if (target) {
+            target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
+
 void EditorWindow::chooseFileToOpen()
 {
+    // The question comes before the dialog: its answer may be to stay.
+    if (!m_saving->maybeSave())
+        return;
     const QString folder = m_document->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_document->path()).path();
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open a question set"), folder,
                                                       QStringLiteral("Question sets (*.txt);;All files (*)"));
     if (!path.isEmpty())
-        openFile(path);
+        load(path);
 }
 
 void EditorWindow::previewSelectedTile()
 {
-    const QPoint tile = m_board->selectedTile();
-    if (tile.y() == 0)
+    const TilePlace tile = m_board->selectedTile();
+    if (tile.row == 0)
         return;
     m_previewState->QAData = m_document->items();
     m_previewState->AnswerShown = false;
@@ -363,16 +534,23 @@ void EditorWindow::previewSelectedTile()
     m_preview->setWindowState(Qt::WindowNoState);
     const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(), questionWindowSize(metrics));
     m_preview->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, questionWindowSize(metrics), area));
-    m_preview->showQuestion(openRecord(*m_previewState, tile.x(), tile.y()));
+    m_preview->showQuestion(openRecord(*m_previewState, tile.column, tile.row));
     if (!wasShown)
         m_preview->raise();
 }
 
 QString EditorWindow::gameProgram()
 {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quizgrid"));
+    const QString here = QCoreApplication::applicationDirPath();
+#ifdef QUIZGRID_BUILD_EDITOR_DIR
+    // In the build tree the game is built in a folder of its own.
+    if (QFileInfo(here).canonicalFilePath() == QFileInfo(QStringLiteral(QUIZGRID_BUILD_EDITOR_DIR)).canonicalFilePath()
+        && QFileInfo(QStringLiteral(QUIZGRID_BUILD_GAME)).isExecutable())
+        return QStringLiteral(QUIZGRID_BUILD_GAME);
+#endif
+    const QString beside = QDir(here).filePath(QStringLiteral("quizgrid"));
     if (QFileInfo(beside).isExecutable())
-        return beside;
+        return QFileInfo(beside).absoluteFilePath();
     return QStandardPaths::findExecutable(QStringLiteral("quizgrid"));
 }
 
@@ -381,18 +559,20 @@ bool EditorWindow::playNow()
     if ((m_document->isModified() || m_document->path().isEmpty()) && !save())
         return false;
     const QString game = gameProgram();
+    // Absolute, so that it names the same file from the game's working folder.
+    const QFileInfo file(m_document->path());
     QStringList arguments;
     if (!m_teams.isEmpty())
         arguments << QStringLiteral("--teams") << m_teams.join(u',');
     // The path after the options' end: a set named "-x.txt" is still a file.
-    arguments << QStringLiteral("--") << m_document->path();
-    if (game.isEmpty() || !QProcess::startDetached(game, arguments, QFileInfo(m_document->path()).path())) {
+    arguments << QStringLiteral("--") << file.absoluteFilePath();
+    if (game.isEmpty() || !QProcess::startDetached(game, arguments, file.absolutePath())) {
         tell(this, QMessageBox::Warning, "cannotPlay", QStringLiteral("Cannot start the game"),
-                             QStringLiteral("The game, quizgrid, cannot be started; is it installed?"));
+             game.isEmpty() ? QStringLiteral("The game, quizgrid, is neither beside the editor nor on the PATH.")
+                            : QStringLiteral("The game, %1, cannot be started.").arg(QDir::toNativeSeparators(game)));
         return false;
     }
-    statusBar()->showMessage(QStringLiteral("The game is starting on %1").arg(QFileInfo(m_document->path()).fileName()),
-                             5000);
+    statusBar()->showMessage(QStringLiteral("The game is starting on %1").arg(file.fileName()), 5000);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "edit/editornotes.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -41,23 +42,41 @@ public:
     bool save();
     bool saveAs(const QString &path);
 
+    // A spreadsheet file in place of the set (asking first), and the set out to one.
+    bool importFrom(const QString &path);
+    bool exportTo(const QString &path);
+    // Cells copied from a spreadsheet onto the selected tile, or from row 1
+    // down when it is a heading tile; false when they name no field.
+    bool pasteCells(const QString &clipboardText);
+
     void previewSelectedTile();
     // Starts the game on the saved file; saves first when there are changes.
     bool playNow();
     // The teams Play it now starts the game with, as the editor's --teams gave them.
     void setTeams(const QStringList &teams) { m_teams = teams; }
 
-    // The game's program: beside this one, else on the PATH.
+    // The game's program, as an absolute path: the one built beside this one
+    // in the build tree, else the one beside it (an install prefix), else
+    // the one on the PATH.
     static QString gameProgram();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Tab goes from the board through the tile's fields and back to the board.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildMenus();
     void connectSignals();
 
     void chooseFileToOpen();
+    // Opens without asking about unsaved changes.
+    bool load(const QString &path);
+    // File > Print host sheet: the set as it stands, through the system's
+    // printer dialog (which can also print to a PDF file).
+    void printHostSheet();
+    void chooseFileToImport();
+    void chooseFileToExport();
     void showSelectedTile();
     void itemChanged(int slot);
     void refresh();      // the board, the checks and the width from the set
@@ -78,6 +97,7 @@ private:
     QListWidget *m_noteList;
     QLabel *m_banner;
     QList<EditorNote> m_notes;
+    QHash<int, QStringList> m_notesBySlot; // the notes' texts by the slot they concern
     bool m_refreshQueued = false;
     QStringList m_teams;
 };

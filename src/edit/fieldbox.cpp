@@ -6,9 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
+
+// A one-line field takes Enter as "next field", not as a line break.
+constexpr char OneLineProperty[] = "oneLine";
 
 QLabel *makeNoteLabel(QWidget *parent)
 {
@@ -40,15 +44,22 @@ FieldBox::FieldBox(QWidget *control, const QString &caption, QWidget *parent, in
     , m_layout(new QVBoxLayout(this))
     , m_caption(new QLabel(caption, parent))
     , m_notes(makeNoteLabel(this))
+    , m_shortened(hintLabel(this))
 {
     m_caption->setBuddy(control);
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (spacing >= 0)
         m_layout->setSpacing(spacing);
     m_layout->addWidget(control);
+    m_layout->addWidget(m_shortened);
     m_layout->addWidget(m_notes);
+    m_shortened->setObjectName(control->objectName() + QStringLiteral("Shortened"));
+    m_shortened->hide();
     auto *combo = qobject_cast<QComboBox *>(control);
     (combo ? static_cast<QWidget *>(combo->lineEdit()) : control)->installEventFilter(this);
+    // A text field's clicks go to its viewport.
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(control))
+        edit->viewport()->installEventFilter(this);
 }
 
 QPlainTextEdit *FieldBox::textField(const QString &name, int lines, QWidget *parent)
@@ -60,6 +71,13 @@ QPlainTextEdit *FieldBox::textField(const QString &name, int lines, QWidget *par
     const int lineHeight = edit->fontMetrics().lineSpacing();
     edit->setFixedHeight(lineHeight * lines + 12);
     edit->setUndoRedoEnabled(false);
+    edit->setProperty(OneLineProperty, lines == 1);
+    if (lines == 1) {
+        // One line, scrolled sideways as a line edit is, not wrapped out of sight.
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     return edit;
 }
 
@@ -81,7 +99,7 @@ QLabel *FieldBox::addHint()
 
 void FieldBox::addLine(QLabel *line)
 {
-    m_layout->insertWidget(m_layout->indexOf(m_notes), line);
+    m_layout->insertWidget(m_layout->indexOf(m_shortened), line);
 }
 
 void FieldBox::showNotes(const QStringList &texts)
@@ -90,14 +108,69 @@ void FieldBox::showNotes(const QStringList &texts)
     m_notes->setVisible(!texts.isEmpty());
 }
 
+void FieldBox::showShortened(const QString &note)
+{
+    m_shortened->setText(note);
+    m_shortened->setVisible(!note.isEmpty());
+}
+
+void setTextKeepingCursor(QPlainTextEdit *edit, const QString &text)
+{
+    const QString old = edit->toPlainText();
+    qsizetype prefix = 0;
+    const qsizetype shorter = qMin(old.size(), text.size());
+    while (prefix < shorter && old[prefix] == text[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+        ++suffix;
+    edit->setPlainText(text);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(int(text.size() - suffix));
+    edit->setTextCursor(cursor);
+}
+
 bool FieldBox::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_editEnded) {
+        switch (event->type()) {
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonPress:
+            m_editEnded();
+            break;
+        case QEvent::KeyPress:
+            switch (static_cast<QKeyEvent *>(event)->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                m_editEnded();
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
     // Undo and redo are the set's, whichever field has the focus: the
     // fields' own undo would only add another edit.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
             return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched->property(OneLineProperty).toBool()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextPrevChild(true);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -28,6 +30,13 @@ public:
     void addLine(QLabel *line);
 
     void showNotes(const QStringList &texts);
+    // Says the field shows its text shortened; hidden when `note` is empty.
+    void showShortened(const QString &note);
+
+    // Called when one edit of the field ends: the focus leaves it, or the
+    // cursor is moved by a click or a key, so that the next typing is an
+    // undo step of its own.
+    void setEditEnded(std::function<void()> ended) { m_editEnded = std::move(ended); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,7 +45,13 @@ private:
     QVBoxLayout *m_layout;
     QLabel *m_caption;
     QLabel *m_notes;
+    QLabel *m_shortened;
+    std::function<void()> m_editEnded;
 };
+
+// Puts `text` in `edit` as undo or redo changed it, with the cursor where
+// the change ends rather than at the start.
+void setTextKeepingCursor(QPlainTextEdit *edit, const QString &text);
 
 // A hint line: plain text, wrapped, in italics.
 QLabel *hintLabel(QWidget *parent);

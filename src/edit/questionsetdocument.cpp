@@ -16,46 +16,39 @@ QString placeholderCategory(int column)
     return QStringLiteral("Category %1").arg(column);
 }
 
-// What the file at `path` holds, when it is what was read: as stamped and
-// within what the reader takes. Otherwise nothing, and a save writes it whole.
-QByteArray savedContent(const QString &path, const FileStamp &stamp)
-{
-    QFile file;
-    if (stamp.state != FileStamp::State::Read || openDataFile(path, file) != ReadResult::Status::Read)
-        return QByteArray();
-    QByteArray content = file.read(ItemReader::DefaultByteLimit + 1);
-    if (content.size() > ItemReader::DefaultByteLimit || stampOf(content) != stamp)
-        return QByteArray();
-    return content;
-}
-
 } // namespace
 
+// Items changed together: typed into one field (which may rename a column
+// in all its rows), or moved, pasted or replaced in one go.
 class SetItemCommand : public QUndoCommand
 {
 public:
-    SetItemCommand(QuestionSetDocument &document, int slot, const QString &text)
+    enum class Kind { Typing, Whole };
+
+    SetItemCommand(QuestionSetDocument &document, const QList<int> &targets, const QStringList &texts, Kind kind)
         : m_document(document)
-        , m_slot(slot)
+        , m_slots(targets)
         , m_typing(document.m_typing)
-        , m_old(document.item(slot))
-        , m_new(text)
+        , m_kind(kind)
+        , m_new(texts)
     {
+        for (const int slot : targets)
+            m_old.append(document.item(slot));
     }
 
     void undo() override
     {
         // Typing after an undo is a step of its own.
         m_document.endTyping();
-        m_document.putItem(m_slot, m_old);
+        put(m_old);
     }
-    void redo() override { m_document.putItem(m_slot, m_new); }
-    int id() const override { return TypingId; }
+    void redo() override { put(m_new); }
+    int id() const override { return m_kind == Kind::Typing ? TypingId : -1; }
     // Keys typed into one field, with no endTyping() between, are one step.
     bool mergeWith(const QUndoCommand *other) override
     {
         const auto *next = static_cast<const SetItemCommand *>(other);
-        if (next->m_slot != m_slot || next->m_typing != m_typing)
+        if (next->m_slots != m_slots || next->m_typing != m_typing)
             return false;
         m_new = next->m_new;
         setObsolete(m_new == m_old);
@@ -63,11 +56,18 @@ public:
     }
 
 private:
+    void put(const QStringList &texts)
+    {
+        for (qsizetype i = 0; i < m_slots.size(); ++i)
+            m_document.putItem(m_slots.at(i), texts.at(i));
+    }
+
     QuestionSetDocument &m_document;
-    int m_slot;
+    QList<int> m_slots;
     int m_typing;
-    QString m_old;
-    QString m_new;
+    Kind m_kind;
+    QStringList m_old;
+    QStringList m_new;
 };
 
 QString itemFromField(const QString &fieldText)
@@ -135,7 +135,7 @@ void QuestionSetDocument::setItem(int slot, const QString &text)
 {
     if (m_items[slot] == text)
         return;
-    m_undo->push(new SetItemCommand(*this, slot, text));
+    m_undo->push(new SetItemCommand(*this, {slot}, {text}, SetItemCommand::Kind::Typing));
 }
 
 void QuestionSetDocument::endTyping()
@@ -149,10 +149,98 @@ void QuestionSetDocument::applyReplacements(const QList<UnwritableItem> &unwrita
     m_undo->beginMacro(QStringLiteral("Replace texts that cannot be saved"));
     for (const UnwritableItem &item : unwritable) {
         if (item.replacement)
-            m_undo->push(new SetItemCommand(*this, item.slot, *item.replacement));
+            m_undo->push(new SetItemCommand(*this, {item.slot}, {*item.replacement}, SetItemCommand::Kind::Typing));
         endTyping();
     }
     m_undo->endMacro();
+}
+
+QList<int> QuestionSetDocument::categorySlotsRenamed(int column, int row) const
+{
+    const int edited = categorySlot(column, row == 0 ? RowCount : row);
+    const QString &old = m_items[edited];
+    bool shared = true;
+    for (int r = 1; r <= RowCount; ++r)
+        shared = shared && m_items[categorySlot(column, r)] == old;
+    if (row != 0 && !shared)
+        return {edited};
+    QList<int> targets;
+    for (int r = 1; r <= RowCount; ++r) {
+        if (m_items[categorySlot(column, r)] == old)
+            targets.append(categorySlot(column, r));
+    }
+    return targets;
+}
+
+void QuestionSetDocument::setCategory(int column, int row, const QString &text)
+{
+    const QList<int> targets = categorySlotsRenamed(column, row);
+    if (m_items[targets.front()] == text)
+        return;
+    m_undo->push(new SetItemCommand(*this, targets, QStringList(targets.size(), text), SetItemCommand::Kind::Typing));
+}
+
+QuestionSet QuestionSetDocument::shiftedItems(int slot, Shift shift) const
+{
+    QuestionSet shifted = m_items;
+    const int last = QuestionSet::ItemCount - 1;
+    if (shift == Shift::InsertEmpty) {
+        for (int s = last; s > slot; --s)
+            shifted[s] = m_items[s - 1];
+        shifted[slot] = QString();
+    } else {
+        for (int s = slot; s < last; ++s)
+            shifted[s] = m_items[s + 1];
+        shifted[last] = QString();
+    }
+    return shifted;
+}
+
+void QuestionSetDocument::shiftItems(int slot, Shift shift)
+{
+    const QuestionSet shifted = shiftedItems(slot, shift);
+    QList<int> targets;
+    QStringList texts;
+    for (int s = slot; s < QuestionSet::ItemCount; ++s) {
+        if (shifted[s] != m_items[s]) {
+            targets.append(s);
+            texts.append(shifted[s]);
+        }
+    }
+    if (targets.isEmpty())
+        return;
+    endTyping();
+    auto *command = new SetItemCommand(*this, targets, texts, SetItemCommand::Kind::Whole);
+    command->setText(shift == Shift::InsertEmpty ? QStringLiteral("Insert an empty item")
+                                                 : QStringLiteral("Remove an item"));
+    m_undo->push(command);
+}
+
+int QuestionSetDocument::pasteRecords(int column, int row, const QList<PastedRecord> &records)
+{
+    QList<int> targets;
+    QStringList texts;
+    int filled = 0;
+    for (const PastedRecord &record : records) {
+        const int r = row + filled;
+        if (r > RowCount)
+            break;
+        for (const auto &[field, text] : record) {
+            const int slot = fieldSlot(recordSlot(column, r), field);
+            if (m_items[slot] != text) {
+                targets.append(slot);
+                texts.append(text);
+            }
+        }
+        ++filled;
+    }
+    if (!targets.isEmpty()) {
+        endTyping();
+        auto *command = new SetItemCommand(*this, targets, texts, SetItemCommand::Kind::Whole);
+        command->setText(QStringLiteral("Paste"));
+        m_undo->push(command);
+    }
+    return filled;
 }
 
 void QuestionSetDocument::putItem(int slot, const QString &text)
@@ -181,11 +269,16 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     OpenResult result;
     // A save killed part-way leaves its temporaries, or a backup of a file rewritten in place, for here.
     result.recoveryProblem = recoverInterruptedSave(path);
-    // Taken first: a change while reading then shows as a change at saving.
-    const FileStamp stamp = fileStamp(path);
     QuestionSet items;
     ReadTrace trace;
-    const ReadResult read = readQuestionSet(path, items, &trace);
+    QFile file;
+    ReadResult read;
+    read.status = openDataFile(path, file);
+    // The stamp is of the file as opened and of the very bytes read.
+    // It keeps the bytes too, for a save that changes only what was edited.
+    StampingDevice stamping(&file, ItemReader::DefaultByteLimit);
+    if (read.status == ReadResult::Status::Read)
+        read = readQuestionSet(&stamping, items, &trace);
     switch (read.status) {
     case ReadResult::Status::Read:
         break;
@@ -205,9 +298,38 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     result.opened = true;
     result.count = read.count;
     result.ignoredItems = trace.ignoredItems;
-    replaceAll(items, path, trace.format, stamp);
-    m_saved = savedContent(path, stamp);
+    result.limitReached = trace.limitReached;
+    result.bytesRead = stamping.stamp().bytesRead;
+    result.fileSize = file.size();
+    replaceAll(items, path, trace.format, stamping.stamp());
+    m_saved = stamping.wholeFile();
     return result;
+}
+
+SpreadsheetImport QuestionSetDocument::importSpreadsheet(const QString &path)
+{
+    QFile file(path);
+    SpreadsheetImport imported;
+    if (!file.open(QIODevice::ReadOnly)) {
+        imported.error = QStringLiteral("The file cannot be opened: %1.").arg(file.errorString());
+        return imported;
+    }
+    imported = ::importSpreadsheet(file.read(ItemReader::DefaultByteLimit), templateSet());
+    if (!imported.imported)
+        return imported;
+    replaceAll(imported.set, QString(), NewFileFormat, FileStamp());
+    m_saved.clear();
+    // Not saved anywhere yet.
+    m_undo->resetClean();
+    Q_EMIT modifiedChanged(true);
+    return imported;
+}
+
+SaveResult QuestionSetDocument::exportSpreadsheet(const QString &path) const
+{
+    const bool tabs = path.endsWith(QLatin1String(".tsv"), Qt::CaseInsensitive)
+                      || path.endsWith(QLatin1String(".tab"), Qt::CaseInsensitive);
+    return saveFileAtomically(path, ::exportSpreadsheet(m_items, tabs ? u'\t' : u','));
 }
 
 void QuestionSetDocument::newSet()
@@ -229,9 +351,8 @@ QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, 
         return outcome;
     }
     // A file that cannot be read now tells nothing; the write will say what it can.
-    const FileStamp now = fileStamp(path);
-    if (!overwriteChanges && !m_path.isEmpty() && path == m_path && now.state != FileStamp::State::Unreadable
-        && now != m_stamp) {
+    if (!overwriteChanges && !m_path.isEmpty() && path == m_path
+        && changeSince(path, m_stamp) == DiskChange::Changed) {
         outcome.status = SaveStatus::ChangedOnDisk;
         return outcome;
     }
@@ -244,7 +365,7 @@ QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, 
     outcome.status = SaveStatus::Saved;
     outcome.formatKept = written.formatKept;
     m_format = written.format;
-    m_stamp = stampOf(written.bytes);
+    m_stamp = stampOfWritten(path, written.bytes);
     m_saved = written.bytes;
     if (m_path != path) {
         m_path = path;
@@ -252,4 +373,35 @@ QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, 
     }
     m_undo->setClean();
     return outcome;
+}
+
+namespace {
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 KiB").arg(double(bytes) / 1024, 0, 'f', 1);
+    if (bytes < 1024LL * 1024 * 1024)
+        return QStringLiteral("%1 MiB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+    return QStringLiteral("%1 GiB").arg(double(bytes) / (1024 * 1024 * 1024), 0, 'f', 2);
+}
+
+} // namespace
+
+QString unreadNote(const QuestionSetDocument::OpenResult &result)
+{
+    if (!result.opened || result.count < QuestionSet::ItemCount)
+        return {};
+    if (!result.limitReached) {
+        if (result.ignoredItems == 0)
+            return {};
+        return QStringLiteral("%1 items after the 186th, which the game never reads, are not kept.")
+            .arg(result.ignoredItems);
+    }
+    const qint64 unread = qMax<qint64>(0, result.fileSize - result.bytesRead);
+    return QStringLiteral("The file is %1; the game reads only its first %2, and so did the editor. In them, %3 "
+                          "items follow the 186th; the other %4 were not read, so how many items they hold is not "
+                          "known. None of it is kept when the set is saved.")
+        .arg(sizeText(result.fileSize), sizeText(result.bytesRead), QString::number(result.ignoredItems),
+             sizeText(unread));
 }

@@ -4,6 +4,7 @@
 #include "data/itemwriter.h"
 #include "data/questionset.h"
 #include "data/savefile.h"
+#include "data/spreadsheet.h"
 
 #include <QObject>
 #include <QString>
@@ -32,7 +33,10 @@ public:
         bool opened = false;
         QString error;     // why the file could not be read at all
         int count = 0;     // items read; fewer than 186 when the game would refuse the file
-        int ignoredItems = 0; // items after the 186th, which are not kept
+        int ignoredItems = 0; // items after the 186th, up to the byte limit; none of them is kept
+        bool limitReached = false; // the file goes on past the bytes the game reads
+        qint64 bytesRead = 0;
+        qint64 fileSize = 0;
         QString recoveryProblem; // what a save cut short by a crash left that could not be put right
     };
 
@@ -58,6 +62,32 @@ public:
     // An undoable edit; typing into one slot is one step until endTyping().
     void setItem(int slot, const QString &text);
     void endTyping();
+
+    // The category of tile (column, row), row 0 the heading tile, which shows
+    // row 4's. On a heading tile, or where the column's rows share one
+    // category, every row that had the old name takes the new one: the column
+    // is renamed once. Typing it is one step, as in any field.
+    void setCategory(int column, int row, const QString &text);
+    // The category slots that setCategory() changes.
+    QList<int> categorySlotsRenamed(int column, int row) const;
+
+    // Mending a shift: an empty item put in at `slot`, every later item one
+    // slot on (the last falls off); or the item at `slot` taken out, every
+    // later one a slot back (the last slot is left empty). One step each.
+    enum class Shift { InsertEmpty, Remove };
+    void shiftItems(int slot, Shift shift);
+    // The set as shiftItems() would leave it, to preview.
+    QuestionSet shiftedItems(int slot, Shift shift) const;
+
+    // Cells pasted from a spreadsheet, one record a row, fill tile (column,
+    // row) and those below it in the column, in one step. Gives how many
+    // records were used.
+    int pasteRecords(int column, int row, const QList<PastedRecord> &records);
+
+    // A set from a spreadsheet file replaces this one, as New does, unsaved;
+    // nothing changes when the sheet cannot be imported.
+    SpreadsheetImport importSpreadsheet(const QString &path);
+    SaveResult exportSpreadsheet(const QString &path) const;
     // Puts each offered replacement in place, as one undoable step.
     void applyReplacements(const QList<UnwritableItem> &unwritable);
 
@@ -96,3 +126,8 @@ private:
     QUndoStack *m_undo;
     int m_typing = 0; // counts endTyping(): edits in one count may merge
 };
+
+// What an opened file holds that the set does not: the items after the
+// 186th, and, past the bytes the game reads, what was not read at all.
+// Empty when there is nothing of the kind.
+QString unreadNote(const QuestionSetDocument::OpenResult &result);

@@ -118,6 +118,22 @@ bool SaveConversation::saveTo(const QString &path)
             continue;
         }
         case QuestionSetDocument::SaveStatus::Failed:
+            if (outcome.notAllowed) {
+                QMessageBox box(QMessageBox::Warning, QStringLiteral("Not saved"),
+                                QStringLiteral("%1.").arg(outcome.error), QMessageBox::NoButton, m_window);
+                box.setObjectName(QStringLiteral("notAllowed"));
+                box.setTextFormat(Qt::PlainText);
+                box.setInformativeText(QStringLiteral("Nothing was written, and your changes are still here. Save "
+                                                      "them under another name?"));
+                QPushButton *saveAs = box.addButton(QStringLiteral("Save As\u2026"), QMessageBox::AcceptRole);
+                box.addButton(QMessageBox::Cancel);
+                box.setDefaultButton(saveAs);
+                box.exec();
+                if (box.clickedButton() != saveAs)
+                    return false;
+                chooseFileToSaveAs();
+                return !m_document.isModified() && m_document.path() != path;
+            }
             tell(m_window, QMessageBox::Critical, "notSaved", QStringLiteral("Not saved"),
                  QStringLiteral("%1.\n\nThe file on disk is as it was, and your changes are still here: save them "
                                 "somewhere else with Save As.")

@@ -1,6 +1,7 @@
 #include "edit/setpanel.h"
 
 #include "edit/fieldbox.h"
+#include "edit/fieldtext.h"
 #include "edit/questionsetdocument.h"
 #include "look/metrics.h"
 
@@ -35,7 +36,12 @@ SetPanel::SetPanel(QuestionSetDocument &document, QWidget *parent)
     m_widthInfo->setObjectName(QStringLiteral("widthInfo"));
     m_widthInfo->setTextFormat(Qt::PlainText);
     m_widthInfo->setWordWrap(true);
-    m_widthBox = new FieldBox(m_width, QStringLiteral("&Width"), panel, -1);
+    m_widthBox = new FieldBox(m_width, QStringLiteral("Board &width"), panel, -1);
+    m_widthBox->setEditEnded([this] { m_document.endTyping(); });
+    QLabel *widthHint = m_widthBox->addHint();
+    widthHint->setText(QStringLiteral("The width the board is laid out for, not the screen's: 1024 is the game's own "
+                                      "scale, and the board is scaled to fit whatever screen it is shown on. What it "
+                                      "gives on common screens:"));
     m_widthBox->addLine(m_widthInfo);
     form->addRow(m_widthBox->caption(), m_widthBox);
 
@@ -46,17 +52,23 @@ SetPanel::SetPanel(QuestionSetDocument &document, QWidget *parent)
     m_fields.reserve(HeaderItemCount);
     for (int item = 1; item <= HeaderItemCount; ++item) {
         QPlainTextEdit *edit = FieldBox::textField(QStringLiteral("header%1").arg(item), 1, panel);
-        auto *box = new FieldBox(edit, QStringLiteral("Header %1").arg(item), panel, -1);
+        // Alt and a digit reach the first nine.
+        const QString caption = item < 10 ? QStringLiteral("Header &%1").arg(item) : QStringLiteral("Header %1").arg(item);
+        auto *box = new FieldBox(edit, caption, panel, -1);
+        box->setEditEnded([this] { m_document.endTyping(); });
         form->addRow(box->caption(), box);
-        m_fields.push_back({box, edit, item});
+        m_fields.push_back({box, edit, item, {}});
     }
     setWidget(panel);
 
-    for (const Field &field : m_fields) {
-        const Field *raw = &field;
+    for (Field &field : m_fields) {
+        Field *raw = &field;
         connect(field.edit, &QPlainTextEdit::textChanged, this, [this, raw] {
-            if (!m_updating)
-                m_document.setItem(raw->slot, itemFromField(raw->edit->toPlainText()));
+            if (m_updating)
+                return;
+            raw->shown = itemFromField(raw->edit->toPlainText());
+            raw->box->showShortened({});
+            m_document.setItem(raw->slot, raw->shown);
         });
     }
     connect(m_width, &QComboBox::currentTextChanged, this, &SetPanel::widthEdited);
@@ -103,18 +115,28 @@ void SetPanel::showWidth(const BoardMetrics &metrics)
     m_widthInfo->setText(info.join(u' '));
 }
 
-void SetPanel::bindField(const Field &field)
+void SetPanel::bindField(Field &field)
 {
-    if (itemFromField(field.edit->toPlainText()) == m_document.item(field.slot))
+    if (field.shown == m_document.item(field.slot) && !field.shown.isNull())
         return;
+    const FieldText text = fieldTextFor(m_document.item(field.slot));
+    field.shown = m_document.item(field.slot);
     m_updating = true;
-    field.edit->setPlainText(fieldFromItem(m_document.item(field.slot)));
+    setTextKeepingCursor(field.edit, text.text);
     m_updating = false;
+    field.box->showShortened(text.note());
+}
+
+void SetPanel::showSet()
+{
+    for (Field &field : m_fields)
+        bindField(field);
+    showWidthItem();
 }
 
 void SetPanel::itemChanged(int slot)
 {
-    for (const Field &field : m_fields) {
+    for (Field &field : m_fields) {
         if (field.slot == slot)
             bindField(field);
     }

@@ -23,6 +23,8 @@ public:
 
     // The width from the set, and what the board built from it measures.
     void showWidth(const BoardMetrics &metrics);
+    // Every field from the set: one opened or new.
+    void showSet();
     // An item changed under the fields, by undo or redo.
     void itemChanged(int slot);
     void showNotes(const QHash<int, QStringList> &notesBySlot);
@@ -35,10 +37,11 @@ private:
         FieldBox *box = nullptr;
         QPlainTextEdit *edit = nullptr;
         int slot = -1;
+        QString shown; // the item the field shows, maybe shortened
     };
 
     void showWidthItem();
-    void bindField(const Field &field);
+    void bindField(Field &field);
     void widthEdited(const QString &text);
 
     QuestionSetDocument &m_document;

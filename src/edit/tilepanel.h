@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/questionset.h"
+#include "edit/questionsetdocument.h"
 
 #include <QHash>
-#include <QPoint>
 #include <QWidget>
 
 #include <vector>
@@ -13,7 +13,6 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QuestionSetDocument;
 
 // The selected tile's record: category, colour, label, question, answer and
 // the spare item, each bound to its item in the set; a heading tile shows
@@ -26,15 +25,27 @@ public:
     TilePanel(QuestionSetDocument &document, QWidget *parent);
 
     // Tile (column, row); row 0 is the heading tile.
-    void showTile(QPoint tile);
+    void showTile(TilePlace tile);
     // An item changed under the fields, by undo or redo.
     void itemChanged(int slot);
     void showNotes(const QHash<int, QStringList> &notesBySlot);
     // Puts the focus in the field of `slot`, if it is shown here.
     void focusSlot(int slot);
+    // The fields shown, in the order Tab takes them.
+    QList<QWidget *> focusChain() const;
+    // The slot of the field last in focus, -1 on a heading tile.
+    int currentSlot() const;
+    // Offers mending a shift at the current field, when the checks say items look shifted.
+    void offerShiftMending(bool offered);
 
 Q_SIGNALS:
     void previewRequested();
+    // The pointer is on a shift action: the board shows what it would give, until the end.
+    void shiftPreviewStarted(int slot, QuestionSetDocument::Shift shift);
+    void shiftPreviewEnded();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Field
@@ -43,12 +54,16 @@ private:
         QPlainTextEdit *edit = nullptr;
         RecordField recordField;
         int slot = -1;
+        QString shown; // the item the field shows, maybe shortened
     };
 
     Field &addField(const QString &name, const QString &caption, int lines, RecordField recordField);
     void bindField(Field &field, int slot);
-    void fieldEdited(const Field &field);
+    void fieldEdited(Field &field);
     void colorEdited(const QString &text);
+    void updateCategoryHint();
+    void showColorSwatch();
+    void shiftAt(QuestionSetDocument::Shift shift);
 
     QuestionSetDocument &m_document;
     QLabel *m_tileTitle;
@@ -60,5 +75,10 @@ private:
     int m_colorSlot = -1;
     QPushButton *m_previewButton = nullptr;
     std::vector<Field> m_fields;
+    TilePlace m_tile{1, 1};
+    int m_currentSlot = -1;
+    QWidget *m_shiftBar = nullptr;
+    QPushButton *m_insertButton = nullptr;
+    QPushButton *m_removeButton = nullptr;
     bool m_updating = false; // fields being filled from the set, not edited
 };

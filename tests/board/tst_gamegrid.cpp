@@ -497,12 +497,12 @@ void tst_GameGrid::setUp(BoardSetup setup)
         return;
     QTest::mouseClick(tile(7, 0), Qt::LeftButton);
     m_game->clock.advance(JustOverFlash);
-    QCOMPARE(m_game->board.picker().litTile(), QPoint(2, 2));
+    QCOMPARE(m_game->board.picker().litTile(), (TilePlace{2, 2}));
     if (setup == BoardSetup::Lit)
         return;
     QTest::mouseClick(tile(2, 2), Qt::LeftButton);
     m_game->question.nextQuestion();
-    QCOMPARE(m_game->board.picker().litTile(), QPoint());
+    QCOMPARE(m_game->board.picker().litTile(), TilePlace());
 }
 
 void tst_GameGrid::pressKey(int key, Qt::KeyboardModifiers modifiers)
@@ -576,7 +576,7 @@ void tst_GameGrid::remoteKeysPlayTheBoard()
     const Picker &picker = m_game->board.picker();
     const bool wasRunning = picker.isRunning();
     const bool wasOn = m_game->state.PickerOn;
-    const QPoint wasLit = picker.litTile();
+    const TilePlace wasLit = picker.litTile();
     const qint16 wasIndex = m_game->state.QIndex;
     const QList<quint32> wasValues = tileValues();
     m_game->random.scriptTiles({{4, 1}}); // a new run's first draw
@@ -596,14 +596,14 @@ void tst_GameGrid::remoteKeysPlayTheBoard()
     case BoardOutcome::Started:
         QVERIFY(picker.isRunning());
         QVERIFY(m_game->state.PickerOn);
-        QCOMPARE(picker.litTile(), QPoint(4, 1));
+        QCOMPARE(picker.litTile(), (TilePlace{4, 1}));
         QVERIFY(m_game->board.isVisible());
         break;
     case BoardOutcome::Stopped:
         QVERIFY(!m_game->state.PickerOn);
         m_game->clock.advance(JustOverFlash);
         QVERIFY(!picker.isRunning());
-        QCOMPARE(picker.litTile(), QPoint(2, 2));
+        QCOMPARE(picker.litTile(), (TilePlace{2, 2}));
         QVERIFY(m_game->board.isVisible());
         break;
     case BoardOutcome::Opened:
@@ -829,18 +829,18 @@ void tst_GameGrid::undoneTileIsDrawnAgain()
         // Used, the tile is passed over; undone, the same run lights it.
         m_game->random.scriptTiles({{2, 3}, {4, 4}});
         pressKey(Qt::Key_PageDown);
-        QCOMPARE(m_game->board.picker().litTile(), QPoint(4, 4));
+        QCOMPARE(m_game->board.picker().litTile(), (TilePlace{4, 4}));
         QVERIFY(rightClick(2, 3));
         m_game->random.scriptTiles({{2, 3}});
         m_game->clock.advance(JustOverFlash);
     }
     QCOMPARE(m_game->random.scriptLeft(), 0);
-    QCOMPARE(m_game->board.picker().litTile(), QPoint(2, 3));
+    QCOMPARE(m_game->board.picker().litTile(), (TilePlace{2, 3}));
 
     // The remote plays on: stop, then open the tile drawn again.
     pressKey(Qt::Key_PageDown);
     m_game->clock.advance(JustOverFlash);
-    QCOMPARE(m_game->board.picker().litTile(), QPoint(2, 3));
+    QCOMPARE(m_game->board.picker().litTile(), (TilePlace{2, 3}));
     pressKey(Qt::Key_PageDown);
     QVERIFY(m_game->question.isVisible());
     QCOMPARE(m_game->state.QIndex, qint16(questionSlot(2, 3)));

@@ -105,7 +105,7 @@ int main(int argc, char *argv[])
             return usage("the screenshot cannot be read");
         if (!x || !y)
             return usage("lit takes whole numbers for X and Y");
-        for (const BoardTile &tile : litQuestionTiles(shot, placement, QPoint(*x, *y)))
+        for (const TilePlace &tile : litQuestionTiles(shot, placement, QPoint(*x, *y)))
             std::printf("%d %d\n", tile.column, tile.row);
         return 0;
     }
@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
         const std::optional<int> row = args.size() == 2 ? number(args.at(1)) : std::nullopt;
         if (!column || !row || *column < 1 || *column > 7 || *row < 0 || *row > 4)
             return usage("tile takes a column 1..7 and a row 0..4");
-        rect = tilePlace(placement, BoardTile{*column, *row});
+        rect = tilePlace(placement, TilePlace{*column, *row});
     } else {
         const QHash<QString, QRect> places{
             {QStringLiteral("new-game"), newGamePlace(placement)},

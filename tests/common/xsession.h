@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
 // A private X display for driving the real program: Xvfb with openbox on
 // it, so that windows are framed, placed and maximised by a real window
@@ -21,7 +22,18 @@ public:
 
     enum class WindowManager { Openbox, None };
 
+    // A laptop with a projector to its right, as two monitors of one X
+    // screen: Qt sees two screens, the laptop's the primary. Xvfb has no
+    // monitors, so this is Xorg on the dummy video driver, its one mode cut
+    // in two (tests/common/twomonitors.conf).
+    struct LaptopAndProjector
+    {
+    };
+    static constexpr QRect Laptop{0, 0, 1366, 768};
+    static constexpr QRect Projector{1366, 0, 1920, 1080};
+
     explicit XSession(QSize screen = DefaultScreen, WindowManager manager = WindowManager::Openbox);
+    explicit XSession(LaptopAndProjector);
     ~XSession();
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
@@ -32,6 +44,11 @@ public:
 
     // Ends the window manager, as when it dies mid-game.
     void stopWindowManager();
+
+    // The projector's cable pulled, and plugged back in; false when xrandr
+    // failed.
+    bool unplugProjector() const;
+    bool plugProjector() const;
 
     QSize screenSize() const { return m_screen; }
     QString display() const { return m_display; }
@@ -82,10 +99,14 @@ public:
 private:
     // The captions of the visible windows, for a wait that runs out.
     QString shownCaptions() const;
+    // Whether the server still runs and what it wrote, for a start that failed.
+    QString serverSaid();
 
     QSize m_screen;
     WindowManager m_manager;
+    QTemporaryFile m_serverLog;
     QProcess m_server;
     QProcess m_windowManager;
     QString m_display;
+    bool m_monitors = false;
 };

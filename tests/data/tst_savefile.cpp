@@ -1,6 +1,7 @@
 #include "common/fixtures.h"
 #include "common/unprivileged.h"
 #include "data/savefile.h"
+#include "data/select.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
-
 // What makes a file hard to replace, and what the save must keep of it.
 enum class Case {
     Plain,
@@ -39,6 +38,8 @@ enum class Refusal {
     OtherOwnersFile,      // not writable by the user, in a folder that is
     ReadOnlyMount,
 };
+
+enum class Change { None, SameBytes, CopyMovedIn, OneByte, Grown, Removed, Folder };
 
 enum class Fault {
     StoppedBeforeReplacing, // as if the program died with the new text flushed
@@ -139,6 +140,8 @@ Q_DECLARE_METATYPE(Case)
 Q_DECLARE_METATYPE(Refusal)
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(SaveResult::Way)
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(DiskChange)
 
 class tst_SaveFile : public QObject
 {
@@ -158,6 +161,7 @@ private Q_SLOTS:
     void killedSaveLeavesOldOrNewWhole_data();
     void killedSaveLeavesOldOrNewWhole();
     void recoveryRemovesOnlyStaleTemporaries();
+    void stampTellsAChangedFile_data();
     void stampTellsAChangedFile();
 
 private:
@@ -508,22 +512,66 @@ void tst_SaveFile::recoveryRemovesOnlyStaleTemporaries()
     QVERIFY(QFile::exists(ownFile));
 }
 
+void tst_SaveFile::stampTellsAChangedFile_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<DiskChange>("expected");
+    QTest::newRow("untouched") << Change::None << DiskChange::Unchanged;
+    QTest::newRow("the same bytes written again") << Change::SameBytes << DiskChange::Unchanged;
+    QTest::newRow("a copy moved in its place") << Change::CopyMovedIn << DiskChange::Unchanged;
+    QTest::newRow("one byte changed") << Change::OneByte << DiskChange::Changed;
+    QTest::newRow("grown") << Change::Grown << DiskChange::Changed;
+    QTest::newRow("removed") << Change::Removed << DiskChange::Changed;
+    QTest::newRow("a folder in its place") << Change::Folder << DiskChange::Unreadable;
+}
+
 void tst_SaveFile::stampTellsAChangedFile()
 {
-    const FileStamp opened = fileStamp(m_path);
-    QCOMPARE(opened.state, FileStamp::State::Read);
-    QVERIFY(opened == stampOf(m_old));
-    QVERIFY(fileStamp(m_path) == opened);
+    QFETCH(Change, change);
+    QFETCH(DiskChange, expected);
 
-    writeFile(m_dir->path(), QStringLiteral("set.txt"), "new text\r\n");
-    QVERIFY(fileStamp(m_path) != opened);
-    // Only the content counts: written back as it was, it is the same file.
-    writeFile(m_dir->path(), QStringLiteral("set.txt"), m_old);
-    QVERIFY(fileStamp(m_path) == opened);
+    const QByteArray old = "old text\r\n" + QByteArray(100000, 'o');
+    writeFile(m_dir->path(), QStringLiteral("set.txt"), old);
+    FileStamp stamp;
+    {
+        QFile file;
+        QCOMPARE(openDataFile(m_path, file), ReadResult::Status::Read);
+        StampingDevice device(&file);
+        QCOMPARE(device.readAll(), old);
+        stamp = device.stamp();
+    }
+    QCOMPARE(stamp.bytesRead, old.size());
+    // A saved file is stamped alike without reading it back.
+    QCOMPARE(changeSince(m_path, stampOfWritten(m_path, old)), DiskChange::Unchanged);
 
-    QVERIFY(QFile::remove(m_path));
-    QCOMPARE(fileStamp(m_path).state, FileStamp::State::Missing);
-    QCOMPARE(fileStamp(m_dir->path()).state, FileStamp::State::Unreadable);
+    QByteArray changed = old;
+    switch (change) {
+    case Change::None:
+        break;
+    case Change::SameBytes:
+        writeFile(m_dir->path(), QStringLiteral("set.txt"), old);
+        break;
+    case Change::CopyMovedIn:
+        writeFile(m_dir->path(), QStringLiteral("copy.txt"), old);
+        QVERIFY(::rename(QFile::encodeName(m_dir->filePath(QStringLiteral("copy.txt"))).constData(),
+                         QFile::encodeName(m_path).constData()) == 0);
+        break;
+    case Change::OneByte:
+        changed[50000] = 'x';
+        writeFile(m_dir->path(), QStringLiteral("set.txt"), changed);
+        break;
+    case Change::Grown:
+        writeFile(m_dir->path(), QStringLiteral("set.txt"), old + "more");
+        break;
+    case Change::Removed:
+        QVERIFY(QFile::remove(m_path));
+        break;
+    case Change::Folder:
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QDir().mkdir(m_path));
+        break;
+    }
+    QCOMPARE(changeSince(m_path, stamp), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_SaveFile)

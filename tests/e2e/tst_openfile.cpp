@@ -83,6 +83,8 @@ void tst_OpenFile::startsOnTheFile()
     m_game.setProcessEnvironment(env);
     // Started elsewhere, with the path as a file manager passes it.
     m_game.setWorkingDirectory(QDir::rootPath());
+    // What the game says, should it fail to start, goes to the test's log.
+    m_game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString run = QStringLiteral("exec \"$0\" \"$1/$(printf \"$2\")\"");
     m_game.start(QStringLiteral("/bin/sh"),
                  {QStringLiteral("-c"), run, QStringLiteral(QUIZGRID_BINARY), m_temp.path(), file});

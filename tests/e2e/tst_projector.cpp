@@ -259,7 +259,7 @@ void tst_Projector::boardFitsEveryScreen()
     const BoardPlacement placement = boardPlacement(width, false, client.size(), screen);
     QCOMPARE(placement.fillsWindow, fills);
     const QString mismatch =
-        boardMismatch(shot, placement, client.topLeft(), [](BoardTile) { return nameColor(QStringLiteral("Green")); });
+        boardMismatch(shot, placement, client.topLeft(), [](TilePlace) { return nameColor(QStringLiteral("Green")); });
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     const QRect first = tilePlace(placement, {1, 0});
     const QRect last = tilePlace(placement, {ColumnCount, RowCount});

@@ -83,6 +83,8 @@ void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager()
     QProcessEnvironment env = x.environment();
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp.filePath(QStringLiteral("cache")));
     m_game.setProcessEnvironment(env);
+    // What the game says, should it fail to start, goes to the test's log.
+    m_game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_game.start(QStringLiteral(QUIZGRID_BINARY), {m_temp.filePath(QStringLiteral("whole.txt"))});
     QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
 

@@ -10,7 +10,13 @@
 #include "look/metrics.h"
 #include "question/qagrid.h"
 
+#include "data/spreadsheet.h"
+
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QImage>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -80,6 +86,11 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void windowFitsItsScreen();
+    void everyFieldShowsTheSetAtOnce_data();
+    void everyFieldShowsTheSetAtOnce();
+    void enterInAOneLineFieldMovesOn();
+    void longTextsAreShownShortenedAndKeptWhole_data();
+    void longTextsAreShownShortenedAndKeptWhole();
     void clickAndArrowsChooseATile();
     void headingTileShowsRowFourCategoryInRowOneColour();
     void editingAFieldRedrawsTheTile();
@@ -97,6 +108,13 @@ private Q_SLOTS:
     void saveSaysWhatItCouldNotDo_data();
     void saveSaysWhatItCouldNotDo();
     void previewShowsTheQuestionAsTheGameDoes();
+    void tabGoesFromTheBoardThroughTheFieldsAndBack();
+    void undoIsPerFieldEditWithTheCursorKept();
+    void aColumnIsRenamedOnceAndUndoneOnce();
+    void pastedCellsFillTheTileAndThoseBelow();
+    void aShiftIsMendedWithAPreviewAndUndoneOnce();
+    void colourListShowsTheGamesColoursAndNeverOffersGray();
+    void spreadsheetsAreImportedAndExported();
 
 private:
     QPlainTextEdit *field(const char *name) const { return m_window->findChild<QPlainTextEdit *>(QLatin1String(name)); }
@@ -116,6 +134,21 @@ private:
         const QImage image = m_window->board().grab().toImage();
         const QRect box = m_window->board().tileRectInView({column, row});
         return image.pixelColor(box.left() + box.width() / 2, box.top() + 6);
+    }
+    QWidget *focused() const
+    {
+        QWidget *widget = QApplication::focusWidget();
+        // An editable combo box has its focus in its line edit.
+        if (widget && qobject_cast<QComboBox *>(widget->parentWidget()))
+            return widget->parentWidget();
+        return widget;
+    }
+    QStringList categories(int column) const
+    {
+        QStringList names;
+        for (int row = 1; row <= RowCount; ++row)
+            names << m_window->document().item(categorySlot(column, row));
+        return names;
     }
     void typeInto(QWidget *widget, const QString &text)
     {
@@ -164,22 +197,113 @@ void tst_EditorWindow::windowFitsItsScreen()
                                 .arg(area.height())));
 }
 
+void tst_EditorWindow::everyFieldShowsTheSetAtOnce_data()
+{
+    QTest::addColumn<bool>("newSet");
+    QTest::newRow("a file opened") << false;
+    QTest::newRow("a new set") << true;
+}
+
+void tst_EditorWindow::everyFieldShowsTheSetAtOnce()
+{
+    QFETCH(bool, newSet);
+
+    if (newSet)
+        QVERIFY(m_window->newFile());
+    const QuestionSetDocument &document = m_window->document();
+    for (int item = 1; item <= HeaderItemCount; ++item) {
+        const QByteArray name = "header" + QByteArray::number(item);
+        QVERIFY(!document.item(item).isEmpty());
+        QCOMPARE(field(name.constData())->toPlainText(), fieldFromItem(document.item(item)));
+    }
+    QCOMPARE(combo("width")->currentText(), document.item(0));
+    QCOMPARE(field("label")->toPlainText(), fieldFromItem(document.item(labelSlot(1, 1))));
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void tst_EditorWindow::enterInAOneLineFieldMovesOn()
+{
+    QPlainTextEdit *header = field("header1");
+    header->moveCursor(QTextCursor::End);
+    typeInto(header, QStringLiteral(" more"));
+    QTest::keyClick(header, Qt::Key_Return);
+    QApplication::processEvents();
+    QVERIFY(!header->hasFocus());
+    QVERIFY(!m_window->document().item(1).contains(u'\n'));
+    QVERIFY(m_window->document().item(1).endsWith(QLatin1String(" more")));
+    // A text of several lines takes Enter as a line break.
+    clickTile(1, 1);
+    typeInto(field("question"), QStringLiteral("one"));
+    QTest::keyClick(field("question"), Qt::Key_Return);
+    QVERIFY(field("question")->hasFocus());
+}
+
+void tst_EditorWindow::longTextsAreShownShortenedAndKeptWhole_data()
+{
+    QTest::addColumn<QByteArray>("fieldName");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a 1 MiB label without spaces") << QByteArray("label") << labelSlot(3, 2)
+                                                  << QString(1024 * 1024, u'x');
+    QTest::newRow("a question of many line breaks") << QByteArray("question") << questionSlot(3, 2)
+                                                    << QStringLiteral("line\r\n").repeated(20000) + u'x';
+    QTest::newRow("an answer under combining marks")
+        << QByteArray("answer") << answerSlot(3, 2) << QStringLiteral("a") + QString(100000, QChar(0x0301));
+}
+
+void tst_EditorWindow::longTextsAreShownShortenedAndKeptWhole()
+{
+    QFETCH(QByteArray, fieldName);
+    QFETCH(int, slot);
+    QFETCH(QString, text);
+
+    QStringList items = sampleItems();
+    items[slot] = QString(text).replace(QLatin1String("\r\n"), QLatin1String("<BR>"));
+    const QString path = writeFile(m_dir->path(), QStringLiteral("long.txt"), dataFileText(items).toUtf8());
+    QVERIFY(m_window->openFile(path));
+    clickTile(3, 2);
+    QPlainTextEdit *edit = field(fieldName.constData());
+    auto *note = m_window->findChild<QLabel *>(QString::fromLatin1(fieldName + "Shortened"));
+    QVERIFY(note);
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->text().contains(QString::number(text.size())), qPrintable(note->text()));
+    QVERIFY(edit->toPlainText().size() < 20000);
+    QVERIFY(fieldFromItem(text).startsWith(edit->toPlainText()));
+
+    // Saved untouched, the text stays whole.
+    m_window->document().setItem(labelSlot(1, 1), QStringLiteral("elsewhere"));
+    QVERIFY(m_window->save());
+    QuestionSet saved;
+    QVERIFY(readQuestionSet(path, saved).accepted());
+    QCOMPARE(saved[slot], text);
+
+    // Edited, the text is what the field shows.
+    typeInto(edit, QStringLiteral("!"));
+    QVERIFY(!note->isVisible());
+    QCOMPARE(m_window->document().item(slot), itemFromField(edit->toPlainText()));
+    QVERIFY(m_window->document().item(slot).size() < 20000);
+    // Undone, the whole text is back, shortened in the field again.
+    m_window->document().undoStack()->undo();
+    QCOMPARE(m_window->document().item(slot), text);
+    QVERIFY(note->isVisible());
+}
+
 void tst_EditorWindow::clickAndArrowsChooseATile()
 {
     clickTile(3, 2);
-    QCOMPARE(m_window->board().selectedTile(), QPoint(3, 2));
+    QCOMPARE(m_window->board().selectedTile(), (TilePlace{3, 2}));
     QCOMPARE(field("label")->toPlainText(), fieldFromItem(m_window->document().item(labelSlot(3, 2))));
     QCOMPARE(field("question")->toPlainText(), fieldFromItem(m_window->document().item(questionSlot(3, 2))));
 
     m_window->board().setFocus();
     QTest::keyClick(&m_window->board(), Qt::Key_Right);
     QTest::keyClick(&m_window->board(), Qt::Key_Down);
-    QCOMPARE(m_window->board().selectedTile(), QPoint(4, 3));
+    QCOMPARE(m_window->board().selectedTile(), (TilePlace{4, 3}));
     QCOMPARE(field("answer")->toPlainText(), fieldFromItem(m_window->document().item(answerSlot(4, 3))));
     // The edges hold the selection on the board.
     for (int i = 0; i < 10; ++i)
         QTest::keyClick(&m_window->board(), Qt::Key_Up);
-    QCOMPARE(m_window->board().selectedTile(), QPoint(4, 0));
+    QCOMPARE(m_window->board().selectedTile(), (TilePlace{4, 0}));
 }
 
 void tst_EditorWindow::headingTileShowsRowFourCategoryInRowOneColour()
@@ -276,7 +400,7 @@ void tst_EditorWindow::checksLeadToTheirField()
     QCOMPARE(found.size(), 1);
     list->scrollToItem(found.front());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
-    QCOMPARE(m_window->board().selectedTile(), QPoint(4, 4));
+    QCOMPARE(m_window->board().selectedTile(), (TilePlace{4, 4}));
     QCOMPARE(QApplication::focusWidget(), field("answer"));
 }
 
@@ -490,14 +614,17 @@ void tst_EditorWindow::saveSaysWhatItCouldNotDo_data()
 {
     QTest::addColumn<bool>("readOnlyFolder");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a character outside Windows-1252") << false << "savedAsUtf8";
-    QTest::newRow("a read-only folder") << true << "notSaved";
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("a character outside Windows-1252") << false << "savedAsUtf8" << "OK";
+    // Another name is offered; declined, nothing is saved.
+    QTest::newRow("a file the user may not write") << true << "notAllowed" << "Cancel";
 }
 
 void tst_EditorWindow::saveSaysWhatItCouldNotDo()
 {
     QFETCH(bool, readOnlyFolder);
     QFETCH(QString, message);
+    QFETCH(QString, answer);
 
     // The sample in Windows-1252, with one accented text.
     const QByteArray windows1252 = contentOf(m_path).replace("Avocado", "Avocat \xe9");
@@ -509,7 +636,7 @@ void tst_EditorWindow::saveSaysWhatItCouldNotDo()
     field("label")->insertPlainText(QStringLiteral("\u65e5"));
     QApplication::processEvents();
 
-    const MessageBoxAnswer notice(message, QStringLiteral("OK"));
+    const MessageBoxAnswer notice(message, answer);
     bool saved = false;
     if (readOnlyFolder) {
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
@@ -559,6 +686,216 @@ void tst_EditorWindow::previewShowsTheQuestionAsTheGameDoes()
     QCOMPARE(document.item(colorSlot(4, 2)), QStringLiteral("Orange"));
     preview.nextQuestion();
     QVERIFY(!preview.isVisible());
+}
+
+void tst_EditorWindow::tabGoesFromTheBoardThroughTheFieldsAndBack()
+{
+    const QList<QWidget *> fields{field("category"), combo("colour"), field("label"),
+                                  field("question"), field("answer"), field("spare")};
+    for (const QPoint tile : {QPoint(3, 2), QPoint(3, 0)}) {
+        clickTile(tile.x(), tile.y());
+        m_window->board().setFocus();
+        QApplication::processEvents();
+        // A heading tile shows only its category and colour.
+        const QList<QWidget *> shown = tile.y() == 0 ? fields.mid(0, 2) : fields;
+        for (QWidget *expected : shown) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(focused(), expected);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focused(), &m_window->board());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(focused(), shown.back());
+        for (qsizetype i = shown.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(focused(), shown.at(i));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(focused(), &m_window->board());
+    }
+}
+
+void tst_EditorWindow::undoIsPerFieldEditWithTheCursorKept()
+{
+    clickTile(2, 1);
+    QPlainTextEdit *question = field("question");
+    const QString original = question->toPlainText();
+    question->setFocus();
+    question->moveCursor(QTextCursor::End);
+    QTest::keyClicks(question, QStringLiteral(" one"));
+    // The cursor moved by a key: what is typed next is another edit.
+    QTest::keyClick(question, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(question, QStringLiteral("Two: "));
+    QApplication::processEvents();
+    QCOMPARE(question->toPlainText(), QStringLiteral("Two: ") + original + QStringLiteral(" one"));
+
+    QUndoStack *undo = m_window->document().undoStack();
+    QTest::keySequence(question, QKeySequence::Undo);
+    QApplication::processEvents();
+    QCOMPARE(question->toPlainText(), original + QStringLiteral(" one"));
+    QCOMPARE(question->textCursor().position(), 0);
+    // Typed again after a click, it is another edit too.
+    QTest::mouseClick(question->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    question->moveCursor(QTextCursor::End);
+    QTest::keyClicks(question, QStringLiteral("!"));
+    QApplication::processEvents();
+    QTest::keySequence(question, QKeySequence::Undo);
+    QApplication::processEvents();
+    QCOMPARE(question->textCursor().position(), int(original.size() + 4));
+    undo->undo();
+    QApplication::processEvents();
+    QCOMPARE(question->toPlainText(), original);
+    QCOMPARE(question->textCursor().position(), int(original.size()));
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void tst_EditorWindow::aColumnIsRenamedOnceAndUndoneOnce()
+{
+    const QStringList science(RowCount, QStringLiteral("Science"));
+    QCOMPARE(categories(1), science);
+    clickTile(1, 0);
+    QPlainTextEdit *category = field("category");
+    category->setFocus();
+    category->selectAll();
+    QTest::keyClicks(category, QStringLiteral("Stars"));
+    QApplication::processEvents();
+    QCOMPARE(categories(1), QStringList(RowCount, QStringLiteral("Stars")));
+    QCOMPARE(tile(1, 0)->text(), QStringLiteral("Stars"));
+
+    // On a question tile of the column, too; undone in one step each.
+    clickTile(1, 2);
+    category->setFocus();
+    category->selectAll();
+    QTest::keyClicks(category, QStringLiteral("Space"));
+    QApplication::processEvents();
+    QCOMPARE(categories(1), QStringList(RowCount, QStringLiteral("Space")));
+    QUndoStack *undo = m_window->document().undoStack();
+    undo->undo();
+    QApplication::processEvents();
+    QCOMPARE(categories(1), QStringList(RowCount, QStringLiteral("Stars")));
+    undo->undo();
+    QApplication::processEvents();
+    QCOMPARE(categories(1), science);
+    QCOMPARE(tile(1, 0)->text(), QStringLiteral("Science"));
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void tst_EditorWindow::pastedCellsFillTheTileAndThoseBelow()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("Rivers\tBlue\t300\tLongest river?\tThe Nile\r\n"
+                                      "Rivers\tBlue\t400\t\"Widest,\nby far?\"\tThe Amazon\r\n"));
+    clickTile(6, 3);
+    m_window->board().setFocus();
+    const QuestionSet before = m_window->document().items();
+    QTest::keySequence(&m_window->board(), QKeySequence::Paste);
+    QApplication::processEvents();
+    QCOMPARE(tile(6, 3)->text(), QStringLiteral("300"));
+    QCOMPARE(m_window->document().item(questionSlot(6, 4)), QStringLiteral("Widest,\r\nby far?"));
+    QCOMPARE(field("answer")->toPlainText(), QStringLiteral("The Nile"));
+    QCOMPARE(drawnColor(6, 4), colorFromValue(Color2Num(QStringLiteral("Blue"))));
+    m_window->document().undoStack()->undo();
+    QApplication::processEvents();
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot)
+        QCOMPARE(m_window->document().item(slot), before[slot]);
+
+    // On a heading tile, from row 1 down.
+    clickTile(2, 0);
+    QVERIFY(m_window->pasteCells(QStringLiteral("Capitals\tRed")));
+    QCOMPARE(m_window->document().item(categorySlot(2, 1)), QStringLiteral("Capitals"));
+    QCOMPARE(m_window->document().item(colorSlot(2, 1)), QStringLiteral("Red"));
+}
+
+void tst_EditorWindow::aShiftIsMendedWithAPreviewAndUndoneOnce()
+{
+    QStringList items = sampleItems();
+    items[questionSlot(2, 3)] = QStringLiteral("first, second");
+    const QString path = writeFile(m_dir->path(), QStringLiteral("shifted.txt"), dataFileText(items).toUtf8());
+    QVERIFY(m_window->openFile(path));
+    QApplication::processEvents();
+    auto *remove = m_window->findChild<QPushButton *>(QStringLiteral("removeItem"));
+    clickTile(2, 3);
+    QVERIFY(remove->isVisible());
+    QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("insertEmptyItem"))->isVisible());
+
+    // The stray half sits in the answer: the pointer on the button shows the board mended.
+    QPlainTextEdit *answer = field("answer");
+    QCOMPARE(answer->toPlainText(), QStringLiteral("second"));
+    answer->setFocus();
+    const QString shiftedLabel = tile(2, 4)->text();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(remove, &enter);
+    QCOMPARE(tile(2, 4)->text(), QStringLiteral("label2.4"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(remove, &leave);
+    QCOMPARE(tile(2, 4)->text(), shiftedLabel);
+
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QApplication::processEvents();
+    QCOMPARE(tile(2, 4)->text(), QStringLiteral("label2.4"));
+    QCOMPARE(answer->toPlainText(), QStringLiteral("a2.3"));
+    QCOMPARE(m_window->document().item(colorSlot(7, 4)), QStringLiteral("Green"));
+    m_window->document().undoStack()->undo();
+    QApplication::processEvents();
+    QCOMPARE(answer->toPlainText(), QStringLiteral("second"));
+    QCOMPARE(tile(2, 4)->text(), shiftedLabel);
+    QVERIFY(!m_window->isWindowModified());
+    // A set in place offers no mending.
+    QVERIFY(m_window->openFile(m_path));
+    QApplication::processEvents();
+    QVERIFY(!remove->isVisible());
+}
+
+void tst_EditorWindow::colourListShowsTheGamesColoursAndNeverOffersGray()
+{
+    QComboBox *colour = combo("colour");
+    QCOMPARE(colour->count(), int(colorNames().size()));
+    for (int i = 0; i < colour->count(); ++i) {
+        const QImage swatch = colour->itemIcon(i).pixmap(16, 16).toImage();
+        QVERIFY2(!swatch.isNull(), qPrintable(colour->itemText(i)));
+        QCOMPARE(swatch.pixelColor(8, 8), colorFromValue(Color2Num(colour->itemText(i))));
+    }
+    QVERIFY(colour->itemData(colour->findText(QStringLiteral("Gray")), Qt::ToolTipRole).toString().contains(u"used"));
+
+    // The swatch shown beside the name is the tile's, or none for a name the game does not know.
+    clickTile(2, 1);
+    QCOMPARE(colour->currentText(), QStringLiteral("Blue"));
+    QCOMPARE(colour->currentIndex(), colour->findText(QStringLiteral("Blue")));
+    clickTile(4, 2);
+    colour->setFocus();
+    colour->lineEdit()->selectAll();
+    QTest::keyClicks(colour->lineEdit(), QStringLiteral("grey"));
+    QApplication::processEvents();
+    QCOMPARE(colour->currentText(), QStringLiteral("grey"));
+    QCOMPARE(colour->currentIndex(), -1);
+    auto *notes = m_window->findChild<QLabel *>(QStringLiteral("colourNotes"));
+    QVERIFY2(notes->text().contains(QStringLiteral("\"grey\" is not a colour name")), qPrintable(notes->text()));
+    QVERIFY2(!notes->text().contains(QStringLiteral("Gray")), qPrintable(notes->text()));
+}
+
+void tst_EditorWindow::spreadsheetsAreImportedAndExported()
+{
+    const QString broken = writeFile(m_dir->path(), QStringLiteral("broken.csv"), "Column,Row,Points\r\n1,1,100\r\n");
+    {
+        MessageBoxAnswer answer(QStringLiteral("cannotImport"), QStringLiteral("OK"));
+        QVERIFY(!m_window->importFrom(broken));
+        QVERIFY(answer.answered());
+    }
+    QCOMPARE(m_window->document().path(), m_path);
+
+    QVERIFY(m_window->importFrom(QStringLiteral(QUIZGRID_EXAMPLES "/spreadsheet-sample.csv")));
+    QApplication::processEvents();
+    QCOMPARE(tile(1, 0)->text(), QStringLiteral("Space"));
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("Untitled")));
+
+    const QString exported = m_dir->filePath(QStringLiteral("out.tsv"));
+    QVERIFY(m_window->exportTo(exported));
+    const QByteArray bytes = contentOf(exported);
+    QVERIFY(bytes.contains("Column\tRow\tCategory"));
+    const SpreadsheetImport back = importSpreadsheet(bytes, QuestionSet());
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot)
+        QCOMPARE(back.set[slot], m_window->document().item(slot));
 }
 
 QTEST_MAIN(tst_EditorWindow)

@@ -36,9 +36,17 @@ private Q_SLOTS:
     void opensWhatTheGameReads();
     void opensAFileTheGameWouldRefuse();
     void keepsItsSetWhenAFileCannotBeRead();
+    void saysWhatItDidNotRead_data();
+    void saysWhatItDidNotRead();
     void typingIsOneUndoStep();
     void savesWhatItShows();
     void savesOnlyTheEditedItems();
+    void renamesAColumnOnce_data();
+    void renamesAColumnOnce();
+    void mendsAShiftInOneStep_data();
+    void mendsAShiftInOneStep();
+    void pastedRecordsFillTheTilesBelowInOneStep();
+    void importsASpreadsheetAsANewUnsavedSet();
     void doesNotOverwriteAFileChangedOnDisk();
     void keepsTheEditsWhenTheWriteFails();
     void refusesTextsItCannotSaveAndReplacesThemInOneStep();
@@ -151,6 +159,37 @@ void tst_QuestionSetDocument::keepsItsSetWhenAFileCannotBeRead()
     QVERIFY(m_document->isModified());
 }
 
+void tst_QuestionSetDocument::saysWhatItDidNotRead_data()
+{
+    QTest::addColumn<int>("tailItems");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("nothing after the 186th") << 0 << QStringList();
+    QTest::newRow("a few items after") << 14 << QStringList{QStringLiteral("14 items after the 186th")};
+    // Past the 16 MiB the game reads: the count is of what was read, the rest is said to be unread.
+    QTest::newRow("past the bytes the game reads")
+        << 1600000
+        << QStringList{QStringLiteral("The file is 18.3 MiB"), QStringLiteral("first 16.0 MiB"),
+                       QStringLiteral("the other 2.3 MiB were not read")};
+}
+
+void tst_QuestionSetDocument::saysWhatItDidNotRead()
+{
+    QFETCH(int, tailItems);
+    QFETCH(QStringList, said);
+
+    QByteArray text = dataFileText(sampleItems()).toUtf8();
+    text += QByteArray("tail item,\r\n").repeated(tailItems);
+    const QString path = writeFile(m_dir->path(), QStringLiteral("long.txt"), text);
+    const QuestionSetDocument::OpenResult result = m_document->open(path);
+    QVERIFY(result.opened);
+    const QString note = unreadNote(result);
+    QCOMPARE(note.isEmpty(), said.isEmpty());
+    for (const QString &part : said)
+        QVERIFY2(note.contains(part), qPrintable(note));
+    if (tailItems > 0 && !result.limitReached)
+        QCOMPARE(result.ignoredItems, tailItems);
+}
+
 void tst_QuestionSetDocument::typingIsOneUndoStep()
 {
     QVERIFY(m_document->open(m_path).opened);
@@ -235,6 +274,154 @@ void tst_QuestionSetDocument::savesOnlyTheEditedItems()
     const QString fresh = m_dir->filePath(QStringLiteral("new.txt"));
     QCOMPARE(m_document->save(fresh).status, SaveStatus::Saved);
     QCOMPARE(contentOf(fresh).count('\n'), FirstRecordSlot + TileCount);
+}
+
+void tst_QuestionSetDocument::renamesAColumnOnce_data()
+{
+    QTest::addColumn<int>("row"); // edited; 0 for the heading tile
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+
+    const QStringList shared{"Music", "Music", "Music", "Music"};
+    const QStringList renamed{"Songs", "Songs", "Songs", "Songs"};
+    QTest::newRow("the heading, one category") << 0 << shared << renamed;
+    QTest::newRow("a question tile, one category") << 2 << shared << renamed;
+    QTest::newRow("the heading: only rows that had row 4's name")
+        << 0 << QStringList{"Music", "Musik", "Music", "Music"} << QStringList{"Songs", "Musik", "Songs", "Songs"};
+    QTest::newRow("a question tile of a mixed column: that row only")
+        << 2 << QStringList{"Music", "Musik", "Music", "Music"} << QStringList{"Music", "Songs", "Music", "Music"};
+}
+
+void tst_QuestionSetDocument::renamesAColumnOnce()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+
+    const int column = 3;
+    for (int r = 1; r <= RowCount; ++r)
+        m_document->setItem(categorySlot(column, r), before.at(r - 1));
+    m_document->endTyping();
+    QUndoStack *undo = m_document->undoStack();
+    const int steps = undo->count();
+
+    // Typed key by key, it is one step.
+    for (const QString &typed : {QStringLiteral("S"), QStringLiteral("So"), QStringLiteral("Songs")})
+        m_document->setCategory(column, row, typed);
+    QCOMPARE(undo->count(), steps + 1);
+    QStringList categories;
+    for (int r = 1; r <= RowCount; ++r)
+        categories.append(m_document->item(categorySlot(column, r)));
+    QCOMPARE(categories, after);
+    // The other columns are left alone.
+    QCOMPARE(m_document->item(categorySlot(column + 1, 1)), templateSet()[categorySlot(column + 1, 1)]);
+
+    undo->undo();
+    categories.clear();
+    for (int r = 1; r <= RowCount; ++r)
+        categories.append(m_document->item(categorySlot(column, r)));
+    QCOMPARE(categories, before);
+}
+
+void tst_QuestionSetDocument::mendsAShiftInOneStep_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<QString>("mended"); // the text the slot then takes
+
+    // An unquoted comma split a question in two: the second half is removed.
+    QStringList split = sampleItems();
+    split[questionSlot(2, 3)] = QStringLiteral("first, second");
+    QTest::newRow("a stray comma: remove the item it made")
+        << dataFileText(split).toUtf8() << questionSlot(2, 3) + 1 << false << "first";
+    // An empty answer took no slot: an empty item goes in its place.
+    QStringList empty = sampleItems();
+    empty[answerSlot(4, 1)] = QString();
+    QTest::newRow("an empty item: insert one") << dataFileText(empty).toUtf8() << answerSlot(4, 1) << true << "a4.1";
+}
+
+void tst_QuestionSetDocument::mendsAShiftInOneStep()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, slot);
+    QFETCH(bool, insert);
+    QFETCH(QString, mended);
+
+    const QString path = writeFile(m_dir->path(), QStringLiteral("shifted.txt"), file);
+    QVERIFY(m_document->open(path).opened);
+    const QuestionSet opened = m_document->items();
+    const auto shift = insert ? QuestionSetDocument::Shift::InsertEmpty : QuestionSetDocument::Shift::Remove;
+    const QuestionSet preview = m_document->shiftedItems(slot, shift);
+    QCOMPARE(m_document->items()[slot], opened[slot]); // a preview changes nothing
+
+    m_document->shiftItems(slot, shift);
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    for (int s = 0; s < QuestionSet::ItemCount; ++s)
+        QCOMPARE(m_document->item(s), preview[s]);
+
+    // Mended by hand where the shift began, every later item is back in its
+    // place; the last slot is the only one left to fill.
+    m_document->setItem(insert ? slot : slot - 1, mended);
+    QuestionSet expected;
+    fillQuestionSet(expected, sampleItems());
+    for (int s = 0; s < QuestionSet::ItemCount - 1; ++s)
+        QCOMPARE(m_document->item(s), s == slot - 1 && !insert ? mended : expected[s]);
+    QCOMPARE(m_document->item(QuestionSet::ItemCount - 1), insert ? expected[QuestionSet::ItemCount - 1] : QString());
+
+    QUndoStack *undo = m_document->undoStack();
+    while (undo->canUndo())
+        undo->undo();
+    for (int s = 0; s < QuestionSet::ItemCount; ++s)
+        QCOMPARE(m_document->item(s), opened[s]);
+}
+
+void tst_QuestionSetDocument::pastedRecordsFillTheTilesBelowInOneStep()
+{
+    using F = RecordField;
+    const QList<PastedRecord> records{{{F::Category, "Rivers"}, {F::Color, "Blue"}, {F::Question, "Longest?"}},
+                                      {{F::Category, "Rivers"}, {F::Question, "Widest?"}},
+                                      {{F::Category, "Rivers"}},
+                                      {{F::Category, "dropped: below the board"}}};
+    const QuestionSet before = m_document->items();
+    QCOMPARE(m_document->pasteRecords(5, 2, records), 3);
+    QCOMPARE(m_document->undoStack()->count(), 1);
+    QCOMPARE(m_document->item(categorySlot(5, 2)), QStringLiteral("Rivers"));
+    QCOMPARE(m_document->item(colorSlot(5, 2)), QStringLiteral("Blue"));
+    QCOMPARE(m_document->item(questionSlot(5, 3)), QStringLiteral("Widest?"));
+    QCOMPARE(m_document->item(categorySlot(5, 4)), QStringLiteral("Rivers"));
+    QCOMPARE(m_document->item(categorySlot(5, 1)), before[categorySlot(5, 1)]);
+    QCOMPARE(m_document->item(labelSlot(5, 2)), before[labelSlot(5, 2)]);
+    m_document->undoStack()->undo();
+    for (int s = 0; s < QuestionSet::ItemCount; ++s)
+        QCOMPARE(m_document->item(s), before[s]);
+}
+
+void tst_QuestionSetDocument::importsASpreadsheetAsANewUnsavedSet()
+{
+    QVERIFY(m_document->open(m_path).opened);
+    const QString sample = QStringLiteral(QUIZGRID_EXAMPLES "/spreadsheet-sample.csv");
+    const QString broken = writeFile(m_dir->path(), QStringLiteral("broken.csv"), "Column,Row,Category\r\n");
+    const SpreadsheetImport refused = m_document->importSpreadsheet(broken);
+    QVERIFY(!refused.imported);
+    QVERIFY(refused.error.contains(QStringLiteral("missing columns")));
+    QCOMPARE(m_document->path(), m_path);
+    QVERIFY(!m_document->isModified());
+
+    const SpreadsheetImport imported = m_document->importSpreadsheet(sample);
+    QVERIFY2(imported.imported, qPrintable(imported.error));
+    QCOMPARE(m_document->item(categorySlot(1, 1)), QStringLiteral("Space"));
+    QVERIFY(m_document->path().isEmpty());
+    QVERIFY(m_document->isModified());
+
+    // Exported, the set is the sample's.
+    const QString exported = m_dir->filePath(QStringLiteral("out.csv"));
+    QVERIFY(m_document->exportSpreadsheet(exported).saved);
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const SpreadsheetImport again = importSpreadsheet(file.readAll(), QuestionSet());
+    for (int s = 0; s < QuestionSet::ItemCount; ++s)
+        QCOMPARE(again.set[s], m_document->item(s));
 }
 
 void tst_QuestionSetDocument::doesNotOverwriteAFileChangedOnDisk()

@@ -1,6 +1,7 @@
 #include "common/fixtures.h"
 #include "board/tile.h"
 #include "common/gamewindows.h"
+#include "common/wait.h"
 #include "presenter/presenterview.h"
 #include "presenter/roomblank.h"
 
@@ -98,7 +99,7 @@ void tst_PresenterScreens::boardFollowsTheDraggedChooserAndStaysThere()
     QVERIFY(QTest::qWaitForWindowExposed(&m_game->chooser));
     QVERIFY(!m_view->isVisible());
     m_game->chooser.move(screen(1)->availableGeometry().topLeft() + QPoint(100, 100));
-    QTRY_COMPARE(m_game->chooser.screen(), screen(1));
+    WAIT_COMPARE(m_game->chooser.screen(), screen(1));
     choose();
     QCOMPARE(m_game->board.screen(), screen(1));
     QCOMPARE(m_view->screen(), screen(0));
