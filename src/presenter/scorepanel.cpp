@@ -68,6 +68,7 @@ ScorePanel::ScorePanel(GameState &state, ScoreKeeper &keeper, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->addWidget(title);
     column->addWidget(m_tile);
+    m_rows->setColumnStretch(0, 1);
     column->addLayout(m_rows);
     column->addLayout(adding);
     column->addLayout(actions);
@@ -109,6 +110,7 @@ void ScorePanel::rebuildRows()
         name->setObjectName(QStringLiteral("TeamName") + key);
         name->setMaxLength(int(LongestTeamName));
         name->setFocusPolicy(Qt::ClickFocus);
+        name->setMinimumWidth(name->fontMetrics().horizontalAdvance(QStringLiteral("The Quiz Masters")));
         auto *total = makeLabel("");
         total->setObjectName(QStringLiteral("TeamScore") + key);
         total->setMinimumWidth(total->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")));
