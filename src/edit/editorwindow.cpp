@@ -127,6 +127,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     buildMenus();
     connectSignals();
 
+    m_setPanel->showSet();
     showSelectedTile();
     refresh();
     updateTitle();

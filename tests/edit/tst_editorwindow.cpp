@@ -99,6 +99,7 @@ private Q_SLOTS:
     void checksAndPanelAreReadWhole();
     void undoAndRedoShowInTheFields();
     void widthShowsTheBoardItMakes();
+    void widthListSaysWhatFitsNoCommonScreen();
     void titleShowsUnsavedChanges();
     void unsavedChangesAreAskedAboutFirst_data();
     void unsavedChangesAreAskedAboutFirst();
@@ -199,17 +200,20 @@ void tst_EditorWindow::windowFitsItsScreen()
 
 void tst_EditorWindow::everyFieldShowsTheSetAtOnce_data()
 {
-    QTest::addColumn<bool>("newSet");
-    QTest::newRow("a file opened") << false;
-    QTest::newRow("a new set") << true;
+    QTest::addColumn<int>("start");
+    QTest::newRow("a file opened") << 0;
+    QTest::newRow("a new set") << 1;
+    QTest::newRow("the editor started without a file") << 2;
 }
 
 void tst_EditorWindow::everyFieldShowsTheSetAtOnce()
 {
-    QFETCH(bool, newSet);
+    QFETCH(int, start);
 
-    if (newSet)
+    if (start == 1)
         QVERIFY(m_window->newFile());
+    if (start == 2)
+        m_window = std::make_unique<EditorWindow>();
     const QuestionSetDocument &document = m_window->document();
     for (int item = 1; item <= HeaderItemCount; ++item) {
         const QByteArray name = "header" + QByteArray::number(item);
@@ -481,6 +485,21 @@ void tst_EditorWindow::widthShowsTheBoardItMakes()
     QVERIFY2(info->text().startsWith(QStringLiteral("Not a usable width: the board fits the screen it is shown on")),
              qPrintable(info->text()));
     QVERIFY2(info->text().contains(QStringLiteral("). Board ")), qPrintable(info->text()));
+}
+
+void tst_EditorWindow::widthListSaysWhatFitsNoCommonScreen()
+{
+    QComboBox *width = combo("width");
+    const int index = width->findData(QStringLiteral("1920"), Qt::EditRole);
+    QVERIFY(index >= 0);
+    // The list says what the width needs; the set gets the number alone.
+    QVERIFY2(width->itemData(index, Qt::DisplayRole).toString().contains(QStringLiteral("needs 1920 \u00d7 1440")),
+             qPrintable(width->itemData(index, Qt::DisplayRole).toString()));
+    QCOMPARE(width->itemData(width->findData(QStringLiteral("1024"), Qt::EditRole), Qt::DisplayRole).toString(),
+             QStringLiteral("1024"));
+    width->setCurrentIndex(index);
+    QCOMPARE(m_window->document().item(0), QStringLiteral("1920"));
+    QCOMPARE(width->currentText(), QStringLiteral("1920"));
 }
 
 void tst_EditorWindow::titleShowsUnsavedChanges()
