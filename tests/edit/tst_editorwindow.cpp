@@ -89,6 +89,8 @@ private Q_SLOTS:
     void everyFieldShowsTheSetAtOnce_data();
     void everyFieldShowsTheSetAtOnce();
     void enterInAOneLineFieldMovesOn();
+    void bannerSaysWhatTheFileIs_data();
+    void bannerSaysWhatTheFileIs();
     void longTextsAreShownShortenedAndKeptWhole_data();
     void longTextsAreShownShortenedAndKeptWhole();
     void clickAndArrowsChooseATile();
@@ -240,6 +242,32 @@ void tst_EditorWindow::enterInAOneLineFieldMovesOn()
     typeInto(field("question"), QStringLiteral("one"));
     QTest::keyClick(field("question"), Qt::Key_Return);
     QVERIFY(field("question")->hasFocus());
+}
+
+void tst_EditorWindow::bannerSaysWhatTheFileIs_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("said"); // empty: no banner
+    QTest::newRow("a whole set") << dataFileText(sampleItems()).toUtf8() << QString();
+    // The game takes it: 186 items and more, all of control bytes.
+    QTest::newRow("a binary file the game takes") << QByteArray("\x01\x02\x00\x7f,", 5).repeated(400)
+                                                 << QStringLiteral("binary");
+    QTest::newRow("items after the 186th") << (dataFileText(sampleItems()) + QStringLiteral("one,two\r\n")).toUtf8()
+                                           << QStringLiteral("2 items after the 186th");
+    QTest::newRow("too few items") << QByteArray("1024\r\n") << QStringLiteral("The game would refuse this file");
+}
+
+void tst_EditorWindow::bannerSaysWhatTheFileIs()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, said);
+
+    const QString path = writeFile(m_dir->path(), QStringLiteral("other.txt"), content);
+    QVERIFY(m_window->openFile(path));
+    auto *banner = m_window->findChild<QLabel *>(QStringLiteral("banner"));
+    QCOMPARE(banner->isVisible(), !said.isEmpty());
+    QVERIFY2(banner->text().contains(said), qPrintable(banner->text()));
+    QVERIFY2(!banner->text().contains(QLatin1String("Line 0")), qPrintable(banner->text()));
 }
 
 void tst_EditorWindow::longTextsAreShownShortenedAndKeptWhole_data()
