@@ -211,6 +211,21 @@ public:
         return now();
     }
 
+    // A press and release of the key with X key code `code`, Shift held
+    // when `shift` (key code 50); returns when the server has taken it in.
+    qint64 key(quint8 code, bool shift = false)
+    {
+        constexpr quint8 ShiftCode = 50;
+        if (shift)
+            xcb_test_fake_input(m_connection, XCB_KEY_PRESS, ShiftCode, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        if (shift)
+            xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, ShiftCode, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        sync();
+        return now();
+    }
+
     // What a window manager sends when the frame's close button is clicked.
     void close(xcb_window_t window)
     {
@@ -372,6 +387,10 @@ struct Figures
     Figure peak{"peak resident memory, whole game", "MiB", 1, "<= 32 MiB", 32};
     Figure pages{"distinct physical pages, game's end", "MiB", 1};
     Figure exit{"board closed to process ended", "ms", 1e-6};
+    Response award{"with teams: key 2 to the room's total redrawn"};
+    Response undo{"with teams: Backspace to the total redrawn back"};
+    Figure cpuTeamsBoard{"CPU while the board waits, with teams", "%", 1, "0 % (<= 0.01)", 0.01};
+    Figure cpuTeamsQuestion{"CPU while a question is shown, with teams", "%", 1, "0 % (<= 0.01)", 0.01};
 
     Figures() { hugeExtra.byMedian = true; }
 
@@ -390,6 +409,12 @@ struct Figures
         }
         for (Figure *figure : {&cpuChooser, &cpuBoard, &cpuQuestion, &cpuPicker, &flash, &peak, &pages, &exit})
             figures.push_back(figure);
+        for (Response *response : {&award, &undo}) {
+            figures.push_back(&response->latency);
+            figures.push_back(&response->work);
+        }
+        figures.push_back(&cpuTeamsBoard);
+        figures.push_back(&cpuTeamsQuestion);
         return figures;
     }
 };
@@ -544,6 +569,54 @@ public:
             fail(QStringLiteral("the program did not end when its window was closed"));
         m_display.idle(Second / 4);
         return takesFile;
+    }
+
+    // `quizgrid --teams ... FILE`: a question awarded to team 2 with its key
+    // and the award undone, each timed to the frame that shows the room's
+    // strip changed; and the waiting CPU with the strip shown.
+    void runWithTeams(Figures &figures)
+    {
+        constexpr quint8 Key2 = 11;
+        constexpr quint8 Backspace = 22;
+        QProcess game;
+        const qint64 started = startGame(game, {QStringLiteral("--teams"), QStringLiteral("Red,Blue,Green"),
+                                                m_gameDir + QLatin1Char('/') + m_sampleName});
+        const qint64 pid = game.processId();
+        xcb_window_t board = waitBoardDrawn(started);
+        figures.cpuTeamsBoard.samples.push_back(cpuPercent(pid));
+
+        const QPoint tile = m_toOpen.front();
+        qint64 clicked = m_display.click(board, tileCentre(tile));
+        xcb_window_t question = 0;
+        waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
+            return dominantColor(m_display.grab(window, QuestionHeading), QRect(QPoint(), QuestionHeading.size()))
+                   == tileColor(tile);
+        });
+        figures.cpuTeamsQuestion.samples.push_back(cpuPercent(pid));
+        // The strip lies between the heading and the question.
+        const QRect area = questionArea(m_metrics);
+        const int top = QuestionHeading.bottom() + 1;
+        const QRect strip(area.left(), top, area.width(), area.top() - top);
+        const QImage before = m_display.grab(question, strip);
+
+        qint64 cpuBefore = cpuTime(pid);
+        qint64 pressed = m_display.key(Key2);
+        qint64 drawn = waitDrawn(QStringLiteral("QA Grid"), pressed, &question,
+                                 [&](xcb_window_t window) { return m_display.grab(window, strip) != before; });
+        figures.award.add(pressed, drawn, cpuTime(pid) - cpuBefore);
+        m_display.idle(Second / 4);
+
+        cpuBefore = cpuTime(pid);
+        pressed = m_display.key(Backspace);
+        drawn = waitDrawn(QStringLiteral("QA Grid"), pressed, &question,
+                          [&](xcb_window_t window) { return m_display.grab(window, strip) == before; });
+        figures.undo.add(pressed, drawn, cpuTime(pid) - cpuBefore);
+        m_display.idle(Second / 4);
+
+        m_display.close(board);
+        if (!game.waitForFinished(5000))
+            fail(QStringLiteral("the program did not end when its board was closed"));
+        m_display.idle(Second / 4);
     }
 
 private:
@@ -802,6 +875,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "run %d of %d\n", run, runs);
         bench.run(figures);
         takesFile = takesFile && bench.runWithFile(figures);
+        bench.runWithTeams(figures);
     }
     print(figures, runs);
     return 0;

@@ -86,6 +86,21 @@ void GameFlow::start(const QByteArray &file)
 
 void GameFlow::NewGame()
 {
+    // Asked where the presenter is, before the board goes: on the presenter
+    // view when there is one, else on the board.
+    const QList<Team> &teams = m_state.scores.teams();
+    const bool scored = std::any_of(teams.cbegin(), teams.cend(), [](const Team &team) { return team.score != 0; });
+    bool reset = false;
+    if (scored && m_askResetScores) {
+        reset = m_askResetScores();
+    } else if (scored) {
+        QWidget *asker = m_view && m_view->isVisible() ? static_cast<QWidget *>(m_view) : &m_board;
+        reset = QMessageBox::question(asker, QStringLiteral("New Game"),
+                                      QStringLiteral("The teams stay. Start their scores again from 0?"),
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                == QMessageBox::Yes;
+    }
+    m_state.scores.newGame(reset);
     m_state.FileLoaded = false;
     m_state.QAData.clear();
     m_board.hide();
@@ -103,17 +118,6 @@ void GameFlow::NewGame()
         m_chooserOn = presenter ? presenter : m_chooser.screen();
     }
     m_chooser.show();
-    const QList<Team> &teams = m_state.scores.teams();
-    const bool scored = std::any_of(teams.cbegin(), teams.cend(), [](const Team &team) { return team.score != 0; });
-    bool reset = false;
-    if (scored) {
-        reset = m_askResetScores ? m_askResetScores()
-                                 : QMessageBox::question(&m_chooser, QStringLiteral("New Game"),
-                                                         QStringLiteral("Start the teams' scores again from 0?"),
-                                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                                       == QMessageBox::Yes;
-    }
-    m_state.scores.newGame(reset);
 }
 
 QScreen *GameFlow::presenterScreenFor(QScreen *room) const

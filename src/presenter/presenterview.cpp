@@ -140,6 +140,13 @@ PresenterView::PresenterView(GameState &state, GameGrid &board, QAGrid &question
     refresh();
 }
 
+void PresenterView::addSidePanel(QWidget *panel)
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    grid->addWidget(panel, 0, 2, 2, 1);
+    grid->setColumnStretch(2, 2);
+}
+
 void PresenterView::setFileName(const QString &name)
 {
     m_fileName->setText(QStringLiteral("File: ") + name);
