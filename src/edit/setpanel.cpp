@@ -149,6 +149,18 @@ void SetPanel::showWidth(const BoardMetrics &metrics)
     for (const QSize screen : ReferenceScreens)
         fits << QStringLiteral("%1 on %2").arg(QString::number(largestFittingWidth(screen)), sizeText(screen));
     info << QStringLiteral("Largest width that fits: %1.").arg(fits.join(QLatin1String(", ")));
+    if (usable) {
+        QStringList misfits;
+        for (const QSize screen : ReferenceScreens) {
+            if (const QString misfit = widthMisfitText(metrics, screen); !misfit.isEmpty())
+                misfits << misfit;
+        }
+        if (!misfits.isEmpty()) {
+            QString said = misfits.join(QLatin1String("; ")) + u'.';
+            said[0] = said[0].toUpper();
+            info << said;
+        }
+    }
     m_widthInfo->setText(info.join(u' '));
 }
 
