@@ -220,16 +220,17 @@ bool ItemReader::fill()
         if (m_deviceDone)
             return false;
         const qint64 want = qMin(BlockSize, m_bytesLeft);
-        if (want <= 0) {
-            m_limitReached = !m_device->atEnd();
-            m_deviceDone = true;
-            return false;
-        }
-        QByteArray block(want, Qt::Uninitialized);
-        const qint64 got = m_device->read(block.data(), want);
+        QByteArray block(qMax<qint64>(want, 0), Qt::Uninitialized);
+        const qint64 got = want > 0 ? m_device->read(block.data(), want) : 0;
         if (got <= 0) {
-            m_readFailed = got < 0;
+            // The byte limit ends the input as the end of the file does: a
+            // character cut there is decoded alike.
+            if (want <= 0)
+                m_limitReached = !m_device->atEnd();
+            else
+                m_readFailed = got < 0;
             m_deviceDone = true;
+            m_base += m_text.size();
             if (!m_detected) {
                 m_detected = true;
                 m_decoder = std::make_unique<TextDecoder>(Encoding::Utf8);
