@@ -137,11 +137,26 @@ void prepareDrawing(QWidget &widget)
     widget.render(&image);
 }
 
+void returnToNormalGeometry(QWidget &window)
+{
+    const Qt::WindowStates states = window.windowState();
+    if (window.isVisible() || !(states & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        || window.geometry() == window.normalGeometry())
+        return;
+    // Read while the state holds: a window in no state has its geometry as
+    // its normal one.
+    const QRect normal = window.normalGeometry();
+    window.setWindowState(states & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    window.setGeometry(normal);
+    window.setWindowState(states);
+}
+
 void handOver(QWidget &going, QWidget &coming)
 {
     // `coming` was on its way out: it stays.
     for (Handover *pending : Handover::of(coming))
         delete pending;
+    returnToNormalGeometry(coming);
     if (!going.isVisible() || &going == &coming) {
         coming.show();
         return;

@@ -14,6 +14,13 @@ void setFullScreen(QWidget &window, bool fullScreen);
 // geometry becomes the screen's available area.
 void moveToScreen(QWidget &window, QScreen *screen);
 
+// Gives a hidden maximised (or full-screen) window its normal geometry
+// back. A window manager does so when such a window is hidden, and maximises
+// it again when it shows; one that dies while the window is shown leaves it
+// where it had put it, inside a frame that is no longer there, and nothing
+// would ever move it back: a title bar's height short of the screen's top.
+void returnToNormalGeometry(QWidget &window);
+
 // Makes a hidden top-level window's native window and its pixel buffer, the
 // size of its screen, without showing it. The kernel hands a new buffer over
 // page by page as it is first drawn into, about 1 ms a megabyte: better spent
@@ -32,8 +39,9 @@ void prepareDrawing(QWidget &widget);
 
 // Shows `coming` and hides `going` once `coming` is on screen with its
 // first picture drawn, so that the room never sees the desktop between the
-// two. A window manager that never shows `coming` gets a second; a handover
-// still waiting to hide `coming` is called off.
+// two. `coming` shows from its normal geometry (returnToNormalGeometry). A
+// window manager that never shows `coming` gets a second; a handover still
+// waiting to hide `coming` is called off.
 void handOver(QWidget &going, QWidget &coming);
 // True while a handover waits to hide `going`.
 bool handingOver(const QWidget &going);

@@ -185,11 +185,14 @@ QString XSession::serverSaid()
              said.isEmpty() ? QStringLiteral("nothing") : said);
 }
 
-void XSession::stopWindowManager()
+void XSession::stopWindowManager(Death death)
 {
     if (m_windowManager.state() != QProcess::NotRunning && m_manager != WindowManager::Openbox)
-        ::kill(-pid_t(m_windowManager.processId()), SIGTERM);
-    m_windowManager.terminate();
+        ::kill(-pid_t(m_windowManager.processId()), death == Death::Killed ? SIGKILL : SIGTERM);
+    if (death == Death::Killed)
+        m_windowManager.kill();
+    else
+        m_windowManager.terminate();
     if (!m_windowManager.waitForFinished(3000)) {
         m_windowManager.kill();
         m_windowManager.waitForFinished(3000);

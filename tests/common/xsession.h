@@ -47,8 +47,11 @@ public:
     // runs. On failure `error` says why.
     bool start(QString *error);
 
-    // Ends the window manager, as when it dies mid-game.
-    void stopWindowManager();
+    // Ends the window manager, as when it dies mid-game: asked to end, it
+    // gives its windows back as it leaves; killed, the X server does, where
+    // their frames left them.
+    enum class Death { Ended, Killed };
+    void stopWindowManager(Death death = Death::Ended);
 
     // The projector's cable pulled, and plugged back in; false when xrandr
     // failed.

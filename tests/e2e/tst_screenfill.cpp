@@ -5,12 +5,14 @@
 #include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/xsession.h"
+#include "look/metrics.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(XSession::WindowManager)
+Q_DECLARE_METATYPE(XSession::Death)
 
 namespace {
 // QTest::toString hands back a buffer the caller must free; a QString does not.
@@ -30,8 +32,12 @@ private Q_SLOTS:
 
     void windowsFillTheScreenWithoutAWindowManager_data();
     void windowsFillTheScreenWithoutAWindowManager();
+    void laterQuestionsFillTheScreenAfterTheWindowManagerDiesMidQuestion_data();
+    void laterQuestionsFillTheScreenAfterTheWindowManagerDiesMidQuestion();
 
 private:
+    // Starts the game on the whole set in `x`.
+    void startGame(const XSession &x);
     // Waits until `caption` shows over the whole screen.
     bool fillsTheScreen(const XSession &x, const QString &caption, QRect *last);
 
@@ -53,6 +59,17 @@ void tst_ScreenFill::cleanup()
     }
 }
 
+void tst_ScreenFill::startGame(const XSession &x)
+{
+    QProcessEnvironment env = x.environment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp.filePath(QStringLiteral("cache")));
+    m_game.setProcessEnvironment(env);
+    // What the game says, should it fail to start, goes to the test's log.
+    m_game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_game.start(QStringLiteral(QUIZGRID_BINARY), {m_temp.filePath(QStringLiteral("whole.txt"))});
+    QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
+}
+
 bool tst_ScreenFill::fillsTheScreen(const XSession &x, const QString &caption, QRect *last)
 {
     const QRect screen(QPoint(), x.screenSize());
@@ -69,24 +86,25 @@ bool tst_ScreenFill::fillsTheScreen(const XSession &x, const QString &caption, Q
 void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager_data()
 {
     QTest::addColumn<XSession::WindowManager>("manager");
-    QTest::newRow("none from the start") << XSession::WindowManager::None;
-    QTest::newRow("the window manager dies with the board shown") << XSession::WindowManager::Openbox;
+    QTest::addColumn<XSession::Death>("death");
+    QTest::newRow("none from the start") << XSession::WindowManager::None << XSession::Death::Ended;
+    QTest::newRow("the window manager ends with the board shown")
+        << XSession::WindowManager::Openbox << XSession::Death::Ended;
+    QTest::newRow("the window manager is killed with the board shown")
+        << XSession::WindowManager::Openbox << XSession::Death::Killed;
 }
 
 void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager()
 {
     QFETCH(XSession::WindowManager, manager);
+    QFETCH(XSession::Death, death);
 
     XSession x(XSession::DefaultScreen, manager);
     QString error;
     QVERIFY2(x.start(&error), qPrintable(error));
-    QProcessEnvironment env = x.environment();
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp.filePath(QStringLiteral("cache")));
-    m_game.setProcessEnvironment(env);
-    // What the game says, should it fail to start, goes to the test's log.
-    m_game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_game.start(QStringLiteral(QUIZGRID_BINARY), {m_temp.filePath(QStringLiteral("whole.txt"))});
-    QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
+    startGame(x);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString board = x.waitForWindow(QStringLiteral("Game Grid"));
     QVERIFY2(!board.isEmpty(), "no board");
@@ -95,7 +113,7 @@ void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager()
         QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(describe(shown)));
     } else {
         WAIT_VERIFY2(x.isMaximised(board), "the board is not maximised");
-        x.stopWindowManager();
+        x.stopWindowManager(death);
     }
 
     // Tile (2, 1) of the width-1024 board, then Next Question.
@@ -104,6 +122,51 @@ void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager()
     x.click(x.waitForWindow(QStringLiteral("QA Grid")), QuestionNext.center());
     QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(describe(shown)));
     QVERIFY(x.waitUntilGone(QStringLiteral("QA Grid")));
+    QCOMPARE(m_game.state(), QProcess::Running);
+}
+
+void tst_ScreenFill::laterQuestionsFillTheScreenAfterTheWindowManagerDiesMidQuestion_data()
+{
+    QTest::addColumn<XSession::Death>("death");
+    QTest::newRow("asked to end") << XSession::Death::Ended;
+    QTest::newRow("killed") << XSession::Death::Killed;
+}
+
+void tst_ScreenFill::laterQuestionsFillTheScreenAfterTheWindowManagerDiesMidQuestion()
+{
+    // The question window was left inside the dead window manager's frame,
+    // a title bar short of the screen's top, for every later question.
+    QFETCH(XSession::Death, death);
+    XSession x;
+    QString error;
+    QVERIFY2(x.start(&error), qPrintable(error));
+    startGame(x);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString board = x.waitForWindow(QStringLiteral("Game Grid"));
+    QVERIFY2(!board.isEmpty(), "no board");
+    WAIT_VERIFY2(x.isMaximised(board), "the board is not maximised");
+    const BoardMetrics metrics = defaultBoardMetrics();
+    x.click(board, tilePlace(metrics, {2, 1}).center());
+    const QString first = x.waitForWindow(QStringLiteral("QA Grid"));
+    QVERIFY2(!first.isEmpty(), "no question window");
+    WAIT_VERIFY2(x.isMaximised(first), "the question window is not maximised");
+    x.stopWindowManager(death);
+
+    QRect shown;
+    x.click(first, QuestionNext.center());
+    QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(describe(shown)));
+    QVERIFY(x.waitUntilGone(QStringLiteral("QA Grid")));
+    // No panel runs here: the available area is the whole screen.
+    for (const TilePlace tile : {TilePlace{3, 2}, TilePlace{5, 4}}) {
+        x.click(x.waitForWindow(QStringLiteral("Game Grid")), tilePlace(metrics, tile).center());
+        QVERIFY2(fillsTheScreen(x, QStringLiteral("QA Grid"), &shown),
+                 qPrintable(QStringLiteral("question %1: %2").arg(tileText(tile), describe(shown))));
+        x.click(x.waitForWindow(QStringLiteral("QA Grid")), QuestionNext.center());
+        QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(describe(shown)));
+        QVERIFY(x.waitUntilGone(QStringLiteral("QA Grid")));
+    }
     QCOMPARE(m_game.state(), QProcess::Running);
 }
 
