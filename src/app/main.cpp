@@ -50,7 +50,9 @@ int main(int argc, char *argv[])
     PresenterView presenter(state, board, question, blank, clock);
     presenter.addSidePanel(new ScorePanel(state, scoreKeeper));
     flow.setPresenterView(&presenter);
-    QObject::connect(&flow, &GameFlow::exitRequested, &app, &QApplication::quit);
+    // Not quit(): that first asks every window to close, and the question
+    // window answers a close by handing the screen back to the board.
+    QObject::connect(&flow, &GameFlow::exitRequested, &app, [] { QCoreApplication::exit(0); });
 
     flow.start(line.file);
     return app.exec();

@@ -127,6 +127,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     buildMenus();
     connectSignals();
 
+    m_setPanel->showSet();
     showSelectedTile();
     refresh();
     updateTitle();
@@ -355,6 +356,9 @@ bool EditorWindow::load(const QString &path)
         return false;
     }
     QStringList banner;
+    // The game may take such a file, and the checks on the items would not tell.
+    if (!result.fileWarning.isEmpty() && result.count == QuestionSet::ItemCount)
+        banner << QStringLiteral("This file %1.").arg(result.fileWarning);
     if (result.count < QuestionSet::ItemCount) {
         const CheckReport report = checkQuestionSet(path);
         banner << QStringLiteral("The game would refuse this file: %1. The %2 items read are in the slots the game "

@@ -1,6 +1,7 @@
 #include "edit/questionsetdocument.h"
 
 #include "data/select.h"
+#include "review/questioncheck.h"
 #include "look/colornames.h"
 #include "look/metrics.h"
 
@@ -323,6 +324,8 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     result.opened = true;
     result.count = read.count;
     result.ignoredItems = trace.ignoredItems;
+    if (const std::optional<CheckWarning> warning = fileKindWarning(trace))
+        result.fileWarning = warning->message;
     result.limitReached = trace.limitReached;
     result.bytesRead = stamping.stamp().bytesRead;
     result.fileSize = file.size();

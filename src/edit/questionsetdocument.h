@@ -37,6 +37,7 @@ public:
         bool limitReached = false; // the file goes on past the bytes the game reads
         qint64 bytesRead = 0;
         qint64 fileSize = 0;
+        QString fileWarning; // the checker's on the whole file: a binary file, UTF-16 without a mark
         QString recoveryProblem; // what a save cut short by a crash left that could not be put right
     };
 

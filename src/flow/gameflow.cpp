@@ -103,7 +103,6 @@ void GameFlow::NewGame()
     m_state.scores.newGame(reset);
     m_state.FileLoaded = false;
     m_state.QAData.clear();
-    m_board.hide();
     if (m_view) {
         m_view->hide();
         // The room never sees the chooser once it has the board: it opens
@@ -117,7 +116,7 @@ void GameFlow::NewGame()
         }
         m_chooserOn = presenter ? presenter : m_chooser.screen();
     }
-    m_chooser.show();
+    handOver(m_board, m_chooser);
 }
 
 QScreen *GameFlow::presenterScreenFor(QScreen *room) const
@@ -140,11 +139,10 @@ void GameFlow::fileAccepted()
     }
     // The game shows where the presenter left the chooser: on the projector,
     // once it has been dragged there.
-    m_chooser.hide();
     m_board.moveToScreen(chosen);
     m_room = chosen;
     m_roomName = chosen ? chosen->name() : QString();
-    m_board.show();
+    handOver(m_chooser, m_board);
     m_board.SetupGrid();
     arrange(chosen);
 }

@@ -24,9 +24,15 @@ QColor inkOn(const QWidget &widget)
 
 QRect stripUnderBoard(const BoardMetrics &metrics)
 {
-    const QRect first = tileRect(metrics, 1, RowCount);
-    const QRect last = tileRect(metrics, ColumnCount, RowCount);
-    return QRect(first.left(), last.bottom() + 1 + TileGap, last.right() + 1 - first.left(), metrics.TileSize / 2);
+    return stripUnderBoard(placedAtWidth(metrics));
+}
+
+QRect stripUnderBoard(const BoardPlacement &placement)
+{
+    const QRect first = tileRect(placement, 1, RowCount);
+    const QRect last = tileRect(placement, ColumnCount, RowCount);
+    return QRect(first.left(), last.bottom() + 1 + TileGap, last.right() + 1 - first.left(),
+                 placement.metrics.TileSize / 2);
 }
 
 ScoreStrip::ScoreStrip(const Scoreboard &scores, QWidget *parent)

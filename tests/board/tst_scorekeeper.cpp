@@ -126,6 +126,7 @@ void tst_ScoreKeeper::undoingTheOpenQuestionsOpeningGoesBackToTheBoard()
     m_game->board.tile(1, 1)->click();
     QVERIFY(m_game->question.isVisible());
     QTest::keyClick(field("Text3"), Qt::Key_Backspace);
+    QVERIFY(m_game->waitForHandovers());
     QVERIFY(!m_game->question.isVisible());
     QVERIFY(m_game->board.isVisible());
     QCOMPARE(m_game->board.tileColors().color(1, 1), UsedColor);

@@ -10,6 +10,7 @@
 #include <functional>
 
 struct BoardMetrics;
+struct BoardPlacement;
 class QImage;
 
 // What a person sees of the program, for tools that drive it from outside:
@@ -34,6 +35,9 @@ QString tileText(TilePlace tile);
 // Places on the board, in its client area, for the board's metrics.
 QRect tilePlace(const BoardMetrics &metrics, TilePlace tile);
 QRect newGamePlace(const BoardMetrics &metrics);
+// The same for a board placed in its window (the room layout, too).
+QRect tilePlace(const BoardPlacement &placement, TilePlace tile);
+QRect newGamePlace(const BoardPlacement &placement);
 
 QColor usedGrey();
 QColor litWhite();
@@ -50,7 +54,10 @@ int countPixels(const QImage &image, QRect rect, QColor color);
 // nothing when all do; and the question tiles shown lit.
 QString boardMismatch(const QImage &shot, const BoardMetrics &metrics, QPoint origin,
                       const std::function<QColor(TilePlace)> &expected);
+QString boardMismatch(const QImage &shot, const BoardPlacement &placement, QPoint origin,
+                      const std::function<QColor(TilePlace)> &expected);
 QList<TilePlace> litQuestionTiles(const QImage &shot, const BoardMetrics &metrics, QPoint origin);
+QList<TilePlace> litQuestionTiles(const QImage &shot, const BoardPlacement &placement, QPoint origin);
 
 // The files of `dir` in the order the chooser lists them: by name, numbers
 // by value, letter case ignored; hidden ones left out.

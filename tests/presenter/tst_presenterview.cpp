@@ -81,6 +81,7 @@ void tst_PresenterView::miniatureClickOpensForTheRoom()
 {
     clickMini(3, 2);
     QVERIFY(m_game->question.isVisible());
+    QVERIFY(m_game->waitForHandovers());
     QVERIFY(!m_game->board.isVisible());
     QCOMPARE(m_game->state.QIndex, qint16(questionSlot(3, 2)));
     QCOMPARE(m_game->board.tileColors().color(3, 2), UsedColor);
@@ -105,6 +106,7 @@ void tst_PresenterView::miniatureRightClickGivesAUsedTileBack()
     QCOMPARE(label("TilesLeft"), QStringLiteral("28 of 28 tiles left"));
     // An unused tile has nothing to give back and stays closed.
     clickMini(5, 3, Qt::RightButton);
+    QVERIFY(m_game->waitForHandovers());
     QVERIFY(!m_game->question.isVisible());
 }
 
@@ -135,6 +137,7 @@ void tst_PresenterView::wholeQuestionPlayedFromThePresenterKeys()
     QVERIFY(!m_game->state.AnswerShown);
     press(m_view.get(), Qt::Key_Return);
     press(m_view.get(), Qt::Key_Return);
+    QVERIFY(m_game->waitForHandovers());
     QVERIFY(!m_game->question.isVisible());
     QVERIFY(m_game->board.isVisible());
     QCOMPARE(label("NextForward"), QStringLiteral("Forward starts the picker"));
