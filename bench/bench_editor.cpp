@@ -1,17 +1,27 @@
-// Times the editor's work on a whole question set, without a window: opening
-// a file, saving it (written, read back to verify, replaced atomically), and
-// the checks that run after every edit. Reports min / median / max.
+// Times the editor's work. First without a window, on one file: opening it,
+// saving it (written, read back to verify, put in place) and the checks that
+// run after every edit. Then the whole editor window, offscreen, on sets that
+// once froze it: each of opening, selecting a tile, typing a key into a field
+// and saving, drawn completely after each, and the window's peak memory, each
+// set in a process of its own. Reports min / median / max.
 //
 //   bench_editor [FILE] [ROUNDS]   (default: the general-knowledge example, 200)
+//   bench_editor --window CASE ROUNDS   (one window case; run by the above)
 
 #include "data/questionset.h"
+#include "edit/boardview.h"
 #include "edit/editornotes.h"
+#include "edit/editorwindow.h"
 #include "edit/questionsetdocument.h"
+#include "processfigures.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,10 +48,143 @@ std::vector<double> timed(int rounds, const std::function<void(int)> &work)
     return ms;
 }
 
+double elapsedMs(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+struct WindowCase
+{
+    const char *name;
+    const char *field; // the field typed into, on tile (3, 2)
+    // Writes the set to `path`.
+    std::function<void(const QString &path)> write;
+};
+
+QByteArray sample()
+{
+    QFile file(QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt"));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const std::function<void(QFile &)> &fill)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::exit(2);
+    fill(file);
+}
+
+// The sample with the label of tile (3, 2) replaced: the sample's labels are the points.
+QByteArray sampleWithLabel(const QByteArray &label)
+{
+    QByteArray text = sample();
+    const qsizetype record = text.indexOf("\n200,Music,");
+    const qsizetype start = text.indexOf(',', text.indexOf(',', text.indexOf(',', record + 1) + 1) + 1) + 1;
+    const qsizetype end = text.indexOf(',', start);
+    return text.left(start) + label + text.mid(end);
+}
+
+const std::vector<WindowCase> &windowCases()
+{
+    static const std::vector<WindowCase> cases{
+        {"the general-knowledge sample", "label",
+         [](const QString &path) { writeBytes(path, [](QFile &file) { file.write(sample()); }); }},
+        {"a 1 MiB label without spaces", "label",
+         [](const QString &path) {
+             writeBytes(path, [](QFile &file) { file.write(sampleWithLabel(QByteArray(1024 * 1024, 'x'))); });
+         }},
+        {"a 15 MiB label of words", "label",
+         [](const QString &path) {
+             writeBytes(path, [](QFile &file) {
+                 QByteArray words = QByteArray("lorem ipsum dolor sit amet ").repeated(15 * 1024 * 1024 / 27);
+                 words.chop(1);
+                 file.write(sampleWithLabel(words));
+             });
+         }},
+        {"a label of 256 Ki line breaks (<BR>)", "label",
+         [](const QString &path) {
+             writeBytes(path, [](QFile &file) { file.write(sampleWithLabel(QByteArray("a<BR>").repeated(256 * 1024))); });
+         }},
+        {"a label of one letter under 512 Ki combining marks", "label",
+         [](const QString &path) {
+             writeBytes(path, [](QFile &file) {
+                 file.write(sampleWithLabel("a" + QByteArray("\xcc\x81").repeated(512 * 1024)));
+             });
+         }},
+        {"a 1 GiB file (the sample, then items)", "label",
+         [](const QString &path) {
+             writeBytes(path, [](QFile &file) {
+                 file.write(sample());
+                 const QByteArray tail = QByteArray("tail item,another one\r\n").repeated(1 << 16);
+                 for (qint64 written = 0; written < (qint64(1) << 30); written += tail.size())
+                     file.write(tail);
+             });
+         }},
+    };
+    return cases;
+}
+
+// One window case, in this process alone so that its peak memory is its own.
+int runWindowCase(int argc, char *argv[], int index, int rounds)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const WindowCase &windowCase = windowCases().at(size_t(index));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("set.txt"));
+    std::vector<double> open, select, type, save;
+    EditorWindow window;
+    window.show();
+    for (int round = 0; round < rounds; ++round) {
+        // A save replaces the file: each round starts from the set as it was.
+        windowCase.write(path);
+        window.document().newSet();
+        open.push_back(elapsedMs([&] {
+            window.openFile(path);
+            QApplication::processEvents();
+            window.grab();
+        }));
+        select.push_back(elapsedMs([&] {
+            QTest::mouseClick(&window.board(), Qt::LeftButton, {}, window.board().tileRectInView({3, 2}).center());
+            QApplication::processEvents();
+            window.grab();
+        }));
+        auto *field = window.findChild<QPlainTextEdit *>(QLatin1String(windowCase.field));
+        field->setFocus();
+        field->moveCursor(QTextCursor::End);
+        type.push_back(elapsedMs([&] {
+            QTest::keyClick(field, Qt::Key_Z);
+            QApplication::processEvents();
+            window.grab();
+        }));
+        save.push_back(elapsedMs([&] {
+            if (!window.save())
+                std::exit(3);
+            QApplication::processEvents();
+        }));
+    }
+    std::printf("%s, %d rounds:\n", windowCase.name, rounds);
+    report("  open, drawn", open);
+    report("  select tile (3, 2), drawn", select);
+    report("  type a key, checked and drawn", type);
+    report("  save", save);
+    std::printf("  %-32s %8.1f MiB\n", "peak memory", statusMiB(QCoreApplication::applicationPid(), "VmHWM:"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc > 3 && qstrcmp(argv[1], "--window") == 0)
+        return runWindowCase(argc, argv, atoi(argv[2]), std::max(1, atoi(argv[3])));
+
     QCoreApplication app(argc, argv);
     const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                     : QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt");
@@ -51,17 +194,31 @@ int main(int argc, char *argv[])
     QFile::copy(source, dir.filePath(QStringLiteral("set.txt")));
     const QString path = dir.filePath(QStringLiteral("set.txt"));
 
-    QuestionSetDocument document;
-    std::printf("%-34s %8s %8s %8s\n", "", "min", "median", "max");
-    std::vector<double> open = timed(rounds, [&](int) { document.open(path); });
-    report("open", open);
-    std::vector<double> save = timed(rounds, [&](int round) {
-        document.setItem(labelSlot(1, 1), QString::number(round));
-        if (document.save(path).status != QuestionSetDocument::SaveStatus::Saved)
-            std::exit(1);
-    });
-    report("edit and save", save);
-    std::vector<double> checks = timed(rounds, [&](int) { editorNotes(document.items()); });
-    report("checks after an edit", checks);
+    {
+        QuestionSetDocument document;
+        std::printf("%-34s %8s %8s %8s\n", "", "min", "median", "max");
+        std::vector<double> open = timed(rounds, [&](int) { document.open(path); });
+        report("open", open);
+        std::vector<double> save = timed(rounds, [&](int round) {
+            document.setItem(labelSlot(1, 1), QString::number(round));
+            if (document.save(path).status != QuestionSetDocument::SaveStatus::Saved)
+                std::exit(1);
+        });
+        report("edit and save", save);
+        std::vector<double> checks = timed(rounds, [&](int) { editorNotes(document.items()); });
+        report("checks after an edit", checks);
+    }
+
+    std::printf("\nThe editor window, offscreen:\n");
+    std::fflush(stdout);
+    for (size_t index = 0; index < windowCases().size(); ++index) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        const int windowRounds = index + 1 == windowCases().size() ? 3 : 10;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--window"), QString::number(index), QString::number(windowRounds)});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            return 1;
+    }
     return 0;
 }

@@ -23,7 +23,9 @@ BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-l
 TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot libx11-dev
     lintian appstream acl attr xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils poppler-utils
     # Colour emoji: the font whose glyphs make emoji sequences costly to lay out, for the bounds on shown text.
-    fonts-noto-color-emoji)
+    fonts-noto-color-emoji
+    # The teams test reads the screen's pixels with a few lines of Python.
+    python3)
 # The benchmark drives X through XCB, with XTEST for clicks and DAMAGE to see frames drawn;
 # the profilers find where its time and memory go (docs/performance.md).
 BENCH_PACKAGES=(pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev linux-perf heaptrack valgrind)

@@ -23,6 +23,7 @@
 # spans both, cut into two monitors with xrandr (x11-xserver-utils).
 
 XSESSION_TOOLS=${XSESSION_TOOLS:-}
+_xsession_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # How long, in seconds, a wait gives what it waits for: far longer than a
 # busy machine takes, and a wait ends as soon as its condition holds.
 XSESSION_PATIENCE=${XSESSION_PATIENCE:-60}
@@ -112,42 +113,12 @@ xsession_start() {
     fi
 }
 
-# The two monitors: name, size in pixels and in millimetres, place.
+# The two monitors: name, size in pixels and in millimetres, place; as
+# XSession::Laptop and XSession::Projector (tests/common/xsession.h).
 XSESSION_LAPTOP="laptop 1366/361x768/203+0+0"
 XSESSION_PROJECTOR="projector 1920/508x1080/286+1366+0"
 XSESSION_OUTPUT=
 
-_xsession_xorg_config() {
-    cat <<EOF
-Section "ServerFlags"
-    Option "AutoAddDevices" "false"
-    Option "AutoAddGPU" "false"
-    Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-    Identifier "dummy"
-    Driver "dummy"
-    VideoRam 65536
-EndSection
-Section "Monitor"
-    Identifier "monitor"
-    HorizSync 5.0 - 1000.0
-    VertRefresh 5.0 - 200.0
-    Modeline "3286x1080" 300.0 3286 3300 3400 3500 1080 1083 1088 1100
-EndSection
-Section "Screen"
-    Identifier "screen"
-    Device "dummy"
-    Monitor "monitor"
-    DefaultDepth 24
-    SubSection "Display"
-        Depth 24
-        Modes "3286x1080"
-        Virtual 3286 1080
-    EndSubSection
-EndSection
-EOF
-}
 
 # xsession_start_monitors: as xsession_start, on Xorg's dummy driver with two
 # monitors (XSESSION_LAPTOP, the primary, and XSESSION_PROJECTOR).
@@ -160,9 +131,8 @@ xsession_start_monitors() {
     XSESSION_DIR=$(mktemp -d)
     trap _xsession_exit EXIT
     trap 'exit 1' TERM INT HUP
-    _xsession_xorg_config >"$XSESSION_DIR/xorg.conf"
     mkfifo "$XSESSION_DIR/display"
-    Xorg -displayfd 3 -config "$XSESSION_DIR/xorg.conf" -logfile "$XSESSION_DIR/xorg.log" -noreset \
+    Xorg -displayfd 3 -config "$_xsession_top/tests/common/twomonitors.conf" -logfile "$XSESSION_DIR/xorg.log" -noreset \
         -nolisten tcp 3>"$XSESSION_DIR/display" >"$XSESSION_DIR/xorg.out" 2>&1 &
     _xsession_server=$!
     local number=

@@ -4,6 +4,7 @@
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
 #include "presenter/presenterview.h"
+#include "presenter/scorepanel.h"
 #include "presenter/roomblank.h"
 #include "question/qagrid.h"
 #include "ui/clock.h"
@@ -47,8 +48,11 @@ int main(int argc, char *argv[])
     // The presenter's own screen, shown whenever there is a second one.
     RoomBlank blank(board, question);
     PresenterView presenter(state, board, question, blank, clock);
+    presenter.addSidePanel(new ScorePanel(state, scoreKeeper));
     flow.setPresenterView(&presenter);
-    QObject::connect(&flow, &GameFlow::exitRequested, &app, &QApplication::quit);
+    // Not quit(): that first asks every window to close, and the question
+    // window answers a close by handing the screen back to the board.
+    QObject::connect(&flow, &GameFlow::exitRequested, &app, [] { QCoreApplication::exit(0); });
 
     flow.start(line.file);
     return app.exec();

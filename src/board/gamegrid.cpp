@@ -37,7 +37,7 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
     , m_colors(new TileColors(this))
     , m_picker(new Picker(state, *m_colors, clock, random, this))
     , m_newGame(new QPushButton(QStringLiteral("New Game"), this))
-    , m_metrics(defaultBoardMetrics())
+    , m_placement(placedAtWidth(defaultBoardMetrics()))
     , m_placeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("GameGrid"));
@@ -65,7 +65,7 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
             tile->setColorValue(m_colors->color(column, row));
             // Placed from the start, so that the first showing does not size
             // every tile to its caption, at fonts the build then replaces.
-            tile->setGeometry(boardUnitsToPixels(tileRect(m_metrics, column, row)));
+            tile->setGeometry(boardUnitsToPixels(tileRect(m_placement, column, row)));
             group->addButton(tile, row);
             connect(tile, &Tile::rightClicked, this, [this, column, row] { undoTile(column, row); });
         }
@@ -81,8 +81,9 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
     m_placeTimer->setSingleShot(true);
     m_placeTimer->setInterval(PlaceDelay);
     connect(m_placeTimer, &QTimer::timeout, this, &GameGrid::returnToPlace);
-    connect(&m_question, &QAGrid::backToBoardRequested, this, &QWidget::show);
+    connect(&m_question, &QAGrid::backToBoardRequested, this, [this] { handOver(m_question, *this); });
     connect(&m_question, &QAGrid::fullScreenToggleRequested, this, &GameGrid::toggleFullScreen);
+    connect(&m_question, &QAGrid::roomLayoutToggleRequested, this, &GameGrid::toggleRoomLayout);
 }
 
 GameGrid::~GameGrid() = default;
@@ -98,10 +99,9 @@ void GameGrid::SetupGrid()
     m_colors->beginBuild();
     m_loadedColorNames = tileColorNames(items);
 
-    // A width the board cannot be drawn at (`auto`) gives way to the largest
-    // that fits the window, and follows it.
-    m_fitsWindow = fitsTheScreen(items[0]);
-    m_metrics = fittedMetrics(fitArea());
+    // A width the board cannot be drawn at (`auto`), or one too large for
+    // the screen, gives way to the room layout, which follows the window.
+    m_placement = placementFor(fitArea());
 
     for (int column = 1; column <= ColumnCount; ++column)
         tile(column, 0)->setText(shownText(items[headingCaptionSlot(column)], RecordField::Category));
@@ -123,19 +123,10 @@ QSize GameGrid::fitArea() const
     return screen() ? screen()->availableGeometry().size() : QSize(1024, 768);
 }
 
-BoardMetrics GameGrid::fittedMetrics(QSize area) const
+BoardPlacement GameGrid::placementFor(QSize window) const
 {
-    const QString &width = m_state.QAData[0];
-    const BoardMetrics whole = boardMetrics(width, area);
-    if (!m_roomBelow || !fitsTheScreen(width))
-        return whole;
-    // The strip shrinks with the board, so the board that fits beside the
-    // strip of the whole area's board leaves room enough for its own.
-    const QRect strip = boardUnitsToPixels(stripUnderBoard(whole));
-    if (strip.bottom() < area.height())
-        return whole;
-    const int below = strip.bottom() + 1 - boardPixelSize(whole).height();
-    return boardMetrics(width, area - QSize(0, below));
+    const QSize screenSize = screen() ? screen()->geometry().size() : window;
+    return boardPlacement(m_state.QAData[0], m_state.roomLayout, window, screenSize, m_roomBelow);
 }
 
 void GameGrid::setRoomBelowBoard(bool room)
@@ -143,26 +134,48 @@ void GameGrid::setRoomBelowBoard(bool room)
     if (room == m_roomBelow)
         return;
     m_roomBelow = room;
-    if (m_fitsWindow && isVisible() && !m_question.isVisible()) {
-        m_metrics = fittedMetrics(size());
-        layOut();
-    }
+    fitToWindow();
 }
 
 void GameGrid::layOut()
 {
+    placeTiles();
+    m_question.layOut(m_placement.metrics, m_placement.fillsWindow);
+    Q_EMIT boardLaidOut();
+}
+
+void GameGrid::placeTiles()
+{
+    const BoardMetrics &metrics = m_placement.metrics;
     for (int row = 0; row <= RowCount; ++row) {
         for (int column = 1; column <= ColumnCount; ++column) {
             Tile *t = tile(column, row);
-            t->setGeometry(boardUnitsToPixels(tileRect(m_metrics, column, row)));
+            t->setGeometry(boardUnitsToPixels(tileRect(m_placement, column, row)));
             QFont font = t->font();
-            font.setPointSize(row == 0 ? m_metrics.HeaderFont : m_metrics.LabelFont);
+            font.setPointSize(row == 0 ? metrics.HeaderFont : metrics.LabelFont);
             t->setFont(font);
         }
     }
-    m_question.layOut(m_metrics);
-    m_newGame->move(boardUnitsToPixels(QPoint(m_metrics.LeftMargin, 10)));
-    Q_EMIT boardLaidOut();
+    m_newGame->move(boardUnitsToPixels(m_placement.newGame));
+}
+
+bool GameGrid::roomLayout() const
+{
+    return m_state.roomLayout;
+}
+
+void GameGrid::toggleRoomLayout()
+{
+    setRoomLayout(!m_state.roomLayout);
+}
+
+void GameGrid::setRoomLayout(bool on)
+{
+    if (on == m_state.roomLayout)
+        return;
+    m_state.roomLayout = on;
+    fitToWindow();
+    Q_EMIT roomLayoutChanged(on);
 }
 
 void GameGrid::resizeEvent(QResizeEvent *event)
@@ -173,27 +186,32 @@ void GameGrid::resizeEvent(QResizeEvent *event)
 
 void GameGrid::fitToWindow()
 {
-    // Laying out the question window empties it: only while the board shows.
-    if (!m_fitsWindow || !isVisible() || m_question.isVisible())
+    // Without a question set (before the first build, after New Game) there
+    // is no board to fit; a hidden board has no size of its own yet: its
+    // showing fits it.
+    if (m_state.QAData[0].isEmpty() || !isVisible())
         return;
-    const BoardMetrics fitted = fittedMetrics(size());
-    if (fitted == m_metrics)
+    const BoardPlacement fitted = placementFor(size());
+    if (fitted == m_placement)
         return;
-    m_metrics = fitted;
-    layOut();
+    m_placement = fitted;
+    placeTiles();
+    // The question shown keeps its text; it follows the board's scale.
+    m_question.followBoard(m_placement.metrics, m_placement.fillsWindow);
+    Q_EMIT boardLaidOut();
 }
 
 void GameGrid::markLitTile()
 {
     // Lit is a colour value that a tile coloured "White" shows too.
-    const QPoint lit = m_picker->litTile();
+    const TilePlace lit = m_picker->litTile();
     if (lit == m_marked)
         return;
     if (!m_marked.isNull())
-        tile(m_marked.x(), m_marked.y())->setLit(false);
+        tile(m_marked.column, m_marked.row)->setLit(false);
     m_marked = lit;
     if (!m_marked.isNull())
-        tile(m_marked.x(), m_marked.y())->setLit(true);
+        tile(m_marked.column, m_marked.row)->setLit(true);
 }
 
 void GameGrid::tileClicked(int column, int row)
@@ -211,8 +229,8 @@ void GameGrid::openTile(int column, int row)
 {
     m_state.scores.tileOpened({column, row}, m_colors->color(column, row) == UsedColor);
     const OpenedQuestion opened = ::openTile(m_state, *m_colors, column, row);
-    hide();
-    m_question.showQuestion(opened);
+    m_question.setQuestion(opened);
+    handOver(*this, m_question);
 }
 
 void GameGrid::undoTile(int column, int row)
@@ -245,10 +263,10 @@ void GameGrid::prepare()
     prepareWindow(*this);
     QTimer::singleShot(0, this, [this] {
         QFont heading = tile(1, 0)->font();
-        heading.setPointSize(m_metrics.HeaderFont);
+        heading.setPointSize(m_placement.metrics.HeaderFont);
         prepareFont(heading);
         QFont label = tile(1, 1)->font();
-        label.setPointSize(m_metrics.LabelFont);
+        label.setPointSize(m_placement.metrics.LabelFont);
         prepareFont(label);
         prepareDrawing(*m_newGame);
         QTimer::singleShot(0, &m_question, &QAGrid::prepare);
@@ -288,12 +306,15 @@ void GameGrid::keyPressEvent(QKeyEvent *event)
         tileClicked(ColumnCount, 0);
         break;
     case RemoteAction::OpenLitTile: {
-        const QPoint lit = m_picker->litTile();
-        tileClicked(lit.x(), lit.y());
+        const TilePlace lit = m_picker->litTile();
+        tileClicked(lit.column, lit.row);
         break;
     }
     case RemoteAction::ToggleFullScreen:
         toggleFullScreen();
+        break;
+    case RemoteAction::ToggleRoomLayout:
+        toggleRoomLayout();
         break;
     default:
         break;

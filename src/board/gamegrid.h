@@ -37,7 +37,10 @@ public:
     Tile *tile(int column, int row) const;
     TileColors &tileColors() const { return *m_colors; }
     Picker &picker() const { return *m_picker; }
-    const BoardMetrics &metrics() const { return m_metrics; }
+    const BoardMetrics &metrics() const { return m_placement.metrics; }
+    const BoardPlacement &placement() const { return m_placement; }
+    // The room layout, Z: the board fills its window whatever the width.
+    bool roomLayout() const;
     QAGrid &questionWindow() const { return m_question; }
 
     // Puts the board and the question window, both hidden, on `screen`.
@@ -54,7 +57,13 @@ public:
     // a window at a time, so that the chooser stays responsive meanwhile.
     void prepare();
 
+public Q_SLOTS:
+    // Switches to the room layout for the rest of the run, and back.
+    void toggleRoomLayout();
+    void setRoomLayout(bool on);
+
 Q_SIGNALS:
+    void roomLayoutChanged(bool on);
     void newGameClicked();
     void closed();
     // The tiles have been placed anew: the metrics may have changed.
@@ -76,12 +85,15 @@ private:
     void toggleFullScreen();
     // What a width that is not a number fits before the window is sized.
     QSize fitArea() const;
-    // The metrics for a window of `area`, less the scores' room below.
-    BoardMetrics fittedMetrics(QSize area) const;
     // Places the tiles, their fonts, the New Game button and the question
     // window's layout from the metrics.
     void layOut();
-    // A width that is not a number: the board follows its window's size.
+    // The tiles' places and fonts and New Game's place, from the placement.
+    void placeTiles();
+    // The board as it stands in a window of `window` pixels, with the
+    // scores' room below it when they show.
+    BoardPlacement placementFor(QSize window) const;
+    // Lays the board out again for its window, unless it stands so already.
     void fitToWindow();
     // The user cannot move the board: it goes back to its place, maximised
     // (or full screen) on its screen, whatever the window manager did.
@@ -96,11 +108,10 @@ private:
     Picker *m_picker;
     std::array<QButtonGroup *, ColumnCount> m_columns{};
     QPushButton *m_newGame;
-    BoardMetrics m_metrics;
+    BoardPlacement m_placement;
     QTimer *m_placeTimer; // a return to its place, once the window manager is done
     int m_placeAttempts = 0; // returns in a row that did not stick
-    bool m_fitsWindow = false; // the width is not a number: the board fits its window
     bool m_roomBelow = false; // the board leaves room for the scores under it
-    QPoint m_marked; // the tile framed as lit, or (0, 0)
+    TilePlace m_marked; // the tile framed as lit, or (0, 0)
     TileColorNames m_loadedColorNames; // as the file gave them, taken at every build
 };

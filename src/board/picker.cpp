@@ -26,9 +26,9 @@ void Picker::stop()
     m_state.PickerOn = false;
 }
 
-QPoint Picker::litTile() const
+TilePlace Picker::litTile() const
 {
-    if (m_lit.isNull() || m_generation != m_tiles.generation() || m_tiles.color(m_lit.x(), m_lit.y()) != LitColor)
+    if (m_lit.isNull() || m_generation != m_tiles.generation() || m_tiles.color(m_lit.column, m_lit.row) != LitColor)
         return {};
     return m_lit;
 }
@@ -58,16 +58,16 @@ void Picker::nextFlash()
     // With every tile used, drawing would never end: idle for a flash instead,
     // lighting nothing, and look again (a new board may have come).
     if (anyUnused) {
-        QPoint drawn;
+        TilePlace drawn;
         do {
             const int column = m_random.bounded(1, ColumnCount);
             const int row = m_random.bounded(1, RowCount);
-            drawn = QPoint(column, row);
-        } while (m_tiles.color(drawn.x(), drawn.y()) == UsedColor);
+            drawn = TilePlace{column, row};
+        } while (m_tiles.color(drawn.column, drawn.row) == UsedColor);
 
         m_lit = drawn;
-        m_noted = m_tiles.color(drawn.x(), drawn.y());
-        m_tiles.setColor(drawn.x(), drawn.y(), LitColor);
+        m_noted = m_tiles.color(drawn.column, drawn.row);
+        m_tiles.setColor(drawn.column, drawn.row, LitColor);
     }
 
     const int run = m_run;
@@ -90,8 +90,8 @@ void Picker::endFlash(int run)
     // Give the colour back only if the tile still shows lit on the same board:
     // a tile opened during its flash stays used, and a board built during it
     // keeps its own colours.
-    if (!m_lit.isNull() && m_generation == m_tiles.generation() && m_tiles.color(m_lit.x(), m_lit.y()) == LitColor)
-        m_tiles.setColor(m_lit.x(), m_lit.y(), m_noted);
+    if (!m_lit.isNull() && m_generation == m_tiles.generation() && m_tiles.color(m_lit.column, m_lit.row) == LitColor)
+        m_tiles.setColor(m_lit.column, m_lit.row, m_noted);
     nextFlash();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "data/questionset.h"
+
 #include <QObject>
-#include <QPoint>
 
 class Clock;
 class RandomSource;
@@ -34,7 +35,7 @@ public:
     bool isRunning() const { return m_running; }
     // The tile the current flash lights, or the one a stopped run left lit
     // while it still shows lit; (0, 0) when there is none.
-    QPoint litTile() const;
+    TilePlace litTile() const;
 
 Q_SIGNALS:
     void runningChanged(bool running);
@@ -52,7 +53,7 @@ private:
 
     int m_run = 0; // callbacks of replaced runs see a newer number and do nothing
     bool m_running = false;
-    QPoint m_lit;        // (column, row) being lit, or (0, 0) while idling
+    TilePlace m_lit;     // being lit, or (0, 0) while idling
     quint32 m_noted = 0; // its colour before it was lit
     int m_generation = 0;
     qint64 m_flashStart = 0;

@@ -157,7 +157,7 @@ void ScoreKeeper::placeStrips()
     const BoardMetrics &metrics = m_board.metrics();
 
     // Under the board where it fits; else, shown with S, at the window's foot.
-    QRect under = boardUnitsToPixels(stripUnderBoard(metrics));
+    QRect under = boardUnitsToPixels(stripUnderBoard(m_board.placement()));
     const bool fits = under.bottom() < m_board.height();
     if (!fits)
         under.moveBottom(m_board.height() - 1);

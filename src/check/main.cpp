@@ -1,10 +1,48 @@
+#include "data/questionset.h"
+#include "data/select.h"
+#include "look/hostsheet.h"
 #include "review/questioncheck.h"
 #include "review/reportformat.h"
 #include "ui/commandline.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QJsonDocument>
 #include <QTextStream>
+
+namespace {
+
+// --host-sheet: the one file's questions and answers as a PDF, when the game
+// accepts the file. The exit status is the checker's, and 2 when the PDF
+// cannot be written.
+int writeSheet(const QString &pdf, const QByteArray &path, QTextStream &out)
+{
+    QTextStream err(stderr);
+    QuestionSet items;
+    const ReadResult result = readQuestionSetFile(path, items);
+    const QString name = QFile::decodeName(path);
+    if (result.status != ReadResult::Status::Read) {
+        err << name << ": cannot be read; no host sheet written\n";
+        return 2;
+    }
+    if (!result.accepted()) {
+        err << name << ": rejected: " << result.count << " non-empty items; a question set needs "
+            << QuestionSet::ItemCount << "; no host sheet written\n";
+        return 1;
+    }
+    QString error;
+    const int pages = writeHostSheet(pdf, items, QFileInfo(name).fileName(), QLocale::system(), &error);
+    if (pages == 0) {
+        err << pdf << ": cannot be written: " << error << '\n';
+        return 2;
+    }
+    out << pdf << ": host sheet of " << name << ", " << pages << (pages == 1 ? " page" : " pages") << '\n';
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -20,7 +58,9 @@ int main(int argc, char *argv[])
                   {QStringLiteral("strict"), QStringLiteral("exit with status 1 when a file is accepted but has "
                                                             "warnings")}},
         .teams = false,
-        .files = CommandLineOptions::Files::AtLeastOne};
+        .files = CommandLineOptions::Files::AtLeastOne,
+        .values = {{QStringLiteral("host-sheet"), QStringLiteral("OUT.pdf"),
+                    QStringLiteral("write the one FILE's questions and answers as a PDF to print")}}};
     // Exit statuses 1 and 2 speak of the files: a wrong command line gives 2,
     // as a file that cannot be read does, never the 1 of a rejected file.
     CommandLine line;
@@ -40,6 +80,13 @@ int main(int argc, char *argv[])
     QGuiApplication app(toolkitArgc, argv);
 
     QTextStream out(stdout);
+    if (line.values.contains(QStringLiteral("host-sheet"))) {
+        if (line.files.size() != 1) {
+            QTextStream(stderr) << "quizgrid-check: --host-sheet takes one question set\n";
+            return 2;
+        }
+        return writeSheet(QFile::decodeName(line.values.value(QStringLiteral("host-sheet"))), line.file, out);
+    }
     QList<CheckReport> reports;
     for (const QByteArray &path : std::as_const(line.files)) {
         reports.append(checkFile(path));

@@ -13,4 +13,5 @@ struct GameState
     bool FileLoaded = false;  // Select has accepted a data file
     Scoreboard scores;        // the teams; none unless the presenter names them
     bool fullScreen = false;  // F11: the board and the question window full screen, for the rest of the run
+    bool roomLayout = false;  // Z: the board and the question window fill their screen whatever the width
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <array>
@@ -41,14 +42,16 @@ private:
 
 static_assert(QuestionSet::ItemCount == 186);
 
-// A question tile; column 1..7, row 1..4.
+// A tile: column 1..7, row 0..4 (row 0 the heading tile); (0, 0) names none.
 struct TilePlace
 {
     int column = 0;
     int row = 0;
 
+    bool isNull() const { return column == 0 && row == 0; }
     bool operator==(const TilePlace &) const = default;
 };
+inline size_t qHash(TilePlace tile, size_t seed = 0) { return qHashMulti(seed, tile.column, tile.row); }
 
 // The records' order, column by column: 0 for tile (1, 1) to 27 for (7, 4).
 constexpr int recordIndex(int column, int row) { return RowCount * (column - 1) + (row - 1); }

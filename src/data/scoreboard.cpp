@@ -111,6 +111,7 @@ void Scoreboard::tileOpened(TilePlace tile, bool wasUsed)
 {
     m_history.push_back(GameStep{GameStep::Kind::Opening, 0, 0, tile, wasUsed});
     m_current = tile;
+    Q_EMIT changed();
 }
 
 bool Scoreboard::award(int index, TilePlace tile, qint64 points)
@@ -153,6 +154,7 @@ std::optional<GameStep> Scoreboard::undo()
         // Its question is no longer the one the keys award.
         if (m_current == step.tile)
             m_current.reset();
+        Q_EMIT changed();
         return step;
     }
     const int index = indexOf(step.team);
@@ -172,6 +174,7 @@ void Scoreboard::forgetOpening(TilePlace tile)
     m_history.erase(std::next(newest).base());
     if (m_current == tile)
         m_current.reset();
+    Q_EMIT changed();
 }
 
 QList<TileScore> Scoreboard::scoresOn(TilePlace tile) const

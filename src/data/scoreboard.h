@@ -114,7 +114,7 @@ public:
     void newGame(bool resetScores);
 
 Q_SIGNALS:
-    // Teams, a name or a score changed.
+    // Teams, a name, a score or the history changed.
     void changed();
 
 private:

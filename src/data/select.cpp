@@ -143,10 +143,15 @@ ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *tr
     result.limitReached = reader.limitReached();
 
     while (trace && !reader.atEnd()) {
-        if (reader.readItem().isEmpty())
+        QString item = reader.readItem();
+        if (item.isEmpty())
             continue;
         if (trace->ignoredItems++ == 0)
             trace->firstIgnoredLine = reader.itemLine();
+        if (trace->firstIgnored.size() < ReadTrace::FirstIgnoredKept && !reader.itemCut()) {
+            replaceLineBreakMarkers(item);
+            trace->firstIgnored.append(std::move(item));
+        }
     }
     if (trace) {
         trace->limitReached = reader.limitReached();

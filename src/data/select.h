@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -38,6 +39,10 @@ struct ReadTrace
     int ignoredItems = 0;     // non-empty items after the 186th, up to the byte limit
     bool limitReached = false; // the byte limit stopped the count: the file goes on
     int firstIgnoredLine = 0;
+    // The first of them, as they would be stored: what an item taken out of a
+    // shifted set brings back into its last slot.
+    static constexpr int FirstIgnoredKept = 32;
+    QStringList firstIgnored;
     TextFormat format;        // how the file's text was stored
 
     // Empty items that were not blank lines (two commas in a row, a comma at

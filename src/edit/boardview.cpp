@@ -52,10 +52,10 @@ QWidget *BoardView::tile(int column, int row) const
     return m_grid->tile(column, row);
 }
 
-void BoardView::selectTile(QPoint tile)
+void BoardView::selectTile(TilePlace tile)
 {
-    tile.setX(std::clamp(tile.x(), 1, ColumnCount));
-    tile.setY(std::clamp(tile.y(), 0, RowCount));
+    tile.column = std::clamp(tile.column, 1, ColumnCount);
+    tile.row = std::clamp(tile.row, 0, RowCount);
     if (tile == m_selected)
         return;
     m_selected = tile;
@@ -63,7 +63,7 @@ void BoardView::selectTile(QPoint tile)
     Q_EMIT tileSelected(m_selected);
 }
 
-void BoardView::setFlaggedTiles(const QSet<QPoint> &tiles)
+void BoardView::setFlaggedTiles(const QSet<TilePlace> &tiles)
 {
     if (tiles == m_flagged)
         return;
@@ -90,9 +90,9 @@ QTransform BoardView::toView() const
     return transform;
 }
 
-QRect BoardView::tileRectInView(QPoint tile) const
+QRect BoardView::tileRectInView(TilePlace tile) const
 {
-    return toView().mapRect(m_grid->tile(tile.x(), tile.y())->geometry());
+    return toView().mapRect(m_grid->tile(tile.column, tile.row)->geometry());
 }
 
 QSize BoardView::sizeHint() const
@@ -112,7 +112,7 @@ void BoardView::paintEvent(QPaintEvent *)
     painter.restore();
 
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const QPoint flagged : std::as_const(m_flagged)) {
+    for (const TilePlace flagged : std::as_const(m_flagged)) {
         // A warning mark in the tile's top right corner.
         const QRectF box = tileRectInView(flagged);
         const qreal size = std::clamp(box.width() / 4, 8.0, 22.0);
@@ -162,7 +162,7 @@ void BoardView::mousePressEvent(QMouseEvent *event)
 
 void BoardView::keyPressEvent(QKeyEvent *event)
 {
-    QPoint step;
+    TilePlace step;
     switch (event->key()) {
     case Qt::Key_Left:
         step = {-1, 0};
@@ -181,5 +181,5 @@ void BoardView::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    selectTile(m_selected + step);
+    selectTile({m_selected.column + step.column, m_selected.row + step.row});
 }

@@ -3,7 +3,6 @@
 #include "data/gamestate.h"
 #include "look/metrics.h"
 
-#include <QPoint>
 #include <QSet>
 #include <QWidget>
 
@@ -31,17 +30,17 @@ public:
     // The game's tile (column, row), as built.
     QWidget *tile(int column, int row) const;
 
-    QPoint selectedTile() const { return m_selected; }
-    void selectTile(QPoint tile);
-    // Tiles marked as having something to check; x is the column, y the row.
-    void setFlaggedTiles(const QSet<QPoint> &tiles);
-    bool isFlagged(QPoint tile) const { return m_flagged.contains(tile); }
+    TilePlace selectedTile() const { return m_selected; }
+    void selectTile(TilePlace tile);
+    // Tiles marked as having something to check.
+    void setFlaggedTiles(const QSet<TilePlace> &tiles);
+    bool isFlagged(TilePlace tile) const { return m_flagged.contains(tile); }
 
     // Where tile (column, row) shows in this widget.
-    QRect tileRectInView(QPoint tile) const;
+    QRect tileRectInView(TilePlace tile) const;
 
 Q_SIGNALS:
-    void tileSelected(QPoint tile);
+    void tileSelected(TilePlace tile);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,6 +59,6 @@ private:
     std::unique_ptr<SystemRandom> m_random;
     std::unique_ptr<QAGrid> m_question;
     std::unique_ptr<GameGrid> m_grid;
-    QPoint m_selected{1, 1};
-    QSet<QPoint> m_flagged;
+    TilePlace m_selected{1, 1};
+    QSet<TilePlace> m_flagged;
 };

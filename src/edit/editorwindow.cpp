@@ -8,6 +8,7 @@
 #include "edit/saveconversation.h"
 #include "edit/setpanel.h"
 #include "edit/tilepanel.h"
+#include "look/hostsheet.h"
 #include "look/metrics.h"
 #include "question/qagrid.h"
 #include "review/questioncheck.h"
@@ -26,7 +27,11 @@
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenuBar>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
@@ -85,8 +90,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     m_tabs = new QTabWidget(this);
     m_tilePanel = new TilePanel(*m_document, this);
     m_setPanel = new SetPanel(*m_document, this);
-    m_tabs->addTab(m_tilePanel, QStringLiteral("Tile"));
-    m_tabs->addTab(m_setPanel, QStringLiteral("Width and header"));
+    m_tabs->addTab(m_tilePanel, QStringLiteral("&Tile"));
+    m_tabs->addTab(m_setPanel, QStringLiteral("Width and &header"));
 
     m_noteList = new QListWidget(this);
     m_noteList->setObjectName(QStringLiteral("checks"));
@@ -122,6 +127,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     buildMenus();
     connectSignals();
 
+    m_setPanel->showSet();
     showSelectedTile();
     refresh();
     updateTitle();
@@ -198,6 +204,9 @@ void EditorWindow::buildMenus()
     file->addAction(QStringLiteral("&Export as a Spreadsheet\u2026"), this, &EditorWindow::chooseFileToExport)
         ->setObjectName(QStringLiteral("export"));
     file->addSeparator();
+    QAction *printAction = file->addAction(QStringLiteral("&Print host sheet\u2026"), this, &EditorWindow::printHostSheet);
+    printAction->setShortcut(QKeySequence::Print);
+    file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -272,7 +281,7 @@ void EditorWindow::refreshNotes()
 {
     m_notes = editorNotes(m_document->items());
     QHash<int, QStringList> bySlot;
-    QSet<QPoint> flagged;
+    QSet<TilePlace> flagged;
     m_noteList->clear();
     for (const EditorNote &note : std::as_const(m_notes)) {
         m_noteList->addItem(noteLine(note));
@@ -283,7 +292,7 @@ void EditorWindow::refreshNotes()
                                   : note.message);
         if (isRecordSlot(note.slot)) {
             const TilePlace place = tileOfSlot(note.slot);
-            flagged.insert({place.column, place.row});
+            flagged.insert(place);
             if (note.slot == headingCaptionSlot(place.column) || note.slot == headingColorSlot(place.column))
                 flagged.insert({place.column, 0});
         }
@@ -291,6 +300,7 @@ void EditorWindow::refreshNotes()
     m_board->setFlaggedTiles(flagged);
     m_tilePanel->offerShiftMending(std::any_of(m_notes.cbegin(), m_notes.cend(),
                                                [](const EditorNote &note) { return note.shifted; }));
+    m_notesBySlot = bySlot;
     m_tilePanel->showNotes(bySlot);
     m_setPanel->showNotes(bySlot);
 }
@@ -308,7 +318,7 @@ void EditorWindow::showNote(int row)
         return;
     }
     const TilePlace place = tileOfSlot(slot);
-    m_board->selectTile({place.column, place.row});
+    m_board->selectTile(place);
     m_tabs->setCurrentIndex(0);
     showSelectedTile();
     m_tilePanel->focusSlot(slot);
@@ -346,6 +356,9 @@ bool EditorWindow::load(const QString &path)
         return false;
     }
     QStringList banner;
+    // The game may take such a file, and the checks on the items would not tell.
+    if (!result.fileWarning.isEmpty() && result.count == QuestionSet::ItemCount)
+        banner << QStringLiteral("This file %1.").arg(result.fileWarning);
     if (result.count < QuestionSet::ItemCount) {
         const CheckReport report = checkQuestionSet(path);
         banner << QStringLiteral("The game would refuse this file: %1. The %2 items read are in the slots the game "
@@ -387,6 +400,24 @@ bool EditorWindow::saveAs(const QString &path)
     return m_saving->saveTo(path);
 }
 
+void EditorWindow::printHostSheet()
+{
+    const QString title =
+        m_document->path().isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_document->path()).fileName();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    printer.setPageLayout(QPageLayout(hostSheetPageSize(QLocale::system()), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print host sheet"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int pages = paintHostSheet(printer, m_document->items(), title);
+    statusBar()->showMessage(pages > 0 ? QStringLiteral("The host sheet went to the printer: %1 pages").arg(pages)
+                                       : QStringLiteral("The host sheet could not be printed"),
+                             5000);
+}
+
 bool EditorWindow::importFrom(const QString &path)
 {
     if (!m_saving->maybeSave())
@@ -424,10 +455,10 @@ bool EditorWindow::exportTo(const QString &path)
 bool EditorWindow::pasteCells(const QString &clipboardText)
 {
     const QList<PastedRecord> records = pastedRecords(clipboardText);
-    const QPoint tile = m_board->selectedTile();
-    if (records.isEmpty() || tile.x() < 1)
+    const TilePlace tile = m_board->selectedTile();
+    if (records.isEmpty() || tile.column < 1)
         return false;
-    const int used = m_document->pasteRecords(tile.x(), qMax(1, tile.y()), records);
+    const int used = m_document->pasteRecords(tile.column, qMax(1, tile.row), records);
     statusBar()->showMessage(used < records.size()
                                  ? QStringLiteral("Pasted %1 rows; %2 more did not fit below the tile")
                                        .arg(used)
@@ -495,8 +526,8 @@ void EditorWindow::chooseFileToOpen()
 
 void EditorWindow::previewSelectedTile()
 {
-    const QPoint tile = m_board->selectedTile();
-    if (tile.y() == 0)
+    const TilePlace tile = m_board->selectedTile();
+    if (tile.row == 0)
         return;
     m_previewState->QAData = m_document->items();
     m_previewState->AnswerShown = false;
@@ -507,7 +538,7 @@ void EditorWindow::previewSelectedTile()
     m_preview->setWindowState(Qt::WindowNoState);
     const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(), questionWindowSize(metrics));
     m_preview->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, questionWindowSize(metrics), area));
-    m_preview->showQuestion(openRecord(*m_previewState, tile.x(), tile.y()));
+    m_preview->showQuestion(openRecord(*m_previewState, tile.column, tile.row));
     if (!wasShown)
         m_preview->raise();
 }

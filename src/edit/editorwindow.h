@@ -2,6 +2,7 @@
 
 #include "edit/editornotes.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -71,6 +72,9 @@ private:
     void chooseFileToOpen();
     // Opens without asking about unsaved changes.
     bool load(const QString &path);
+    // File > Print host sheet: the set as it stands, through the system's
+    // printer dialog (which can also print to a PDF file).
+    void printHostSheet();
     void chooseFileToImport();
     void chooseFileToExport();
     void showSelectedTile();
@@ -93,6 +97,7 @@ private:
     QListWidget *m_noteList;
     QLabel *m_banner;
     QList<EditorNote> m_notes;
+    QHash<int, QStringList> m_notesBySlot; // the notes' texts by the slot they concern
     bool m_refreshQueued = false;
     QStringList m_teams;
 };

@@ -72,6 +72,12 @@ QPlainTextEdit *FieldBox::textField(const QString &name, int lines, QWidget *par
     edit->setFixedHeight(lineHeight * lines + 12);
     edit->setUndoRedoEnabled(false);
     edit->setProperty(OneLineProperty, lines == 1);
+    if (lines == 1) {
+        // One line, scrolled sideways as a line edit is, not wrapped out of sight.
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     return edit;
 }
 

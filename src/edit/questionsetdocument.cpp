@@ -1,11 +1,14 @@
 #include "edit/questionsetdocument.h"
 
 #include "data/select.h"
+#include "review/questioncheck.h"
 #include "look/colornames.h"
 #include "look/metrics.h"
 
 #include <QFile>
 #include <QUndoStack>
+
+#include <optional>
 
 namespace {
 
@@ -36,13 +39,27 @@ public:
             m_old.append(document.item(slot));
     }
 
+    // The items after the 186th before and after, when the command moves them.
+    void setOverflow(const QStringList &before, const QStringList &after)
+    {
+        m_oldOverflow = before;
+        m_newOverflow = after;
+    }
+
     void undo() override
     {
         // Typing after an undo is a step of its own.
         m_document.endTyping();
+        if (m_oldOverflow)
+            m_document.m_overflow = *m_oldOverflow;
         put(m_old);
     }
-    void redo() override { put(m_new); }
+    void redo() override
+    {
+        if (m_newOverflow)
+            m_document.m_overflow = *m_newOverflow;
+        put(m_new);
+    }
     int id() const override { return m_kind == Kind::Typing ? TypingId : -1; }
     // Keys typed into one field, with no endTyping() between, are one step.
     bool mergeWith(const QUndoCommand *other) override
@@ -68,6 +85,8 @@ private:
     Kind m_kind;
     QStringList m_old;
     QStringList m_new;
+    std::optional<QStringList> m_oldOverflow;
+    std::optional<QStringList> m_newOverflow;
 };
 
 QString itemFromField(const QString &fieldText)
@@ -191,7 +210,7 @@ QuestionSet QuestionSetDocument::shiftedItems(int slot, Shift shift) const
     } else {
         for (int s = slot; s < last; ++s)
             shifted[s] = m_items[s + 1];
-        shifted[last] = QString();
+        shifted[last] = m_overflow.value(0);
     }
     return shifted;
 }
@@ -213,6 +232,13 @@ void QuestionSetDocument::shiftItems(int slot, Shift shift)
     auto *command = new SetItemCommand(*this, targets, texts, SetItemCommand::Kind::Whole);
     command->setText(shift == Shift::InsertEmpty ? QStringLiteral("Insert an empty item")
                                                  : QStringLiteral("Remove an item"));
+    QStringList overflow = m_overflow;
+    const QString &last = m_items[QuestionSet::ItemCount - 1];
+    if (shift == Shift::Remove && !overflow.isEmpty())
+        overflow.removeFirst();
+    else if (shift == Shift::InsertEmpty && !last.isEmpty())
+        overflow.prepend(last);
+    command->setOverflow(m_overflow, overflow);
     m_undo->push(command);
 }
 
@@ -298,11 +324,15 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     result.opened = true;
     result.count = read.count;
     result.ignoredItems = trace.ignoredItems;
+    if (const std::optional<CheckWarning> warning = fileKindWarning(trace))
+        result.fileWarning = warning->message;
     result.limitReached = trace.limitReached;
     result.bytesRead = stamping.stamp().bytesRead;
     result.fileSize = file.size();
     replaceAll(items, path, trace.format, stamping.stamp());
     m_saved = stamping.wholeFile();
+    m_overflow = trace.firstIgnored;
+    m_savedOverflow = m_overflow;
     return result;
 }
 
@@ -319,6 +349,8 @@ SpreadsheetImport QuestionSetDocument::importSpreadsheet(const QString &path)
         return imported;
     replaceAll(imported.set, QString(), NewFileFormat, FileStamp());
     m_saved.clear();
+    m_overflow.clear();
+    m_savedOverflow.clear();
     // Not saved anywhere yet.
     m_undo->resetClean();
     Q_EMIT modifiedChanged(true);
@@ -336,15 +368,20 @@ void QuestionSetDocument::newSet()
 {
     replaceAll(templateSet(), QString(), NewFileFormat, FileStamp());
     m_saved.clear();
+    m_overflow.clear();
+    m_savedOverflow.clear();
 }
 
 QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, bool overwriteChanges)
 {
     SaveOutcome outcome;
     endTyping();
-    // Over another file, the set is written whole: the old layout is that of another file.
+    // Over another file, the set is written whole: the old layout is that of
+    // another file. So it is when a mended shift took items from after the
+    // 186th, which the old file would still hold.
+    const bool inPlace = path == m_path && m_overflow == m_savedOverflow;
     const WrittenSet written =
-        path == m_path ? writeQuestionSetOver(m_saved, m_items, m_format) : writeQuestionSet(m_items, m_format);
+        inPlace ? writeQuestionSetOver(m_saved, m_items, m_format) : writeQuestionSet(m_items, m_format);
     if (!written.unwritable.isEmpty()) {
         outcome.status = SaveStatus::Unwritable;
         outcome.unwritable = written.unwritable;
@@ -367,6 +404,10 @@ QuestionSetDocument::SaveOutcome QuestionSetDocument::save(const QString &path, 
     m_format = written.format;
     m_stamp = stampOfWritten(path, written.bytes);
     m_saved = written.bytes;
+    // Written whole, the file holds nothing after the 186th.
+    if (!written.inPlace)
+        m_overflow.clear();
+    m_savedOverflow = m_overflow;
     if (m_path != path) {
         m_path = path;
         Q_EMIT pathChanged(m_path);
@@ -395,8 +436,13 @@ QString unreadNote(const QuestionSetDocument::OpenResult &result)
     if (!result.limitReached) {
         if (result.ignoredItems == 0)
             return {};
-        return QStringLiteral("%1 items after the 186th, which the game never reads, are not kept.")
-            .arg(result.ignoredItems);
+        return (result.ignoredItems == 1
+                    ? QStringLiteral("1 item after the 186th, which the game never reads, stays in the file when it "
+                                     "is saved, unless it is saved under another name or a removed item brings it on.")
+                    : QStringLiteral("%1 items after the 186th, which the game never reads, stay in the file when "
+                                     "it is saved, unless it is saved under another name or a removed item brings "
+                                     "them on.")
+                          .arg(result.ignoredItems));
     }
     const qint64 unread = qMax<qint64>(0, result.fileSize - result.bytesRead);
     return QStringLiteral("The file is %1; the game reads only its first %2, and so did the editor. In them, %3 "

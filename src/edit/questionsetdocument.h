@@ -37,6 +37,7 @@ public:
         bool limitReached = false; // the file goes on past the bytes the game reads
         qint64 bytesRead = 0;
         qint64 fileSize = 0;
+        QString fileWarning; // the checker's on the whole file: a binary file, UTF-16 without a mark
         QString recoveryProblem; // what a save cut short by a crash left that could not be put right
     };
 
@@ -72,8 +73,9 @@ public:
     QList<int> categorySlotsRenamed(int column, int row) const;
 
     // Mending a shift: an empty item put in at `slot`, every later item one
-    // slot on (the last falls off); or the item at `slot` taken out, every
-    // later one a slot back (the last slot is left empty). One step each.
+    // slot on (the last goes after the 186th); or the item at `slot` taken
+    // out, every later one a slot back, the last slot taking the first item
+    // the file held after the 186th, if any, else left empty. One step each.
     enum class Shift { InsertEmpty, Remove };
     void shiftItems(int slot, Shift shift);
     // The set as shiftItems() would leave it, to preview.
@@ -123,6 +125,11 @@ private:
     TextFormat m_format = NewFileFormat;
     FileStamp m_stamp;
     QByteArray m_saved; // the file as opened or last saved, which a save changes only where edited
+    // The first items after the 186th: taking an item out of a shifted set
+    // brings the next of them into the last slot. A save in place keeps them
+    // in the file while they are what it holds.
+    QStringList m_overflow;
+    QStringList m_savedOverflow;
     QUndoStack *m_undo;
     int m_typing = 0; // counts endTyping(): edits in one count may merge
 };

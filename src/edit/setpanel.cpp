@@ -5,10 +5,15 @@
 #include "edit/questionsetdocument.h"
 #include "look/metrics.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -16,6 +21,51 @@ QString sizeText(QSize size)
 {
     return QStringLiteral("%1 \u00d7 %2").arg(QString::number(size.width()), QString::number(size.height()));
 }
+
+// The widths offered: "auto" and the common widths, each as it goes into the
+// set (its edit text) and, in the list, with what it needs when that fits
+// none of the common screens (its display text).
+class WidthList : public QAbstractListModel
+{
+public:
+    explicit WidthList(QObject *parent)
+        : QAbstractListModel(parent)
+    {
+        m_widths.append({QStringLiteral("auto"), QStringLiteral("auto")});
+        for (const qint16 width : CommonWidths) {
+            const QString text = QString::number(width);
+            const std::optional<BoardMetrics> metrics = boardMetrics(width);
+            const QSize needed = metrics ? screenSizeNeeded(*metrics) : QSize();
+            QStringList fits;
+            for (const QSize screen : ReferenceScreens) {
+                if (needed.width() <= screen.width() && needed.height() <= screen.height())
+                    fits << sizeText(screen);
+            }
+            QString shown = text;
+            if (fits.isEmpty())
+                shown = QStringLiteral("%1 \u2014 needs %2: fits no common screen").arg(text, sizeText(needed));
+            else if (fits.size() <= ReferenceScreens.size() / 2)
+                shown = QStringLiteral("%1 \u2014 needs %2: fits only %3")
+                            .arg(text, sizeText(needed), fits.join(QLatin1String(", ")));
+            m_widths.append({text, shown});
+        }
+    }
+
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(m_widths.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_widths.size())
+            return {};
+        if (role == Qt::EditRole)
+            return m_widths.at(index.row()).first;
+        if (role == Qt::DisplayRole)
+            return m_widths.at(index.row()).second;
+        return {};
+    }
+
+private:
+    QList<std::pair<QString, QString>> m_widths; // edit text, display text
+};
 
 } // namespace
 
@@ -29,9 +79,8 @@ SetPanel::SetPanel(QuestionSetDocument &document, QWidget *parent)
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
     m_width = FieldBox::comboField(QStringLiteral("width"), panel);
-    m_width->addItem(QStringLiteral("auto"));
-    for (const qint16 width : CommonWidths)
-        m_width->addItem(QString::number(width));
+    // An editable box takes an item's edit text: the width alone, without its note.
+    m_width->setModel(new WidthList(m_width));
     m_widthInfo = new QLabel(panel);
     m_widthInfo->setObjectName(QStringLiteral("widthInfo"));
     m_widthInfo->setTextFormat(Qt::PlainText);
@@ -52,7 +101,9 @@ SetPanel::SetPanel(QuestionSetDocument &document, QWidget *parent)
     m_fields.reserve(HeaderItemCount);
     for (int item = 1; item <= HeaderItemCount; ++item) {
         QPlainTextEdit *edit = FieldBox::textField(QStringLiteral("header%1").arg(item), 1, panel);
-        auto *box = new FieldBox(edit, QStringLiteral("Header %1").arg(item), panel, -1);
+        // Alt and a digit reach the first nine.
+        const QString caption = item < 10 ? QStringLiteral("Header &%1").arg(item) : QStringLiteral("Header %1").arg(item);
+        auto *box = new FieldBox(edit, caption, panel, -1);
         box->setEditEnded([this] { m_document.endTyping(); });
         form->addRow(box->caption(), box);
         m_fields.push_back({box, edit, item, {}});
@@ -98,6 +149,18 @@ void SetPanel::showWidth(const BoardMetrics &metrics)
     for (const QSize screen : ReferenceScreens)
         fits << QStringLiteral("%1 on %2").arg(QString::number(largestFittingWidth(screen)), sizeText(screen));
     info << QStringLiteral("Largest width that fits: %1.").arg(fits.join(QLatin1String(", ")));
+    if (usable) {
+        QStringList misfits;
+        for (const QSize screen : ReferenceScreens) {
+            if (const QString misfit = widthMisfitText(metrics, screen); !misfit.isEmpty())
+                misfits << misfit;
+        }
+        if (!misfits.isEmpty()) {
+            QString said = misfits.join(QLatin1String("; ")) + u'.';
+            said[0] = said[0].toUpper();
+            info << said;
+        }
+    }
     m_widthInfo->setText(info.join(u' '));
 }
 

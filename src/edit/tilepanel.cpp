@@ -125,11 +125,11 @@ TilePanel::Field &TilePanel::addField(const QString &name, const QString &captio
     return m_fields.back();
 }
 
-void TilePanel::showTile(QPoint tile)
+void TilePanel::showTile(TilePlace tile)
 {
-    const int column = tile.x();
-    const bool heading = tile.y() == 0;
-    const int row = heading ? RowCount : tile.y();
+    const int column = tile.column;
+    const bool heading = tile.row == 0;
+    const int row = heading ? RowCount : tile.row;
     m_tile = tile;
     m_currentSlot = heading ? -1 : categorySlot(column, row);
     m_tileTitle->setText(heading ? QStringLiteral("Column %1, heading tile").arg(column)
@@ -163,11 +163,11 @@ void TilePanel::showTile(QPoint tile)
 
 void TilePanel::updateCategoryHint()
 {
-    const int column = m_tile.x();
-    const bool heading = m_tile.y() == 0;
-    const int row = heading ? RowCount : m_tile.y();
+    const int column = m_tile.column;
+    const bool heading = m_tile.row == 0;
+    const int row = heading ? RowCount : m_tile.row;
     const QString category = fieldFromItem(m_document.item(headingCaptionSlot(column)));
-    const bool renamesColumn = m_document.categorySlotsRenamed(column, m_tile.y()).size() > 1;
+    const bool renamesColumn = m_document.categorySlotsRenamed(column, m_tile.row).size() > 1;
     QString hint;
     if (heading)
         hint = QStringLiteral("Row 4's category.");
@@ -209,7 +209,7 @@ void TilePanel::fieldEdited(Field &field)
     field.shown = itemFromField(field.edit->toPlainText());
     field.box->showShortened({});
     if (field.recordField == RecordField::Category)
-        m_document.setCategory(m_tile.x(), m_tile.y(), field.shown);
+        m_document.setCategory(m_tile.column, m_tile.row, field.shown);
     else
         m_document.setItem(field.slot, field.shown);
 }
@@ -245,7 +245,7 @@ void TilePanel::itemChanged(int slot)
         if (field.slot == slot)
             bindField(field, slot);
     }
-    if (isRecordSlot(slot) && fieldOfSlot(slot) == RecordField::Category && tileOfSlot(slot).column == m_tile.x())
+    if (isRecordSlot(slot) && fieldOfSlot(slot) == RecordField::Category && tileOfSlot(slot).column == m_tile.column)
         updateCategoryHint();
     m_updating = true;
     if (slot == m_colorSlot && m_color->currentText() != m_document.item(slot))
@@ -294,7 +294,7 @@ int TilePanel::currentSlot() const
 
 void TilePanel::offerShiftMending(bool offered)
 {
-    m_shiftBar->setVisible(offered && m_tile.y() != 0);
+    m_shiftBar->setVisible(offered && m_tile.row != 0);
 }
 
 void TilePanel::shiftAt(QuestionSetDocument::Shift shift)
@@ -307,7 +307,7 @@ void TilePanel::shiftAt(QuestionSetDocument::Shift shift)
 
 bool TilePanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && m_tile.y() != 0) {
+    if (event->type() == QEvent::FocusIn && m_tile.row != 0) {
         if (watched == m_color->lineEdit())
             m_currentSlot = m_colorSlot;
         for (const Field &field : m_fields) {

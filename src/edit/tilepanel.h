@@ -4,7 +4,6 @@
 #include "edit/questionsetdocument.h"
 
 #include <QHash>
-#include <QPoint>
 #include <QWidget>
 
 #include <vector>
@@ -26,7 +25,7 @@ public:
     TilePanel(QuestionSetDocument &document, QWidget *parent);
 
     // Tile (column, row); row 0 is the heading tile.
-    void showTile(QPoint tile);
+    void showTile(TilePlace tile);
     // An item changed under the fields, by undo or redo.
     void itemChanged(int slot);
     void showNotes(const QHash<int, QStringList> &notesBySlot);
@@ -76,7 +75,7 @@ private:
     int m_colorSlot = -1;
     QPushButton *m_previewButton = nullptr;
     std::vector<Field> m_fields;
-    QPoint m_tile{1, 1};
+    TilePlace m_tile{1, 1};
     int m_currentSlot = -1;
     QWidget *m_shiftBar = nullptr;
     QPushButton *m_insertButton = nullptr;

@@ -86,9 +86,23 @@ void GameFlow::start(const QByteArray &file)
 
 void GameFlow::NewGame()
 {
+    // Asked where the presenter is, before the board goes: on the presenter
+    // view when there is one, else on the board.
+    const QList<Team> &teams = m_state.scores.teams();
+    const bool scored = std::any_of(teams.cbegin(), teams.cend(), [](const Team &team) { return team.score != 0; });
+    bool reset = false;
+    if (scored && m_askResetScores) {
+        reset = m_askResetScores();
+    } else if (scored) {
+        QWidget *asker = m_view && m_view->isVisible() ? static_cast<QWidget *>(m_view) : &m_board;
+        reset = QMessageBox::question(asker, QStringLiteral("New Game"),
+                                      QStringLiteral("The teams stay. Start their scores again from 0?"),
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                == QMessageBox::Yes;
+    }
+    m_state.scores.newGame(reset);
     m_state.FileLoaded = false;
     m_state.QAData.clear();
-    m_board.hide();
     if (m_view) {
         m_view->hide();
         // The room never sees the chooser once it has the board: it opens
@@ -102,18 +116,7 @@ void GameFlow::NewGame()
         }
         m_chooserOn = presenter ? presenter : m_chooser.screen();
     }
-    m_chooser.show();
-    const QList<Team> &teams = m_state.scores.teams();
-    const bool scored = std::any_of(teams.cbegin(), teams.cend(), [](const Team &team) { return team.score != 0; });
-    bool reset = false;
-    if (scored) {
-        reset = m_askResetScores ? m_askResetScores()
-                                 : QMessageBox::question(&m_chooser, QStringLiteral("New Game"),
-                                                         QStringLiteral("Start the teams' scores again from 0?"),
-                                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                                       == QMessageBox::Yes;
-    }
-    m_state.scores.newGame(reset);
+    handOver(m_board, m_chooser);
 }
 
 QScreen *GameFlow::presenterScreenFor(QScreen *room) const
@@ -136,11 +139,10 @@ void GameFlow::fileAccepted()
     }
     // The game shows where the presenter left the chooser: on the projector,
     // once it has been dragged there.
-    m_chooser.hide();
     m_board.moveToScreen(chosen);
     m_room = chosen;
     m_roomName = chosen ? chosen->name() : QString();
-    m_board.show();
+    handOver(m_chooser, m_board);
     m_board.SetupGrid();
     arrange(chosen);
 }

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,11 @@ int roundHalfEven(double value)
 
 // Below it the question area has no height.
 constexpr qint16 SmallestWidth = 268;
+
+// New Game's top edge, in board units; not scaled.
+constexpr int NewGameTop = 10;
+constexpr int ColumnsAcross = 7;
+constexpr int RowsDown = 5;
 
 constexpr double UnitWidthPx = 14.8828125 / 15.0;  // 1/1440 inch is 1/15 px at 96 dpi
 constexpr double UnitHeightPx = 14.4726658 / 15.0;
@@ -99,6 +105,93 @@ QRect tileRect(const BoardMetrics &metrics, int column, int row)
                  metrics.TileSize);
 }
 
+BoardPlacement placedAtWidth(const BoardMetrics &metrics)
+{
+    return {metrics, QPoint(metrics.LeftMargin, metrics.TopMargin), QPoint(metrics.LeftMargin, NewGameTop), false};
+}
+
+namespace {
+
+// The board's tiles and gaps, without margins, in board units.
+QSize tileBlock(const BoardMetrics &metrics, bool roomBelow)
+{
+    const int below = roomBelow ? TileGap + metrics.TileSize / 2 : 0;
+    return QSize(ColumnsAcross * metrics.TileSize + (ColumnsAcross - 1) * TileGap,
+                 RowsDown * metrics.TileSize + (RowsDown - 1) * TileGap + below);
+}
+
+bool fillFits(const BoardMetrics &metrics, QSize window, bool roomBelow)
+{
+    const QSize block = tileBlock(metrics, roomBelow);
+    const QPoint farCorner =
+        boardUnitsToPixels(QPoint(2 * metrics.LeftMargin + block.width(), 2 * metrics.TopMargin + block.height()));
+    return farCorner.x() <= window.width() && farCorner.y() <= window.height();
+}
+
+} // namespace
+
+BoardPlacement placedToFill(QSize window, bool roomBelow)
+{
+    // s from the sizes in board units: the margins and tiles scale, the gaps do not.
+    const double across = window.width() / UnitWidthPx;
+    const double down = window.height() / UnitHeightPx;
+    const double s =
+        std::min((across - (ColumnsAcross - 1) * TileGap) / (64.0 + ColumnsAcross * 120.0),
+                 (down - (RowsDown - 1 + (roomBelow ? 1 : 0)) * TileGap) / (128.0 + (RowsDown + (roomBelow ? 0.5 : 0)) * 120.0));
+    // Rounding may take a unit or two either way: from just above the
+    // estimate down to the first that fits.
+    int W = int(std::clamp(std::floor(s * 1024) + 2, double(SmallestWidth), double(std::numeric_limits<qint16>::max())));
+    std::optional<BoardMetrics> metrics;
+    for (; W > SmallestWidth; --W) {
+        metrics = boardMetrics(qint16(W));
+        if (metrics && fillFits(*metrics, window, roomBelow))
+            break;
+    }
+    if (W <= SmallestWidth)
+        metrics = boardMetrics(SmallestWidth);
+
+    const QSize block = tileBlock(*metrics, roomBelow);
+    const QPoint origin(qMax(0, int((across - block.width()) / 2)), qMax(0, int((down - block.height()) / 2)));
+    // New Game keeps its place beside the board: over column 1, as high above row 0 as at the width's own margins.
+    const QPoint newGame(origin.x(), qMax(0, origin.y() - (metrics->TopMargin - NewGameTop)));
+    return {*metrics, origin, newGame, true};
+}
+
+QRect tileRect(const BoardPlacement &placement, int column, int row)
+{
+    const int step = placement.metrics.TileSize + TileGap;
+    return QRect(placement.origin.x() + step * (column - 1), placement.origin.y() + step * row,
+                 placement.metrics.TileSize, placement.metrics.TileSize);
+}
+
+bool widthFits(const BoardMetrics &metrics, QSize boardWindow, QSize screen)
+{
+    const QSize board = boardPixelSize(metrics);
+    const QRect area = questionArea(metrics);
+    return board.width() <= boardWindow.width() && board.height() <= boardWindow.height()
+           && area.right() < screen.width() && area.bottom() < screen.height();
+}
+
+QString widthMisfitText(const BoardMetrics &metrics, QSize screen)
+{
+    if (widthFits(metrics, screen, screen))
+        return {};
+    return QStringLiteral("on a %1 \u00d7 %2 screen this width does not fit; the game fits the board to the screen")
+        .arg(QString::number(screen.width()), QString::number(screen.height()));
+}
+
+BoardPlacement boardPlacement(const QString &widthText, bool roomLayout, QSize boardWindow, QSize screen,
+                              bool roomBelow)
+{
+    if (!roomLayout) {
+        if (const auto W = parseDisplayWidth(widthText)) {
+            if (const auto metrics = boardMetrics(*W); metrics && widthFits(*metrics, boardWindow, screen))
+                return placedAtWidth(*metrics);
+        }
+    }
+    return placedToFill(boardWindow, roomBelow);
+}
+
 QPoint boardUnitsToPixels(const QPoint &units)
 {
     return QPoint(unitsToPixelsX(units.x()), unitsToPixelsY(units.y()));
@@ -121,6 +214,40 @@ QRect questionArea(const BoardMetrics &metrics)
 {
     const QSize window = questionWindowSize(metrics);
     return QRect(2 * metrics.LeftMargin, 200, metrics.W - 4 * metrics.LeftMargin, window.height() - 200);
+}
+
+QuestionLayout questionLayout(const BoardMetrics &metrics)
+{
+    QuestionLayout layout;
+    layout.toggle = QRect(112, 32, 289, 45);
+    layout.next = QRect(552, 32, 289, 45);
+    layout.heading = QRect(264, 96, 441, 45);
+    layout.area = questionArea(metrics);
+    return layout;
+}
+
+QuestionLayout questionLayout(const BoardMetrics &metrics, QSize window)
+{
+    // The fixed places are made for a window 1024 pixels wide: scaled as
+    // the board is, and that width centred in the window.
+    const QuestionLayout fixed = questionLayout(metrics);
+    const double s = metrics.W / 1024.0;
+    const double left = qMax(0.0, (window.width() - 1024 * s) / 2);
+    const auto scaled = [s, left](QRect rect) {
+        const int x = int(std::lround(left + rect.left() * s));
+        const int y = int(std::lround(rect.top() * s));
+        return QRect(x, y, int(std::lround(left + (rect.left() + rect.width()) * s)) - x,
+                     int(std::lround((rect.top() + rect.height()) * s)) - y);
+    };
+    QuestionLayout layout;
+    layout.toggle = scaled(fixed.toggle);
+    layout.next = scaled(fixed.next);
+    layout.heading = scaled(fixed.heading);
+    layout.controlFont = fixed.controlFont * s;
+    const int top = int(std::lround(fixed.area.top() * s));
+    layout.area = QRect(2 * metrics.LeftMargin, top, qMax(1, window.width() - 4 * metrics.LeftMargin),
+                        qMax(1, window.height() - top));
+    return layout;
 }
 
 QSize boardPixelSize(const BoardMetrics &metrics)

@@ -52,6 +52,36 @@ bool isAutoWidth(const QString &widthText);
 // Tile (column, row) in board units; column 1..7, row 0..4.
 QRect tileRect(const BoardMetrics &metrics, int column, int row);
 
+// Where the board stands in its window, in board units.
+struct BoardPlacement
+{
+    BoardMetrics metrics;
+    QPoint origin;          // tile (1, 0)'s top left corner
+    QPoint newGame;         // the New Game button's top left corner
+    bool fillsWindow = false; // the room layout, not the file's width as it stands
+
+    bool operator==(const BoardPlacement &) const = default;
+};
+
+// The file's width as it stands: margins from the window's top left corner.
+BoardPlacement placedAtWidth(const BoardMetrics &metrics);
+// The room layout: the largest board whose tiles, with the margins of the
+// width they are drawn at on every side, fit a window of `window` pixels,
+// in its middle; New Game where it stands beside such a board. With
+// `roomBelow`, a strip half a tile high one gap under the last row counts
+// as part of the board (the teams' scores).
+BoardPlacement placedToFill(QSize window, bool roomBelow = false);
+QRect tileRect(const BoardPlacement &placement, int column, int row);
+
+// True when a number as the width keeps the board wholly inside a board
+// window of `boardWindow` pixels and the question area inside `screen`.
+bool widthFits(const BoardMetrics &metrics, QSize boardWindow, QSize screen);
+// The board for the width in slot 0: as it stands when it is a usable
+// number that fits, and unless `roomLayout` is asked for; otherwise filling
+// `boardWindow`.
+BoardPlacement boardPlacement(const QString &widthText, bool roomLayout, QSize boardWindow, QSize screen,
+                              bool roomBelow = false);
+
 // Board units to the window's pixels. The scale is fixed, whatever the
 // window's size: a unit is 0.9921875 px across and 0.9648444 px down.
 QRect boardUnitsToPixels(const QRect &units);
@@ -65,6 +95,24 @@ inline constexpr qreal QuestionReadableFloor = 12;
 QSize questionWindowSize(const BoardMetrics &metrics);
 QRect questionArea(const BoardMetrics &metrics);
 
+// The question window's controls and question area, in pixels.
+struct QuestionLayout
+{
+    QRect toggle;  // Text3
+    QRect next;    // Text4
+    QRect heading; // Text2
+    QRect area;    // Text1
+    qreal controlFont = 24; // points, of the heading and the two controls
+
+    bool operator==(const QuestionLayout &) const = default;
+};
+
+// The width as it stands: the controls at their fixed places and sizes.
+QuestionLayout questionLayout(const BoardMetrics &metrics);
+// The room layout: laid out from the window's own size and scaled as the
+// board is, the question area as wide as the window less its margins.
+QuestionLayout questionLayout(const BoardMetrics &metrics, QSize window);
+
 // Pixels that the board needs, from the window's corner to the board's far
 // corner; and that both windows need, the question window with its whole
 // question area.
@@ -75,6 +123,11 @@ QSize screenSizeNeeded(const BoardMetrics &metrics);
 // pixels; 0 when none does. Never wider than `area`, since the question
 // window is W pixels wide.
 qint16 largestFittingWidth(QSize area);
+
+// Said of a number as the width that puts part of the board or the question
+// area off `screen`, where the game lays out as for `auto`; empty when the
+// width fits there.
+QString widthMisfitText(const BoardMetrics &metrics, QSize screen);
 
 // The screens a presenter is most likely to meet, for "the largest width that fits":
 // old projectors, small 16:9 ones, laptops, full HD, 16:10 and 4K.

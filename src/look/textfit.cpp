@@ -49,3 +49,14 @@ FittedFont fitTextBlock(const QString &text, const QFont &font, QSize size, qrea
         return {sizes.at(fitting), true};
     return {sizes.last(), false};
 }
+
+FittedFont questionSize(const QString &question, const QString &answer, const QFont &font, QSize size, qreal floor,
+                        qreal documentMargin)
+{
+    const FittedFont together =
+        fitTextBlock(question + QLatin1String("\r\n\r\n") + answer, font, size, floor, documentMargin);
+    if (together.fits)
+        return together;
+    const FittedFont alone = fitTextBlock(question, font, size, floor, documentMargin);
+    return {alone.pointSize, false};
+}

@@ -15,3 +15,12 @@ struct FittedFont
 // `text` laid out as plain text with word wrap fits in `size` (a text edit's
 // viewport, with `documentMargin` around the text).
 FittedFont fitTextBlock(const QString &text, const QFont &font, QSize size, qreal floor, qreal documentMargin);
+
+// The size a question is shown at, chosen once as it opens so that Show
+// Answer never changes it: the largest, down to `floor`, at which the
+// question, a blank line and its answer fit together; when they do not even
+// at the floor, the largest at which the question alone fits (the answer is
+// then scrolled to); the floor when not even that fits. `fits` tells whether
+// the question and its answer fit together.
+FittedFont questionSize(const QString &question, const QString &answer, const QFont &font, QSize size, qreal floor,
+                        qreal documentMargin);

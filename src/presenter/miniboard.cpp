@@ -80,7 +80,7 @@ void MiniBoard::paintEvent(QPaintEvent *event)
     }
 }
 
-QPoint MiniBoard::tileAt(QPoint position) const
+TilePlace MiniBoard::tileAt(QPoint position) const
 {
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 0; row <= RowCount; ++row) {
@@ -93,13 +93,13 @@ QPoint MiniBoard::tileAt(QPoint position) const
 
 void MiniBoard::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint place = tileAt(event->position().toPoint());
+    const TilePlace place = tileAt(event->position().toPoint());
     if (place.isNull()) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
     event->accept();
-    Tile *tile = m_board.tile(place.x(), place.y());
+    Tile *tile = m_board.tile(place.column, place.row);
     if (event->button() == Qt::LeftButton)
         tile->click();
     else if (event->button() == Qt::RightButton)

@@ -32,7 +32,7 @@ protected:
 
 private:
     // The tile under `position`, or (0, 0).
-    QPoint tileAt(QPoint position) const;
+    TilePlace tileAt(QPoint position) const;
 
     struct Fit
     {

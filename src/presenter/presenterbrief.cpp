@@ -79,7 +79,7 @@ PresenterBrief presenterBrief(const GameState &state, const PresenterSituation &
     } else if (!situation.litTile.isNull()) {
         brief.cardTitle = situation.pickerRunning ? QStringLiteral("Lit now (the picker is flashing)")
                                                   : QStringLiteral("Lit tile: Forward opens it");
-        brief.card = tileCard(state, situation.litTile.x(), situation.litTile.y());
+        brief.card = tileCard(state, situation.litTile.column, situation.litTile.row);
     } else {
         brief.cardTitle = QStringLiteral("No question open");
     }

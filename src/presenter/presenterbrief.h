@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/questionset.h"
 #include "ui/remotekeys.h"
 
-#include <QPoint>
 #include <QString>
 
 class TileColors;
@@ -13,7 +13,7 @@ struct PresenterSituation
 {
     bool questionOpen = false;  // the question window shows a question to the room
     bool pickerRunning = false; // flashing, or finishing its last flash after a stop
-    QPoint litTile;             // (column, row) the picker lights or left lit; (0, 0) for none
+    TilePlace litTile;          // the tile the picker lights or left lit; (0, 0) for none
     int tilesLeft = 0;          // question tiles not shown as used
     bool roomBlank = false;     // the room's screen is blacked out
 };

@@ -140,6 +140,13 @@ PresenterView::PresenterView(GameState &state, GameGrid &board, QAGrid &question
     refresh();
 }
 
+void PresenterView::addSidePanel(QWidget *panel)
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    grid->addWidget(panel, 0, 2, 2, 1);
+    grid->setColumnStretch(2, 2);
+}
+
 void PresenterView::setFileName(const QString &name)
 {
     m_fileName->setText(QStringLiteral("File: ") + name);
@@ -162,8 +169,12 @@ void PresenterView::refresh()
                                                                               : QStringLiteral("Answer: ") + brief.card.answer);
     m_forward->setText(brief.forward);
     m_roomSees->setText(brief.roomSees);
-    m_roomSees->setStyleSheet(situation.roomBlank ? QStringLiteral("background: black; color: white; padding: 4px")
-                                                  : QString());
+    // A style sheet costs a polish of the label: only when it changes.
+    if (m_roomSees->property("blank").toBool() != situation.roomBlank) {
+        m_roomSees->setProperty("blank", situation.roomBlank);
+        m_roomSees->setStyleSheet(situation.roomBlank ? QStringLiteral("background: black; color: white; padding: 4px")
+                                                      : QString());
+    }
     m_tilesLeft->setText(brief.tilesLeft);
 
     m_answerButton->setEnabled(situation.questionOpen);

@@ -28,6 +28,9 @@ public:
 
     MiniBoard &miniBoard() const { return *m_miniBoard; }
 
+    // A column of controls of its own at the window's right, beside the rest.
+    void addSidePanel(QWidget *panel);
+
 public Q_SLOTS:
     // Reads the game again: texts, buttons and the clock.
     void refresh();

@@ -15,10 +15,14 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
-#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -57,8 +61,21 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
     m_text1->setAcceptRichText(false);
     m_text1->setFrameShape(QFrame::NoFrame);
     m_text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // In the window's colours: a navy groove and a pale handle, no arrows.
+    m_text1->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #000080; width: 12px; margin: 0; border: none; }"
+        "QScrollBar::handle:vertical { background: #8080c0; min-height: 24px; border-radius: 6px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    m_cover = new QWidget(m_text1);
+    m_cover->setObjectName(QStringLiteral("Text1Cover"));
+    QPalette coverPalette = m_cover->palette();
+    coverPalette.setColor(QPalette::Window, DarkBlue);
+    m_cover->setPalette(coverPalette);
+    m_cover->setAutoFillBackground(true);
+    m_cover->hide();
     QPalette textPalette = m_text1->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         textPalette.setColor(group, QPalette::Base, DarkBlue);
@@ -77,6 +94,7 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
     setTabOrder(m_text2, m_text3);
     setTabOrder(m_text3, m_text4);
 
+    connect(m_text1->verticalScrollBar(), &QScrollBar::valueChanged, this, &QAGrid::coverCutLine);
     connect(m_text3, &ClickableField::clicked, this, &QAGrid::toggleAnswer);
     connect(m_text4, &ClickableField::clicked, this, &QAGrid::nextQuestion);
     // The fields take the focus, and Text1 would scroll on Page Up/Down and
@@ -88,7 +106,7 @@ QAGrid::QAGrid(GameState &state, QWidget *parent)
     layOut(defaultBoardMetrics());
 }
 
-void QAGrid::layOut(const BoardMetrics &metrics)
+void QAGrid::layOut(const BoardMetrics &metrics, bool fillsWindow)
 {
     // Laid out without being shown, so it does not flash. Its normal size is
     // its screen's area, not the W x 0.75 W that the question area is made
@@ -96,13 +114,50 @@ void QAGrid::layOut(const BoardMetrics &metrics)
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     if (screen())
         setGeometry(screen()->availableGeometry());
-    m_area = ::questionArea(metrics);
-    m_text1->setGeometry(m_area);
+    m_metrics = metrics;
+    m_fillsWindow = fillsWindow;
     m_questionFont = metrics.QuestionFont;
+    m_questionSize = m_questionFont;
+    m_sizeChosenFor = {};
     m_text1->setFont(QFont(FontFamily, m_questionFont));
     m_text1->clear();
+    placeControls();
     hide();
     setFullScreen(*this, m_state.fullScreen);
+}
+
+void QAGrid::followBoard(const BoardMetrics &metrics, bool fillsWindow)
+{
+    if (metrics == m_metrics && fillsWindow == m_fillsWindow)
+        return;
+    m_metrics = metrics;
+    m_fillsWindow = fillsWindow;
+    m_questionFont = metrics.QuestionFont;
+    placeControls();
+    if (m_text1->document()->isEmpty())
+        return;
+    chooseQuestionSize();
+    setQuestionText(m_state.AnswerShown ? question() + QLatin1String("\r\n\r\n") + answer() : question());
+    fitHeading();
+}
+
+void QAGrid::placeControls()
+{
+    m_layout = m_fillsWindow ? ::questionLayout(m_metrics, size()) : ::questionLayout(m_metrics);
+    for (const auto &[field, place] : {std::pair{m_text2, m_layout.heading}, std::pair{m_text3, m_layout.toggle},
+                                       std::pair{m_text4, m_layout.next}}) {
+        field->setGeometry(place);
+        QFont font = field->font();
+        font.setPointSizeF(m_layout.controlFont);
+        field->setFont(font);
+    }
+    m_area = m_layout.area;
+    // Only the part of the area inside the window can be seen; a width made
+    // for a 4:3 screen puts the area's bottom below a 16:9 screen's edge.
+    const QRect visible = m_area.intersected(rect());
+    m_text1->setGeometry(visible.isEmpty() ? m_area : visible);
+    const int bar = qMax(12, int(std::lround(12 * m_metrics.W / 1024.0)));
+    m_text1->verticalScrollBar()->setFixedWidth(bar);
 }
 
 void QAGrid::prepare()
@@ -116,13 +171,30 @@ void QAGrid::prepare()
     });
 }
 
-void QAGrid::showQuestion(const OpenedQuestion &opened)
+void QAGrid::setQuestion(const OpenedQuestion &opened)
 {
-    show();
+    // Filled before it shows, so that its first picture is the question.
     setHeading(opened.heading, opened.headingColor);
+    chooseQuestionSize();
     setQuestionText(opened.question);
     m_open = true;
     Q_EMIT shownChanged();
+}
+
+void QAGrid::showQuestion(const OpenedQuestion &opened)
+{
+    setQuestion(opened);
+    show();
+}
+
+QString QAGrid::question() const
+{
+    return shownText(m_state.QAData[m_state.QIndex]);
+}
+
+QString QAGrid::answer() const
+{
+    return shownText(m_state.QAData[fieldSlot(recordOfQuestion(m_state.QIndex), RecordField::Answer)]);
 }
 
 void QAGrid::setHeading(const QString &heading, quint32 color)
@@ -142,26 +214,70 @@ void QAGrid::setHeading(const QString &heading, quint32 color)
     fitHeading();
 }
 
+void QAGrid::chooseQuestionSize()
+{
+    const QFont base(QStringLiteral("Arial"), m_questionFont);
+    m_questionSize = ::questionSize(question(), answer(), base, m_text1->contentsRect().size(), QuestionReadableFloor,
+                                    m_text1->document()->documentMargin())
+                         .pointSize;
+}
+
 void QAGrid::setQuestionText(const QString &text)
 {
     // Emptied first: a change of font lays out whatever the text edit holds.
     m_text1->clear();
-    fitQuestion(text);
+    QFont font(FontFamily);
+    font.setPointSizeF(m_questionSize);
+    m_text1->setFont(font);
     m_text1->setPlainText(text);
+    if (m_state.AnswerShown)
+        showAnswerLine();
+    coverCutLine();
+}
+
+void QAGrid::showAnswerLine()
+{
+    // The remote cannot scroll: the answer's first line comes into view,
+    // with as much of the question above it as leaves the answer whole.
+    QScrollBar *bar = m_text1->verticalScrollBar();
+    // The question's blocks, a blank one, then the answer's.
+    QTextDocument question;
+    question.setPlainText(this->question());
+    const QTextBlock answer = m_text1->document()->findBlockByNumber(question.blockCount() + 1);
+    if (!answer.isValid())
+        return;
+    const QTextCursor cursor(answer);
+    const int answerTop = m_text1->cursorRect(cursor).top() + bar->value();
+    bar->setValue(qMin(answerTop, bar->maximum()));
+}
+
+void QAGrid::coverCutLine()
+{
+    // A line that the area's bottom edge cuts is covered, not shown in half.
+    QWidget *viewport = m_text1->viewport();
+    const int bottom = viewport->height();
+    const QTextCursor last = m_text1->cursorForPosition(QPoint(0, bottom - 1));
+    const QRect line = m_text1->cursorRect(last);
+    if (line.bottom() < bottom || line.top() <= 0) {
+        m_cover->hide();
+        return;
+    }
+    const QPoint origin = viewport->mapTo(m_text1, QPoint(0, line.top()));
+    m_cover->setGeometry(origin.x(), origin.y(), viewport->width(), bottom - line.top());
+    m_cover->show();
+    m_cover->raise();
 }
 
 void QAGrid::toggleAnswer()
 {
-    const QString question = shownText(m_state.QAData[m_state.QIndex]);
     if (!m_state.AnswerShown) {
-        const QString &answer = m_state.QAData[fieldSlot(recordOfQuestion(m_state.QIndex), RecordField::Answer)];
-        setQuestionText(question + QLatin1String("\r\n\r\n") + shownText(answer));
-        m_text3->setText(QStringLiteral("Hide Answer"));
         m_state.AnswerShown = true;
+        setQuestionText(question() + QLatin1String("\r\n\r\n") + answer());
+        m_text3->setText(QStringLiteral("Hide Answer"));
     } else {
-        setQuestionText(question);
-        m_text3->setText(showAnswerText());
         m_state.AnswerShown = false;
+        setQuestionText(question());
+        m_text3->setText(showAnswerText());
     }
     Q_EMIT shownChanged();
 }
@@ -170,7 +286,8 @@ void QAGrid::nextQuestion()
 {
     m_text1->clear();
     Q_EMIT backToBoardRequested();
-    hide();
+    if (!handingOver(*this))
+        hide();
     m_text3->setText(showAnswerText());
     m_state.AnswerShown = false;
     m_open = false;
@@ -187,47 +304,27 @@ void QAGrid::closeEvent(QCloseEvent *event)
 void QAGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Only the part of the area inside the window can be seen; a width made
-    // for a 4:3 screen puts the area's bottom below a 16:9 screen's edge.
-    const QRect visible = m_area.intersected(rect());
-    m_text1->setGeometry(visible.isEmpty() ? m_area : visible);
-    fitQuestion(m_text1->toPlainText());
-    fitHeading();
-}
-
-void QAGrid::fitQuestion(const QString &text)
-{
-    const QFont base(FontFamily, m_questionFont);
-    const QSize size = m_text1->contentsRect().size();
-    auto fit = std::find_if(m_fits.begin(), m_fits.end(), [&](const Fit &known) {
-        return known.size == size && known.baseFont == m_questionFont && known.text == text;
-    });
-    if (fit == m_fits.end()) {
-        const FittedFont fitted = fitTextBlock(text, base, size, QuestionReadableFloor,
-                                               m_text1->document()->documentMargin());
-        // The older of the two gives way.
-        m_fits[1] = std::move(m_fits[0]);
-        m_fits[0] = {text, size, m_questionFont, fitted.pointSize, fitted.fits};
-        fit = m_fits.begin();
+    placeControls();
+    if (!m_text1->document()->isEmpty()) {
+        chooseQuestionSize();
+        setQuestionText(m_state.AnswerShown ? question() + QLatin1String("\r\n\r\n") + answer() : question());
     }
-    QFont font = base;
-    font.setPointSizeF(fit->pointSize);
-    m_text1->setFont(font);
-    m_text1->setVerticalScrollBarPolicy(fit->fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    fitHeading();
 }
 
 void QAGrid::fitHeading()
 {
-    const QFont base(FontFamily, 24, QFont::Bold);
+    QFont base(FontFamily);
+    base.setBold(true);
+    base.setPointSizeF(m_layout.controlFont);
     // The line edit's frame and inner margins take a few pixels on each side.
     const QSize box(m_text2->contentsRect().width() - 8, m_text2->contentsRect().height());
     const FittedCaption fitted = fitCaption(m_heading, base, box, CaptionLines::Single);
     QFont font = base;
     font.setPointSizeF(fitted.pointSize);
     m_text2->setFont(font);
-    // The field keeps the whole heading; one too long even at the floor
-    // shows its start.
-    m_text2->setText(m_heading);
+    // Too long even at the floor: cut with "…", never mid-word without a mark.
+    m_text2->setText(fitted.elided && !fitted.lines.isEmpty() ? fitted.lines.constFirst() : m_heading);
     m_text2->setCursorPosition(0);
 }
 
@@ -265,6 +362,9 @@ bool QAGrid::remoteKeyPressed(QKeyEvent *event)
         break;
     case RemoteAction::ToggleFullScreen:
         Q_EMIT fullScreenToggleRequested();
+        break;
+    case RemoteAction::ToggleRoomLayout:
+        Q_EMIT roomLayoutToggleRequested();
         break;
     default:
         break;

@@ -24,14 +24,20 @@ public:
     explicit QAGrid(GameState &state, QWidget *parent = nullptr);
 
     // Run by every board build: the question area and its font from the
-    // metrics. The window is left hidden, maximised for its next showing.
-    void layOut(const BoardMetrics &metrics);
+    // metrics, and with `fillsWindow` the controls too, from the window's
+    // own size (the room layout). The window is left hidden, maximised for
+    // its next showing.
+    void layOut(const BoardMetrics &metrics, bool fillsWindow = false);
+    // The board was laid out again for its window: the same from the new
+    // metrics, keeping the question shown.
+    void followBoard(const BoardMetrics &metrics, bool fillsWindow);
 
     // Readies the hidden window for its first showing, in two pieces.
     void prepare();
 
-    // Shows the window with an opened tile's heading, in its colour, and its
-    // question.
+    // Fills the hidden window with an opened tile's heading, in its colour,
+    // and its question; showQuestion shows it too.
+    void setQuestion(const OpenedQuestion &opened);
     void showQuestion(const OpenedQuestion &opened);
 
     void toggleAnswer(); // the click on Text3
@@ -41,12 +47,19 @@ public:
     bool isOpen() const { return m_open; }
 
     QRect questionArea() const { return m_area; }
+    const QuestionLayout &controlsLayout() const { return m_layout; }
+    // The question's size in points, chosen when it opened.
+    qreal questionSize() const { return m_questionSize; }
 
 Q_SIGNALS:
-    // Next Question, as the window hides: what it covered is to show again.
+    // Next Question: what the window covered is to show again. A receiver
+    // may hand the screen over (ui/presentation.h); otherwise the window
+    // hides at once.
     void backToBoardRequested();
     // F11: the owner switches every game window, this one included.
     void fullScreenToggleRequested();
+    // Z: the same for the room layout.
+    void roomLayoutToggleRequested();
     // A question opened, its answer shown or hidden, or Next Question.
     void shownChanged();
 
@@ -61,30 +74,40 @@ private:
     bool remoteKeyPressed(QKeyEvent *event);
     // Text2, Text3 and Text4 take `color`; Text2 shows `heading`.
     void setHeading(const QString &heading, quint32 color);
+    // The controls' places and fonts, and the question area, for the
+    // window's size.
+    void placeControls();
+    // The question's size, for the question and its answer together.
+    void chooseQuestionSize();
     void setQuestionText(const QString &text);
-    // Sets Text1's font for `text` at its present size; before the text is
-    // put in, so that the text edit lays it out only at the size chosen.
-    void fitQuestion(const QString &text);
+    void showAnswerLine();
+    void coverCutLine();
     void fitHeading();
+    QString question() const;
+    QString answer() const;
 
     GameState &m_state;
     QTextEdit *m_text1;
     ClickableField *m_text2;
     ClickableField *m_text3;
     ClickableField *m_text4;
+    QWidget *m_cover; // over a line the question area's bottom edge cuts
     QString m_heading; // as the tile gave it; Text2 shows it fitted
+    BoardMetrics m_metrics;
+    bool m_fillsWindow = false;
+    QuestionLayout m_layout;
     QRect m_area;
     int m_questionFont = 28;
-    bool m_open = false;
-    // The last sizes chosen, for the question alone and with its answer:
-    // showing and hiding the answer, or a resize to the same size, fits nothing again.
-    struct Fit
+    qreal m_questionSize = 28;
+    // What the size was chosen for.
+    struct SizeChoice
     {
-        QString text;
+        QString question;
+        QString answer;
         QSize size;
         int baseFont = 0;
-        qreal pointSize = 0;
-        bool fits = false;
+        bool operator==(const SizeChoice &) const = default;
     };
-    std::array<Fit, 2> m_fits;
+    SizeChoice m_sizeChosenFor;
+    bool m_open = false;
 };

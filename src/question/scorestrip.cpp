@@ -8,6 +8,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <array>
+
 namespace {
 
 const QColor StandingsBackground(0, 0, 128);
@@ -22,9 +24,15 @@ QColor inkOn(const QWidget &widget)
 
 QRect stripUnderBoard(const BoardMetrics &metrics)
 {
-    const QRect first = tileRect(metrics, 1, RowCount);
-    const QRect last = tileRect(metrics, ColumnCount, RowCount);
-    return QRect(first.left(), last.bottom() + 1 + TileGap, last.right() + 1 - first.left(), metrics.TileSize / 2);
+    return stripUnderBoard(placedAtWidth(metrics));
+}
+
+QRect stripUnderBoard(const BoardPlacement &placement)
+{
+    const QRect first = tileRect(placement, 1, RowCount);
+    const QRect last = tileRect(placement, ColumnCount, RowCount);
+    return QRect(first.left(), last.bottom() + 1 + TileGap, last.right() + 1 - first.left(),
+                 placement.metrics.TileSize / 2);
 }
 
 ScoreStrip::ScoreStrip(const Scoreboard &scores, QWidget *parent)
@@ -99,33 +107,52 @@ QStringList StandingsView::lines() const
 
 void StandingsView::paintEvent(QPaintEvent *)
 {
-    const QStringList rows = lines();
-    if (rows.isEmpty())
+    const QList<Standing> standings = m_scores.standings();
+    if (standings.isEmpty())
         return;
-    QPainter painter(this);
-    painter.setPen(captionColor(StandingsBackground));
-    // A title line and the teams, each a line of the same height, the
-    // whole as large as the window takes in both directions.
+    // Three columns, place, name and total, of a title line and a line per
+    // team, as large as the window takes in both directions.
+    const QStringList rows = lines();
+    QList<QStringList> cells;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Team &team = m_scores.teams().at(standings.at(i).team);
+        cells << QStringList{rows.at(i).section(u' ', 0, 0), team.name, QString::number(team.score)};
+    }
     const QString title = QStringLiteral("Standings");
-    const qsizetype lineCount = rows.size() + 1;
-    const qreal lineHeight = height() * 0.8 / qreal(lineCount);
+    const qreal lineHeight = height() * 0.8 / qreal(rows.size() + 1);
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
     font.setPixelSize(qMax(8, int(lineHeight * 0.75)));
-    qreal widest = QFontMetricsF(font).horizontalAdvance(title);
-    for (const QString &row : rows)
-        widest = qMax(widest, QFontMetricsF(font).horizontalAdvance(row));
-    if (widest > width() * 0.9)
-        font.setPixelSize(qMax(8, int(font.pixelSize() * width() * 0.9 / widest)));
+    const auto columnWidths = [&cells](const QFontMetricsF &metrics) {
+        std::array<qreal, 3> widths{};
+        for (const QStringList &row : cells) {
+            for (int column = 0; column < 3; ++column)
+                widths[column] = qMax(widths[column], metrics.horizontalAdvance(row.at(column)));
+        }
+        return widths;
+    };
+    std::array<qreal, 3> widths = columnWidths(QFontMetricsF(font));
+    qreal space = QFontMetricsF(font).horizontalAdvance(QStringLiteral("  "));
+    const qreal whole = qMax(widths[0] + widths[1] + widths[2] + 2 * space,
+                             QFontMetricsF(font).horizontalAdvance(title));
+    if (whole > width() * 0.9) {
+        font.setPixelSize(qMax(8, int(font.pixelSize() * width() * 0.9 / whole)));
+        widths = columnWidths(QFontMetricsF(font));
+        space = QFontMetricsF(font).horizontalAdvance(QStringLiteral("  "));
+    }
+
+    QPainter painter(this);
+    painter.setPen(captionColor(StandingsBackground));
     painter.setFont(font);
     const qreal top = height() * 0.1;
     painter.drawText(QRectF(0, top, width(), lineHeight), Qt::AlignCenter, title);
-    const QFontMetricsF metrics(font);
-    qreal rowsWidth = 0;
-    for (const QString &row : rows)
-        rowsWidth = qMax(rowsWidth, metrics.horizontalAdvance(row));
-    const qreal left = (width() - rowsWidth) / 2;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        painter.drawText(QRectF(left, top + lineHeight * qreal(i + 1), rowsWidth + 1, lineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, rows.at(i));
+    const qreal left = (width() - (widths[0] + widths[1] + widths[2] + 2 * space)) / 2;
+    const std::array<qreal, 3> lefts{left, left + widths[0] + space, left + widths[0] + widths[1] + 2 * space};
+    const std::array<Qt::Alignment, 3> aligns{Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight};
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const qreal y = top + lineHeight * qreal(i + 1);
+        for (int column = 0; column < 3; ++column)
+            painter.drawText(QRectF(lefts[column], y, widths[column] + 1, lineHeight),
+                             aligns[column] | Qt::AlignVCenter, cells.at(i).at(column));
+    }
 }

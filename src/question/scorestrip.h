@@ -4,10 +4,13 @@
 
 class Scoreboard;
 struct BoardMetrics;
+struct BoardPlacement;
 
 // The strip under the board, in board units: as tall as half a tile, one
 // gap below the last row, as wide as the board.
 QRect stripUnderBoard(const BoardMetrics &metrics);
+// The same under a board placed in its window (the room layout, too).
+QRect stripUnderBoard(const BoardPlacement &placement);
 
 // The teams' names and totals for the room, a cell per team side by side,
 // each fitted as a board caption at `captionFont` points, black or white

@@ -223,24 +223,12 @@ void Checker::checkWidth()
 
 bool Checker::checkFileKind()
 {
-    // A byte-order mark says what the file is, and the reader follows it.
-    using Encoding = ItemReader::Encoding;
-    if (!m_trace || m_trace->format.byteOrderMark
-        || (m_trace->format.encoding != Encoding::Utf8 && m_trace->format.encoding != Encoding::Windows1252))
+    if (!m_trace)
         return false;
-    switch (fileKind(m_trace->head)) {
-    case FileKind::Text:
-        return false;
-    case FileKind::Binary:
-        warn(CheckWarning::Kind::BinaryFile, -1, 1, QStringLiteral("looks like a binary file, not text"));
-        return true;
-    case FileKind::Utf16LE:
-    case FileKind::Utf16BE:
-        warn(CheckWarning::Kind::Utf16WithoutMark, -1, 1,
-             QStringLiteral("looks like UTF-16 without a byte-order mark: save it again as UTF-8"));
-        return true;
-    }
-    return false;
+    const std::optional<CheckWarning> warning = fileKindWarning(*m_trace);
+    if (warning)
+        warn(warning->kind, -1, warning->line, warning->message);
+    return warning.has_value();
 }
 
 bool Checker::checkSeparators()
@@ -839,4 +827,29 @@ CheckReport checkFile(const QByteArray &nativePath)
 CheckReport checkQuestionSet(const QString &path)
 {
     return checkFile(QFile::encodeName(path));
+}
+
+std::optional<CheckWarning> fileKindWarning(const ReadTrace &trace)
+{
+    // A byte-order mark says what the file is, and the reader follows it.
+    using Encoding = ItemReader::Encoding;
+    if (trace.format.byteOrderMark
+        || (trace.format.encoding != Encoding::Utf8 && trace.format.encoding != Encoding::Windows1252))
+        return std::nullopt;
+    CheckWarning warning;
+    warning.line = 1;
+    switch (fileKind(trace.head)) {
+    case FileKind::Text:
+        return std::nullopt;
+    case FileKind::Binary:
+        warning.kind = CheckWarning::Kind::BinaryFile;
+        warning.message = QStringLiteral("looks like a binary file, not text");
+        return warning;
+    case FileKind::Utf16LE:
+    case FileKind::Utf16BE:
+        warning.kind = CheckWarning::Kind::Utf16WithoutMark;
+        warning.message = QStringLiteral("looks like UTF-16 without a byte-order mark: save it again as UTF-8");
+        return warning;
+    }
+    return std::nullopt;
 }

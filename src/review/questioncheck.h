@@ -125,6 +125,11 @@ CheckReport checkQuestionSet(const QString &path);
 // bytes); without one, warnings have line 0.
 CheckReport checkItems(const QStringList &items, const ReadTrace *trace = nullptr);
 
+// What a file's first bytes say it is, when that is not text the game reads
+// as meant (a binary file, UTF-16 without a byte-order mark): the checker's
+// warning on the whole file, on line 1, or nothing.
+std::optional<CheckWarning> fileKindWarning(const ReadTrace &trace);
+
 // The colour name a misspelt one most likely meant, or nothing; never
 // "Gray", which means a used tile.
 std::optional<QString> nearestColorName(const QString &text);

@@ -80,15 +80,14 @@ QString formatReport(const CheckReport &report)
                     .arg(sizeText(screenSizeNeeded(*report.metrics)), sizeText(boardPixelSize(*report.metrics)),
                          sizeText(questionWindowSize(*report.metrics)));
     } else if (isAutoWidth(report.widthText)) {
-        text += QStringLiteral("  width auto: the game uses the largest width that fits the screen the board "
-                               "shows on\n");
+        text += QStringLiteral("  width auto: the game fits the board to the screen it shows on\n");
     } else if (report.count > 0) {
-        text += QStringLiteral("  width %1 %2: the game will use the largest width that fits "
-                               "the screen the board shows on instead\n")
+        text += QStringLiteral("  width %1 %2: the game will fit the board to the screen it shows on "
+                               "instead\n")
                     .arg(widthText(report), report.widthProblem);
     }
-    text += QStringLiteral("  largest width that fits each screen, which auto gives there (a little less where "
-                           "a panel takes room):\n");
+    text += QStringLiteral("  largest width that fits each screen as written, and the width auto fills it "
+                           "with (a little less where a panel takes room):\n");
     for (const QSize screen : ReferenceScreens) {
         const qint16 largest = largestFittingWidth(screen);
         text += QStringLiteral("    %1: %2").arg(sizeText(screen), QString::number(largest));
@@ -96,8 +95,11 @@ QString formatReport(const CheckReport &report)
             text += QStringLiteral(" (TileSize %1, LabelFont %2, QuestionFont %3)")
                         .arg(QString::number(metrics->TileSize), QString::number(metrics->LabelFont),
                              QString::number(metrics->QuestionFont));
-        if (report.metrics && report.metrics->W > largest)
-            text += QStringLiteral("; too small for this file's %1").arg(report.metrics->W);
+        text += QStringLiteral("; auto %1").arg(placedToFill(screen).metrics.W);
+        if (report.metrics) {
+            if (const QString misfit = widthMisfitText(*report.metrics, screen); !misfit.isEmpty())
+                text += QStringLiteral("; ") + misfit;
+        }
         text += u'\n';
     }
 
@@ -149,7 +151,7 @@ QJsonObject reportToJson(const CheckReport &report)
         const QString key = QStringLiteral("%1x%2").arg(QString::number(screen.width()),
                                                         QString::number(screen.height()));
         fits[key] = largestFittingWidth(screen);
-        fitsScreens[key] = report.metrics ? QJsonValue(report.metrics->W <= largestFittingWidth(screen)) : QJsonValue();
+        fitsScreens[key] = report.metrics ? QJsonValue(widthFits(*report.metrics, screen, screen)) : QJsonValue();
     }
     object[QStringLiteral("largestFittingWidth")] = fits;
     object[QStringLiteral("fitsScreen")] = fitsScreens;

@@ -17,7 +17,19 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments, const CommandLi
         const auto flag = std::find_if(options.flags.begin(), options.flags.end(), [&](const auto &known) {
             return argument == "--" + known.name.toLatin1();
         });
-        if (isOption && options.teams && (argument == "--teams" || argument.startsWith("--teams="))) {
+        const auto value = std::find_if(options.values.begin(), options.values.end(), [&](const auto &known) {
+            const QByteArray option = "--" + known.name.toLatin1();
+            return argument == option || argument.startsWith(option + '=');
+        });
+        if (isOption && value != options.values.end()) {
+            const QByteArray option = "--" + value->name.toLatin1();
+            if (argument == option && i + 1 == arguments.size())
+                line.error = QStringLiteral("%1 needs %2").arg(QString::fromLatin1(option), value->valueName);
+            else if (line.values.contains(value->name))
+                line.error = QStringLiteral("%1 once").arg(QString::fromLatin1(option));
+            else
+                line.values.insert(value->name, argument == option ? arguments.at(++i) : argument.mid(option.size() + 1));
+        } else if (isOption && options.teams && (argument == "--teams" || argument.startsWith("--teams="))) {
             const bool joined = argument.startsWith("--teams=");
             if (!joined && i + 1 == arguments.size()) {
                 line.error = QStringLiteral("--teams needs the teams' names, as \"Red,Blue\"");
@@ -77,6 +89,10 @@ QString usage(const QString &program, const QString &summary, const CommandLineO
     for (const CommandLineOptions::Flag &flag : options.flags) {
         synopsis += QStringLiteral(" [--%1]").arg(flag.name);
         lines.append({QStringLiteral("    --") + flag.name, flag.help});
+    }
+    for (const CommandLineOptions::Value &value : options.values) {
+        synopsis += QStringLiteral(" [--%1 %2]").arg(value.name, value.valueName);
+        lines.append({QStringLiteral("    --%1 %2").arg(value.name, value.valueName), value.help});
     }
     lines.append({QStringLiteral("-h, --help"), QStringLiteral("print this and exit")});
     lines.append({QStringLiteral("-v, --version"), QStringLiteral("print the version and exit")});

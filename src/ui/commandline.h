@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -16,11 +17,19 @@ struct CommandLineOptions
         QString name; // "json" for --json
         QString help; // one line for the usage text
     };
+    // An option with a value: "--name VALUE" or "--name=VALUE".
+    struct Value
+    {
+        QString name;      // "host-sheet" for --host-sheet
+        QString valueName; // "OUT.pdf", for the usage text
+        QString help;
+    };
     enum class Files { AtMostOne, AtLeastOne };
 
     QList<Flag> flags;
     bool teams = true; // --teams NAMES
     Files files = Files::AtMostOne;
+    QList<Value> values = {};
 };
 
 // What the command line of one of the programs asks for. It is read before
@@ -35,6 +44,7 @@ struct CommandLine
     QByteArray file;              // the first file, as the file system's bytes, or empty
     QList<QByteArray> files;      // every file, in order
     QStringList flags;            // the flags given, by name
+    QMap<QString, QByteArray> values; // the options given with a value, by name; the value as given
     QStringList teams;            // Play: --teams "Red,Blue", the teams' names, or none
     QString error;                // Wrong: what is wrong, in one line
 

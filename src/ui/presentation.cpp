@@ -5,7 +5,74 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <chrono>
+
+namespace {
+
+// The longest a window manager is waited for before the window going is
+// hidden all the same.
+constexpr std::chrono::milliseconds HandoverDeadline(1000);
+
+// Hides one window once the other has been exposed: Qt draws and flushes a
+// window while handling its expose event, so the hide that follows reaches
+// the X server after the picture.
+class Handover : public QObject
+{
+public:
+    Handover(QWidget &going, QWidget &coming)
+        : QObject(&going)
+        , m_going(going)
+        , m_coming(coming)
+    {
+        setObjectName(name());
+        m_coming.windowHandle()->installEventFilter(this);
+        QTimer::singleShot(HandoverDeadline, this, &Handover::finish);
+    }
+
+    static QString name() { return QStringLiteral("quizgrid-handover"); }
+    // Those waiting to hide `going`.
+    static QList<Handover *> of(const QWidget &going)
+    {
+        QList<Handover *> found;
+        for (QObject *child : going.findChildren<QObject *>(name(), Qt::FindDirectChildrenOnly)) {
+            if (auto *handover = dynamic_cast<Handover *>(child))
+                found << handover;
+        }
+        return found;
+    }
+
+    void finishSoon() { QTimer::singleShot(0, this, &Handover::finish); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())
+            finishSoon();
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        // Once only, and only while the window coming still shows.
+        if (m_done)
+            return;
+        m_done = true;
+        if (m_coming.isVisible())
+            m_going.hide();
+        deleteLater();
+    }
+
+    QWidget &m_going;
+    QWidget &m_coming;
+    bool m_done = false;
+};
+
+} // namespace
 
 void setFullScreen(QWidget &window, bool fullScreen)
 {
@@ -68,4 +135,25 @@ void prepareDrawing(QWidget &widget)
 {
     QImage image(widget.size(), QImage::Format_RGB32);
     widget.render(&image);
+}
+
+void handOver(QWidget &going, QWidget &coming)
+{
+    // `coming` was on its way out: it stays.
+    for (Handover *pending : Handover::of(coming))
+        delete pending;
+    if (!going.isVisible() || &going == &coming) {
+        coming.show();
+        return;
+    }
+    coming.winId();
+    auto *handover = new Handover(going, coming);
+    coming.show();
+    if (coming.windowHandle()->isExposed())
+        handover->finishSoon();
+}
+
+bool handingOver(const QWidget &going)
+{
+    return !Handover::of(going).isEmpty();
 }

@@ -29,3 +29,11 @@ void prepareFont(const QFont &font);
 // Draws `widget` once off screen, so that its style is ready for its first
 // showing too.
 void prepareDrawing(QWidget &widget);
+
+// Shows `coming` and hides `going` once `coming` is on screen with its
+// first picture drawn, so that the room never sees the desktop between the
+// two. A window manager that never shows `coming` gets a second; a handover
+// still waiting to hide `coming` is called off.
+void handOver(QWidget &going, QWidget &coming);
+// True while a handover waits to hide `going`.
+bool handingOver(const QWidget &going);

@@ -2,7 +2,7 @@
 
 namespace {
 
-enum class Key { Other, Forward, Back, Escape, FullScreen, Blank };
+enum class Key { Other, Forward, Back, Escape, FullScreen, RoomLayout, Blank };
 
 Key classify(int key)
 {
@@ -20,6 +20,8 @@ Key classify(int key)
         return Key::Escape;
     case Qt::Key_F11:
         return Key::FullScreen;
+    case Qt::Key_Z:
+        return Key::RoomLayout;
     case Qt::Key_B:
     case Qt::Key_Period:
         return Key::Blank;
@@ -38,6 +40,8 @@ RemoteAction remoteAction(int key, Qt::KeyboardModifiers modifiers, PlayState st
     switch (classify(key)) {
     case Key::FullScreen:
         return RemoteAction::ToggleFullScreen;
+    case Key::RoomLayout:
+        return RemoteAction::ToggleRoomLayout;
     case Key::Blank:
         return RemoteAction::ToggleBlank;
     case Key::Forward:

@@ -24,11 +24,12 @@ enum class RemoteAction {
     NextQuestion, // as a click on Text4
     ToggleFullScreen,
     ToggleBlank,  // the room's screen black, and back
+    ToggleRoomLayout, // the board and the question window fill their screen, or the width stands again
 };
 
 // "Forward" is Page Down, Right, Space, Return or Enter; "back" is Page Up or
-// Left; Escape leaves a question; F11 toggles full screen; B or "." (a
-// remote's blank-screen button) blacks out the room's screen. Only bare keys
+// Left; Escape leaves a question; F11 toggles full screen, Z the room layout;
+// B or "." (a remote's blank-screen button) blacks out the room's screen. Only bare keys
 // count (keypad keys too): with Shift, Ctrl, Alt or Meta held a key is
 // someone's shortcut, not the remote.
 RemoteAction remoteAction(int key, Qt::KeyboardModifiers modifiers, PlayState state);

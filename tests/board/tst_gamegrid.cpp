@@ -74,7 +74,9 @@ private Q_SLOTS:
     void tilesAreDrawnFlatInTheirColor();
     void labelWithALineBreakIsDrawnOnTwoLines();
     void fontsAndNewGameButtonFollowTheMetrics();
-    void unusableWidthFitsTheScreen();
+    void roomLayoutFillsTheWindow_data();
+    void roomLayoutFillsTheWindow();
+    void widthThatFitsKeepsItsLayout();
     void rebuildReplacesEveryCaptionAndColor();
     void headingTilesStartAndStopThePicker();
     void middleHeadingTilesDoNothing();
@@ -98,6 +100,9 @@ private:
     void setUp(BoardSetup setup);
     // Through the board's window, as the window system delivers them.
     void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // What is wrong with the board as the room layout places it; nothing
+    // when it fills its window.
+    QString boardFillsTheWindow();
     [[nodiscard]] bool rightClick(int column, int row);
     QList<quint32> tileValues() const;
     QList<QPoint> framedTiles() const;
@@ -249,38 +254,107 @@ void tst_GameGrid::fontsAndNewGameButtonFollowTheMetrics()
     QVERIFY(m_game->board.windowState() & Qt::WindowMaximized);
 }
 
-void tst_GameGrid::unusableWidthFitsTheScreen()
+QString tst_GameGrid::boardFillsTheWindow()
 {
-    build(sampleItems(QStringLiteral("auto")));
-    // Fitted to the window once the window system has maximised it.
-    WAIT_VERIFY2(m_game->board.size().width() > m_game->board.screen()->availableGeometry().width() / 2,
-                 qPrintable(QStringLiteral("the board is %1 wide").arg(m_game->board.width())));
+    // The tiles' block wholly inside, in the middle, as large as the
+    // margins around it allow; New Game over column 1, above row 0.
     const QSize window = m_game->board.size();
-    const BoardMetrics &metrics = m_game->board.metrics();
-    QCOMPARE(metrics.W, largestFittingWidth(window));
-    QVERIFY(metrics.W <= m_game->board.screen()->geometry().width());
-    const QRect farTile = tile(7, 4)->geometry();
-    QVERIFY(farTile.right() < window.width() && farTile.bottom() < window.height());
-    QVERIFY(questionWindowSize(metrics).height() <= window.height());
+    const QRect first = tile(1, 0)->geometry();
+    const QRect last = tile(ColumnCount, RowCount)->geometry();
+    const QRect block(first.topLeft(), last.bottomRight());
+    const int left = block.left();
+    const int right = window.width() - 1 - block.right();
+    const int top = block.top();
+    const int bottom = window.height() - 1 - block.bottom();
+    const QRect newGame = m_game->board.findChild<QPushButton *>(QStringLiteral("Command8"))->geometry();
+    const QString where = QStringLiteral("board %1, %2 to %3, %4 in %5 x %6")
+                              .arg(block.left())
+                              .arg(block.top())
+                              .arg(block.right())
+                              .arg(block.bottom())
+                              .arg(window.width())
+                              .arg(window.height());
+    if (left < 0 || top < 0 || right < 0 || bottom < 0)
+        return where + QStringLiteral(": off the window");
+    if (qAbs(left - right) > 2 || qAbs(top - bottom) > 2)
+        return where + QStringLiteral(": not in the middle");
+    // Either the height or the width is used up to the margins.
+    const int margin = boardUnitsToPixels(QPoint(m_game->board.metrics().TopMargin, 0)).x();
+    if (top > margin + first.height() / 20 && left > margin + first.width() / 2)
+        return where + QStringLiteral(": smaller than the window allows");
+    if (newGame.left() != block.left() || newGame.bottom() >= block.top() || newGame.top() < 0)
+        return where + QStringLiteral(": New Game at %1, %2").arg(newGame.left()).arg(newGame.top());
+    return {};
+}
 
-    // It follows the window: full screen gives it the frame's room too,
-    // also when asked for in the question window.
-    const qint16 maximised = metrics.W;
+void tst_GameGrid::roomLayoutFillsTheWindow_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<bool>("pressZ");
+
+    QTest::newRow("auto") << "auto" << false;
+    QTest::newRow("not a number") << "wide" << false;
+    QTest::newRow("too large for the screen") << "1600" << false;
+    QTest::newRow("1024, Z pressed") << "1024" << true;
+}
+
+void tst_GameGrid::roomLayoutFillsTheWindow()
+{
+    QFETCH(QString, width);
+    QFETCH(bool, pressZ);
+
+    build(sampleItems(width));
+    if (pressZ) {
+        QCOMPARE(int(m_game->board.metrics().W), 1024);
+        pressKey(Qt::Key_Z);
+    }
+    QVERIFY(m_game->board.placement().fillsWindow);
+    // Fitted to the window once the window system has maximised it.
+    WAIT_VERIFY2(m_game->board.size().width() > m_game->board.screen()->availableGeometry().width() / 2, "the board is not maximised");
+    WAIT_OK([this] { return boardFillsTheWindow(); });
+    const qint16 maximised = m_game->board.metrics().W;
+    QVERIFY(maximised > 1024);
+
+    // The question window is scaled as the board is, from its own size.
+    QTest::mouseClick(tile(2, 1), Qt::LeftButton);
+    WAIT_VERIFY2(m_game->question.isVisible(), "the question window is not shown");
+    const QuestionLayout &layout = m_game->question.controlsLayout();
+    const double s = maximised / 1024.0;
+    // Edges rounded to pixels: a pixel either way.
+    QVERIFY(qAbs(layout.toggle.width() - 289 * s) <= 1 && qAbs(layout.toggle.height() - 45 * s) <= 1);
+    QCOMPARE(layout.controlFont, 24 * s);
+    const QRect window = m_game->question.rect();
+    QVERIFY(window.contains(layout.toggle) && window.contains(layout.next) && window.contains(layout.heading));
+    QVERIFY(qAbs(layout.heading.center().x() - window.center().x()) < window.width() / 20);
+    QCOMPARE(layout.area.width(), m_game->question.width() - 4 * m_game->board.metrics().LeftMargin);
+    m_game->question.nextQuestion();
+    WAIT_VERIFY2(m_game->board.isVisible(), "the board is not shown");
+
+    // Full screen gives it the frame's room too.
     pressKey(Qt::Key_F11);
     WAIT_COMPARE(m_game->board.size(), m_game->board.screen()->geometry().size());
-    WAIT_COMPARE(m_game->board.metrics().W, largestFittingWidth(m_game->board.size()));
-    QVERIFY(m_game->board.metrics().W > maximised);
-    QTest::mouseClick(tile(2, 1), Qt::LeftButton);
-    QTest::keyClick(m_game->question.windowHandle(), Qt::Key_F11);
-    m_game->question.nextQuestion();
-    WAIT_COMPARE(m_game->board.size(), window);
+    WAIT_OK([this] { return boardFillsTheWindow(); });
+    pressKey(Qt::Key_F11);
     WAIT_COMPARE(m_game->board.metrics().W, maximised);
 
-    // A usable width keeps its layout, whatever the window.
+    // Z again: a width that fits stands as written; one that does not, fills.
+    pressKey(Qt::Key_Z);
+    QCOMPARE(m_game->board.placement().fillsWindow, !pressZ);
+    if (pressZ)
+        QCOMPARE(tile(1, 0)->geometry(), QRect(32, 62, 119, 116));
+    pressKey(Qt::Key_Z);
+    QVERIFY(m_game->board.placement().fillsWindow);
+}
+
+void tst_GameGrid::widthThatFitsKeepsItsLayout()
+{
+    // Whatever the window: the width as written, at its margins.
     build(sampleItems(QStringLiteral("1024")));
+    QVERIFY(!m_game->board.placement().fillsWindow);
+    WAIT_VERIFY2(m_game->board.size().width() > m_game->board.screen()->availableGeometry().width() / 2, "the board is not maximised");
+    m_game->board.resize(m_game->board.size() - QSize(100, 100));
     QCOMPARE(int(m_game->board.metrics().W), 1024);
-    m_game->board.resize(window - QSize(100, 100));
-    QCOMPARE(int(m_game->board.metrics().W), 1024);
+    QCOMPARE(tile(1, 0)->geometry(), QRect(32, 62, 119, 116));
 }
 
 void tst_GameGrid::rebuildReplacesEveryCaptionAndColor()
@@ -423,12 +497,12 @@ void tst_GameGrid::setUp(BoardSetup setup)
         return;
     QTest::mouseClick(tile(7, 0), Qt::LeftButton);
     m_game->clock.advance(JustOverFlash);
-    QCOMPARE(m_game->board.picker().litTile(), QPoint(2, 2));
+    QCOMPARE(m_game->board.picker().litTile(), (TilePlace{2, 2}));
     if (setup == BoardSetup::Lit)
         return;
     QTest::mouseClick(tile(2, 2), Qt::LeftButton);
     m_game->question.nextQuestion();
-    QCOMPARE(m_game->board.picker().litTile(), QPoint());
+    QCOMPARE(m_game->board.picker().litTile(), TilePlace());
 }
 
 void tst_GameGrid::pressKey(int key, Qt::KeyboardModifiers modifiers)
@@ -502,7 +576,7 @@ void tst_GameGrid::remoteKeysPlayTheBoard()
     const Picker &picker = m_game->board.picker();
     const bool wasRunning = picker.isRunning();
     const bool wasOn = m_game->state.PickerOn;
-    const QPoint wasLit = picker.litTile();
+    const TilePlace wasLit = picker.litTile();
     const qint16 wasIndex = m_game->state.QIndex;
     const QList<quint32> wasValues = tileValues();
     m_game->random.scriptTiles({{4, 1}}); // a new run's first draw
@@ -522,14 +596,14 @@ void tst_GameGrid::remoteKeysPlayTheBoard()
     case BoardOutcome::Started:
         QVERIFY(picker.isRunning());
         QVERIFY(m_game->state.PickerOn);
-        QCOMPARE(picker.litTile(), QPoint(4, 1));
+        QCOMPARE(picker.litTile(), (TilePlace{4, 1}));
         QVERIFY(m_game->board.isVisible());
         break;
     case BoardOutcome::Stopped:
         QVERIFY(!m_game->state.PickerOn);
         m_game->clock.advance(JustOverFlash);
         QVERIFY(!picker.isRunning());
-        QCOMPARE(picker.litTile(), QPoint(2, 2));
+        QCOMPARE(picker.litTile(), (TilePlace{2, 2}));
         QVERIFY(m_game->board.isVisible());
         break;
     case BoardOutcome::Opened:
@@ -755,18 +829,18 @@ void tst_GameGrid::undoneTileIsDrawnAgain()
         // Used, the tile is passed over; undone, the same run lights it.
         m_game->random.scriptTiles({{2, 3}, {4, 4}});
         pressKey(Qt::Key_PageDown);
-        QCOMPARE(m_game->board.picker().litTile(), QPoint(4, 4));
+        QCOMPARE(m_game->board.picker().litTile(), (TilePlace{4, 4}));
         QVERIFY(rightClick(2, 3));
         m_game->random.scriptTiles({{2, 3}});
         m_game->clock.advance(JustOverFlash);
     }
     QCOMPARE(m_game->random.scriptLeft(), 0);
-    QCOMPARE(m_game->board.picker().litTile(), QPoint(2, 3));
+    QCOMPARE(m_game->board.picker().litTile(), (TilePlace{2, 3}));
 
     // The remote plays on: stop, then open the tile drawn again.
     pressKey(Qt::Key_PageDown);
     m_game->clock.advance(JustOverFlash);
-    QCOMPARE(m_game->board.picker().litTile(), QPoint(2, 3));
+    QCOMPARE(m_game->board.picker().litTile(), (TilePlace{2, 3}));
     pressKey(Qt::Key_PageDown);
     QVERIFY(m_game->question.isVisible());
     QCOMPARE(m_game->state.QIndex, qint16(questionSlot(2, 3)));

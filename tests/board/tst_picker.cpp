@@ -148,7 +148,7 @@ void tst_Picker::stopLeavesTheLitTileLit()
     m_clock->advanceSeconds(Flash);
     QVERIFY(!m_picker->isRunning());
     QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(2, 2)});
-    QCOMPARE(m_picker->litTile(), QPoint(2, 2));
+    QCOMPARE(m_picker->litTile(), (TilePlace{2, 2}));
     QCOMPARE(m_clock->pending(), 0);
 
     m_clock->advanceSeconds(10);
@@ -228,7 +228,7 @@ void tst_Picker::tileOpenedWhileLitStaysUsed()
     QCOMPARE(m_tiles->color(3, 2), UsedColor);
     // Drawn again by the same run, it is skipped.
     QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(6, 4)});
-    QCOMPARE(m_picker->litTile(), QPoint(6, 4));
+    QCOMPARE(m_picker->litTile(), (TilePlace{6, 4}));
 }
 
 void tst_Picker::boardBuiltDuringAFlashKeepsItsColors()
@@ -241,7 +241,7 @@ void tst_Picker::boardBuiltDuringAFlashKeepsItsColors()
     QStringList items = sampleItems(QStringLiteral("1024"), QStringLiteral("White"));
     items[colorSlot(5, 4)] = QStringLiteral("Blue");
     buildBoard(items);
-    QCOMPARE(m_picker->litTile(), QPoint());
+    QCOMPARE(m_picker->litTile(), TilePlace());
 
     m_clock->advanceSeconds(Flash);
     QCOMPARE(m_tiles->color(2, 1), LitColor); // the new board's White, not the old Green

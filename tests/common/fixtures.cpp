@@ -160,3 +160,8 @@ QList<LongTextSet> longTextSets()
     sets[2].items[sets[2].slot] = words;
     return sets;
 }
+
+char *toString(const TilePlace &tile)
+{
+    return qstrdup(QByteArray("(" + QByteArray::number(tile.column) + ", " + QByteArray::number(tile.row) + ")").constData());
+}

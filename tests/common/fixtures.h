@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QuestionSet;
+struct TilePlace;
 
 // Builds the text of a data file: the 186 items of a whole question set,
 // one tile record a line, with the given width and every tile coloured
@@ -63,3 +64,6 @@ QList<LongTextSet> longTextSets();
 // emoji selectors) and direction overrides, in every label and heading or in
 // tile (3, 2)'s question and answer. `slot` is one of the costly items.
 QList<LongTextSet> costlyTextSets();
+
+// "(3, 2)", for QCOMPARE's message.
+char *toString(const TilePlace &tile);

@@ -4,7 +4,9 @@
 #include "common/fixtures.h"
 #include "common/wait.h"
 #include "ui/clickablefield.h"
+#include "ui/presentation.h"
 
+#include <QCoreApplication>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
@@ -14,8 +16,19 @@
 
 #include <sys/resource.h>
 
+bool GameWindows::waitForHandovers(int ms)
+{
+    const auto done = [this] { return !handingOver(board) && !handingOver(question) && !handingOver(chooser); };
+    // The offscreen platform exposes a window at the next pass of the event
+    // loop: a few passes are enough, without the sleeps of a timed wait.
+    for (int pass = 0; pass < 10 && !done(); ++pass)
+        QCoreApplication::processEvents();
+    return done() || QTest::qWaitFor(done, ms);
+}
+
 QList<QWidget *> GameWindows::visibleWindows()
 {
+    waitForHandovers();
     QList<QWidget *> shown;
     for (QWidget *window : {static_cast<QWidget *>(&board), static_cast<QWidget *>(&question),
                             static_cast<QWidget *>(&chooser)}) {
@@ -146,6 +159,7 @@ void GameWindows::clickTile(int column, int row)
 void GameWindows::click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    waitForHandovers();
 }
 
 qint64 peakMemory()

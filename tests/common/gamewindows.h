@@ -26,7 +26,11 @@ public:
     QA_FileLoad chooser{state};
     GameFlow flow{state, board, chooser};
 
+    // The windows shown once every handover from one to another is done.
     QList<QWidget *> visibleWindows();
+    // Waits until no window waits to hide for another (ui/presentation.h);
+    // false when one still does after `ms`.
+    bool waitForHandovers(int ms = 5000);
 
     QLineEdit *pathBox() const;
     QPushButton *selectButton() const;
@@ -50,6 +54,7 @@ public:
     bool chooseFile(const QString &dir, const QString &name);
     void clickSelect();
     void clickTile(int column, int row);
+    // A click, and the handover it starts seen through.
     void click(QWidget *widget);
 };
 

@@ -55,29 +55,50 @@ int countPixels(const QImage &image, QRect rect, QColor color)
     return count;
 }
 
-QString tileText(BoardTile tile)
+QString tileText(TilePlace tile)
 {
     return QStringLiteral("(%1, %2)").arg(tile.column).arg(tile.row);
 }
 
-QRect tilePlace(const BoardMetrics &metrics, BoardTile tile)
+QRect tilePlace(const BoardMetrics &metrics, TilePlace tile)
 {
-    return boardUnitsToPixels(tileRect(metrics, tile.column, tile.row));
+    return tilePlace(placedAtWidth(metrics), tile);
 }
 
 QRect newGamePlace(const BoardMetrics &metrics)
 {
-    return QRect(boardUnitsToPixels(QPoint(metrics.LeftMargin, 10)), NewGameSize);
+    return newGamePlace(placedAtWidth(metrics));
+}
+
+QRect tilePlace(const BoardPlacement &placement, TilePlace tile)
+{
+    return boardUnitsToPixels(tileRect(placement, tile.column, tile.row));
+}
+
+QRect newGamePlace(const BoardPlacement &placement)
+{
+    return QRect(boardUnitsToPixels(placement.newGame), NewGameSize);
 }
 
 QString boardMismatch(const QImage &shot, const BoardMetrics &metrics, QPoint origin,
-                      const std::function<QColor(BoardTile)> &expected)
+                      const std::function<QColor(TilePlace)> &expected)
+{
+    return boardMismatch(shot, placedAtWidth(metrics), origin, expected);
+}
+
+QList<TilePlace> litQuestionTiles(const QImage &shot, const BoardMetrics &metrics, QPoint origin)
+{
+    return litQuestionTiles(shot, placedAtWidth(metrics), origin);
+}
+
+QString boardMismatch(const QImage &shot, const BoardPlacement &placement, QPoint origin,
+                      const std::function<QColor(TilePlace)> &expected)
 {
     QStringList wrong;
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 0; row <= RowCount; ++row) {
-            const BoardTile tile{column, row};
-            const QColor shown = dominantColor(shot, tilePlace(metrics, tile).translated(origin));
+            const TilePlace tile{column, row};
+            const QColor shown = dominantColor(shot, tilePlace(placement, tile).translated(origin));
             if (shown != expected(tile)) {
                 wrong << QStringLiteral("tile %1 shows %2, not %3")
                              .arg(tileText(tile), shown.name(), expected(tile).name());
@@ -87,13 +108,13 @@ QString boardMismatch(const QImage &shot, const BoardMetrics &metrics, QPoint or
     return wrong.join(QStringLiteral("; "));
 }
 
-QList<BoardTile> litQuestionTiles(const QImage &shot, const BoardMetrics &metrics, QPoint origin)
+QList<TilePlace> litQuestionTiles(const QImage &shot, const BoardPlacement &placement, QPoint origin)
 {
-    QList<BoardTile> lit;
+    QList<TilePlace> lit;
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 1; row <= RowCount; ++row) {
-            const BoardTile tile{column, row};
-            if (dominantColor(shot, tilePlace(metrics, tile).translated(origin)) == litWhite())
+            const TilePlace tile{column, row};
+            if (dominantColor(shot, tilePlace(placement, tile).translated(origin)) == litWhite())
                 lit << tile;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/questionset.h"
+
 #include <QColor>
 #include <QList>
 #include <QRect>
@@ -8,6 +10,7 @@
 #include <functional>
 
 struct BoardMetrics;
+struct BoardPlacement;
 class QImage;
 
 // What a person sees of the program, for tools that drive it from outside:
@@ -26,18 +29,15 @@ inline constexpr QRect QuestionHeading(264, 96, 441, 45);
 // The New Game button's size; its place follows the board's metrics.
 inline constexpr QSize NewGameSize(81, 25);
 
-// Tile (column, row): column 1..7, row 0..4, row 0 the heading tile.
-struct BoardTile
-{
-    int column = 0;
-    int row = 0;
-    bool operator==(const BoardTile &) const = default;
-};
-QString tileText(BoardTile tile);
+// "(column, row)", for messages.
+QString tileText(TilePlace tile);
 
 // Places on the board, in its client area, for the board's metrics.
-QRect tilePlace(const BoardMetrics &metrics, BoardTile tile);
+QRect tilePlace(const BoardMetrics &metrics, TilePlace tile);
 QRect newGamePlace(const BoardMetrics &metrics);
+// The same for a board placed in its window (the room layout, too).
+QRect tilePlace(const BoardPlacement &placement, TilePlace tile);
+QRect newGamePlace(const BoardPlacement &placement);
 
 QColor usedGrey();
 QColor litWhite();
@@ -53,8 +53,11 @@ int countPixels(const QImage &image, QRect rect, QColor color);
 // tile that does not show its `expected` colour, said for a person, or
 // nothing when all do; and the question tiles shown lit.
 QString boardMismatch(const QImage &shot, const BoardMetrics &metrics, QPoint origin,
-                      const std::function<QColor(BoardTile)> &expected);
-QList<BoardTile> litQuestionTiles(const QImage &shot, const BoardMetrics &metrics, QPoint origin);
+                      const std::function<QColor(TilePlace)> &expected);
+QString boardMismatch(const QImage &shot, const BoardPlacement &placement, QPoint origin,
+                      const std::function<QColor(TilePlace)> &expected);
+QList<TilePlace> litQuestionTiles(const QImage &shot, const BoardMetrics &metrics, QPoint origin);
+QList<TilePlace> litQuestionTiles(const QImage &shot, const BoardPlacement &placement, QPoint origin);
 
 // The files of `dir` in the order the chooser lists them: by name, numbers
 // by value, letter case ignored; hidden ones left out.

@@ -1,7 +1,5 @@
 #include "common/scriptedrandom.h"
 
-#include <QPoint>
-
 void ScriptedRandom::seed(quint64 value)
 {
     seeds.append(value);
@@ -17,9 +15,9 @@ int ScriptedRandom::bounded(int lowest, int highest)
     return draw;
 }
 
-void ScriptedRandom::scriptTiles(const QList<QPoint> &tiles)
+void ScriptedRandom::scriptTiles(const QList<TilePlace> &tiles)
 {
     m_draws.clear();
-    for (const QPoint &tile : tiles)
-        m_draws << tile.x() << tile.y();
+    for (const TilePlace &tile : tiles)
+        m_draws << tile.column << tile.row;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "data/questionset.h"
 #include "ui/randomsource.h"
 
 #include <QList>
-#include <QPoint>
 
 // Gives the draws it was told to, in order, then falls back on a seeded
 // generator; records every seed it was given.
@@ -14,7 +14,7 @@ public:
     int bounded(int lowest, int highest) override;
 
     // Scripts draws that land on the given (column, row) tiles in order.
-    void scriptTiles(const QList<QPoint> &tiles);
+    void scriptTiles(const QList<TilePlace> &tiles);
     int scriptLeft() const { return int(m_draws.size()); }
     QList<quint64> seeds;
 

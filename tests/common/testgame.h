@@ -5,6 +5,10 @@
 #include "common/scriptedrandom.h"
 #include "data/gamestate.h"
 #include "question/qagrid.h"
+#include "ui/presentation.h"
+
+#include <QCoreApplication>
+#include <QTest>
 
 // The board and the question window over one game state, with a clock that
 // stands still until advanced and draws that can be scripted. Members go in
@@ -16,4 +20,16 @@ struct TestGame
     ScriptedRandom random;
     QAGrid question{state};
     GameGrid board{state, question, clock, random};
+
+    // Waits until neither window waits to hide for the other
+    // (ui/presentation.h); false when one still does after `ms`.
+    bool waitForHandovers(int ms = 5000)
+    {
+        const auto done = [this] { return !handingOver(board) && !handingOver(question); };
+        // The offscreen platform exposes a window at the next pass of the
+        // event loop: a few passes are enough, without a timed wait's sleeps.
+        for (int pass = 0; pass < 10 && !done(); ++pass)
+            QCoreApplication::processEvents();
+        return done() || QTest::qWaitFor(done, ms);
+    }
 };

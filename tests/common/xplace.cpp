@@ -88,7 +88,11 @@ int main(int argc, char *argv[])
     if (args.isEmpty())
         return usage("no place given");
 
-    const BoardMetrics metrics = boardMetrics(widthText, screen);
+    // The screen stands for the window: the room layout fills it.
+    const BoardPlacement placement = boardPlacement(widthText, false, screen, screen);
+    const BoardMetrics &metrics = placement.metrics;
+    const QuestionLayout question =
+        placement.fillsWindow ? questionLayout(metrics, screen) : questionLayout(metrics);
     const QString place = args.takeFirst();
 
     if (place == QLatin1String("lit")) {
@@ -101,7 +105,7 @@ int main(int argc, char *argv[])
             return usage("the screenshot cannot be read");
         if (!x || !y)
             return usage("lit takes whole numbers for X and Y");
-        for (const BoardTile &tile : litQuestionTiles(shot, metrics, QPoint(*x, *y)))
+        for (const TilePlace &tile : litQuestionTiles(shot, placement, QPoint(*x, *y)))
             std::printf("%d %d\n", tile.column, tile.row);
         return 0;
     }
@@ -112,17 +116,17 @@ int main(int argc, char *argv[])
         const std::optional<int> row = args.size() == 2 ? number(args.at(1)) : std::nullopt;
         if (!column || !row || *column < 1 || *column > 7 || *row < 0 || *row > 4)
             return usage("tile takes a column 1..7 and a row 0..4");
-        rect = tilePlace(metrics, BoardTile{*column, *row});
+        rect = tilePlace(placement, TilePlace{*column, *row});
     } else {
         const QHash<QString, QRect> places{
-            {QStringLiteral("new-game"), newGamePlace(metrics)},
+            {QStringLiteral("new-game"), newGamePlace(placement)},
             {QStringLiteral("chooser-select"), ChooserSelect},
             {QStringLiteral("chooser-files"), ChooserFiles},
             {QStringLiteral("chooser-first-file"), QRect(ChooserFirstFile, QSize(1, 1))},
-            {QStringLiteral("question-toggle"), QuestionToggle},
-            {QStringLiteral("question-next"), QuestionNext},
-            {QStringLiteral("question-heading"), QuestionHeading},
-            {QStringLiteral("question-area"), questionArea(metrics)},
+            {QStringLiteral("question-toggle"), question.toggle},
+            {QStringLiteral("question-next"), question.next},
+            {QStringLiteral("question-heading"), question.heading},
+            {QStringLiteral("question-area"), question.area},
         };
         if (!places.contains(place) || !args.isEmpty())
             return usage("unknown place");

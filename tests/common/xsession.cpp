@@ -10,6 +10,13 @@ XSession::XSession(QSize screen, WindowManager manager)
 {
 }
 
+XSession::XSession(LaptopAndProjector)
+    : m_screen(Projector.right() + 1, Projector.height())
+    , m_manager(WindowManager::Openbox)
+    , m_monitors(true)
+{
+}
+
 XSession::~XSession()
 {
     for (QProcess *process : {&m_windowManager, &m_server}) {
@@ -37,12 +44,22 @@ bool XSession::start(QString *error)
         m_server.setStandardErrorFile(m_serverLog.fileName());
     else
         m_server.setStandardErrorFile(QProcess::nullDevice());
-    m_server.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    if (m_monitors) {
+        // Xorg's log goes to a file of its own; its messages to the same
+        // file as Xvfb's.
+        m_server.start(QStringLiteral("Xorg"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-config"),
+                        QStringLiteral(QUIZGRID_TWOMONITORS), QStringLiteral("-logfile"),
+                        m_serverLog.fileName() + QStringLiteral(".xorg"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    } else {
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    }
     if (!m_server.waitForStarted(int(Patience.count()))) {
-        *error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
+        *error = m_server.program() + QStringLiteral(" did not start: ") + m_server.errorString();
         return false;
     }
     const QDeadlineTimer serverDeadline(Patience);
@@ -52,17 +69,33 @@ bool XSession::start(QString *error)
     bool isNumber = false;
     number.toUInt(&isNumber);
     if (!number.isEmpty() && !isNumber) {
-        *error = QStringLiteral("Xvfb announced \"%1\", not a display number").arg(QString::fromLocal8Bit(number))
+        *error = QStringLiteral("%1 announced \"%2\", not a display number")
+                     .arg(m_server.program(), QString::fromLocal8Bit(number))
                  + serverSaid();
         return false;
     }
     if (number.isEmpty()) {
-        *error = (m_server.state() == QProcess::Running ? QStringLiteral("Xvfb gave no display number")
-                                                        : QStringLiteral("Xvfb ended without a display"))
+        *error = (m_server.state() == QProcess::Running ? m_server.program() + QStringLiteral(" gave no display number")
+                                                        : m_server.program() + QStringLiteral(" ended without a display"))
                  + serverSaid();
         return false;
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number);
+    if (m_monitors) {
+        // The dummy driver's one output; the projector is a monitor of no output.
+        const QString outputs = QString::fromLatin1(run(QStringLiteral("xrandr"), {}));
+        const QString output = QRegularExpression(QStringLiteral("^(\\S+) connected"), QRegularExpression::MultilineOption)
+                                   .match(outputs)
+                                   .captured(1);
+        bool ok = false;
+        run(QStringLiteral("xrandr"),
+            {QStringLiteral("--setmonitor"), QStringLiteral("laptop"), QStringLiteral("1366/361x768/203+0+0"), output},
+            &ok);
+        if (!ok || !plugProjector()) {
+            *error = QStringLiteral("xrandr could not make the two monitors of output \"%1\"").arg(output) + serverSaid();
+            return false;
+        }
+    }
     if (m_manager == WindowManager::None)
         return true;
 
@@ -94,11 +127,29 @@ bool XSession::start(QString *error)
     return runs;
 }
 
+bool XSession::unplugProjector() const
+{
+    bool ok = false;
+    run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("projector")}, &ok);
+    return ok;
+}
+
+bool XSession::plugProjector() const
+{
+    bool ok = false;
+    run(QStringLiteral("xrandr"),
+        {QStringLiteral("--setmonitor"), QStringLiteral("projector"), QStringLiteral("1920/508x1080/286+1366+0"),
+         QStringLiteral("none")},
+        &ok);
+    return ok;
+}
+
 QString XSession::serverSaid()
 {
     QFile log(m_serverLog.fileName());
     const QString said = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).trimmed() : QString();
-    return QStringLiteral("; Xvfb %1, and said: %2")
+    return QStringLiteral("; %1 %2, and said: %3")
+        .arg(m_server.program())
         .arg(m_server.state() == QProcess::Running ? QStringLiteral("still runs") : QStringLiteral("has ended"),
              said.isEmpty() ? QStringLiteral("nothing") : said);
 }

@@ -22,7 +22,18 @@ public:
 
     enum class WindowManager { Openbox, None };
 
+    // A laptop with a projector to its right, as two monitors of one X
+    // screen: Qt sees two screens, the laptop's the primary. Xvfb has no
+    // monitors, so this is Xorg on the dummy video driver, its one mode cut
+    // in two (tests/common/twomonitors.conf).
+    struct LaptopAndProjector
+    {
+    };
+    static constexpr QRect Laptop{0, 0, 1366, 768};
+    static constexpr QRect Projector{1366, 0, 1920, 1080};
+
     explicit XSession(QSize screen = DefaultScreen, WindowManager manager = WindowManager::Openbox);
+    explicit XSession(LaptopAndProjector);
     ~XSession();
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
@@ -33,6 +44,11 @@ public:
 
     // Ends the window manager, as when it dies mid-game.
     void stopWindowManager();
+
+    // The projector's cable pulled, and plugged back in; false when xrandr
+    // failed.
+    bool unplugProjector() const;
+    bool plugProjector() const;
 
     QSize screenSize() const { return m_screen; }
     QString display() const { return m_display; }
@@ -92,4 +108,5 @@ private:
     QProcess m_server;
     QProcess m_windowManager;
     QString m_display;
+    bool m_monitors = false;
 };

@@ -1,7 +1,7 @@
 // The real editor in a real X window, driven from outside as a presenter
 // drives it: open a sample set, pick a tile with the mouse, change its label
-// and colour with the keyboard, save, and play it now; the game then shows
-// the new label and colour on its board.
+// and colour with the keyboard, add to a header, save, and play it now; the
+// game then shows the new label and colour on its board.
 
 #include "common/screen.h"
 #include "common/xsession.h"
@@ -86,12 +86,13 @@ void tst_Editor::editedTileShowsInTheGame()
 
     QProcessEnvironment env = m_x.environment();
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp.filePath(QStringLiteral("cache")));
-    // Play it now finds the game on the PATH, as an installed editor finds it beside itself.
-    env.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(QUIZGRID_BINARY)).path() + QLatin1Char(':')
-                                           + env.value(QStringLiteral("PATH")));
+    // Play it now finds the game built beside the editor, with no game on the PATH.
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     m_editor.setProcessEnvironment(env);
     m_editor.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_editor.start(QStringLiteral(QUIZGRID_EDITOR), {path});
+    // Named relative to the editor's working folder, which the game does not share.
+    m_editor.setWorkingDirectory(m_temp.path());
+    m_editor.start(QStringLiteral(QUIZGRID_EDITOR), {QFileInfo(path).fileName()});
     QVERIFY2(m_editor.waitForStarted(int(Patience.count())), qPrintable(m_editor.errorString()));
 
     const QString window = m_x.waitForWindow(QStringLiteral("general-knowledge.txt \u2014 Quiz Grid Editor"));
@@ -131,6 +132,19 @@ void tst_Editor::editedTileShowsInTheGame()
     QVERIFY(readQuestionSet(path, saved).accepted());
     QCOMPARE(saved[labelSlot(4, 2)], QStringLiteral("400"));
     QCOMPARE(saved[colorSlot(4, 2)], QStringLiteral("Red"));
+
+    // The header tab holds the file's own headers: a word typed at the end of the first is added to it.
+    m_x.key(QStringLiteral("alt+h"));
+    m_x.key(QStringLiteral("alt+1"));
+    m_x.key(QStringLiteral("End"));
+    m_x.type(QStringLiteral(" (edited)"));
+    saveShot(m_x.grabSettled(), "editor-header.png");
+    m_x.key(QStringLiteral("ctrl+s"));
+    QVERIFY2(!m_x.waitForWindow(QStringLiteral("general-knowledge.txt \u2014 Quiz Grid Editor")).isEmpty(),
+             "the title still shows an unsaved change");
+    QVERIFY(readQuestionSet(path, saved).accepted());
+    QCOMPARE(saved[1], QStringLiteral("Quiz Grid sample question set (edited)"));
+    QCOMPARE(saved[2], QStringLiteral("General knowledge"));
 
     // Play it now: the game starts on the saved file, straight to its board.
     m_x.key(QStringLiteral("F9"));

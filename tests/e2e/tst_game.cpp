@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <functional>
 
-using Tile = BoardTile;
+using Tile = TilePlace;
 
 class tst_Game : public QObject
 {

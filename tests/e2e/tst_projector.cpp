@@ -29,8 +29,8 @@ private Q_SLOTS:
     void cleanup();
 
     void newGameLeavesNothingOfTheLastGame();
-    void widthAutoFitsTheScreen_data();
-    void widthAutoFitsTheScreen();
+    void boardFitsEveryScreen_data();
+    void boardFitsEveryScreen();
     void boardKeepsItsPlace();
 
 private:
@@ -70,14 +70,19 @@ QRegion questionControls(const BoardMetrics &metrics)
     return kept + questionArea(metrics);
 }
 
-QRegion boardControls(const BoardMetrics &metrics)
+QRegion boardControls(const BoardPlacement &placement)
 {
-    QRegion kept = newGamePlace(metrics);
+    QRegion kept = newGamePlace(placement);
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 0; row <= RowCount; ++row)
-            kept += tilePlace(metrics, {column, row});
+            kept += tilePlace(placement, {column, row});
     }
     return kept;
+}
+
+QRegion boardControls(const BoardMetrics &metrics)
+{
+    return boardControls(placedAtWidth(metrics));
 }
 
 } // namespace
@@ -220,62 +225,87 @@ void tst_Projector::newGameLeavesNothingOfTheLastGame()
     QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("question: ") + stray));
 }
 
-void tst_Projector::widthAutoFitsTheScreen_data()
+void tst_Projector::boardFitsEveryScreen_data()
 {
     QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<bool>("fills");
 
-    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
-    QTest::newRow("3840 x 2160") << QSize(3840, 2160);
+    for (const QSize screen : {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160), QSize(1024, 768)}) {
+        const QString size = QStringLiteral("%1 x %2").arg(screen.width()).arg(screen.height());
+        // 1024 leaves the question area's bottom off a 720-pixel screen.
+        const bool fits = screen.height() >= 768;
+        QTest::addRow("%s, auto", qPrintable(size)) << screen << QStringLiteral("auto") << true;
+        QTest::addRow("%s, 1024", qPrintable(size)) << screen << QStringLiteral("1024") << !fits;
+        QTest::addRow("%s, too wide", qPrintable(size))
+            << screen << QString::number(screen.width() + 200) << true;
+    }
 }
 
-void tst_Projector::widthAutoFitsTheScreen()
+void tst_Projector::boardFitsEveryScreen()
 {
     QFETCH(QSize, screen);
+    QFETCH(QString, width);
+    QFETCH(bool, fills);
 
-    const QString file = writeFile(m_temp->path(), QStringLiteral("auto.txt"),
-                                   dataFileText(setOfWidth(QStringLiteral("auto"))).toUtf8());
+    const QString file = writeFile(m_temp->path(), QStringLiteral("set.txt"), dataFileText(setOfWidth(width)).toUtf8());
     startGame(screen, file);
     const QString board = waitForBoard();
     QVERIFY(!board.isEmpty());
     QImage shot = settled();
+    keep(shot, QStringLiteral("board"));
     const QRect client = m_x->geometry(board);
 
-    // The board as the game lays it out for its window: every tile where
-    // the metrics put it, and the far corner inside the window, low in it.
-    const BoardMetrics metrics = boardMetrics(QStringLiteral("auto"), client.size());
-    QVERIFY(metrics.W > 1024);
+    // The board as the game places it in its window: every tile where the
+    // placement puts it, wholly inside.
+    const BoardPlacement placement = boardPlacement(width, false, client.size(), screen);
+    QCOMPARE(placement.fillsWindow, fills);
     const QString mismatch =
-        boardMismatch(shot, metrics, client.topLeft(), [](BoardTile) { return nameColor(QStringLiteral("Green")); });
-    keep(shot, QStringLiteral("board"));
+        boardMismatch(shot, placement, client.topLeft(), [](TilePlace) { return nameColor(QStringLiteral("Green")); });
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-    const QRect farTile = tilePlace(metrics, {7, 4});
-    QVERIFY2(QRect(QPoint(), client.size()).contains(farTile),
-             qPrintable(QStringLiteral("tile 7, 4 at %1, %2 to %3, %4 in a window of %5 x %6")
-                            .arg(farTile.left())
-                            .arg(farTile.top())
-                            .arg(farTile.right())
-                            .arg(farTile.bottom())
-                            .arg(client.width())
-                            .arg(client.height())));
-    QVERIFY2(farTile.bottom() > client.height() * 3 / 4, "the board fills most of the window's height");
-    const QString stray = strayPixels(shot, board, boardControls(metrics), colorFromValue(DesktopColor));
+    const QRect first = tilePlace(placement, {1, 0});
+    const QRect last = tilePlace(placement, {ColumnCount, RowCount});
+    const QRect block(first.topLeft(), last.bottomRight());
+    const QString where = QStringLiteral("board %1, %2 to %3, %4 in a window of %5 x %6")
+                              .arg(block.left())
+                              .arg(block.top())
+                              .arg(block.right())
+                              .arg(block.bottom())
+                              .arg(client.width())
+                              .arg(client.height());
+    QVERIFY2(QRect(QPoint(), client.size()).contains(block), qPrintable(where));
+    if (fills) {
+        // In the middle, using most of the window's height (or all its width).
+        QVERIFY2(qAbs(block.left() - (client.width() - 1 - block.right())) <= 2, qPrintable(where));
+        QVERIFY2(qAbs(block.top() - (client.height() - 1 - block.bottom())) <= 2, qPrintable(where));
+        QVERIFY2(block.height() > client.height() * 3 / 4 || block.width() > client.width() * 3 / 4,
+                 qPrintable(where));
+    } else {
+        QCOMPARE(placement, placedAtWidth(*boardMetrics(1024)));
+    }
+    QString stray = strayPixels(shot, board, boardControls(placement), colorFromValue(DesktopColor));
     QVERIFY2(stray.isEmpty(), qPrintable(stray));
 
-    // The question window, over the same area, holds the whole question area.
-    m_x->click(board, tilePlace(metrics, {2, 1}).center());
+    // The question window: heading and controls where the layout puts them,
+    // in the tile's colour, scaled with the board; the question drawn.
+    m_x->click(board, tilePlace(placement, {2, 1}).center());
     const QString question = m_x->waitForWindow(QStringLiteral("QA Grid"));
     QVERIFY(!question.isEmpty());
     shot = settled();
     keep(shot, QStringLiteral("question"));
     const QRect window = m_x->geometry(question);
-    QVERIFY2(QRect(QPoint(), window.size()).contains(questionArea(metrics)),
-             qPrintable(QStringLiteral("area bottom %1 in a window %2 high")
-                            .arg(questionArea(metrics).bottom())
-                            .arg(window.height())));
-    // The question is drawn, down into the area's lower half.
-    const QRect area = questionArea(metrics).translated(window.topLeft());
-    const QRect lowerHalf(area.left(), area.center().y(), area.width(), area.height() / 2);
-    QVERIFY(countPixels(shot, lowerHalf, Qt::white) > 0);
+    const QuestionLayout layout =
+        fills ? questionLayout(placement.metrics, window.size()) : questionLayout(placement.metrics);
+    for (const QRect &control : {layout.toggle, layout.next, layout.heading}) {
+        QVERIFY(QRect(QPoint(), window.size()).contains(control));
+        QCOMPARE(dominantColor(shot, control.translated(window.topLeft())), nameColor(QStringLiteral("Green")));
+    }
+    if (fills)
+        QVERIFY(layout.toggle.height() > 45 * placement.metrics.W / 1024 - 2);
+    QVERIFY(countPixels(shot, layout.area.translated(window.topLeft()), Qt::white) > 0);
+    stray = strayPixels(shot, question, QRegion(layout.toggle) + layout.next + layout.heading + layout.area,
+                        QColor(0, 0, 128));
+    QVERIFY2(stray.isEmpty(), qPrintable(stray));
 }
 
 void tst_Projector::boardKeepsItsPlace()

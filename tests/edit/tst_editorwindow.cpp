@@ -89,6 +89,8 @@ private Q_SLOTS:
     void everyFieldShowsTheSetAtOnce_data();
     void everyFieldShowsTheSetAtOnce();
     void enterInAOneLineFieldMovesOn();
+    void bannerSaysWhatTheFileIs_data();
+    void bannerSaysWhatTheFileIs();
     void longTextsAreShownShortenedAndKeptWhole_data();
     void longTextsAreShownShortenedAndKeptWhole();
     void clickAndArrowsChooseATile();
@@ -99,6 +101,7 @@ private Q_SLOTS:
     void checksAndPanelAreReadWhole();
     void undoAndRedoShowInTheFields();
     void widthShowsTheBoardItMakes();
+    void widthListSaysWhatFitsNoCommonScreen();
     void titleShowsUnsavedChanges();
     void unsavedChangesAreAskedAboutFirst_data();
     void unsavedChangesAreAskedAboutFirst();
@@ -199,17 +202,20 @@ void tst_EditorWindow::windowFitsItsScreen()
 
 void tst_EditorWindow::everyFieldShowsTheSetAtOnce_data()
 {
-    QTest::addColumn<bool>("newSet");
-    QTest::newRow("a file opened") << false;
-    QTest::newRow("a new set") << true;
+    QTest::addColumn<int>("start");
+    QTest::newRow("a file opened") << 0;
+    QTest::newRow("a new set") << 1;
+    QTest::newRow("the editor started without a file") << 2;
 }
 
 void tst_EditorWindow::everyFieldShowsTheSetAtOnce()
 {
-    QFETCH(bool, newSet);
+    QFETCH(int, start);
 
-    if (newSet)
+    if (start == 1)
         QVERIFY(m_window->newFile());
+    if (start == 2)
+        m_window = std::make_unique<EditorWindow>();
     const QuestionSetDocument &document = m_window->document();
     for (int item = 1; item <= HeaderItemCount; ++item) {
         const QByteArray name = "header" + QByteArray::number(item);
@@ -236,6 +242,32 @@ void tst_EditorWindow::enterInAOneLineFieldMovesOn()
     typeInto(field("question"), QStringLiteral("one"));
     QTest::keyClick(field("question"), Qt::Key_Return);
     QVERIFY(field("question")->hasFocus());
+}
+
+void tst_EditorWindow::bannerSaysWhatTheFileIs_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("said"); // empty: no banner
+    QTest::newRow("a whole set") << dataFileText(sampleItems()).toUtf8() << QString();
+    // The game takes it: 186 items and more, all of control bytes.
+    QTest::newRow("a binary file the game takes") << QByteArray("\x01\x02\x00\x7f,", 5).repeated(400)
+                                                 << QStringLiteral("binary");
+    QTest::newRow("items after the 186th") << (dataFileText(sampleItems()) + QStringLiteral("one,two\r\n")).toUtf8()
+                                           << QStringLiteral("2 items after the 186th");
+    QTest::newRow("too few items") << QByteArray("1024\r\n") << QStringLiteral("The game would refuse this file");
+}
+
+void tst_EditorWindow::bannerSaysWhatTheFileIs()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, said);
+
+    const QString path = writeFile(m_dir->path(), QStringLiteral("other.txt"), content);
+    QVERIFY(m_window->openFile(path));
+    auto *banner = m_window->findChild<QLabel *>(QStringLiteral("banner"));
+    QCOMPARE(banner->isVisible(), !said.isEmpty());
+    QVERIFY2(banner->text().contains(said), qPrintable(banner->text()));
+    QVERIFY2(!banner->text().contains(QLatin1String("Line 0")), qPrintable(banner->text()));
 }
 
 void tst_EditorWindow::longTextsAreShownShortenedAndKeptWhole_data()
@@ -291,19 +323,19 @@ void tst_EditorWindow::longTextsAreShownShortenedAndKeptWhole()
 void tst_EditorWindow::clickAndArrowsChooseATile()
 {
     clickTile(3, 2);
-    QCOMPARE(m_window->board().selectedTile(), QPoint(3, 2));
+    QCOMPARE(m_window->board().selectedTile(), (TilePlace{3, 2}));
     QCOMPARE(field("label")->toPlainText(), fieldFromItem(m_window->document().item(labelSlot(3, 2))));
     QCOMPARE(field("question")->toPlainText(), fieldFromItem(m_window->document().item(questionSlot(3, 2))));
 
     m_window->board().setFocus();
     QTest::keyClick(&m_window->board(), Qt::Key_Right);
     QTest::keyClick(&m_window->board(), Qt::Key_Down);
-    QCOMPARE(m_window->board().selectedTile(), QPoint(4, 3));
+    QCOMPARE(m_window->board().selectedTile(), (TilePlace{4, 3}));
     QCOMPARE(field("answer")->toPlainText(), fieldFromItem(m_window->document().item(answerSlot(4, 3))));
     // The edges hold the selection on the board.
     for (int i = 0; i < 10; ++i)
         QTest::keyClick(&m_window->board(), Qt::Key_Up);
-    QCOMPARE(m_window->board().selectedTile(), QPoint(4, 0));
+    QCOMPARE(m_window->board().selectedTile(), (TilePlace{4, 0}));
 }
 
 void tst_EditorWindow::headingTileShowsRowFourCategoryInRowOneColour()
@@ -400,7 +432,7 @@ void tst_EditorWindow::checksLeadToTheirField()
     QCOMPARE(found.size(), 1);
     list->scrollToItem(found.front());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
-    QCOMPARE(m_window->board().selectedTile(), QPoint(4, 4));
+    QCOMPARE(m_window->board().selectedTile(), (TilePlace{4, 4}));
     QCOMPARE(QApplication::focusWidget(), field("answer"));
 }
 
@@ -481,6 +513,21 @@ void tst_EditorWindow::widthShowsTheBoardItMakes()
     QVERIFY2(info->text().startsWith(QStringLiteral("Not a usable width: the board fits the screen it is shown on")),
              qPrintable(info->text()));
     QVERIFY2(info->text().contains(QStringLiteral("). Board ")), qPrintable(info->text()));
+}
+
+void tst_EditorWindow::widthListSaysWhatFitsNoCommonScreen()
+{
+    QComboBox *width = combo("width");
+    const int index = width->findData(QStringLiteral("1920"), Qt::EditRole);
+    QVERIFY(index >= 0);
+    // The list says what the width needs; the set gets the number alone.
+    QVERIFY2(width->itemData(index, Qt::DisplayRole).toString().contains(QStringLiteral("needs 1920 \u00d7 1440")),
+             qPrintable(width->itemData(index, Qt::DisplayRole).toString()));
+    QCOMPARE(width->itemData(width->findData(QStringLiteral("1024"), Qt::EditRole), Qt::DisplayRole).toString(),
+             QStringLiteral("1024"));
+    width->setCurrentIndex(index);
+    QCOMPARE(m_window->document().item(0), QStringLiteral("1920"));
+    QCOMPARE(width->currentText(), QStringLiteral("1920"));
 }
 
 void tst_EditorWindow::titleShowsUnsavedChanges()

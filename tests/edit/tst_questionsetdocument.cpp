@@ -361,19 +361,27 @@ void tst_QuestionSetDocument::mendsAShiftInOneStep()
         QCOMPARE(m_document->item(s), preview[s]);
 
     // Mended by hand where the shift began, every later item is back in its
-    // place; the last slot is the only one left to fill.
+    // place, the last one too: taken from after the 186th, or moved back.
     m_document->setItem(insert ? slot : slot - 1, mended);
     QuestionSet expected;
     fillQuestionSet(expected, sampleItems());
-    for (int s = 0; s < QuestionSet::ItemCount - 1; ++s)
+    for (int s = 0; s < QuestionSet::ItemCount; ++s)
         QCOMPARE(m_document->item(s), s == slot - 1 && !insert ? mended : expected[s]);
-    QCOMPARE(m_document->item(QuestionSet::ItemCount - 1), insert ? expected[QuestionSet::ItemCount - 1] : QString());
+    // Saved, the file holds the set and nothing after it.
+    QCOMPARE(m_document->save(path).status, SaveStatus::Saved);
+    QuestionSet saved;
+    ReadTrace trace;
+    QVERIFY(readQuestionSet(path, saved, &trace).accepted());
+    QCOMPARE(trace.ignoredItems, 0);
+    QCOMPARE(saved[QuestionSet::ItemCount - 1], expected[QuestionSet::ItemCount - 1]);
 
     QUndoStack *undo = m_document->undoStack();
     while (undo->canUndo())
         undo->undo();
     for (int s = 0; s < QuestionSet::ItemCount; ++s)
         QCOMPARE(m_document->item(s), opened[s]);
+    // Undone, the items after the 186th are back for another try.
+    QCOMPARE(m_document->shiftedItems(slot, shift)[QuestionSet::ItemCount - 1], preview[QuestionSet::ItemCount - 1]);
 }
 
 void tst_QuestionSetDocument::pastedRecordsFillTheTilesBelowInOneStep()

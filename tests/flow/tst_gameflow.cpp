@@ -251,6 +251,7 @@ void tst_GameFlow::newGameEmptiesTheSetAndReturnsToTheChooser()
 
     QTest::mouseClick(m_game->board.findChild<QPushButton *>(QStringLiteral("Command8")), Qt::LeftButton);
     QVERIFY(!m_game->state.FileLoaded);
+    QVERIFY(m_game->waitForHandovers());
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot)
         QVERIFY2(m_game->state.QAData[slot].isEmpty(), qPrintable(QString::number(slot)));
     QVERIFY(m_game->chooser.isVisible());

@@ -115,8 +115,9 @@ void tst_ProjectorScreen::gameShowsOnTheChoosersScreen_data()
 
     QTest::newRow("laptop") << 0 << "game.txt" << 1024;
     QTest::newRow("projector") << 1 << "game.txt" << 1024;
-    QTest::newRow("laptop, width that fits its screen") << 0 << "nowidth.txt" << 1280;
-    QTest::newRow("16:9 projector, width that fits its height") << 1 << "nowidth.txt" << 1440;
+    // 0: the room layout, as large as the screen allows.
+    QTest::newRow("laptop, no width: fills its screen") << 0 << "nowidth.txt" << 0;
+    QTest::newRow("16:9 projector, no width: fills its screen") << 1 << "nowidth.txt" << 0;
 }
 
 void tst_ProjectorScreen::gameShowsOnTheChoosersScreen()
@@ -134,7 +135,10 @@ void tst_ProjectorScreen::gameShowsOnTheChoosersScreen()
     QCOMPARE(m_game->board.screen(), target);
     QVERIFY(m_game->board.windowState() & Qt::WindowMaximized);
     WAIT_COMPARE(shownFrame(m_game->board), target->availableGeometry());
-    QCOMPARE(int(m_game->board.metrics().W), boardWidth);
+    if (boardWidth == 0)
+        WAIT_COMPARE(m_game->board.placement(), placedToFill(m_game->board.size()));
+    else
+        QCOMPARE(int(m_game->board.metrics().W), boardWidth);
 
     openTile(3, 2);
     QCOMPARE(m_game->question.screen(), target);

@@ -43,23 +43,23 @@ void tst_PresenterBrief::forwardSaysWhatTheKeyDoes_data()
     QTest::addColumn<bool>("questionOpen");
     QTest::addColumn<bool>("answerShown");
     QTest::addColumn<bool>("pickerRunning");
-    QTest::addColumn<QPoint>("lit");
+    QTest::addColumn<TilePlace>("lit");
     QTest::addColumn<QString>("forward");
     QTest::addColumn<QString>("roomSees");
 
-    QTest::addRow("board, picker idle") << false << false << false << QPoint() << "Forward starts the picker"
+    QTest::addRow("board, picker idle") << false << false << false << TilePlace() << "Forward starts the picker"
                                         << "The room sees the board";
-    QTest::addRow("board, picker flashing") << false << false << true << QPoint(2, 3) << "Forward stops the picker"
+    QTest::addRow("board, picker flashing") << false << false << true << TilePlace{2, 3} << "Forward stops the picker"
                                             << "The room sees the board, the picker flashing";
-    QTest::addRow("board, tile left lit") << false << false << false << QPoint(2, 3)
+    QTest::addRow("board, tile left lit") << false << false << false << TilePlace{2, 3}
                                           << "Forward opens the lit tile for the room" << "The room sees the board";
-    QTest::addRow("question") << true << false << false << QPoint() << "Forward shows the answer to the room"
+    QTest::addRow("question") << true << false << false << TilePlace() << "Forward shows the answer to the room"
                               << "The room sees the question, not the answer";
-    QTest::addRow("answer") << true << true << false << QPoint() << "Forward back to the board"
+    QTest::addRow("answer") << true << true << false << TilePlace() << "Forward back to the board"
                             << "The room sees the question and its answer";
     // A picker left running while a question is open flashes on the hidden
     // board: the question decides.
-    QTest::addRow("question over a running picker") << true << false << true << QPoint(5, 1)
+    QTest::addRow("question over a running picker") << true << false << true << TilePlace{5, 1}
                                                     << "Forward shows the answer to the room"
                                                     << "The room sees the question, not the answer";
 }
@@ -69,7 +69,7 @@ void tst_PresenterBrief::forwardSaysWhatTheKeyDoes()
     QFETCH(bool, questionOpen);
     QFETCH(bool, answerShown);
     QFETCH(bool, pickerRunning);
-    QFETCH(QPoint, lit);
+    QFETCH(TilePlace, lit);
     QFETCH(QString, forward);
     QFETCH(QString, roomSees);
 
@@ -105,11 +105,11 @@ void tst_PresenterBrief::litTileIsReadAhead()
 {
     // The last question opened is not the one the presenter reads ahead.
     state().QIndex = qint16(questionSlot(1, 1));
-    const PresenterBrief lit = presenterBrief(state(), {false, false, QPoint(6, 4), 28, false});
+    const PresenterBrief lit = presenterBrief(state(), {false, false, {6, 4}, 28, false});
     QCOMPARE(lit.card.question, state().QAData[questionSlot(6, 4)]);
     QCOMPARE(lit.card.answer, state().QAData[answerSlot(6, 4)]);
 
-    const PresenterBrief none = presenterBrief(state(), {false, false, QPoint(), 28, false});
+    const PresenterBrief none = presenterBrief(state(), {false, false, {}, 28, false});
     QCOMPARE(none.cardTitle, QStringLiteral("No question open"));
     QVERIFY(none.card.isEmpty());
 }

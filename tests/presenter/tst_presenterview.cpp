@@ -81,6 +81,7 @@ void tst_PresenterView::miniatureClickOpensForTheRoom()
 {
     clickMini(3, 2);
     QVERIFY(m_game->question.isVisible());
+    QVERIFY(m_game->waitForHandovers());
     QVERIFY(!m_game->board.isVisible());
     QCOMPARE(m_game->state.QIndex, qint16(questionSlot(3, 2)));
     QCOMPARE(m_game->board.tileColors().color(3, 2), UsedColor);
@@ -105,6 +106,7 @@ void tst_PresenterView::miniatureRightClickGivesAUsedTileBack()
     QCOMPARE(label("TilesLeft"), QStringLiteral("28 of 28 tiles left"));
     // An unused tile has nothing to give back and stays closed.
     clickMini(5, 3, Qt::RightButton);
+    QVERIFY(m_game->waitForHandovers());
     QVERIFY(!m_game->question.isVisible());
 }
 
@@ -112,21 +114,21 @@ void tst_PresenterView::wholeQuestionPlayedFromThePresenterKeys()
 {
     // Forward: the picker starts, stops on a tile and opens it; then the
     // answer and back, all pressed on the presenter's window.
-    m_game->random.scriptTiles({QPoint(4, 3)});
+    m_game->random.scriptTiles({{4, 3}});
     press(m_view.get(), Qt::Key_PageDown);
     QVERIFY(m_game->board.picker().isRunning());
     QCOMPARE(label("NextForward"), QStringLiteral("Forward stops the picker"));
     press(m_view.get(), Qt::Key_PageDown);
     m_game->clock.advanceSeconds(0.4);
     QVERIFY(!m_game->board.picker().isRunning());
-    const QPoint lit = m_game->board.picker().litTile();
+    const TilePlace lit = m_game->board.picker().litTile();
     QVERIFY(!lit.isNull());
-    QCOMPARE(label("CardQuestion"), m_game->state.QAData[questionSlot(lit.x(), lit.y())]);
+    QCOMPARE(label("CardQuestion"), m_game->state.QAData[questionSlot(lit.column, lit.row)]);
     QCOMPARE(label("NextForward"), QStringLiteral("Forward opens the lit tile for the room"));
 
     press(m_view.get(), Qt::Key_Space);
     QVERIFY(m_game->question.isVisible());
-    QCOMPARE(m_game->state.QIndex, qint16(questionSlot(lit.x(), lit.y())));
+    QCOMPARE(m_game->state.QIndex, qint16(questionSlot(lit.column, lit.row)));
     QCOMPARE(label("NextForward"), QStringLiteral("Forward shows the answer to the room"));
     press(m_view.get(), Qt::Key_Right);
     QVERIFY(m_game->state.AnswerShown);
@@ -135,6 +137,7 @@ void tst_PresenterView::wholeQuestionPlayedFromThePresenterKeys()
     QVERIFY(!m_game->state.AnswerShown);
     press(m_view.get(), Qt::Key_Return);
     press(m_view.get(), Qt::Key_Return);
+    QVERIFY(m_game->waitForHandovers());
     QVERIFY(!m_game->question.isVisible());
     QVERIFY(m_game->board.isVisible());
     QCOMPARE(label("NextForward"), QStringLiteral("Forward starts the picker"));
@@ -211,7 +214,7 @@ void tst_PresenterView::clockTicksOnlyWhileAQuestionIsOpen()
 
 void tst_PresenterView::pickerButtonsStartAndStopThePicker()
 {
-    m_game->random.scriptTiles({QPoint(2, 2)});
+    m_game->random.scriptTiles({{2, 2}});
     QTest::mouseClick(button("Picker"), Qt::LeftButton);
     QVERIFY(m_game->board.picker().isRunning());
     QCOMPARE(button("Picker")->text(), QStringLiteral("Stop Picker"));

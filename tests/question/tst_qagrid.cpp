@@ -10,13 +10,16 @@
 #include "look/colornames.h"
 #include "look/colorvalue.h"
 #include "question/qagrid.h"
+#include "ui/presentation.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSet>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWindow>
@@ -40,7 +43,7 @@ class tst_QAGrid : public QObject
     Q_OBJECT
 
 public:
-    enum class Fit { FullSize, Shrunk, Scrolls };
+    enum class Fit { FullSize, Shrunk, AnswerScrolls, Scrolls };
     Q_ENUM(Fit)
 
 private Q_SLOTS:
@@ -57,11 +60,12 @@ private Q_SLOTS:
     void textsAreShownAsPlainText();
     void longTextsAreShownCutShort_data();
     void longTextsAreShownCutShort();
-    void textFitsTheVisibleArea_data();
-    void textFitsTheVisibleArea();
+    void questionSizeIsChosenOnceForQuestionAndAnswer_data();
+    void questionSizeIsChosenOnceForQuestionAndAnswer();
     void headingIsShrunkToFit_data();
     void headingIsShrunkToFit();
     void closingByTheFrameBringsTheBoardBack();
+    void theScreenIsHandedOverWithoutAGap();
     void layOutFollowsTheWidth_data();
     void layOutFollowsTheWidth();
     void tabMovesTheFocusThroughText1ToText4();
@@ -100,6 +104,7 @@ void tst_QAGrid::open(int column, int row)
 {
     QTest::mouseClick(m_game->board.tile(column, row), Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(&m_game->question));
+    WAIT_VERIFY2(!handingOver(m_game->board), "the board still waits for the question window");
     // Shown maximised: wait until the window has its screen's size.
     WAIT_COMPARE(m_game->question.windowHandle()->geometry().size(), m_game->question.size());
     WAIT_VERIFY2(m_game->question.windowState() & Qt::WindowMaximized,
@@ -223,7 +228,8 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
 
     click("Text4");
     QVERIFY(m_game->board.isVisible());
-    QVERIFY(!m_game->question.isVisible());
+    // Hidden once the board is on screen again.
+    WAIT_VERIFY2(!m_game->question.isVisible(), "the question window still shows");
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
     QVERIFY(!m_game->state.AnswerShown);
     QVERIFY(text1()->toPlainText().isEmpty());
@@ -347,69 +353,107 @@ void tst_QAGrid::longTextsAreShownCutShort()
     QVERIFY(text1()->toPlainText().isEmpty());
 }
 
-void tst_QAGrid::textFitsTheVisibleArea_data()
+void tst_QAGrid::questionSizeIsChosenOnceForQuestionAndAnswer_data()
 {
     QTest::addColumn<int>("questionWords");
     QTest::addColumn<int>("answerWords");
     QTest::addColumn<Fit>("fit");
 
-    QTest::newRow("short: full size") << 5 << 0 << Fit::FullSize;
-    QTest::newRow("long question: shrunk") << 120 << 0 << Fit::Shrunk;
+    QTest::newRow("short: full size") << 5 << 3 << Fit::FullSize;
+    QTest::newRow("long question: shrunk with its answer") << 120 << 3 << Fit::Shrunk;
     QTest::newRow("short question, long answer: shrunk together") << 10 << 120 << Fit::Shrunk;
-    QTest::newRow("too long at the floor: scrolls") << 3000 << 0 << Fit::Scrolls;
+    QTest::newRow("too long together: the question's own size, the answer scrolled to") << 150 << 400
+                                                                                           << Fit::AnswerScrolls;
+    QTest::newRow("too long at the floor: scrolls") << 3000 << 5 << Fit::Scrolls;
 }
 
-void tst_QAGrid::textFitsTheVisibleArea()
+void tst_QAGrid::questionSizeIsChosenOnceForQuestionAndAnswer()
 {
     QFETCH(int, questionWords);
     QFETCH(int, answerWords);
     QFETCH(Fit, fit);
 
-    // A width made for a larger screen than the offscreen one: the area's
-    // bottom and right edge lie outside the maximised window.
-    m_items[0] = QStringLiteral("1280");
     m_items[questionSlot(6, 1)] = words(questionWords);
     m_items[answerSlot(6, 1)] = words(answerWords);
     build();
     open(6, 1);
-    if (answerWords > 0)
-        click("Text3");
 
     QTextEdit *area = text1();
-    QCOMPARE(m_game->question.questionArea(), QRect(80, 200, 1120, 760));
-    QVERIFY(m_game->question.height() < 960);
-    QCOMPARE(area->geometry(), QRect(80, 200, m_game->question.width() - 80, m_game->question.height() - 200));
-
+    QCOMPARE(area->geometry(), QRect(64, 200, 896, 568));
     const qreal size = area->font().pointSizeF();
-    const QTextDocument *document = area->document();
     const int viewHeight = area->viewport()->height();
+    const auto fitsAt = [&](const QString &text, qreal points) {
+        QTextDocument document;
+        QFont font = area->font();
+        font.setPointSizeF(points);
+        document.setDefaultFont(font);
+        document.setDocumentMargin(area->document()->documentMargin());
+        QTextOption option = document.defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document.setDefaultTextOption(option);
+        document.setPlainText(text);
+        document.setTextWidth(area->viewport()->width());
+        return document.size().height() <= viewHeight;
+    };
+    const QString question = words(questionWords);
+    const QString both = question + QLatin1String("\n\n") + words(answerWords);
     switch (fit) {
     case Fit::FullSize:
-        QCOMPARE(size, 35.0);
+        QCOMPARE(size, 28.0);
         break;
-    case Fit::Shrunk: {
-        QVERIFY2(size > QuestionReadableFloor && size < 35, qPrintable(QString::number(size)));
-        // The largest size that fits: one point more would not.
-        std::unique_ptr<QTextDocument> larger(document->clone());
-        QFont font = area->font();
-        font.setPointSizeF(size + 1);
-        larger->setDefaultFont(font);
-        larger->setTextWidth(area->viewport()->width());
-        QVERIFY(larger->size().height() > viewHeight);
+    case Fit::Shrunk:
+        // The largest size at which the answer fits under the question.
+        QVERIFY2(size > QuestionReadableFloor && size < 28, qPrintable(QString::number(size)));
+        QVERIFY(fitsAt(both, size));
+        QVERIFY(!fitsAt(both, size + 1));
         break;
-    }
+    case Fit::AnswerScrolls:
+        // Not even the floor holds both: the question takes the largest
+        // size at which it fits alone.
+        QVERIFY(!fitsAt(both, QuestionReadableFloor));
+        QVERIFY(fitsAt(question, size));
+        QVERIFY(size == 28 || !fitsAt(question, size + 1));
+        break;
     case Fit::Scrolls:
         QCOMPARE(size, QuestionReadableFloor);
         break;
     }
-    if (fit == Fit::Scrolls) {
-        QVERIFY(area->verticalScrollBar()->isVisible());
-        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(area->verticalScrollBar()->isVisible(), fit == Fit::Scrolls);
+    const QString shown = area->toPlainText();
+
+    // Show Answer keeps the size the room is reading, and brings the
+    // answer's first line into view.
+    click("Text3");
+    QCOMPARE(area->font().pointSizeF(), size);
+    // The answer, one line of the file, is the last block.
+    const QTextCursor answerStart(area->document()->lastBlock());
+    const QRect answerLine = area->cursorRect(answerStart);
+    QVERIFY2(answerLine.top() >= 0 && answerLine.bottom() < viewHeight,
+             qPrintable(QStringLiteral("the answer's first line at %1 to %2 in a view %3 high")
+                            .arg(answerLine.top())
+                            .arg(answerLine.bottom())
+                            .arg(viewHeight)));
+    const bool scrolls = fit == Fit::AnswerScrolls || fit == Fit::Scrolls;
+    QCOMPARE(area->verticalScrollBar()->isVisible(), scrolls);
+    if (fit == Fit::AnswerScrolls)
+        QVERIFY(area->verticalScrollBar()->value() > 0);
+
+    // No line shows cut in half at the bottom: one that the edge cuts is covered.
+    const QTextCursor last = area->cursorForPosition(QPoint(0, viewHeight - 1));
+    const QRect lastLine = area->cursorRect(last);
+    auto *cover = area->findChild<QWidget *>(QStringLiteral("Text1Cover"));
+    QVERIFY(cover);
+    if (lastLine.bottom() >= viewHeight && lastLine.top() > 0) {
+        QVERIFY(cover->isVisible());
+        const QRect covered(area->viewport()->mapFrom(area, cover->geometry().topLeft()), cover->size());
+        QVERIFY(covered.top() <= lastLine.top() && covered.bottom() >= viewHeight - 1);
     } else {
-        QVERIFY2(document->size().height() <= viewHeight,
-                 qPrintable(QStringLiteral("%1 > %2").arg(document->size().height()).arg(viewHeight)));
-        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QVERIFY(!cover->isVisible());
     }
+
+    click("Text3");
+    QCOMPARE(area->font().pointSizeF(), size);
+    QCOMPARE(area->toPlainText(), shown);
 }
 
 void tst_QAGrid::headingIsShrunkToFit_data()
@@ -441,16 +485,18 @@ void tst_QAGrid::headingIsShrunkToFit()
 
     QLineEdit *heading = field("Text2");
     const QString text = category + QStringLiteral(" -- ") + label;
-    QCOMPARE(heading->text(), text);
     QCOMPARE(heading->font().bold(), true);
     const int middle = heading->height() / 2;
     if (elided) {
-        // At the floor and still too long: its start shows.
+        // At the floor and still too long: cut, and the cut marked.
         QCOMPARE(heading->font().pointSizeF(), CaptionReadableFloor);
+        const QString shown = heading->text();
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && text.startsWith(shown.chopped(1)), qPrintable(shown));
         QCOMPARE(heading->cursorPositionAt(QPoint(1, middle)), 0);
-        QVERIFY(heading->cursorPositionAt(QPoint(heading->width() - 2, middle)) < text.size());
+        QCOMPARE(heading->cursorPositionAt(QPoint(heading->width() - 2, middle)), shown.size());
         return;
     }
+    QCOMPARE(heading->text(), text);
     if (shrunk)
         QVERIFY(heading->font().pointSizeF() < 24);
     else
@@ -461,6 +507,74 @@ void tst_QAGrid::headingIsShrunkToFit()
     QCOMPARE(heading->cursorPositionAt(QPoint(heading->width() - 2, middle)), text.size());
 }
 
+namespace {
+
+// Which of the watched windows are on screen, from their expose to their
+// hide; every moment none is, after the first showing, counts as a gap.
+class ScreenWatch : public QObject
+{
+public:
+    explicit ScreenWatch(std::initializer_list<QWidget *> windows)
+    {
+        for (QWidget *window : windows) {
+            window->winId();
+            window->installEventFilter(this);
+            window->windowHandle()->installEventFilter(this);
+            if (window->isVisible() && window->windowHandle()->isExposed())
+                m_shown.insert(window->windowHandle());
+        }
+    }
+    int gaps = 0;
+    QStringList log;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *window = qobject_cast<QWindow *>(watched); window && event->type() == QEvent::Expose) {
+            if (window->isExposed())
+                m_shown.insert(window);
+            log << window->objectName() + QStringLiteral(" exposed");
+        } else if (auto *widget = qobject_cast<QWidget *>(watched); widget && event->type() == QEvent::Hide) {
+            m_shown.remove(widget->windowHandle());
+            log << widget->objectName() + QStringLiteral(" hidden");
+            if (m_shown.isEmpty())
+                ++gaps;
+        }
+        return false;
+    }
+
+private:
+    QSet<QWindow *> m_shown;
+};
+
+} // namespace
+
+void tst_QAGrid::theScreenIsHandedOverWithoutAGap()
+{
+    build();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->board));
+    ScreenWatch watch{&m_game->board, &m_game->question};
+
+    // The board leaves only once the question is on screen, and back.
+    QTest::mouseClick(m_game->board.tile(3, 2), Qt::LeftButton);
+    QVERIFY(m_game->board.isVisible());
+    WAIT_VERIFY2(!m_game->board.isVisible(), "the board still shows");
+    click("Text4");
+    QVERIFY(m_game->question.isVisible());
+    WAIT_VERIFY2(!m_game->question.isVisible(), "the question window still shows");
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY2(watch.gaps == 0, qPrintable(watch.log.join(QStringLiteral(", "))));
+
+    // Leaving again before the first handover is done: the board stays.
+    QTest::mouseClick(m_game->board.tile(3, 3), Qt::LeftButton);
+    m_game->question.nextQuestion();
+    WAIT_VERIFY2(!m_game->question.isVisible(), "the question window still shows");
+    QVERIFY(m_game->board.isVisible());
+    QTest::qWait(50);
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY2(watch.gaps == 0, qPrintable(watch.log.join(QStringLiteral(", "))));
+}
+
 void tst_QAGrid::closingByTheFrameBringsTheBoardBack()
 {
     build();
@@ -468,7 +582,7 @@ void tst_QAGrid::closingByTheFrameBringsTheBoardBack()
     click("Text3");
 
     m_game->question.windowHandle()->close();
-    QVERIFY(!m_game->question.isVisible());
+    WAIT_VERIFY2(!m_game->question.isVisible(), "the question window still shows");
     QVERIFY(m_game->board.isVisible());
     QVERIFY(!m_game->state.AnswerShown);
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));

@@ -294,12 +294,12 @@ private:
         QStringList names;
         for (const QWidget *window : shown)
             names << window->objectName();
-        const QPoint lit = m_game.board.picker().litTile();
+        const TilePlace lit = m_game.board.picker().litTile();
         return QStringLiteral("%1 QIndex %2 lit %3,%4 picker %5 loaded %6")
             .arg(names.join(QLatin1Char('+')))
             .arg(m_game.state.QIndex)
-            .arg(lit.x())
-            .arg(lit.y())
+            .arg(lit.column)
+            .arg(lit.row)
             .arg(int(m_game.board.picker().isRunning()))
             .arg(int(m_game.state.FileLoaded));
     }

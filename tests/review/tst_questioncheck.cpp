@@ -651,10 +651,11 @@ void tst_QuestionCheck::usableWidthGivesItsSizes_data()
     QTest::newRow("800") << "800" << 800 << "width 800: TileSize 94, LeftMargin 25, TopMargin 50, HeaderFont 12"
                          << QSize(701, 517) << QSize(800, 600);
     QTest::newRow("1280: too wide for the small screens")
-        << "1280" << 1280 << "    1280 × 720: 960 (TileSize 112, LabelFont 34, QuestionFont 26); too small for this "
-                             "file's 1280\n    1366 × 768: 1024 (TileSize 120, LabelFont 36, QuestionFont 28); too "
-                             "small for this file's 1280\n    1920 × 1080: 1440 (TileSize 169, LabelFont 51, "
-                             "QuestionFont 39)\n"
+        << "1280" << 1280
+        << "    1280 × 720: 960 (TileSize 112, LabelFont 34, QuestionFont 26); auto 1028; on a 1280 × 720 screen this "
+           "width does not fit; the game fits the board to the screen\n    1366 × 768: 1024 (TileSize 120, LabelFont "
+           "36, QuestionFont 28); auto 1096; on a 1366 × 768 screen this width does not fit; the game fits the board "
+           "to the screen\n    1920 × 1080: 1440 (TileSize 169, LabelFont 51, QuestionFont 39); auto 1548\n"
         << QSize(1105, 816) << QSize(1280, 960);
     QTest::newRow("half rounds to even") << "1024.5" << 1024 << "width 1024.5 (read as 1024): TileSize 120"
                                          << QSize(889, 656) << QSize(1024, 768);
@@ -689,14 +690,13 @@ void tst_QuestionCheck::unusableWidthIsExplained_data()
         << "267" << "width 267 is so small that a tile, a margin, a font or the question area comes out as 0";
     QTest::newRow("not a number")
         << "wide"
-        << "width \"wide\" is not a number: the game will use the largest width that fits the screen the board "
-           "shows on instead";
+        << "width \"wide\" is not a number: the game will fit the board to the screen it shows on instead";
     QTest::newRow("beyond 16 bits") << "40000" << "width \"40000\" does not fit 16 bits";
     QTest::newRow("auto: whatever the screen")
         << "auto"
-        << "  width auto: the game uses the largest width that fits the screen the board shows on\n  largest width "
-           "that fits each screen, which auto gives there (a little less where a panel takes room):\n    1024 × 768: "
-           "1024 (TileSize 120";
+        << "  width auto: the game fits the board to the screen it shows on\n  largest width that fits each screen as "
+           "written, and the width auto fills it with (a little less where a panel takes room):\n    1024 × 768: "
+           "1024 (TileSize 120, LabelFont 36, QuestionFont 28); auto 1096\n";
 }
 
 void tst_QuestionCheck::unusableWidthIsExplained()

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void argumentsGiveTheActionAndTheFile();
     void flagsAndManyFilesAreTaken_data();
     void flagsAndManyFilesAreTaken();
+    void optionValuesAreTakenAsGiven_data();
+    void optionValuesAreTakenAsGiven();
     void programsAnswerTheirCommandLineWithTheRightStatus_data();
     void programsAnswerTheirCommandLineWithTheRightStatus();
 };
@@ -134,6 +136,46 @@ void tst_CommandLine::flagsAndManyFilesAreTaken()
     QCOMPARE(line.error.isEmpty(), action != CommandLine::Action::Wrong);
 }
 
+// The checker's --host-sheet OUT.pdf: a value is never taken for a file.
+void tst_CommandLine::optionValuesAreTakenAsGiven_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QByteArray>("sheet"); // empty: not given
+
+    using Action = CommandLine::Action;
+    QTest::newRow("value after the option") << QByteArrayList{"--host-sheet", "out.pdf", "a.txt"} << Action::Play
+                                            << QByteArrayList{"a.txt"} << QByteArray("out.pdf");
+    QTest::newRow("value after =, behind the file") << QByteArrayList{"a.txt", "--host-sheet=\xffout.pdf"} << Action::Play
+                                                    << QByteArrayList{"a.txt"} << QByteArray("\xffout.pdf");
+    QTest::newRow("a value that looks like an option") << QByteArrayList{"--host-sheet", "--json", "a.txt"}
+                                                       << Action::Play << QByteArrayList{"a.txt"} << QByteArray("--json");
+    QTest::newRow("no value") << QByteArrayList{"a.txt", "--host-sheet"} << Action::Wrong << QByteArrayList{"a.txt"}
+                              << QByteArray();
+    QTest::newRow("given twice") << QByteArrayList{"--host-sheet", "a.pdf", "--host-sheet=b.pdf", "a.txt"}
+                                 << Action::Wrong << QByteArrayList{"a.txt"} << QByteArray("a.pdf");
+    QTest::newRow("after --, a file") << QByteArrayList{"--", "--host-sheet", "a.txt"} << Action::Play
+                                      << QByteArrayList{"--host-sheet", "a.txt"} << QByteArray();
+}
+
+void tst_CommandLine::optionValuesAreTakenAsGiven()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QByteArrayList, files);
+    QFETCH(QByteArray, sheet);
+
+    const CommandLineOptions options{.flags = {{QStringLiteral("json"), QString()}},
+                                     .teams = false,
+                                     .files = CommandLineOptions::Files::AtLeastOne,
+                                     .values = {{QStringLiteral("host-sheet"), QStringLiteral("OUT.pdf"), QString()}}};
+    const CommandLine line = parseCommandLine(arguments, options);
+    QCOMPARE(line.action, action);
+    QCOMPARE(line.files, files);
+    QCOMPARE(line.values.value(QStringLiteral("host-sheet")), sheet);
+}
+
 // The real programs, in a folder of their own and with core files allowed:
 // each must end by itself with the status given and leave the folder empty.
 void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
@@ -194,7 +236,7 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
 
     const QString checker = QStringLiteral(QUIZGRID_CHECKER);
     const QString checkerUsage =
-        QStringLiteral("Usage: quizgrid-check \\[--json\\] \\[--strict\\] FILE\\.\\.\\.\\n(.*\\n)+");
+        QStringLiteral("Usage: quizgrid-check \\[--json\\] \\[--strict\\] \\[--host-sheet OUT\\.pdf\\] FILE\\.\\.\\.\\n(.*\\n)+");
     QTest::newRow("checker --help") << checker << QStringList{"--help"} << QStringList() << 0 << checkerUsage
                                     << QString();
     QTest::newRow("checker, no file") << checker << QStringList{"--json"} << QStringList() << 2 << QString()

@@ -64,6 +64,8 @@ void tst_RemoteKeys::keyAndStateGiveTheAction_data()
     addKey("Escape", Qt::Key_Escape, bare, {A::None, A::None, A::None, A::NextQuestion, A::NextQuestion});
     const A full = A::ToggleFullScreen;
     addKey("F11", Qt::Key_F11, bare, {full, full, full, full, full});
+    const A room = A::ToggleRoomLayout;
+    addKey("Z", Qt::Key_Z, bare, {room, room, room, room, room});
     // A remote's blank-screen button sends B or ".".
     const A blank = A::ToggleBlank;
     addKey("B", Qt::Key_B, bare, {blank, blank, blank, blank, blank});
@@ -80,6 +82,7 @@ void tst_RemoteKeys::keyAndStateGiveTheAction_data()
     addKey("Alt+Left", Qt::Key_Left, Qt::AltModifier, nothing);
     addKey("Meta+Return", Qt::Key_Return, Qt::MetaModifier, nothing);
     addKey("Alt+F11", Qt::Key_F11, Qt::AltModifier, nothing);
+    addKey("Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, nothing);
     addKey("Shift+Escape", Qt::Key_Escape, Qt::ShiftModifier, nothing);
     addKey("Shift+B", Qt::Key_B, Qt::ShiftModifier, nothing);
     addKey("Ctrl+Period", Qt::Key_Period, Qt::ControlModifier, nothing);

@@ -1,0 +1,190 @@
+#include "presenter/scorepanel.h"
+
+#include "board/scorekeeper.h"
+#include "data/gamestate.h"
+#include "presenter/scorebrief.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *makeButton(const QString &name, const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(name);
+    // The keys stay the window's, which hands them to the room's.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QLabel *makeLabel(const char *name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText); // team names and labels are never markup
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+ScorePanel::ScorePanel(GameState &state, ScoreKeeper &keeper, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_keeper(keeper)
+    , m_rows(new QGridLayout)
+    , m_newName(new QLineEdit)
+    , m_add(makeButton(QStringLiteral("AddTeam"), QStringLiteral("Add Team")))
+    , m_tile(makeLabel("TileWorth"))
+    , m_scored(makeLabel("ScoredOnTiles"))
+    , m_undo(makeButton(QStringLiteral("Undo"), QStringLiteral("Undo (Backspace)")))
+    , m_standings(makeButton(QStringLiteral("Standings"), QStringLiteral("Standings (F)")))
+{
+    setObjectName(QStringLiteral("ScorePanel"));
+    m_newName->setObjectName(QStringLiteral("NewTeamName"));
+    m_newName->setPlaceholderText(QStringLiteral("New team's name"));
+    m_newName->setMaxLength(int(LongestTeamName));
+    // Typed into only once clicked: the window's keys are the remote's.
+    m_newName->setFocusPolicy(Qt::ClickFocus);
+
+    auto *title = new QLabel(QStringLiteral("Teams"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    title->setFont(bold);
+
+    auto *adding = new QHBoxLayout;
+    adding->addWidget(m_newName, 1);
+    adding->addWidget(m_add);
+    auto *actions = new QHBoxLayout;
+    actions->addWidget(m_undo);
+    actions->addWidget(m_standings);
+
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(title);
+    column->addWidget(m_tile);
+    m_rows->setColumnStretch(0, 1);
+    column->addLayout(m_rows);
+    column->addLayout(adding);
+    column->addLayout(actions);
+    column->addWidget(m_scored);
+    column->addStretch();
+
+    connect(m_add, &QPushButton::clicked, this, &ScorePanel::addTeam);
+    connect(m_newName, &QLineEdit::returnPressed, this, [this] {
+        addTeam();
+        m_newName->clearFocus();
+    });
+    connect(m_undo, &QPushButton::clicked, &m_keeper, &ScoreKeeper::undo);
+    connect(m_standings, &QPushButton::clicked, &m_keeper, &ScoreKeeper::toggleStandings);
+    connect(&m_keeper, &ScoreKeeper::standingsShownChanged, this, &ScorePanel::refresh);
+    connect(&m_state.scores, &Scoreboard::changed, this, &ScorePanel::refresh);
+    refresh();
+}
+
+void ScorePanel::addTeam()
+{
+    if (m_state.scores.addTeam(m_newName->text()))
+        m_newName->clear();
+}
+
+void ScorePanel::rebuildRows()
+{
+    while (QLayoutItem *item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_rowIds.clear();
+    const QList<Team> &teams = m_state.scores.teams();
+    for (int index = 0; index < teams.size(); ++index) {
+        const int id = teams.at(index).id;
+        m_rowIds << id;
+        const QString key = QString::number(index + 1);
+
+        auto *name = new QLineEdit(teams.at(index).name);
+        name->setObjectName(QStringLiteral("TeamName") + key);
+        name->setMaxLength(int(LongestTeamName));
+        name->setFocusPolicy(Qt::ClickFocus);
+        name->setMinimumWidth(name->fontMetrics().horizontalAdvance(QStringLiteral("The Quiz Masters")));
+        auto *total = makeLabel("");
+        total->setObjectName(QStringLiteral("TeamScore") + key);
+        total->setMinimumWidth(total->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")));
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *award = makeButton(QStringLiteral("Award") + key, QStringLiteral("+ (%1)").arg(key));
+        auto *takeAway = makeButton(QStringLiteral("TakeAway") + key, QStringLiteral("\u2212 (Shift+%1)").arg(key));
+        auto *amount = new QSpinBox;
+        amount->setObjectName(QStringLiteral("Correction") + key);
+        amount->setRange(-int(MaxTileValue), int(MaxTileValue));
+        amount->setSingleStep(100);
+        amount->setFocusPolicy(Qt::ClickFocus);
+        auto *correct = makeButton(QStringLiteral("Correct") + key, QStringLiteral("\u00B1"));
+        correct->setToolTip(QStringLiteral("Adds the amount beside it, or takes it away when negative"));
+        auto *remove = makeButton(QStringLiteral("Remove") + key, QStringLiteral("Remove"));
+
+        m_rows->addWidget(name, index, 0);
+        m_rows->addWidget(total, index, 1);
+        m_rows->addWidget(award, index, 2);
+        m_rows->addWidget(takeAway, index, 3);
+        m_rows->addWidget(amount, index, 4);
+        m_rows->addWidget(correct, index, 5);
+        m_rows->addWidget(remove, index, 6);
+
+        // By id: the rows are made again before an index could go stale.
+        const auto indexNow = [this, id] { return m_state.scores.indexOf(id); };
+        connect(name, &QLineEdit::editingFinished, this, [this, name, indexNow] {
+            if (!m_state.scores.renameTeam(indexNow(), name->text()))
+                name->setText(m_state.scores.teams().value(indexNow()).name);
+        });
+        // Back to the window, so that the remote's keys work again.
+        connect(name, &QLineEdit::returnPressed, name, &QWidget::clearFocus);
+        connect(award, &QPushButton::clicked, this,
+                [this, indexNow] { m_state.scores.awardCurrent(m_state.QAData, indexNow(), false); });
+        connect(takeAway, &QPushButton::clicked, this,
+                [this, indexNow] { m_state.scores.awardCurrent(m_state.QAData, indexNow(), true); });
+        connect(correct, &QPushButton::clicked, this, [this, amount, indexNow] {
+            amount->interpretText();
+            if (amount->value() != 0 && m_state.scores.correct(indexNow(), amount->value()))
+                amount->setValue(0);
+        });
+        connect(remove, &QPushButton::clicked, this, [this, indexNow] { m_state.scores.removeTeam(indexNow()); });
+    }
+}
+
+void ScorePanel::refresh()
+{
+    const QList<Team> &teams = m_state.scores.teams();
+    QList<int> ids;
+    for (const Team &team : teams)
+        ids << team.id;
+    if (ids != m_rowIds)
+        rebuildRows();
+
+    const ScoreBrief brief = scoreBrief(m_state);
+    const bool awardable = m_state.scores.currentTile().has_value();
+    for (int index = 0; index < teams.size(); ++index) {
+        const QString key = QString::number(index + 1);
+        if (auto *total = findChild<QLabel *>(QStringLiteral("TeamScore") + key))
+            total->setText(QString::number(teams.at(index).score));
+        if (auto *name = findChild<QLineEdit *>(QStringLiteral("TeamName") + key); name && !name->hasFocus())
+            name->setText(teams.at(index).name);
+        for (const QString &button : {QStringLiteral("Award"), QStringLiteral("TakeAway")}) {
+            if (auto *control = findChild<QPushButton *>(button + key))
+                control->setEnabled(awardable);
+        }
+    }
+    m_tile->setText(brief.tile);
+    m_tile->setStyleSheet(brief.noNumber ? QStringLiteral("color: #8a1c00; font-weight: bold") : QString());
+    m_scored->setText(brief.scored.isEmpty() ? QStringLiteral("Nobody has scored on this board yet")
+                                             : QStringLiteral("Scored on:\n") + brief.scored.join(u'\n'));
+    m_add->setEnabled(teams.size() < MaxTeams);
+    m_newName->setEnabled(teams.size() < MaxTeams);
+    m_undo->setEnabled(!m_state.scores.history().empty());
+    m_standings->setEnabled(m_state.scores.hasTeams());
+    m_standings->setText(m_keeper.standingsShown() ? QStringLiteral("Hide Standings (F)")
+                                                   : QStringLiteral("Standings (F)"));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ScoreKeeper;
+struct GameState;
+
+// The presenter's controls for the teams: add, rename and remove them,
+// award the open (or just closed) question to a team or take it away,
+// correct a score by any amount, undo, and show the room the standings;
+// with what the tile is worth and who has scored on which tile.
+class ScorePanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ScorePanel(GameState &state, ScoreKeeper &keeper, QWidget *parent = nullptr);
+
+public Q_SLOTS:
+    void refresh();
+
+private:
+    // A row of controls per team, made again when teams come or go.
+    void rebuildRows();
+    void addTeam();
+
+    GameState &m_state;
+    ScoreKeeper &m_keeper;
+    QGridLayout *m_rows;
+    QLineEdit *m_newName;
+    QPushButton *m_add;
+    QLabel *m_tile;
+    QLabel *m_scored;
+    QPushButton *m_undo;
+    QPushButton *m_standings;
+    QList<int> m_rowIds; // the teams the rows were made for
+};

@@ -1,0 +1,209 @@
+#include "common/fixtures.h"
+#include "data/questionset.h"
+#include "data/select.h"
+#include "data/showntext.h"
+#include "look/hostsheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The host sheet as the presenter gets it from the checker: a PDF that holds
+// every question and answer of the set, read back with poppler's tools.
+class tst_HostSheet : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void sheetHoldsEveryRecord_data();
+    void sheetHoldsEveryRecord();
+    void paperFollowsTheLocale_data();
+    void paperFollowsTheLocale();
+    void noSheetWithoutAWholeSet_data();
+    void noSheetWithoutAWholeSet();
+
+private:
+    // Runs the checker; its exit status, and what it printed.
+    int check(const QStringList &arguments, QString *output = nullptr);
+    QString run(const QString &tool, const QStringList &arguments);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+// What a reader finds of a text on the sheet: its characters, whatever the
+// lines and spaces the layout broke it into.
+QString letters(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s+")));
+}
+
+QStringList longTexts()
+{
+    QStringList items = sampleItems();
+    const QString sentence = QStringLiteral("The longest question of the evening runs on and on over the lines, ");
+    items[questionSlot(2, 3)] = sentence.repeated(30) + QStringLiteral("<BR>and ends on a line of its own?");
+    items[answerSlot(2, 3)] = QStringLiteral("First<br>Second<BR>Third, in order");
+    items[labelSlot(5, 1)] = QStringLiteral("Double<BR>points");
+    items[categorySlot(6, 4)] = QStringLiteral("Stra\u00dfen und Pl\u00e4tze");
+    items[answerSlot(7, 4)] = QStringLiteral("Supercalifragilisticexpialidocious").repeated(6);
+    items[colorSlot(4, 2)] = QStringLiteral("White");
+    return items;
+}
+
+} // namespace
+
+void tst_HostSheet::initTestCase()
+{
+    for (const char *tool : {"pdfinfo", "pdftotext"}) {
+        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is missing: scripts/test installs it").arg(QLatin1String(tool))));
+    }
+}
+
+void tst_HostSheet::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
+}
+
+int tst_HostSheet::check(const QStringList &arguments, QString *output)
+{
+    QProcess checker;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    checker.setProcessEnvironment(env);
+    checker.start(QStringLiteral(QUIZGRID_CHECK_EXE), arguments);
+    if (!checker.waitForFinished(60000))
+        return -1;
+    if (output)
+        *output = QString::fromUtf8(checker.readAllStandardOutput() + checker.readAllStandardError());
+    return checker.exitStatus() == QProcess::NormalExit ? checker.exitCode() : -1;
+}
+
+QString tst_HostSheet::run(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void tst_HostSheet::sheetHoldsEveryRecord_data()
+{
+    QTest::addColumn<QString>("file");
+
+    const QDir examples(QStringLiteral(QUIZGRID_EXAMPLES));
+    for (const QString &name : examples.entryList({QStringLiteral("*.txt")}, QDir::Files))
+        QTest::addRow("%s", qPrintable(name)) << examples.filePath(name);
+    QTest::addRow("long texts and line breaks") << QString();
+}
+
+void tst_HostSheet::sheetHoldsEveryRecord()
+{
+    QFETCH(QString, file);
+    if (file.isEmpty())
+        file = writeFile(m_dir->path(), QStringLiteral("long.txt"), dataFileText(longTexts()).toUtf8());
+    QuestionSet items;
+    QVERIFY(readQuestionSet(file, items).accepted());
+
+    const QString pdf = m_dir->filePath(QStringLiteral("sheet.pdf"));
+    QString said;
+    QCOMPARE(check({QStringLiteral("--host-sheet"), pdf, file}, &said), 0);
+    QVERIFY2(said.contains(QLatin1String("host sheet of")), qPrintable(said));
+
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+[1-9]"))), qPrintable(info));
+    QVERIFY2(info.contains(QLatin1String("(A4)")), qPrintable(info));
+    const QString sheet = letters(run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                                                    QStringLiteral("-")}));
+    QVERIFY(!sheet.isEmpty());
+    // In board order: each record's texts after the last one's.
+    qsizetype from = 0;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
+            for (const int slot : {labelSlot(column, row), categorySlot(column, row), questionSlot(column, row),
+                                   answerSlot(column, row)}) {
+                const QString text = letters(shownText(items[slot], fieldOfSlot(slot)));
+                const qsizetype at = sheet.indexOf(text, from);
+                QVERIFY2(at >= 0, qPrintable(QStringLiteral("column %1, row %2: \"%3\" is not on the sheet after its "
+                                                            "earlier records")
+                                                 .arg(column)
+                                                 .arg(row)
+                                                 .arg(items[slot].left(60))));
+                if (slot == questionSlot(column, row))
+                    from = at;
+            }
+        }
+    }
+}
+
+void tst_HostSheet::paperFollowsTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("paper");
+
+    QTest::addRow("United States") << "en_US" << int(QPageSize::Letter);
+    QTest::addRow("Canada, French") << "fr_CA" << int(QPageSize::Letter);
+    QTest::addRow("Mexico") << "es_MX" << int(QPageSize::Letter);
+    QTest::addRow("United Kingdom") << "en_GB" << int(QPageSize::A4);
+    QTest::addRow("Germany") << "de_DE" << int(QPageSize::A4);
+    QTest::addRow("Japan") << "ja_JP" << int(QPageSize::A4);
+    QTest::addRow("C") << "C" << int(QPageSize::A4);
+}
+
+void tst_HostSheet::paperFollowsTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, paper);
+
+    QCOMPARE(int(hostSheetPageSize(QLocale(locale)).id()), paper);
+}
+
+void tst_HostSheet::noSheetWithoutAWholeSet_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<int>("status");
+
+    QTest::addRow("a set one item short") << "short" << 1;
+    QTest::addRow("no such file") << "missing" << 2;
+    QTest::addRow("the sheet's folder is missing") << "unwritable" << 2;
+    QTest::addRow("two sets for one sheet") << "two" << 2;
+}
+
+void tst_HostSheet::noSheetWithoutAWholeSet()
+{
+    QFETCH(QString, problem);
+    QFETCH(int, status);
+
+    QStringList items = sampleItems();
+    if (problem == QLatin1String("short"))
+        items.removeLast();
+    const QString file = writeFile(m_dir->path(), QStringLiteral("set.txt"), dataFileText(items).toUtf8());
+    QString pdf = m_dir->filePath(QStringLiteral("sheet.pdf"));
+    QStringList arguments{QStringLiteral("--host-sheet"), pdf, file};
+    if (problem == QLatin1String("missing"))
+        arguments.last() = m_dir->filePath(QStringLiteral("none.txt"));
+    if (problem == QLatin1String("unwritable"))
+        arguments[1] = pdf = m_dir->filePath(QStringLiteral("no/such/folder/sheet.pdf"));
+    if (problem == QLatin1String("two"))
+        arguments << file;
+
+    QString said;
+    QCOMPARE(check(arguments, &said), status);
+    QVERIFY2(!said.isEmpty(), "nothing says why");
+    QVERIFY(!QFile::exists(pdf));
+}
+
+QTEST_MAIN(tst_HostSheet)
+#include "tst_hostsheet.moc"
