@@ -164,12 +164,12 @@ public:
         m_metrics = boardMetrics(m_set[0], session.screenSize());
         // Tiles with a colour of their own: the last one tells that the
         // board is drawn and is never opened; the first few are opened.
-        std::vector<QPoint> colored;
+        std::vector<TilePlace> colored;
         for (int column = 1; column <= ColumnCount; ++column) {
             for (int row = 1; row <= RowCount; ++row) {
-                const QColor color = tileColor(QPoint(column, row));
+                const QColor color = tileColor({column, row});
                 if (color != usedGrey() && color != litWhite())
-                    colored.push_back(QPoint(column, row));
+                    colored.push_back({column, row});
             }
         }
         if (int(colored.size()) < QuestionsPerRun + 1)
@@ -196,7 +196,7 @@ public:
         figures.cpuBoard.samples.push_back(cpuPercent(pid));
 
         for (int i = 0; i < QuestionsPerRun; ++i) {
-            const QPoint tile = m_toOpen[i];
+            const TilePlace tile = m_toOpen[i];
             qint64 cpuBefore = cpuTime(pid);
             qint64 clicked = m_display.click(board, tileCentre(tile));
             xcb_window_t question = 0;
@@ -232,12 +232,12 @@ public:
 
         // The picker: every repaint of the board is a flash ending.
         std::vector<qint64> damage;
-        m_display.click(board, tileCentre(QPoint(1, 0)));
+        m_display.click(board, tileCentre({1, 0}));
         m_display.idle(Settle);
         m_display.window(board).damageLog = &damage;
         figures.cpuPicker.samples.push_back(cpuPercent(pid, false));
         m_display.window(board).damageLog = nullptr;
-        m_display.click(board, tileCentre(QPoint(7, 0)));
+        m_display.click(board, tileCentre({ColumnCount, 0}));
         m_display.idle(Second / 2);
         addFlashes(damage, figures.flash);
 
@@ -315,7 +315,7 @@ public:
         xcb_window_t board = waitBoardDrawn(started);
         figures.cpuTeamsBoard.samples.push_back(cpuPercent(pid));
 
-        const QPoint tile = m_toOpen.front();
+        const TilePlace tile = m_toOpen.front();
         qint64 clicked = m_display.click(board, tileCentre(tile));
         xcb_window_t question = 0;
         waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
@@ -350,15 +350,15 @@ public:
     }
 
 private:
-    QColor tileColor(QPoint tile) const
+    QColor tileColor(TilePlace tile) const
     {
-        return tile.y() == 0 ? nameColor(m_set[headingColorSlot(tile.x())])
-                             : nameColor(m_set[colorSlot(tile.x(), tile.y())]);
+        return tile.row == 0 ? nameColor(m_set[headingColorSlot(tile.column)])
+                             : nameColor(m_set[colorSlot(tile.column, tile.row)]);
     }
 
-    QPoint tileCentre(QPoint tile) const
+    QPoint tileCentre(TilePlace tile) const
     {
-        return tilePlace(m_metrics, TilePlace{tile.x(), tile.y()}).center();
+        return tilePlace(m_metrics, tile).center();
     }
 
     // The program's CPU over IdleSpan, in percent of one core; first the
@@ -403,7 +403,7 @@ private:
     xcb_window_t waitBoardDrawn(qint64 since, qint64 *drawn = nullptr)
     {
         xcb_window_t board = 0;
-        const QRect witness = tilePlace(m_metrics, TilePlace{m_witness.x(), m_witness.y()});
+        const QRect witness = tilePlace(m_metrics, m_witness);
         const qint64 at = waitDrawn(QStringLiteral("Game Grid"), since, &board, [&](xcb_window_t window) {
             return dominantColor(m_display.grab(window, witness), QRect(QPoint(), witness.size()))
                    == tileColor(m_witness);
@@ -493,8 +493,8 @@ private:
     QString m_hugeName;
     QuestionSet m_set;
     BoardMetrics m_metrics;
-    QPoint m_witness;
-    std::vector<QPoint> m_toOpen;
+    TilePlace m_witness;
+    std::vector<TilePlace> m_toOpen;
     int m_rowTop = 0;
     int m_rowHeight = 0;
 };

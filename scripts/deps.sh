@@ -20,15 +20,17 @@ need_packages() {
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 fontconfig scdoc)
 # Two monitors come from Xorg's dummy driver cut by xrandr (scripts/xsession.sh); the host
 # sheet's PDF is read back with poppler's tools.
-TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot libx11-dev
+TEST_PACKAGES=(xvfb openbox xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot
+    pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev
     lintian appstream acl attr xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils poppler-utils
     # Colour emoji: the font whose glyphs make emoji sequences costly to lay out, for the bounds on shown text.
     fonts-noto-color-emoji
     # The teams test reads the screen's pixels with a few lines of Python.
     python3)
-# The benchmark drives X through XCB, with XTEST for clicks and DAMAGE to see frames drawn;
-# the profilers find where its time and memory go (docs/performance.md).
-BENCH_PACKAGES=(pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev linux-perf heaptrack valgrind)
+# The harness's X client (tests/common/xclient.h) is XCB, with XTEST for clicks and DAMAGE to
+# see frames drawn: the test packages bring it. The profilers find where the benchmark's time and
+# memory go (docs/performance.md).
+BENCH_PACKAGES=(linux-perf heaptrack valgrind)
 # scripts/stress-test: the load that keeps every core and the disk busy beside the suite.
 STRESS_PACKAGES=(stress-ng)
 # The sanitizer and fuzz build: clang with its sanitizer and libFuzzer runtimes.

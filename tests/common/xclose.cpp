@@ -2,7 +2,7 @@
 // its close button is clicked: a WM_DELETE_WINDOW message. Unlike a window
 // manager it can also reach a window that is hidden.
 
-#include <X11/Xlib.h>
+#include "common/xclient.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,21 +13,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: xclose WINDOW\n");
         return 2;
     }
-    Display *display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "xclose: cannot open the display\n");
+    XClient x(QString(), false);
+    if (!x.error().isEmpty()) {
+        std::fprintf(stderr, "xclose: %s\n", qPrintable(x.error()));
         return 1;
     }
-    const Window window = std::strtoul(argv[1], nullptr, 0);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
-    XCloseDisplay(display);
-    return sent ? 0 : 1;
+    return x.close(xcb_window_t(std::strtoul(argv[1], nullptr, 0))) ? 0 : 1;
 }

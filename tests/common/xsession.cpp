@@ -1,5 +1,9 @@
 #include "common/xsession.h"
 
+#ifdef QUIZGRID_XCLIENT
+#include "common/xclient.h"
+#endif
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -270,10 +274,9 @@ QString XSession::activeWindow() const
 
 bool XSession::close(const QString &window) const
 {
-#ifdef QUIZGRID_XCLOSE
-    bool ok = false;
-    run(QStringLiteral(QUIZGRID_XCLOSE), {window}, &ok);
-    return ok;
+#ifdef QUIZGRID_XCLIENT
+    XClient x(m_display, false);
+    return x.error().isEmpty() && x.close(xcb_window_t(window.toULong(nullptr, 0)));
 #else
     // Without xclose, the window manager's own binding.
     if (!activate(window))

@@ -1,0 +1,130 @@
+#include "board/scorekeeper.h"
+#include "board/tile.h"
+#include "common/fixtures.h"
+#include "common/testgame.h"
+#include "presenter/scorepanel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <memory>
+
+// The presenter's controls for the teams, over a real board and question window.
+class tst_ScorePanel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void teamsAreManagedAndScoredFromThePanel();
+
+private:
+    template<typename T> T *child(const QString &name) const
+    {
+        T *found = m_panel->findChild<T *>(name);
+        if (!found)
+            qWarning("no %s", qPrintable(name));
+        return found;
+    }
+    QPushButton *button(const QString &name) const { return child<QPushButton>(name); }
+    QString text(const QString &label) const { return child<QLabel>(label)->text(); }
+    QList<qint64> scores() const;
+
+    std::unique_ptr<TestGame> m_game;
+    std::unique_ptr<ScoreKeeper> m_keeper;
+    std::unique_ptr<ScorePanel> m_panel;
+};
+
+void tst_ScorePanel::init()
+{
+    m_game = std::make_unique<TestGame>();
+    QStringList items = sampleItems();
+    items[labelSlot(1, 2)] = QStringLiteral("$200");
+    items[labelSlot(5, 1)] = QStringLiteral("Mystery");
+    fillQuestionSet(m_game->state.QAData, items);
+    m_keeper = std::make_unique<ScoreKeeper>(m_game->state, m_game->board, m_game->question);
+    m_panel = std::make_unique<ScorePanel>(m_game->state, *m_keeper);
+    m_game->board.show();
+    m_game->board.SetupGrid();
+    m_panel->show();
+}
+
+void tst_ScorePanel::cleanup()
+{
+    m_panel.reset();
+    m_keeper.reset();
+    m_game.reset();
+}
+
+QList<qint64> tst_ScorePanel::scores() const
+{
+    QList<qint64> all;
+    for (const Team &team : m_game->state.scores.teams())
+        all << team.score;
+    return all;
+}
+
+void tst_ScorePanel::teamsAreManagedAndScoredFromThePanel()
+{
+    auto *newName = child<QLineEdit>(QStringLiteral("NewTeamName"));
+    for (const char *name : {"Red", "Blue"}) {
+        newName->setText(QLatin1String(name));
+        button(QStringLiteral("AddTeam"))->click();
+    }
+    QVERIFY(newName->text().isEmpty());
+    QCOMPARE(m_game->state.scores.teams().size(), 2);
+    QVERIFY2(!button(QStringLiteral("Award1"))->isEnabled(), "nothing has been opened to award");
+
+    m_game->board.tile(1, 2)->click();
+    QVERIFY(button(QStringLiteral("Award1"))->isEnabled());
+    QCOMPARE(text(QStringLiteral("TileWorth")), QStringLiteral("cat1 $200: worth 200"));
+    button(QStringLiteral("Award2"))->click();
+    button(QStringLiteral("TakeAway1"))->click();
+    QCOMPARE(scores(), (QList<qint64>{-200, 200}));
+    QCOMPARE(text(QStringLiteral("TeamScore2")), QStringLiteral("200"));
+    QVERIFY2(text(QStringLiteral("ScoredOnTiles")).endsWith(QStringLiteral("cat1 $200: Red -200, Blue +200")),
+             qPrintable(text(QStringLiteral("ScoredOnTiles"))));
+
+    auto *amount = child<QSpinBox>(QStringLiteral("Correction1"));
+    amount->setValue(-50);
+    button(QStringLiteral("Correct1"))->click();
+    QCOMPARE(scores(), (QList<qint64>{-250, 200}));
+    QCOMPARE(amount->value(), 0);
+    button(QStringLiteral("Undo"))->click();
+    QCOMPARE(scores(), (QList<qint64>{-200, 200}));
+
+    // Renamed on Enter; a blank name is refused and the old one comes back.
+    auto *name = child<QLineEdit>(QStringLiteral("TeamName1"));
+    name->setFocus();
+    name->setText(QStringLiteral("  The Reds "));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(m_game->state.scores.teams().at(0).name, QStringLiteral("The Reds"));
+    name->setText(QStringLiteral(" "));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(name->text(), QStringLiteral("The Reds"));
+
+    // Removed with its score; the rows follow, and the keys' numbers with them.
+    button(QStringLiteral("Remove1"))->click();
+    QCOMPARE(m_game->state.scores.teams().size(), 1);
+    QCOMPARE(child<QLineEdit>(QStringLiteral("TeamName1"))->text(), QStringLiteral("Blue"));
+    QVERIFY(!m_panel->findChild<QLineEdit *>(QStringLiteral("TeamName2")));
+
+    m_game->question.nextQuestion();
+    m_game->board.tile(5, 1)->click();
+    QCOMPARE(text(QStringLiteral("TileWorth")), QStringLiteral("cat5 Mystery: worth 0 (its label has no number)"));
+
+    while (m_game->state.scores.teams().size() < MaxTeams) {
+        newName->setText(QStringLiteral("Team"));
+        button(QStringLiteral("AddTeam"))->click();
+    }
+    QVERIFY(!button(QStringLiteral("AddTeam"))->isEnabled());
+    QVERIFY(button(QStringLiteral("Award8"))->isEnabled());
+}
+
+QTEST_MAIN(tst_ScorePanel)
+#include "tst_scorepanel.moc"
