@@ -10,6 +10,7 @@
 #include "look/colorvalue.h"
 #include "question/qagrid.h"
 #include "question/scorestrip.h"
+#include "ui/pointerhider.h"
 #include "ui/presentation.h"
 #include "ui/remotekeys.h"
 
@@ -39,6 +40,8 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
     , m_newGame(new QPushButton(QStringLiteral("New Game"), this))
     , m_placement(placedAtWidth(defaultBoardMetrics()))
     , m_placeTimer(new QTimer(this))
+    , m_pointer(new PointerHider({this, &question}, [&state] { return state.fullScreen; }, PointerHider::StillTime,
+                                 this))
 {
     setObjectName(QStringLiteral("GameGrid"));
     setWindowTitle(QStringLiteral("Game Grid"));
@@ -278,6 +281,7 @@ void GameGrid::toggleFullScreen()
     m_state.fullScreen = !m_state.fullScreen;
     setFullScreen(*this, m_state.fullScreen);
     setFullScreen(m_question, m_state.fullScreen);
+    m_pointer->activeChanged();
 }
 
 void GameGrid::keyPressEvent(QKeyEvent *event)

@@ -9,6 +9,7 @@
 
 class Clock;
 class Picker;
+class PointerHider;
 class QAGrid;
 class QButtonGroup;
 class QPushButton;
@@ -110,6 +111,7 @@ private:
     QPushButton *m_newGame;
     BoardPlacement m_placement;
     QTimer *m_placeTimer; // a return to its place, once the window manager is done
+    PointerHider *m_pointer; // hidden over the room's windows in full screen
     int m_placeAttempts = 0; // returns in a row that did not stick
     bool m_roomBelow = false; // the board leaves room for the scores under it
     TilePlace m_marked; // the tile framed as lit, or (0, 0)

@@ -5,6 +5,7 @@
 #include "look/colornames.h"
 #include "look/colorvalue.h"
 #include "look/contrast.h"
+#include "look/metrics.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -30,7 +31,7 @@ constexpr qreal AnswerSize = 16;
 
 QFont sheetFont(qreal pointSize, bool bold)
 {
-    QFont font(QStringLiteral("Arial"), -1, bold ? QFont::Bold : QFont::Normal);
+    QFont font(FontFamily, -1, bold ? QFont::Bold : QFont::Normal);
     font.setPointSizeF(pointSize);
     return font;
 }

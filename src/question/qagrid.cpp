@@ -216,7 +216,7 @@ void QAGrid::setHeading(const QString &heading, quint32 color)
 
 void QAGrid::chooseQuestionSize()
 {
-    const QFont base(QStringLiteral("Arial"), m_questionFont);
+    const QFont base(FontFamily, m_questionFont);
     m_questionSize = ::questionSize(question(), answer(), base, m_text1->contentsRect().size(), QuestionReadableFloor,
                                     m_text1->document()->documentMargin())
                          .pointSize;

@@ -65,7 +65,7 @@ void ScoreStrip::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setPen(inkOn(*this));
-    QFont font(QStringLiteral("Arial"));
+    QFont font(FontFamily);
     font.setPointSize(m_captionFont);
     const qsizetype count = teams.size();
     for (qsizetype i = 0; i < count; ++i) {
@@ -120,7 +120,7 @@ void StandingsView::paintEvent(QPaintEvent *)
     }
     const QString title = QStringLiteral("Standings");
     const qreal lineHeight = height() * 0.8 / qreal(rows.size() + 1);
-    QFont font(QStringLiteral("Arial"));
+    QFont font(FontFamily);
     font.setBold(true);
     font.setPixelSize(qMax(8, int(lineHeight * 0.75)));
     const auto columnWidths = [&cells](const QFontMetricsF &metrics) {

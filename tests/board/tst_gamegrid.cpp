@@ -105,7 +105,7 @@ private:
     QString boardFillsTheWindow();
     [[nodiscard]] bool rightClick(int column, int row);
     QList<quint32> tileValues() const;
-    QList<QPoint> framedTiles() const;
+    QList<TilePlace> framedTiles() const;
     Tile *tile(int column, int row) const { return m_game->board.tile(column, row); }
 
     std::unique_ptr<TestGame> m_game;
@@ -416,13 +416,13 @@ void tst_GameGrid::middleHeadingTilesDoNothing()
     }
 }
 
-QList<QPoint> tst_GameGrid::framedTiles() const
+QList<TilePlace> tst_GameGrid::framedTiles() const
 {
-    QList<QPoint> framed;
+    QList<TilePlace> framed;
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 0; row <= RowCount; ++row) {
             if (tile(column, row)->isLit())
-                framed << QPoint(column, row);
+                framed << TilePlace{column, row};
         }
     }
     return framed;
@@ -431,18 +431,18 @@ QList<QPoint> tst_GameGrid::framedTiles() const
 void tst_GameGrid::litTileAloneIsFramed_data()
 {
     QTest::addColumn<AfterStop>("after");
-    QTest::addColumn<QList<QPoint>>("framed");
+    QTest::addColumn<QList<TilePlace>>("framed");
 
-    QTest::newRow("stays lit") << AfterStop::Nothing << QList<QPoint>{{2, 2}};
-    QTest::newRow("the lit tile opened") << AfterStop::LitTileOpened << QList<QPoint>{};
-    QTest::newRow("a new board built") << AfterStop::BoardBuilt << QList<QPoint>{};
-    QTest::newRow("the next run lights another") << AfterStop::NextRun << QList<QPoint>{{3, 1}};
+    QTest::newRow("stays lit") << AfterStop::Nothing << QList<TilePlace>{{2, 2}};
+    QTest::newRow("the lit tile opened") << AfterStop::LitTileOpened << QList<TilePlace>{};
+    QTest::newRow("a new board built") << AfterStop::BoardBuilt << QList<TilePlace>{};
+    QTest::newRow("the next run lights another") << AfterStop::NextRun << QList<TilePlace>{{3, 1}};
 }
 
 void tst_GameGrid::litTileAloneIsFramed()
 {
     QFETCH(AfterStop, after);
-    QFETCH(QList<QPoint>, framed);
+    QFETCH(QList<TilePlace>, framed);
 
     // A tile coloured "White" shows the lit colour too, but no frame.
     QStringList items = sampleItems(QStringLiteral("760"));
@@ -450,10 +450,10 @@ void tst_GameGrid::litTileAloneIsFramed()
     build(items);
     m_game->random.scriptTiles({{2, 2}, {3, 1}});
     QTest::mouseClick(tile(1, 0), Qt::LeftButton);
-    QCOMPARE(framedTiles(), QList<QPoint>{QPoint(2, 2)});
+    QCOMPARE(framedTiles(), (QList<TilePlace>{{2, 2}}));
     QTest::mouseClick(tile(7, 0), Qt::LeftButton);
     m_game->clock.advance(JustOverFlash);
-    QCOMPARE(framedTiles(), QList<QPoint>{QPoint(2, 2)});
+    QCOMPARE(framedTiles(), (QList<TilePlace>{{2, 2}}));
     QCOMPARE(tile(5, 3)->colorValue(), tile(2, 2)->colorValue());
 
     // Drawn: a dark band inside the lit tile's edge, none on the White one.
@@ -770,21 +770,21 @@ void tst_GameGrid::rightClickGivesAUsedTileItsColorBack()
 void tst_GameGrid::rightClickElsewhereChangesNothing_data()
 {
     QTest::addColumn<BoardSetup>("setup");
-    QTest::addColumn<QPoint>("clicked");
+    QTest::addColumn<TilePlace>("clicked");
 
-    QTest::newRow("unused tile") << BoardSetup::Idle << QPoint(4, 4);
-    QTest::newRow("grey by a misspelt colour") << BoardSetup::Idle << QPoint(6, 2);
-    QTest::newRow("start heading") << BoardSetup::Idle << QPoint(1, 0);
-    QTest::newRow("middle heading") << BoardSetup::Idle << QPoint(3, 0);
-    QTest::newRow("stop heading while running") << BoardSetup::Running << QPoint(7, 0);
-    QTest::newRow("tile being flashed") << BoardSetup::Running << QPoint(2, 2);
-    QTest::newRow("tile left lit") << BoardSetup::Lit << QPoint(2, 2);
+    QTest::newRow("unused tile") << BoardSetup::Idle << TilePlace{4, 4};
+    QTest::newRow("grey by a misspelt colour") << BoardSetup::Idle << TilePlace{6, 2};
+    QTest::newRow("start heading") << BoardSetup::Idle << TilePlace{1, 0};
+    QTest::newRow("middle heading") << BoardSetup::Idle << TilePlace{3, 0};
+    QTest::newRow("stop heading while running") << BoardSetup::Running << TilePlace{7, 0};
+    QTest::newRow("tile being flashed") << BoardSetup::Running << TilePlace{2, 2};
+    QTest::newRow("tile left lit") << BoardSetup::Lit << TilePlace{2, 2};
 }
 
 void tst_GameGrid::rightClickElsewhereChangesNothing()
 {
     QFETCH(BoardSetup, setup);
-    QFETCH(QPoint, clicked);
+    QFETCH(TilePlace, clicked);
 
     setUp(setup);
     QCOMPARE(tile(6, 2)->colorValue(), UsedColor);
@@ -793,7 +793,7 @@ void tst_GameGrid::rightClickElsewhereChangesNothing()
     const bool running = m_game->board.picker().isRunning();
     const bool pickerOn = m_game->state.PickerOn;
 
-    QVERIFY(rightClick(clicked.x(), clicked.y()));
+    QVERIFY(rightClick(clicked.column, clicked.row));
 
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot)
         QCOMPARE(m_game->state.QAData[slot], before[slot]);

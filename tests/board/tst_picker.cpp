@@ -14,13 +14,13 @@ namespace {
 constexpr double Flash = 0.3;
 constexpr qint64 JustOverFlash = Picker::FlashNs + 1;
 
-QList<QPoint> litTiles(const TileColors &tiles)
+QList<TilePlace> litTiles(const TileColors &tiles)
 {
-    QList<QPoint> lit;
+    QList<TilePlace> lit;
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 0; row <= RowCount; ++row) {
             if (tiles.color(column, row) == LitColor)
-                lit << QPoint(column, row);
+                lit << TilePlace{column, row};
         }
     }
     return lit;
@@ -98,7 +98,7 @@ void tst_Picker::startRestoresTilesAndSeedsFromTheClock()
     QCOMPARE(m_tiles->color(4, 1), Color2Num(QStringLiteral("Green")));
     QCOMPARE(m_tiles->color(2, 3), UsedColor);
     QCOMPARE(m_random->seeds, QList<quint64>{quint64(m_clock->nanoseconds())});
-    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(5, 2)});
+    QCOMPARE(litTiles(*m_tiles), (QList<TilePlace>{{5, 2}}));
 }
 
 void tst_Picker::flashLastsJustOverAThirdOfASecond()
@@ -106,9 +106,9 @@ void tst_Picker::flashLastsJustOverAThirdOfASecond()
     m_random->scriptTiles({{1, 1}, {2, 2}});
     m_picker->start();
     m_clock->advance(Picker::FlashNs);
-    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(1, 1)});
+    QCOMPARE(litTiles(*m_tiles), (QList<TilePlace>{{1, 1}}));
     m_clock->advance(1);
-    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(2, 2)});
+    QCOMPARE(litTiles(*m_tiles), (QList<TilePlace>{{2, 2}}));
     QCOMPARE(m_tiles->color(1, 1), Color2Num(QStringLiteral("Green")));
 }
 
@@ -130,7 +130,7 @@ void tst_Picker::drawsOnUsedTilesAreSkippedAtOnce()
     m_picker->start();
     QCOMPARE(m_clock->nanoseconds(), before);
     QCOMPARE(m_random->scriptLeft(), 0);
-    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(7, 4)});
+    QCOMPARE(litTiles(*m_tiles), (QList<TilePlace>{{7, 4}}));
     QCOMPARE(m_clock->pending(), 1);
 }
 
@@ -139,7 +139,7 @@ void tst_Picker::stopLeavesTheLitTileLit()
     m_random->scriptTiles({{1, 1}, {2, 2}, {3, 3}});
     m_picker->start();
     m_clock->advanceSeconds(Flash + 0.01);
-    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(2, 2)});
+    QCOMPARE(litTiles(*m_tiles), (QList<TilePlace>{{2, 2}}));
 
     // The stop is seen at the end of the current flash, not at once.
     m_picker->stop();
@@ -147,12 +147,12 @@ void tst_Picker::stopLeavesTheLitTileLit()
     QVERIFY(m_picker->isRunning());
     m_clock->advanceSeconds(Flash);
     QVERIFY(!m_picker->isRunning());
-    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(2, 2)});
+    QCOMPARE(litTiles(*m_tiles), (QList<TilePlace>{{2, 2}}));
     QCOMPARE(m_picker->litTile(), (TilePlace{2, 2}));
     QCOMPARE(m_clock->pending(), 0);
 
     m_clock->advanceSeconds(10);
-    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(2, 2)});
+    QCOMPARE(litTiles(*m_tiles), (QList<TilePlace>{{2, 2}}));
 }
 
 void tst_Picker::neverLightsAUsedTileAndAtMostOne_data()
@@ -171,23 +171,23 @@ void tst_Picker::neverLightsAUsedTileAndAtMostOne()
 
     SystemRandom order;
     order.seed(seed);
-    QList<QPoint> usedTiles;
+    QList<TilePlace> usedTiles;
     while (usedTiles.size() < used) {
-        const QPoint tile(order.bounded(1, ColumnCount), order.bounded(1, RowCount));
+        const TilePlace tile{order.bounded(1, ColumnCount), order.bounded(1, RowCount)};
         if (!usedTiles.contains(tile)) {
             usedTiles << tile;
-            openTile(*m_state, *m_tiles, tile.x(), tile.y());
+            openTile(*m_state, *m_tiles, tile.column, tile.row);
         }
     }
 
     QSet<int> seen;
     m_picker->start();
     for (int flash = 0; flash < 200; ++flash) {
-        const QList<QPoint> lit = litTiles(*m_tiles);
+        const QList<TilePlace> lit = litTiles(*m_tiles);
         QCOMPARE(lit.size(), 1);
         QVERIFY(!usedTiles.contains(lit.first()));
-        QCOMPARE(lit.first().y() >= 1 && lit.first().y() <= RowCount, true);
-        seen.insert(lit.first().x() * 10 + lit.first().y());
+        QCOMPARE(lit.first().row >= 1 && lit.first().row <= RowCount, true);
+        seen.insert(lit.first().column * 10 + lit.first().row);
         m_clock->advance(JustOverFlash);
     }
     // With draws uniform over the board, every unused tile comes up.
@@ -203,17 +203,17 @@ void tst_Picker::startWhileRunningBeginsANewRun()
     m_random->scriptTiles({{4, 4}, {5, 3}});
     m_picker->start();
     QCOMPARE(m_random->seeds.size(), 2);
-    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(4, 4)});
+    QCOMPARE(litTiles(*m_tiles), (QList<TilePlace>{{4, 4}}));
     QCOMPARE(m_tiles->color(1, 1), Color2Num(QStringLiteral("Green")));
 
     // The first run's flash ends with nothing of its own to do.
     m_clock->advanceSeconds(0.25);
-    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(4, 4)});
+    QCOMPARE(litTiles(*m_tiles), (QList<TilePlace>{{4, 4}}));
 
     m_picker->stop();
     m_clock->advanceSeconds(Flash);
     QVERIFY(!m_picker->isRunning());
-    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(4, 4)});
+    QCOMPARE(litTiles(*m_tiles), (QList<TilePlace>{{4, 4}}));
     QCOMPARE(m_clock->pending(), 0);
 }
 
@@ -227,7 +227,7 @@ void tst_Picker::tileOpenedWhileLitStaysUsed()
     m_clock->advanceSeconds(Flash);
     QCOMPARE(m_tiles->color(3, 2), UsedColor);
     // Drawn again by the same run, it is skipped.
-    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(6, 4)});
+    QCOMPARE(litTiles(*m_tiles), (QList<TilePlace>{{6, 4}}));
     QCOMPARE(m_picker->litTile(), (TilePlace{6, 4}));
 }
 
@@ -267,7 +267,7 @@ void tst_Picker::withEveryTileUsedThePickerIdles()
     buildBoard(sampleItems());
     m_random->scriptTiles({{7, 3}});
     m_clock->advance(JustOverFlash);
-    QCOMPARE(litTiles(*m_tiles), QList<QPoint>{QPoint(7, 3)});
+    QCOMPARE(litTiles(*m_tiles), (QList<TilePlace>{{7, 3}}));
 
     buildBoard(sampleItems(QStringLiteral("1024"), QStringLiteral("Gray")));
     m_clock->advance(JustOverFlash);
