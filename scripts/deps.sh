@@ -38,7 +38,7 @@ SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
 
 # Usage: configure_sanitizer_build SOURCE_DIR BUILD_DIR [FUZZ_SECONDS]
 # The ASan+UBSan build of everything, tests and fuzz targets included; its
-# fuzz test runs FUZZ_SECONDS, 60 unless given.
+# fuzz tests run FUZZ_SECONDS in all, 60 unless given, shared by the targets.
 configure_sanitizer_build() {
     CC=clang CXX=clang++ cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZGRID_WERROR=ON \
         -DBUILD_TESTING=ON -DQUIZGRID_SANITIZE=ON -DQUIZGRID_FUZZ=ON -DQUIZGRID_FUZZ_SECONDS="${3:-60}" >/dev/null

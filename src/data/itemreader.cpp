@@ -219,17 +219,21 @@ bool ItemReader::fill()
     while (m_pos >= m_text.size()) {
         if (m_deviceDone)
             return false;
-        const qint64 want = qMin(BlockSize, m_bytesLeft);
-        if (want <= 0) {
-            m_limitReached = !m_device->atEnd();
-            m_deviceDone = true;
-            return false;
-        }
-        QByteArray block(want, Qt::Uninitialized);
-        const qint64 got = m_device->read(block.data(), want);
+        // No more room than what is there, where the device knows it (a
+        // small file, a buffer); a pipe says nothing and gets a whole block.
+        const qint64 available = m_device->bytesAvailable();
+        const qint64 want = qMin(available > 0 ? qMin(BlockSize, available) : BlockSize, m_bytesLeft);
+        QByteArray block(qMax<qint64>(want, 0), Qt::Uninitialized);
+        const qint64 got = want > 0 ? m_device->read(block.data(), want) : 0;
         if (got <= 0) {
-            m_readFailed = got < 0;
+            // The byte limit ends the input as the end of the file does: a
+            // character cut there is decoded alike.
+            if (want <= 0)
+                m_limitReached = !m_device->atEnd();
+            else
+                m_readFailed = got < 0;
             m_deviceDone = true;
+            m_base += m_text.size();
             if (!m_detected) {
                 m_detected = true;
                 m_decoder = std::make_unique<TextDecoder>(Encoding::Utf8);
