@@ -2,6 +2,7 @@
 
 #include <QBackingStore>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -139,15 +140,15 @@ void prepareDrawing(QWidget &widget)
 
 void returnToNormalGeometry(QWidget &window)
 {
-    const Qt::WindowStates states = window.windowState();
-    if (window.isVisible() || !(states & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        || window.geometry() == window.normalGeometry())
+    // Elsewhere the window system itself puts a maximised window in place.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || window.isVisible() || !window.screen())
         return;
-    // Read while the state holds: a window in no state has its geometry as
-    // its normal one.
-    const QRect normal = window.normalGeometry();
+    const Qt::WindowStates states = window.windowState();
+    const QRect area = window.screen()->availableGeometry();
+    if (!(states & (Qt::WindowMaximized | Qt::WindowFullScreen)) || window.geometry() == area)
+        return;
     window.setWindowState(states & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    window.setGeometry(normal);
+    window.setGeometry(area);
     window.setWindowState(states);
 }
 

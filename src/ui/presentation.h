@@ -14,11 +14,12 @@ void setFullScreen(QWidget &window, bool fullScreen);
 // geometry becomes the screen's available area.
 void moveToScreen(QWidget &window, QScreen *screen);
 
-// Gives a hidden maximised (or full-screen) window its normal geometry
-// back. A window manager does so when such a window is hidden, and maximises
-// it again when it shows; one that dies while the window is shown leaves it
-// where it had put it, inside a frame that is no longer there, and nothing
-// would ever move it back: a title bar's height short of the screen's top.
+// Gives a hidden maximised (or full-screen) window on X its normal geometry,
+// its screen's available area, back. A window manager does so when such a
+// window is hidden, and maximises it again when it shows; one that dies
+// while the window is shown leaves it where it had put it, inside a frame
+// that is no longer there, and nothing would ever move it back: a title
+// bar's height short of the screen's top.
 void returnToNormalGeometry(QWidget &window);
 
 // Makes a hidden top-level window's native window and its pixel buffer, the
