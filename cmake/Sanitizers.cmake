@@ -4,7 +4,7 @@
 option(QUIZGRID_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 # libFuzzer targets; they need clang and the sanitizer build.
 option(QUIZGRID_FUZZ "Build the fuzz targets (clang, with QUIZGRID_SANITIZE)" OFF)
-set(QUIZGRID_FUZZ_SECONDS 60 CACHE STRING "How long the fuzz test runs the fuzzer")
+set(QUIZGRID_FUZZ_SECONDS 60 CACHE STRING "How long the fuzz tests run, shared equally by the fuzz targets")
 
 if(QUIZGRID_FUZZ AND NOT QUIZGRID_SANITIZE)
     message(FATAL_ERROR "QUIZGRID_FUZZ needs QUIZGRID_SANITIZE=ON")

@@ -219,7 +219,10 @@ bool ItemReader::fill()
     while (m_pos >= m_text.size()) {
         if (m_deviceDone)
             return false;
-        const qint64 want = qMin(BlockSize, m_bytesLeft);
+        // No more room than what is there, where the device knows it (a
+        // small file, a buffer); a pipe says nothing and gets a whole block.
+        const qint64 available = m_device->bytesAvailable();
+        const qint64 want = qMin(available > 0 ? qMin(BlockSize, available) : BlockSize, m_bytesLeft);
         QByteArray block(qMax<qint64>(want, 0), Qt::Uninitialized);
         const qint64 got = want > 0 ? m_device->read(block.data(), want) : 0;
         if (got <= 0) {

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +49,7 @@ int openRegularFile(const QByteArray &name, ReadResult::Status &status, int &err
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != looked.st_dev
         || opened.st_ino != looked.st_ino) {
         ::close(fd);
-        status = ReadResult::Status::NotRegularFile;
+        status = ReadResult::Status::Swapped;
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -115,7 +116,9 @@ ReadResult readQuestionSetFile(const QByteArray &nativePath, QuestionSet &QAData
     return readQuestionSet(&file, QAData, trace);
 }
 
-ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *trace)
+namespace {
+
+ReadResult readItems(QIODevice *device, QuestionSet &QAData, ReadTrace *trace)
 {
     ReadResult result;
     if (trace)
@@ -160,4 +163,18 @@ ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *tr
         trace->format.lineEnd = reader.firstLineEnd().value_or(ItemReader::LineEnd::CrLf);
     }
     return result;
+}
+
+} // namespace
+
+ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *trace)
+{
+    // Huge items under a tight memory limit: a refusal, not an abort.
+    try {
+        return readItems(device, QAData, trace);
+    } catch (const std::bad_alloc &) {
+        ReadResult result;
+        result.status = ReadResult::Status::OutOfMemory;
+        return result;
+    }
 }

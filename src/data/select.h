@@ -21,6 +21,8 @@ struct ReadResult
         NotRegularFile, // a directory, FIFO, device or socket: never opened
         Unreadable,    // could not be opened, e.g. no permission
         ReadFailed,    // opened, but reading broke off
+        Swapped,       // another file, or no file, took its place between the look and the open
+        OutOfMemory,   // the memory ran out while reading
     };
 
     Status status = Status::Missing;

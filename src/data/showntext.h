@@ -19,7 +19,7 @@ inline constexpr qsizetype LongestShownCaption = 500;
 // shows at most this many of them; more than a tile holds at its smallest
 // caption size, or a question area at its smallest text size, in any room.
 inline constexpr int MostCostlyShownText = 150;
-inline constexpr int MostCostlyShownCaption = 12;
+inline constexpr int MostCostlyShownCaption = 8;
 // Ends a text that was cut short, so that the audience sees it goes on.
 inline constexpr QChar CutShortMark = QChar(0x2026); // "…"
 

@@ -320,6 +320,12 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     case ReadResult::Status::ReadFailed:
         result.error = QStringLiteral("reading it broke off");
         return result;
+    case ReadResult::Status::Swapped:
+        result.error = QStringLiteral("it changed while being opened; open it again");
+        return result;
+    case ReadResult::Status::OutOfMemory:
+        result.error = QStringLiteral("there is not enough memory to read it");
+        return result;
     }
     result.opened = true;
     result.count = read.count;

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -87,7 +88,9 @@ int captionMargin(QSize box)
     return qMax(2, int(std::lround(qMin(box.width(), box.height()) / 24.0)));
 }
 
-FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box, CaptionLines mode)
+namespace {
+
+FittedCaption fit(const QString &caption, const QFont &font, QSize box, CaptionLines mode)
 {
     // Across only: a line's height already holds room above and below its
     // letters.
@@ -124,6 +127,18 @@ FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box, C
     // Nothing fits: the floor, the last size, was the last one laid out.
     trial.setPointSizeF(sizes.last());
     return {sizes.last(), true, elide(atTooBig.lines, QFontMetricsF(trial), inner)};
+}
+
+} // namespace
+
+FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box, CaptionLines mode)
+{
+    try {
+        return fit(caption, font, box, mode);
+    } catch (const std::bad_alloc &) {
+        // The memory ran out laying the caption out: nothing drawn, as cut to nothing.
+        return {qMin(font.pointSizeF(), CaptionReadableFloor), true, {}};
+    }
 }
 
 FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize)

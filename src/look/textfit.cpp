@@ -6,15 +6,15 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <new>
+
 namespace {
 
 // Past this many characters nothing fits at a readable size on any screen,
 // and laying out a huge text many times over would stall the window.
 constexpr qsizetype LongestFittingText = 20000;
 
-} // namespace
-
-FittedFont fitTextBlock(const QString &text, const QFont &font, QSize size, qreal floor, qreal documentMargin)
+FittedFont fitBlock(const QString &text, const QFont &font, QSize size, qreal floor, qreal documentMargin)
 {
     const QList<qreal> sizes = fittingSizes(font.pointSizeF(), floor);
     if (text.size() > LongestFittingText || size.isEmpty())
@@ -48,6 +48,18 @@ FittedFont fitTextBlock(const QString &text, const QFont &font, QSize size, qrea
     if (fitting < sizes.size())
         return {sizes.at(fitting), true};
     return {sizes.last(), false};
+}
+
+} // namespace
+
+FittedFont fitTextBlock(const QString &text, const QFont &font, QSize size, qreal floor, qreal documentMargin)
+{
+    try {
+        return fitBlock(text, font, size, floor, documentMargin);
+    } catch (const std::bad_alloc &) {
+        // The memory ran out laying the text out: the floor, with a scroll bar.
+        return {qMin(floor, font.pointSizeF()), false};
+    }
 }
 
 FittedFont questionSize(const QString &question, const QString &answer, const QFont &font, QSize size, qreal floor,

@@ -61,7 +61,7 @@ QString unreadableReason(const QByteArray &nativePath, const ReadResult &result)
         return missingReason(nativePath, result.error);
     case ReadResult::Status::NotRegularFile: {
         const QString kind = kindOf(nativePath);
-        // The reader looks at the path before opening it, so this holds.
+        // Never opened: the look at the path found no regular file, as this look does.
         return (kind.isEmpty() ? QStringLiteral("not a regular file") : kind)
             + QStringLiteral("; the game reads only regular files and never opens anything else");
     }
@@ -86,6 +86,11 @@ QString unreadableReason(const QByteArray &nativePath, const ReadResult &result)
         }
         return result.error != 0 ? QStringLiteral("cannot be opened: %1").arg(errorText(result.error))
                                  : QStringLiteral("cannot be opened");
+    case ReadResult::Status::Swapped:
+        return QStringLiteral("it changed while being opened: another file, or something that is not a file, took its "
+                              "place between the look at it and the open; nothing of it was read, check it again");
+    case ReadResult::Status::OutOfMemory:
+        return QStringLiteral("the memory ran out while reading it");
     case ReadResult::Status::ReadFailed:
         return QStringLiteral("reading broke off after %1 %2")
             .arg(QString::number(result.count), QLatin1String(result.count == 1 ? "item" : "items"));

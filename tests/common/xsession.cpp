@@ -8,6 +8,19 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <signal.h>
+#include <unistd.h>
+
+XSession::WindowManager XSession::chosenWindowManager()
+{
+    const QByteArray name = qgetenv("QUIZGRID_WINDOW_MANAGER");
+    if (name == "metacity")
+        return WindowManager::Metacity;
+    if (name == "xfwm4")
+        return WindowManager::Xfwm4;
+    return WindowManager::Openbox;
+}
+
 XSession::XSession(QSize screen, WindowManager manager)
     : m_screen(screen)
     , m_manager(manager)
@@ -23,6 +36,9 @@ XSession::XSession(LaptopAndProjector)
 
 XSession::~XSession()
 {
+    // A window manager in its session bus is a group of processes: all go.
+    if (m_windowManager.state() != QProcess::NotRunning && m_manager != WindowManager::Openbox)
+        ::kill(-pid_t(m_windowManager.processId()), SIGTERM);
     for (QProcess *process : {&m_windowManager, &m_server}) {
         if (process->state() == QProcess::NotRunning)
             continue;
@@ -106,9 +122,20 @@ bool XSession::start(QString *error)
     m_windowManager.setProcessEnvironment(environment());
     // Its output is kept to say why, should it not come up.
     m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    QString manager = QStringLiteral("openbox");
+    QStringList arguments{QStringLiteral("--sm-disable")};
+    if (m_manager == WindowManager::Metacity || m_manager == WindowManager::Xfwm4) {
+        manager = m_manager == WindowManager::Metacity ? QStringLiteral("metacity") : QStringLiteral("xfwm4");
+        arguments = {QStringLiteral("--"), manager, QStringLiteral("--replace")};
+        if (m_manager == WindowManager::Metacity)
+            arguments << QStringLiteral("--sm-disable");
+        m_windowManager.setChildProcessModifier([] { ::setpgid(0, 0); });
+        m_windowManager.start(QStringLiteral("dbus-run-session"), arguments);
+    } else {
+        m_windowManager.start(manager, arguments);
+    }
     if (!m_windowManager.waitForStarted(int(Patience.count()))) {
-        *error = QStringLiteral("openbox did not start: ") + m_windowManager.errorString();
+        *error = manager + QStringLiteral(" did not start: ") + m_windowManager.errorString();
         return false;
     }
     // A running manager announces itself on the root window.
@@ -121,8 +148,8 @@ bool XSession::start(QString *error)
         return runs || m_windowManager.state() == QProcess::NotRunning;
     });
     if (!runs) {
-        *error = QStringLiteral("openbox did not take over display %1 (%2); it said: %3")
-                     .arg(m_display,
+        *error = QStringLiteral("%1 did not take over display %2 (%3); it said: %4")
+                     .arg(manager, m_display,
                           m_windowManager.state() == QProcess::NotRunning ? QStringLiteral("it ended")
                                                                           : QStringLiteral("it still runs"),
                           QString::fromLocal8Bit(m_windowManager.readAll()).trimmed())
@@ -160,6 +187,8 @@ QString XSession::serverSaid()
 
 void XSession::stopWindowManager()
 {
+    if (m_windowManager.state() != QProcess::NotRunning && m_manager != WindowManager::Openbox)
+        ::kill(-pid_t(m_windowManager.processId()), SIGTERM);
     m_windowManager.terminate();
     if (!m_windowManager.waitForFinished(3000)) {
         m_windowManager.kill();
@@ -194,7 +223,17 @@ QStringList XSession::visibleWindows(const QString &pattern) const
     const QByteArray out = run(QStringLiteral("xdotool"),
                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                 pattern});
-    return QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList windows = QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (m_manager == WindowManager::Metacity || m_manager == WindowManager::Xfwm4) {
+        // Metacity and xfwm4 keep a mapped window of their own, of their own
+        // class: not one of the program's.
+        const QByteArray own =
+            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--class"), QStringLiteral("^(metacity|Metacity|xfwm4|Xfwm4)$")});
+        for (const QString &id : QString::fromLatin1(own).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            windows.removeAll(id);
+    }
+    return windows;
 }
 
 QString XSession::shownCaptions() const

@@ -20,7 +20,12 @@ class XSession
 public:
     static constexpr QSize DefaultScreen{1280, 1024};
 
-    enum class WindowManager { Openbox, None };
+    // Metacity and xfwm4 run in a session bus of their own (dbus-run-session),
+    // as their settings need one.
+    enum class WindowManager { Openbox, Metacity, Xfwm4, None };
+    // The one named in QUIZGRID_WINDOW_MANAGER ("metacity", "xfwm4"), so
+    // that one test can run under several; openbox when it names none.
+    static WindowManager chosenWindowManager();
 
     // A laptop with a projector to its right, as two monitors of one X
     // screen: Qt sees two screens, the laptop's the primary. Xvfb has no
@@ -32,7 +37,7 @@ public:
     static constexpr QRect Laptop{0, 0, 1366, 768};
     static constexpr QRect Projector{1366, 0, 1920, 1080};
 
-    explicit XSession(QSize screen = DefaultScreen, WindowManager manager = WindowManager::Openbox);
+    explicit XSession(QSize screen = DefaultScreen, WindowManager manager = chosenWindowManager());
     explicit XSession(LaptopAndProjector);
     ~XSession();
     XSession(const XSession &) = delete;

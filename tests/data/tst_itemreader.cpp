@@ -71,6 +71,10 @@ void tst_ItemReader::splitsItems_data()
     QTest::newRow("<BR> inside quotes") << QByteArray("\"a,<br>b\"") << QStringList{"a,\r\nb"};
     QTest::newRow("a <BR>-only item is not empty") << QByteArray("<BR>,a") << QStringList{"\r\n", "a"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
+    // The reader takes 64 KiB at a time; items go on across the blocks.
+    const QByteArray across(70000, 'x');
+    QTest::newRow("quoted item across blocks") << '"' + across + "\",b" << QStringList{QString::fromLatin1(across), "b"};
+    QTest::newRow("unquoted item across blocks") << across + ",b" << QStringList{QString::fromLatin1(across), "b"};
 }
 
 void tst_ItemReader::splitsItems()

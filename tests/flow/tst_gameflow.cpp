@@ -37,6 +37,8 @@ private Q_SLOTS:
     void aNameThatIsNotUtf8StaysChosenUntilAnotherIsMade_data();
     void aNameThatIsNotUtf8StaysChosenUntilAnotherIsMade();
     void newGameEmptiesTheSetAndReturnsToTheChooser();
+    void newGameKeepsTheTeamsAndAsksWhetherToResetTheirScores_data();
+    void newGameKeepsTheTeamsAndAsksWhetherToResetTheirScores();
     void nextFileReplacesEveryCaptionAndColor();
     void closingAWindowEndsTheRun_data();
     void closingAWindowEndsTheRun();
@@ -257,6 +259,47 @@ void tst_GameFlow::newGameEmptiesTheSetAndReturnsToTheChooser()
     QVERIFY(m_game->chooser.isVisible());
     QVERIFY(!m_game->board.isVisible());
     QVERIFY(!m_game->question.isVisible());
+}
+
+void tst_GameFlow::newGameKeepsTheTeamsAndAsksWhetherToResetTheirScores_data()
+{
+    QTest::addColumn<bool>("award");
+    QTest::addColumn<bool>("reset"); // the presenter's answer
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<qint64>("redAfter");
+
+    QTest::newRow("nobody has scored: not asked") << false << true << false << qint64(0);
+    QTest::newRow("scores kept") << true << false << true << qint64(200);
+    QTest::newRow("scores reset") << true << true << true << qint64(0);
+}
+
+void tst_GameFlow::newGameKeepsTheTeamsAndAsksWhetherToResetTheirScores()
+{
+    QFETCH(bool, award);
+    QFETCH(bool, reset);
+    QFETCH(bool, asked);
+    QFETCH(qint64, redAfter);
+
+    Scoreboard &scores = m_game->state.scores;
+    scores.setTeams({QStringLiteral("Red"), QStringLiteral("Blue")});
+    int questions = 0;
+    m_game->flow.setResetScoresQuestion([&questions, reset] {
+        ++questions;
+        return reset;
+    });
+    startGame();
+    QTest::mouseClick(m_game->board.tile(3, 2), Qt::LeftButton);
+    if (award)
+        QVERIFY(scores.awardCurrent(m_game->state.QAData, 0, false));
+    m_game->question.nextQuestion();
+
+    QTest::mouseClick(m_game->board.findChild<QPushButton *>(QStringLiteral("Command8")), Qt::LeftButton);
+    QCOMPARE(questions, asked ? 1 : 0);
+    QCOMPARE(scores.teams().size(), 2);
+    QCOMPARE(scores.teams().at(0).score, redAfter);
+    // The old board's steps go with it: nothing left to undo or to award.
+    QVERIFY(scores.history().empty());
+    QVERIFY(!scores.currentTile());
 }
 
 void tst_GameFlow::nextFileReplacesEveryCaptionAndColor()
