@@ -16,8 +16,9 @@ inline constexpr qsizetype LongestShownCaption = 500;
 // Emoji and other pictures, and changes of direction, cost far more to lay
 // out than letters: a colour-emoji glyph is a picture decoded again for each
 // measurement, and each change of direction starts a run of its own. A text
-// shows at most this many of them; more than a tile holds at its smallest
-// caption size, or a question area at its smallest text size, in any room.
+// shows at most this many of them: a caption's bound keeps a board of 35 such
+// captions within half a second of work (about 30 ms for each one allowed),
+// and a question and its answer together stay within it too.
 inline constexpr int MostCostlyShownText = 150;
 inline constexpr int MostCostlyShownCaption = 8;
 // Ends a text that was cut short, so that the audience sees it goes on.

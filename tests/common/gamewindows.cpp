@@ -16,14 +16,14 @@
 
 #include <sys/resource.h>
 
-bool GameWindows::waitForHandovers(int ms)
+bool GameWindows::waitForHandovers()
 {
     const auto done = [this] { return !handingOver(board) && !handingOver(question) && !handingOver(chooser); };
     // The offscreen platform exposes a window at the next pass of the event
     // loop: a few passes are enough, without the sleeps of a timed wait.
     for (int pass = 0; pass < 10 && !done(); ++pass)
         QCoreApplication::processEvents();
-    return done() || QTest::qWaitFor(done, ms);
+    return done() || waitFor(done);
 }
 
 QList<QWidget *> GameWindows::visibleWindows()

@@ -29,8 +29,8 @@ public:
     // The windows shown once every handover from one to another is done.
     QList<QWidget *> visibleWindows();
     // Waits until no window waits to hide for another (ui/presentation.h);
-    // false when one still does after `ms`.
-    bool waitForHandovers(int ms = 5000);
+    // false when one still does after the patience.
+    bool waitForHandovers();
 
     QLineEdit *pathBox() const;
     QPushButton *selectButton() const;

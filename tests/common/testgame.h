@@ -3,12 +3,12 @@
 #include "board/gamegrid.h"
 #include "common/fakeclock.h"
 #include "common/scriptedrandom.h"
+#include "common/wait.h"
 #include "data/gamestate.h"
 #include "question/qagrid.h"
 #include "ui/presentation.h"
 
 #include <QCoreApplication>
-#include <QTest>
 
 // The board and the question window over one game state, with a clock that
 // stands still until advanced and draws that can be scripted. Members go in
@@ -22,14 +22,14 @@ struct TestGame
     GameGrid board{state, question, clock, random};
 
     // Waits until neither window waits to hide for the other
-    // (ui/presentation.h); false when one still does after `ms`.
-    bool waitForHandovers(int ms = 5000)
+    // (ui/presentation.h); false when one still does after the patience.
+    bool waitForHandovers()
     {
         const auto done = [this] { return !handingOver(board) && !handingOver(question); };
         // The offscreen platform exposes a window at the next pass of the
         // event loop: a few passes are enough, without a timed wait's sleeps.
         for (int pass = 0; pass < 10 && !done(); ++pass)
             QCoreApplication::processEvents();
-        return done() || QTest::qWaitFor(done, ms);
+        return done() || waitFor(done);
     }
 };

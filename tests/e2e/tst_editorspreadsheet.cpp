@@ -152,7 +152,7 @@ void tst_EditorSpreadsheet::aSetWrittenFromASpreadsheetPlaysAndGoesBack()
     m_x.key(QStringLiteral("alt+f"));
     m_x.key(QStringLiteral("e"));
     QVERIFY2(answerFileDialog(QStringLiteral("Export as a spreadsheet"), exported), "the export dialog did not go");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(exported), int(Patience.count()));
+    WAIT_VERIFY2(QFileInfo::exists(exported), qPrintable(exported + QStringLiteral(" was not written")));
     QCOMPARE(firstDifference(sheetSet(exported), sample), -1);
 }
 

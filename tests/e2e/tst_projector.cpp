@@ -120,6 +120,8 @@ void tst_Projector::startGame(QSize screen, const QString &file, const QString &
 QString tst_Projector::waitForBoard()
 {
     const QString board = m_x->waitForWindow(QStringLiteral("Game Grid"));
+    if (board.isEmpty() && m_game.state() == QProcess::NotRunning)
+        qWarning("the game has ended, with status %d", m_game.exitCode());
     if (!board.isEmpty() && !waitFor([&] { return m_x->isMaximised(board); }))
         qWarning("the board shows, but not maximised");
     return board;
