@@ -6,6 +6,7 @@
 // the same game on one screen of the projector's size, where it has none.
 //
 //   bench_presenter [RUNS]   (default 5; each run is a game of about 30 s)
+//   BENCH_VERBOSE=1 also prints each Forward's two windows apart.
 
 #include "common/screen.h"
 #include "common/xsession.h"
@@ -169,9 +170,9 @@ private:
                    const std::function<bool(xcb_window_t)> &looksRight)
     {
         // Small grabs, so that the events of the drawing are taken in as
-        // they come: the top of the controls' column, whose first button
-        // (Show Answer, Hide Answer) changes at every Forward.
-        const QRect controls(XSession::Laptop.width() * 3 / 4 - 40, 0, XSession::Laptop.width() / 4 + 40, 120);
+        // they come: the view's top strip, which holds the first of its
+        // buttons (Show Answer, Hide Answer) that changes at every Forward.
+        const QRect controls(0, 0, XSession::Laptop.width(), 64);
         const QImage before = m_display.grab(presenter, controls);
         const qint64 sent = m_display.keySym(PageDown);
         qint64 roomChecked = -1;
@@ -201,7 +202,9 @@ private:
             return roomDrawn && presenterDrawn;
         });
         if (!ok)
-            fail(QStringLiteral("a Forward on the presenter view was not drawn on both screens"));
+            fail(QStringLiteral("a Forward on the presenter view, to %1, was not drawn: %2")
+                     .arg(name, roomDrawn ? QStringLiteral("the presenter view did not change")
+                                          : QStringLiteral("the room's window did not")));
         if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
             std::fprintf(stderr, "  %s %.1f ms, presenter %.1f ms\n", qPrintable(name), double(roomDrawn - sent) / Ms,
                          double(presenterDrawn - sent) / Ms);

@@ -127,7 +127,12 @@ PresenterView::PresenterView(GameState &state, GameGrid &board, QAGrid &question
     connect(m_pickerButton, &QPushButton::clicked, this, [this] {
         m_board.tile(m_board.picker().isRunning() ? ColumnCount : 1, 0)->click();
     });
-    connect(m_fitButton, &QPushButton::clicked, this, [this] { pressOnRoom(Qt::Key_Z); });
+    // Checked while the room layout fills the projector, whichever key or
+    // button switched it.
+    m_fitButton->setCheckable(true);
+    m_fitButton->setChecked(m_board.roomLayout());
+    connect(m_fitButton, &QPushButton::clicked, &m_board, &GameGrid::toggleRoomLayout);
+    connect(&m_board, &GameGrid::roomLayoutChanged, m_fitButton, &QPushButton::setChecked);
     connect(m_fullScreenButton, &QPushButton::clicked, this, [this] { pressOnRoom(Qt::Key_F11); });
     connect(m_blankButton, &QPushButton::clicked, &m_blank, &RoomBlank::toggle);
     connect(m_newGameButton, &QPushButton::clicked, this, &PresenterView::newGameRequested);

@@ -33,7 +33,7 @@ private Q_SLOTS:
     void blankKeyCoversTheRoomFromEveryWindow_data();
     void blankKeyCoversTheRoomFromEveryWindow();
     void clockTicksOnlyWhileAQuestionIsOpen();
-    void pickerButtonsStartAndStopThePicker();
+    void controlButtonsActOnTheRoom();
 
 private:
     QString label(const char *name) const { return m_view->findChild<QLabel *>(QLatin1String(name))->text(); }
@@ -212,7 +212,7 @@ void tst_PresenterView::clockTicksOnlyWhileAQuestionIsOpen()
     QCOMPARE(m_game->clock.pending(), idle);
 }
 
-void tst_PresenterView::pickerButtonsStartAndStopThePicker()
+void tst_PresenterView::controlButtonsActOnTheRoom()
 {
     m_game->random.scriptTiles({{2, 2}});
     QTest::mouseClick(button("Picker"), Qt::LeftButton);
@@ -222,7 +222,14 @@ void tst_PresenterView::pickerButtonsStartAndStopThePicker()
     m_game->clock.advanceSeconds(0.4);
     QVERIFY(!m_game->board.picker().isRunning());
     QCOMPARE(button("Picker")->text(), QStringLiteral("Start Picker"));
-    QVERIFY(m_view->miniBoard().isVisible());
+
+    // Fit to screen is the board's Z, and shows its state however it was switched.
+    QTest::mouseClick(button("FitBoard"), Qt::LeftButton);
+    QVERIFY(m_game->board.roomLayout());
+    QVERIFY(button("FitBoard")->isChecked());
+    QTest::keyClick(&m_game->board, Qt::Key_Z);
+    QVERIFY(!m_game->board.roomLayout());
+    QVERIFY(!button("FitBoard")->isChecked());
 }
 
 QTEST_MAIN(tst_PresenterView)
