@@ -6,10 +6,12 @@
 #include "look/metrics.h"
 
 #include <QAbstractListModel>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStyle>
 
 #include <algorithm>
 #include <optional>
@@ -81,6 +83,9 @@ SetPanel::SetPanel(QuestionSetDocument &document, QWidget *parent)
     m_width = FieldBox::comboField(QStringLiteral("width"), panel);
     // An editable box takes an item's edit text: the width alone, without its note.
     m_width->setModel(new WidthList(m_width));
+    // The list as wide as its longest entry, not cut to the box's width.
+    m_width->view()->setMinimumWidth(m_width->view()->sizeHintForColumn(0) + 2 * m_width->view()->frameWidth()
+                                     + m_width->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_widthInfo = new QLabel(panel);
     m_widthInfo->setObjectName(QStringLiteral("widthInfo"));
     m_widthInfo->setTextFormat(Qt::PlainText);
@@ -164,14 +169,18 @@ void SetPanel::showWidth(const BoardMetrics &metrics)
     m_widthInfo->setText(info.join(u' '));
 }
 
-void SetPanel::bindField(Field &field)
+void SetPanel::bindField(Field &field, bool keepCursor)
 {
     if (field.shown == m_document.item(field.slot) && !field.shown.isNull())
         return;
     const FieldText text = fieldTextFor(m_document.item(field.slot));
     field.shown = m_document.item(field.slot);
     m_updating = true;
-    setTextKeepingCursor(field.edit, text.text);
+    // A set just opened shows each header from its start; undo and redo keep the cursor where they changed it.
+    if (keepCursor)
+        setTextKeepingCursor(field.edit, text.text);
+    else
+        field.edit->setPlainText(text.text);
     m_updating = false;
     field.box->showShortened(text.note());
 }
@@ -179,7 +188,7 @@ void SetPanel::bindField(Field &field)
 void SetPanel::showSet()
 {
     for (Field &field : m_fields)
-        bindField(field);
+        bindField(field, false);
     showWidthItem();
 }
 
@@ -187,7 +196,7 @@ void SetPanel::itemChanged(int slot)
 {
     for (Field &field : m_fields) {
         if (field.slot == slot)
-            bindField(field);
+            bindField(field, true);
     }
     if (slot == 0)
         showWidthItem();

@@ -41,7 +41,7 @@ private:
     };
 
     void showWidthItem();
-    void bindField(Field &field);
+    void bindField(Field &field, bool keepCursor);
     void widthEdited(const QString &text);
 
     QuestionSetDocument &m_document;
