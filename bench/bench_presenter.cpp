@@ -273,12 +273,13 @@ int main(int argc, char *argv[])
     if (!QFile::copy(QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt"), file))
         fail(QStringLiteral("cannot copy the sample set"));
 
-    XSession oneScreen(XSession::Projector.size());
+    // Static, so that a failure's exit() still ends the X servers.
+    static XSession oneScreen(XSession::Projector.size());
     QString error;
     if (!oneScreen.start(&error))
         fail(error);
     Bench reference(oneScreen, temp.path(), file);
-    XSession twoScreens(XSession::LaptopAndProjector{});
+    static XSession twoScreens(XSession::LaptopAndProjector{});
     if (!twoScreens.start(&error))
         fail(error);
     Bench bench(twoScreens, temp.path(), file);

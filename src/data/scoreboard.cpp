@@ -207,6 +207,21 @@ QList<Standing> Scoreboard::standings() const
     return order;
 }
 
+QList<StandingLine> Scoreboard::standingLines() const
+{
+    const QList<Standing> order = standings();
+    QList<StandingLine> lines;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const Standing &standing = order.at(i);
+        const bool shared = (i > 0 && order.at(i - 1).place == standing.place)
+                            || (i + 1 < order.size() && order.at(i + 1).place == standing.place);
+        const Team &team = m_teams.at(standing.team);
+        lines.append(StandingLine{(shared ? QStringLiteral("=") : QString()) + QString::number(standing.place),
+                                  team.name, team.score});
+    }
+    return lines;
+}
+
 void Scoreboard::newGame(bool resetScores)
 {
     m_history.clear();

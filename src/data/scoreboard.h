@@ -55,6 +55,17 @@ struct Standing
     int team = 0; // index in teams()
 };
 
+// A line of the standings as the room and the paper show it: the place,
+// "1", or "=2" for a place two teams or more share; the name; the total.
+struct StandingLine
+{
+    QString place;
+    QString team;
+    qint64 total = 0;
+
+    bool operator==(const StandingLine &) const = default;
+};
+
 // What a team has scored on one tile, all its awards there together.
 struct TileScore
 {
@@ -108,6 +119,7 @@ public:
     // came to nothing is left out.
     QList<TileScore> scoresOn(TilePlace tile) const;
     QList<Standing> standings() const;
+    QList<StandingLine> standingLines() const;
 
     // A new board: the old board's steps go; the teams stay, and their
     // scores go back to 0 when `resetScores`.

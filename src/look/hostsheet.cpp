@@ -28,6 +28,7 @@ constexpr qreal LabelSize = 15;
 constexpr qreal CategorySize = 12;
 constexpr qreal QuestionSize = 14;
 constexpr qreal AnswerSize = 16;
+constexpr qreal StandingSize = 16;
 
 QFont sheetFont(qreal pointSize, bool bold)
 {
@@ -152,6 +153,36 @@ private:
     int m_pages = 1;
 };
 
+// A line per team in three columns: the place and the total right-aligned,
+// the name between them, cut with "…" where it would run into the total.
+void paintStandings(Sheet &sheet, QPainter &painter, QPaintDevice &device, const QList<StandingLine> &standings)
+{
+    sheet.text(QStringLiteral("Standings"), sheetFont(ColumnSize, true), Qt::black, 0, sheet.width());
+    sheet.advance(sheet.points(6));
+    const QFont font = sheetFont(StandingSize, false);
+    const QFontMetricsF metrics(font, &device);
+    const qreal placeWidth = metrics.horizontalAdvance(QStringLiteral("=88"));
+    const qreal totalWidth = metrics.horizontalAdvance(QStringLiteral("-9999999999"));
+    const qreal gap = sheet.points(12);
+    const qreal nameLeft = placeWidth + gap;
+    const qreal nameWidth = sheet.width() - nameLeft - gap - totalWidth;
+    const qreal lineHeight = metrics.lineSpacing() * 1.4;
+    painter.setFont(font);
+    for (const StandingLine &line : standings) {
+        sheet.need(lineHeight);
+        const qreal top = sheet.y();
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(0, top, placeWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter, line.place);
+        painter.drawText(QRectF(nameLeft, top, nameWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(line.team, Qt::ElideRight, nameWidth));
+        painter.drawText(QRectF(sheet.width() - totalWidth, top, totalWidth, lineHeight),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::number(line.total));
+        painter.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), sheet.points(0.5)));
+        painter.drawLine(QPointF(0, top + lineHeight), QPointF(sheet.width(), top + lineHeight));
+        sheet.advance(lineHeight);
+    }
+}
+
 QColor tileColor(const QuestionSet &items, int column, int row)
 {
     return colorFromValue(Color2Num(items[colorSlot(column, row)]));
@@ -176,7 +207,8 @@ QPageSize hostSheetPageSize(const QLocale &locale)
     }
 }
 
-int paintHostSheet(QPagedPaintDevice &device, const QuestionSet &items, const QString &title)
+int paintHostSheet(QPagedPaintDevice &device, const QuestionSet &items, const QString &title,
+                   const QList<StandingLine> &standings)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -186,6 +218,10 @@ int paintHostSheet(QPagedPaintDevice &device, const QuestionSet &items, const QS
 
     sheet.text(title, sheetFont(TitleSize, true), black, 0, sheet.width());
     sheet.advance(sheet.points(6));
+    if (!standings.isEmpty()) {
+        paintStandings(sheet, painter, device, standings);
+        sheet.newPage();
+    }
 
     const qreal labelWidth = sheet.points(110);
     const qreal gap = sheet.points(10);

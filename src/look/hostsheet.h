@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/scoreboard.h"
+
+#include <QList>
 #include <QPageSize>
 #include <QString>
 
@@ -17,9 +20,11 @@ class QuestionSet;
 QPageSize hostSheetPageSize(const QLocale &locale);
 
 // Draws the sheet on `device`, a PDF writer or a printer already set up, one
-// page after another; `title` heads the first page. Returns the number of
-// pages, 0 when the device could not be painted on.
-int paintHostSheet(QPagedPaintDevice &device, const QuestionSet &items, const QString &title);
+// page after another; `title` heads the first page. With `standings`, the
+// teams' places and totals come first, on a page of their own. Returns the
+// number of pages, 0 when the device could not be painted on.
+int paintHostSheet(QPagedPaintDevice &device, const QuestionSet &items, const QString &title,
+                   const QList<StandingLine> &standings = {});
 
 // Writes the sheet as a PDF at `path` on the locale's paper. Returns the
 // number of pages; 0, with `error` saying why, when it could not be written.

@@ -2,11 +2,16 @@
 
 #include "board/scorekeeper.h"
 #include "data/gamestate.h"
+#include "look/hostsheet.h"
 #include "presenter/scorebrief.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -44,6 +49,7 @@ ScorePanel::ScorePanel(GameState &state, ScoreKeeper &keeper, QWidget *parent)
     , m_scored(makeLabel("ScoredOnTiles"))
     , m_undo(makeButton(QStringLiteral("Undo"), QStringLiteral("Undo (Backspace)")))
     , m_standings(makeButton(QStringLiteral("Standings"), QStringLiteral("Standings (F)")))
+    , m_print(makeButton(QStringLiteral("PrintStandings"), QStringLiteral("Print standings\u2026")))
 {
     setObjectName(QStringLiteral("ScorePanel"));
     m_newName->setObjectName(QStringLiteral("NewTeamName"));
@@ -64,6 +70,7 @@ ScorePanel::ScorePanel(GameState &state, ScoreKeeper &keeper, QWidget *parent)
     auto *actions = new QHBoxLayout;
     actions->addWidget(m_undo);
     actions->addWidget(m_standings);
+    actions->addWidget(m_print);
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(title);
@@ -82,6 +89,7 @@ ScorePanel::ScorePanel(GameState &state, ScoreKeeper &keeper, QWidget *parent)
     });
     connect(m_undo, &QPushButton::clicked, &m_keeper, &ScoreKeeper::undo);
     connect(m_standings, &QPushButton::clicked, &m_keeper, &ScoreKeeper::toggleStandings);
+    connect(m_print, &QPushButton::clicked, this, &ScorePanel::printStandings);
     connect(&m_keeper, &ScoreKeeper::standingsShownChanged, this, &ScorePanel::refresh);
     connect(&m_state.scores, &Scoreboard::changed, this, &ScorePanel::refresh);
     refresh();
@@ -91,6 +99,23 @@ void ScorePanel::addTeam()
 {
     if (m_state.scores.addTeam(m_newName->text()))
         m_newName->clear();
+}
+
+// Only when asked, and only where the presenter's printer dialog says (a
+// printer, or a PDF file they pick): the game itself writes nothing.
+void ScorePanel::printStandings()
+{
+    const QString title = QStringLiteral("Quiz Grid standings");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    printer.setPageLayout(QPageLayout(hostSheetPageSize(QLocale::system()), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print standings"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // Taken now, not when the dialog opened: an award may have come meanwhile.
+    paintHostSheet(printer, m_state.QAData, title, m_state.scores.standingLines());
 }
 
 void ScorePanel::rebuildRows()
@@ -185,6 +210,7 @@ void ScorePanel::refresh()
     m_newName->setEnabled(teams.size() < MaxTeams);
     m_undo->setEnabled(!m_state.scores.history().empty());
     m_standings->setEnabled(m_state.scores.hasTeams());
+    m_print->setVisible(m_state.scores.hasTeams());
     m_standings->setText(m_keeper.standingsShown() ? QStringLiteral("Hide Standings (F)")
                                                    : QStringLiteral("Standings (F)"));
 }

@@ -11,8 +11,8 @@ struct GameState;
 
 // The presenter's controls for the teams: add, rename and remove them,
 // award the open (or just closed) question to a team or take it away,
-// correct a score by any amount, undo, and show the room the standings;
-// with what the tile is worth and who has scored on which tile.
+// correct a score by any amount, undo, show the room the standings and
+// print them; with what the tile is worth and who has scored on which tile.
 class ScorePanel : public QWidget
 {
     Q_OBJECT
@@ -27,6 +27,7 @@ private:
     // A row of controls per team, made again when teams come or go.
     void rebuildRows();
     void addTeam();
+    void printStandings();
 
     GameState &m_state;
     ScoreKeeper &m_keeper;
@@ -37,5 +38,6 @@ private:
     QLabel *m_scored;
     QPushButton *m_undo;
     QPushButton *m_standings;
+    QPushButton *m_print;
     QList<int> m_rowIds; // the teams the rows were made for
 };

@@ -92,34 +92,24 @@ StandingsView::StandingsView(const Scoreboard &scores, QWidget *parent)
 
 QStringList StandingsView::lines() const
 {
-    const QList<Standing> standings = m_scores.standings();
     QStringList lines;
-    for (qsizetype i = 0; i < standings.size(); ++i) {
-        const Standing &standing = standings.at(i);
-        const bool shared = (i > 0 && standings.at(i - 1).place == standing.place)
-                            || (i + 1 < standings.size() && standings.at(i + 1).place == standing.place);
-        const Team &team = m_scores.teams().at(standing.team);
-        lines << (shared ? QStringLiteral("=") : QString()) + QString::number(standing.place) + QLatin1String("  ")
-                     + team.name + QLatin1String("  ") + QString::number(team.score);
-    }
+    for (const StandingLine &line : m_scores.standingLines())
+        lines << line.place + QLatin1String("  ") + line.team + QLatin1String("  ") + QString::number(line.total);
     return lines;
 }
 
 void StandingsView::paintEvent(QPaintEvent *)
 {
-    const QList<Standing> standings = m_scores.standings();
+    const QList<StandingLine> standings = m_scores.standingLines();
     if (standings.isEmpty())
         return;
     // Three columns, place, name and total, of a title line and a line per
     // team, as large as the window takes in both directions.
-    const QStringList rows = lines();
     QList<QStringList> cells;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const Team &team = m_scores.teams().at(standings.at(i).team);
-        cells << QStringList{rows.at(i).section(u' ', 0, 0), team.name, QString::number(team.score)};
-    }
+    for (const StandingLine &line : standings)
+        cells << QStringList{line.place, line.team, QString::number(line.total)};
     const QString title = QStringLiteral("Standings");
-    const qreal lineHeight = height() * 0.8 / qreal(rows.size() + 1);
+    const qreal lineHeight = height() * 0.8 / qreal(cells.size() + 1);
     QFont font(FontFamily);
     font.setBold(true);
     font.setPixelSize(qMax(8, int(lineHeight * 0.75)));

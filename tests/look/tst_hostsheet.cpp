@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -29,11 +31,15 @@ private Q_SLOTS:
     void paperFollowsTheLocale();
     void noSheetWithoutAWholeSet_data();
     void noSheetWithoutAWholeSet();
+    void standingsComeFirstOnAPageOfTheirOwn_data();
+    void standingsComeFirstOnAPageOfTheirOwn();
 
 private:
     // Runs the checker; its exit status, and what it printed.
     int check(const QStringList &arguments, QString *output = nullptr);
     QString run(const QString &tool, const QStringList &arguments);
+    // Paints the sheet into a PDF as the presenter's printer would get it.
+    QString paint(const QString &name, const QuestionSet &items, const QList<StandingLine> &standings);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -203,6 +209,82 @@ void tst_HostSheet::noSheetWithoutAWholeSet()
     QCOMPARE(check(arguments, &said), status);
     QVERIFY2(!said.isEmpty(), "nothing says why");
     QVERIFY(!QFile::exists(pdf));
+}
+
+QString tst_HostSheet::paint(const QString &name, const QuestionSet &items, const QList<StandingLine> &standings)
+{
+    const QString path = m_dir->filePath(name);
+    QPdfWriter writer(path);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                                     QPageLayout::Millimeter));
+    if (paintHostSheet(writer, items, QStringLiteral("Quiz night"), standings) == 0)
+        return {};
+    return path;
+}
+
+void tst_HostSheet::standingsComeFirstOnAPageOfTheirOwn_data()
+{
+    QTest::addColumn<QStringList>("teams");
+    QTest::addColumn<QList<qint64>>("scores");
+    QTest::addColumn<QStringList>("expected"); // page 1's lines, in order
+
+    QTest::addRow("one team") << QStringList{"Solo"} << QList<qint64>{300} << QStringList{"1 Solo 300"};
+    QTest::addRow("a tie in the middle, a team below 0")
+        << QStringList{"Red", "Blue", "Green", "Gold"} << QList<qint64>{-100, 400, 200, 200}
+        << QStringList{"1 Blue 400", "=2 Green 200", "=2 Gold 200", "4 Red -100"};
+    QTest::addRow("all tied, names kept as typed")
+        << QStringList{"<b>Bold</b> & Co", "Straßenbahn"} << QList<qint64>{0, 0}
+        << QStringList{"=1 <b>Bold</b> & Co 0", "=1 Straßenbahn 0"};
+}
+
+void tst_HostSheet::standingsComeFirstOnAPageOfTheirOwn()
+{
+    QFETCH(QStringList, teams);
+    QFETCH(QList<qint64>, scores);
+    QFETCH(QStringList, expected);
+
+    QuestionSet items;
+    fillQuestionSet(items, sampleItems());
+    Scoreboard board;
+    board.setTeams(teams);
+    for (int index = 0; index < teams.size(); ++index)
+        QVERIFY(board.correct(index, scores.at(index)) || scores.at(index) == 0);
+
+    const QString plainPdf = paint(QStringLiteral("plain.pdf"), items, {});
+    const QString withPdf = paint(QStringLiteral("standings.pdf"), items, board.standingLines());
+    QVERIFY(!plainPdf.isEmpty() && !withPdf.isEmpty());
+    const auto pages = [this](const QString &pdf) {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                                  .match(run(QStringLiteral("pdfinfo"), {pdf}));
+        return match.hasMatch() ? match.captured(1).toInt() : 0;
+    };
+    const auto text = [this](const QString &pdf, int from, int to, bool layout) {
+        QStringList arguments{QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
+                              QString::number(from), QStringLiteral("-l"), QString::number(to)};
+        if (layout)
+            arguments << QStringLiteral("-layout");
+        return run(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
+    };
+    const int plainPages = pages(plainPdf);
+    QVERIFY(plainPages > 0);
+    QCOMPARE(pages(withPdf), plainPages + 1);
+
+    // Page 1: the title, then a line per team in the standings' order, the
+    // place, the name and the total on it, and nothing of the questions.
+    QStringList lines;
+    for (const QString &line : text(withPdf, 1, 1, true).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString simple = line.simplified();
+        if (!simple.isEmpty())
+            lines << simple;
+    }
+    QCOMPARE(lines.value(0), QStringLiteral("Quiz night"));
+    QCOMPARE(lines.value(1), QStringLiteral("Standings"));
+    QCOMPARE(lines.mid(2), expected);
+
+    // After it, the sheet as it is without standings, the title left on page 1.
+    QCOMPARE(letters(text(withPdf, 2, plainPages + 1, false)),
+             letters(text(plainPdf, 1, plainPages, false)).remove(0, letters(QStringLiteral("Quiz night")).size()));
+    QVERIFY(!letters(text(plainPdf, 1, plainPages, false)).contains(QLatin1String("Standings")));
 }
 
 QTEST_MAIN(tst_HostSheet)

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void cleanup();
 
     void teamsAreManagedAndScoredFromThePanel();
+    void printStandingsIsOfferedOnlyWithTeams();
 
 private:
     template<typename T> T *child(const QString &name) const
@@ -124,6 +125,27 @@ void tst_ScorePanel::teamsAreManagedAndScoredFromThePanel()
     }
     QVERIFY(!button(QStringLiteral("AddTeam"))->isEnabled());
     QVERIFY(button(QStringLiteral("Award8"))->isEnabled());
+}
+
+void tst_ScorePanel::printStandingsIsOfferedOnlyWithTeams()
+{
+    QPushButton *print = button(QStringLiteral("PrintStandings"));
+    QVERIFY(print);
+    QVERIFY2(!print->isVisibleTo(m_panel.get()), "a game without teams has no standings to print");
+
+    m_game->state.scores.addTeam(QStringLiteral("Red"));
+    QVERIFY(print->isVisibleTo(m_panel.get()));
+    QVERIFY(print->isEnabled());
+    QCOMPARE(print->text(), QStringLiteral("Print standings\u2026"));
+    QCOMPARE(print->focusPolicy(), Qt::NoFocus); // the remote's keys stay the window's
+
+    m_game->state.scores.removeTeam(0);
+    QVERIFY(!print->isVisibleTo(m_panel.get()));
+
+    // Teams named at start are there before the panel.
+    m_game->state.scores.setTeams({QStringLiteral("Red"), QStringLiteral("Blue")});
+    ScorePanel named(m_game->state, *m_keeper);
+    QVERIFY(named.findChild<QPushButton *>(QStringLiteral("PrintStandings"))->isVisibleTo(&named));
 }
 
 QTEST_MAIN(tst_ScorePanel)
