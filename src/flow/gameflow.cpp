@@ -4,6 +4,7 @@
 #include "data/gamestate.h"
 #include "flow/qa_fileload.h"
 #include "presenter/presenterview.h"
+#include "presenter/roomblank.h"
 #include "presenter/screenplan.h"
 #include "question/qagrid.h"
 #include "ui/presentation.h"
@@ -100,6 +101,16 @@ void GameFlow::NewGame()
                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                 == QMessageBox::Yes;
     }
+    QScreen *presenter = m_view && m_room && QGuiApplication::screens().size() > 1 ? presenterScreenFor(m_room) : nullptr;
+    // With the chooser on the presenter's screen, the projector keeps the
+    // board, blacked out and deaf to clicks while the set is empty, rather
+    // than going to the desktop.
+    const bool keepBoard = presenter && m_board.isVisible();
+    if (keepBoard) {
+        RoomBlank &blank = m_view->roomBlank();
+        m_coveredForChooser = !blank.isBlank();
+        blank.setBlank(true);
+    }
     m_state.scores.newGame(reset);
     m_state.FileLoaded = false;
     m_state.QAData.clear();
@@ -107,7 +118,6 @@ void GameFlow::NewGame()
         m_view->hide();
         // The room never sees the chooser once it has the board: it opens
         // on the presenter's screen, where the presenter view was.
-        QScreen *presenter = m_room && QGuiApplication::screens().size() > 1 ? presenterScreenFor(m_room) : nullptr;
         if (presenter && !m_chooser.isVisible()) {
             m_chooser.setScreen(presenter);
             QRect place(QPoint(), m_chooser.frameGeometry().size());
@@ -116,7 +126,10 @@ void GameFlow::NewGame()
         }
         m_chooserOn = presenter ? presenter : m_chooser.screen();
     }
-    handOver(m_board, m_chooser);
+    if (keepBoard)
+        handOver(m_chooser, m_chooser); // shown, and a handover still hiding it called off
+    else
+        handOver(m_board, m_chooser);
 }
 
 QScreen *GameFlow::presenterScreenFor(QScreen *room) const
@@ -138,13 +151,20 @@ void GameFlow::fileAccepted()
         m_view->setFileName(QFileInfo(m_chooser.chosenPath()).fileName());
     }
     // The game shows where the presenter left the chooser: on the projector,
-    // once it has been dragged there.
-    m_board.moveToScreen(chosen);
-    m_room = chosen;
+    // once it has been dragged there. A board kept shown is moved by
+    // `arrange`, which moves shown windows.
+    if (!m_board.isVisible()) {
+        m_board.moveToScreen(chosen);
+        m_room = chosen;
+    }
     m_roomName = chosen ? chosen->name() : QString();
     handOver(m_chooser, m_board);
     m_board.SetupGrid();
     arrange(chosen);
+    if (m_coveredForChooser) {
+        m_coveredForChooser = false;
+        m_view->roomBlank().setBlank(false);
+    }
 }
 
 void GameFlow::arrange(QScreen *room)

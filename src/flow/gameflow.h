@@ -29,7 +29,8 @@ public:
     // the chooser shows only when it is refused.
     void start(const QByteArray &file = QByteArray());
     // Empties the question set and shows the chooser until a file is accepted.
-    // With a presenter view, the chooser opens on the presenter's screen.
+    // With a presenter view, the chooser opens on the presenter's screen,
+    // and the board stays on the room's, blacked out until Select.
     // The teams stay; when they have scored, `askResetScores` decides
     // whether their scores go back to 0.
     void NewGame();
@@ -61,5 +62,6 @@ private:
     QPointer<QScreen> m_room;
     QString m_roomName;           // the room's screen's name, to find it again once plugged back in
     QPointer<QScreen> m_chooserOn; // where New Game opened the chooser
+    bool m_coveredForChooser = false; // New Game blacked the board out, not the presenter
     bool m_startedWithFile = false;
 };

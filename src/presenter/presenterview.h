@@ -27,6 +27,7 @@ public:
     void setFileName(const QString &name);
 
     MiniBoard &miniBoard() const { return *m_miniBoard; }
+    RoomBlank &roomBlank() const { return m_blank; }
 
     // A column of controls of its own at the window's right, beside the rest.
     void addSidePanel(QWidget *panel);

@@ -4,6 +4,7 @@
 #include "common/wait.h"
 #include "presenter/presenterview.h"
 #include "presenter/roomblank.h"
+#include "ui/presentation.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -26,10 +27,12 @@ private Q_SLOTS:
 
     void fileGivenAtStartPutsTheRoomOffThePrimary();
     void boardFollowsTheDraggedChooserAndStaysThere();
+    void newGameKeepsTheBoardOnTheProjectorBlackedOut_data();
+    void newGameKeepsTheBoardOnTheProjectorBlackedOut();
 
 private:
     static QScreen *screen(int index) { return QGuiApplication::screens().at(index); }
-    void choose();
+    void choose(const QString &name = QStringLiteral("game.txt"));
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<GameWindows> m_game;
@@ -59,9 +62,9 @@ void tst_PresenterScreens::cleanup()
     m_dir.reset();
 }
 
-void tst_PresenterScreens::choose()
+void tst_PresenterScreens::choose(const QString &name)
 {
-    QVERIFY(m_game->chooseFile(m_dir->path(), QStringLiteral("game.txt")));
+    QVERIFY(m_game->chooseFile(m_dir->path(), name));
     m_game->clickSelect();
     QVERIFY(m_game->state.FileLoaded);
 }
@@ -108,6 +111,54 @@ void tst_PresenterScreens::boardFollowsTheDraggedChooserAndStaysThere()
     QCOMPARE(m_game->chooser.screen(), screen(0));
     choose();
     QCOMPARE(m_game->board.screen(), screen(1));
+    QCOMPARE(m_view->screen(), screen(0));
+}
+
+void tst_PresenterScreens::newGameKeepsTheBoardOnTheProjectorBlackedOut_data()
+{
+    QTest::addColumn<bool>("blankedBefore");
+    QTest::newRow("room shown") << false;
+    QTest::newRow("room blanked by the presenter") << true;
+}
+
+void tst_PresenterScreens::newGameKeepsTheBoardOnTheProjectorBlackedOut()
+{
+    QFETCH(bool, blankedBefore);
+    writeFile(m_dir->path(), QStringLiteral("next.txt"),
+              dataFileText(sampleItems().replaceInStrings(QStringLiteral("label"), QStringLiteral("next"))).toUtf8());
+    m_game->flow.start(m_file.toLocal8Bit());
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->board));
+    QCOMPARE(m_game->board.screen(), screen(1));
+    m_blank->setBlank(blankedBefore);
+    auto *cover = m_game->board.findChild<QWidget *>(QStringLiteral("RoomBlank"), Qt::FindDirectChildrenOnly);
+    QVERIFY(cover);
+
+    QTest::mouseClick(m_view->findChild<QPushButton *>(QStringLiteral("NewGame")), Qt::LeftButton);
+    QVERIFY(m_game->chooser.isVisible());
+    QCOMPARE(m_game->chooser.screen(), screen(0));
+    // The chooser's handover is over: the board still shows, covered.
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->chooser));
+    WAIT_COMPARE(handingOver(m_game->chooser) || handingOver(m_game->board), false);
+    QVERIFY(m_game->board.isVisible());
+    QCOMPARE(m_game->board.screen(), screen(1));
+    QVERIFY(cover->isVisible());
+    QCOMPARE(cover->geometry(), m_game->board.rect());
+    // A click where a tile is, as the window system delivers it, reaches
+    // the cover, not the tile.
+    const QWidget *tile = m_game->board.tile(2, 3);
+    QTest::mouseClick(m_game->board.windowHandle(), Qt::LeftButton, {},
+                      tile->mapTo(&m_game->board, tile->rect().center()));
+    QVERIFY(!m_game->question.isVisible());
+    QVERIFY(m_game->board.isVisible());
+
+    choose(QStringLiteral("next.txt"));
+    QVERIFY(!m_game->chooser.isVisible() || handingOver(m_game->chooser));
+    QCOMPARE(m_game->board.screen(), screen(1));
+    QVERIFY(m_game->board.isVisible());
+    QCOMPARE(m_game->board.tile(2, 3)->text(), QStringLiteral("next2.3"));
+    QCOMPARE(m_blank->isBlank(), blankedBefore);
+    QCOMPARE(cover->isVisible(), blankedBefore);
+    QVERIFY(m_view->isVisible());
     QCOMPARE(m_view->screen(), screen(0));
 }
 
