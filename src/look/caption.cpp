@@ -3,9 +3,13 @@
 #include "look/metrics.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -161,4 +165,51 @@ void drawCaption(QPainter &painter, const QRect &box, const FittedCaption &fitte
         painter.drawText(QPointF(left, baseline), line);
         baseline += metrics.height();
     }
+}
+
+QRect inkBox(const QString &line, const QFont &font)
+{
+    QTextLayout layout(line, font);
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    layout.endLayout();
+    if (!textLine.isValid())
+        return {};
+    // Room on every side: a fallback glyph may reach far past the font's own
+    // ascent and descent, or past the advance.
+    const QFontMetrics metrics(font);
+    const int pad = metrics.height();
+    const int width = int(std::ceil(textLine.naturalTextWidth())) + 2 * pad;
+    const int baseline = pad + int(std::ceil(textLine.ascent()));
+    const int height = baseline + int(std::ceil(textLine.descent())) + pad;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        layout.draw(&painter, QPointF(pad, baseline - textLine.ascent()));
+    }
+    int top = height, bottom = -1, left = width, right = -1;
+    for (int y = 0; y < height; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    if (bottom < 0)
+        return {};
+    return QRect(QPoint(left - pad, top - baseline), QPoint(right - pad, bottom - baseline));
+}
+
+bool drawnFromFontAlone(const QString &line, const QFont &font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QList<uint> characters = line.toUcs4();
+    return std::all_of(characters.cbegin(), characters.cend(),
+                       [&raw](uint character) { return raw.supportsCharacter(character); });
 }

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 class QPainter;
-class QRect;
+#include <QRect>
 
 // How a caption is laid out in its box: tiles wrap at spaces and at the line
 // breaks of "<BR>"; the question window's heading is a one-line field.
@@ -45,3 +45,12 @@ FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 poi
 // Draws `fitted` centred in `box` with the painter's pen, in `font`'s
 // family at the fitted size.
 void drawCaption(QPainter &painter, const QRect &box, const FittedCaption &fitted, const QFont &font);
+
+// Where a line of text really leaves ink, in pixels, relative to the start of
+// its baseline (negative y is above it), as drawn with font fallback; a null
+// rectangle for a line without ink.
+QRect inkBox(const QString &line, const QFont &font);
+
+// Whether every character of `line` is drawn from `font` itself, not from a
+// fallback font whose ascent and descent may differ from its own.
+bool drawnFromFontAlone(const QString &line, const QFont &font);

@@ -15,12 +15,15 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -326,6 +329,51 @@ void QAGrid::fitHeading()
     // Too long even at the floor: cut with "…", never mid-word without a mark.
     m_text2->setText(fitted.elided && !fitted.lines.isEmpty() ? fitted.lines.constFirst() : m_heading);
     m_text2->setCursorPosition(0);
+    centreHeadingInk();
+}
+
+// The field centres a line on its font's own ascent and descent (and on the
+// bounding box its metrics give the whole text), which a fallback glyph such
+// as a colour emoji overruns: such a heading is set high and its top is cut.
+// Text drawn from the font alone stays exactly where the field puts it.
+void QAGrid::centreHeadingInk()
+{
+    const QString shown = m_text2->text();
+    const QFont font = m_text2->font();
+    const QMargins margins = m_text2->textMargins();
+    if (drawnFromFontAlone(shown, font)) {
+        m_text2->setTextMargins(margins.left(), 0, margins.right(), 0);
+        return;
+    }
+    if (shown != m_inkText || font.pointSizeF() != m_inkSize) {
+        m_inkText = shown;
+        m_inkSize = font.pointSizeF();
+        m_ink = inkBox(shown, font);
+    }
+    if (m_ink.isNull()) {
+        m_text2->setTextMargins(margins.left(), 0, margins.right(), 0);
+        return;
+    }
+    // Where the field puts the baseline with no vertical text margins.
+    QStyleOptionFrame option;
+    option.initFrom(m_text2);
+    option.rect = m_text2->rect();
+    option.lineWidth =
+        m_text2->hasFrame() ? m_text2->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_text2) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = m_text2->style()->subElementRect(QStyle::SE_LineEditContents, &option, m_text2);
+    const QFontMetrics metrics(font);
+    const int lineHeight = std::max(metrics.boundingRect(shown).height(), metrics.height());
+    const int baseline = contents.y() + (contents.height() - lineHeight + 1) / 2 + metrics.ascent();
+    const qreal inkMiddle = baseline + (m_ink.top() + m_ink.bottom() + 1) / 2.0;
+    const int shift = int(std::lround(m_text2->height() / 2.0 - inkMiddle));
+    // Margins of 2·shift above and none below move the line by `shift`; the
+    // field clips to the area inside its margins, so both are widened by the
+    // field's height to keep every ink row inside it.
+    const int widen = m_text2->height() + 2 * std::abs(shift);
+    m_text2->setTextMargins(margins.left(), 2 * shift - widen, margins.right(), -widen);
 }
 
 void QAGrid::keyPressEvent(QKeyEvent *event)

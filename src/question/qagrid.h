@@ -83,6 +83,7 @@ private:
     void showAnswerLine();
     void coverCutLine();
     void fitHeading();
+    void centreHeadingInk();
     QString question() const;
     QString answer() const;
 
@@ -93,6 +94,10 @@ private:
     ClickableField *m_text4;
     QWidget *m_cover; // over a line the question area's bottom edge cuts
     QString m_heading; // as the tile gave it; Text2 shows it fitted
+    // The shown heading's ink, measured once per text and size.
+    QString m_inkText;
+    qreal m_inkSize = 0;
+    QRect m_ink;
     BoardMetrics m_metrics;
     bool m_fillsWindow = false;
     QuestionLayout m_layout;

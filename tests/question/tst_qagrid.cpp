@@ -9,6 +9,7 @@
 #include "look/caption.h"
 #include "look/colornames.h"
 #include "look/colorvalue.h"
+#include "look/metrics.h"
 #include "question/qagrid.h"
 #include "ui/presentation.h"
 
@@ -24,6 +25,7 @@
 #include <QTextEdit>
 #include <QWindow>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void questionSizeIsChosenOnceForQuestionAndAnswer();
     void headingIsShrunkToFit_data();
     void headingIsShrunkToFit();
+    void headingIsCentredOnItsInk_data();
+    void headingIsCentredOnItsInk();
     void closingByTheFrameBringsTheBoardBack();
     void theScreenIsHandedOverWithoutAGap();
     void layOutFollowsTheWidth_data();
@@ -505,6 +509,79 @@ void tst_QAGrid::headingIsShrunkToFit()
     // right edge after the last.
     QCOMPARE(heading->cursorPositionAt(QPoint(1, middle)), 0);
     QCOMPARE(heading->cursorPositionAt(QPoint(heading->width() - 2, middle)), text.size());
+}
+
+void tst_QAGrid::headingIsCentredOnItsInk_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<int>("windowWidth"); // 0: as it opens, else the room layout in a 16:9 window
+    QTest::addColumn<bool>("plain");
+
+    const QString emoji = QStringLiteral("Animals \U0001F418\U0001F981");
+    QTest::newRow("plain") << "Rivers" << 0 << true;
+    QTest::newRow("plain, large") << "Rivers" << 3840 << true;
+    QTest::newRow("emoji") << emoji << 0 << false;
+    QTest::newRow("emoji, large") << emoji << 3840 << false;
+    QTest::newRow("emoji alone, large") << QStringLiteral("\U0001F30D") << 3840 << false;
+    QTest::newRow("emoji, shrunk to the floor")
+        << QStringLiteral("The Great Animals \U0001F418\U0001F981 of the Whole Wide World and of Every Other Planet")
+        << 0 << false;
+    QTest::newRow("other script, large") << QStringLiteral("\u4E16\u754C\u306E\u5DDD") << 3840 << false;
+}
+
+void tst_QAGrid::headingIsCentredOnItsInk()
+{
+    QFETCH(QString, category);
+    QFETCH(int, windowWidth);
+    QFETCH(bool, plain);
+
+    m_items[categorySlot(2, 2)] = category;
+    build();
+    open(2, 2);
+    if (windowWidth > 0) {
+        const QSize window(windowWidth, windowWidth * 9 / 16);
+        m_game->question.showNormal();
+        m_game->question.resize(window);
+        m_game->question.followBoard(placedToFill(window).metrics, true);
+        WAIT_COMPARE(m_game->question.size(), window);
+    }
+
+    QLineEdit *heading = field("Text2");
+    if (plain) {
+        // Where the field itself puts it, as always.
+        QCOMPARE(heading->textMargins().top(), 0);
+        QCOMPARE(heading->textMargins().bottom(), 0);
+    }
+    const QImage image = heading->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor background = heading->palette().color(QPalette::Base);
+    // The field's frame takes the outer pixels; the ink is what differs
+    // from the background inside it.
+    const int frame = 3;
+    int top = -1;
+    int bottom = -1;
+    for (int y = frame; y < image.height() - frame; ++y) {
+        for (int x = frame; x < image.width() - frame; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green())
+                    + std::abs(pixel.blue() - background.blue())
+                > 90) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    QVERIFY2(top >= 0, "no ink in the heading");
+    const int above = top - frame;
+    const int below = image.height() - frame - 1 - bottom;
+    const QString where = QStringLiteral("ink rows %1..%2 in %3").arg(top).arg(bottom).arg(image.height());
+    QVERIFY2(above > 0, qPrintable(where));
+    QVERIFY2(std::abs(above - below) <= 3, qPrintable(where));
+    // Nothing cut: the field shows as many ink rows as the line has.
+    const QRect ink = inkBox(heading->text(), heading->font());
+    QVERIFY2(bottom - top + 1 >= ink.height() - 2,
+             qPrintable(where + QStringLiteral(", line ink %1").arg(ink.height())));
 }
 
 namespace {
