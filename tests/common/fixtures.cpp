@@ -165,3 +165,12 @@ char *toString(const TilePlace &tile)
 {
     return qstrdup(QByteArray("(" + QByteArray::number(tile.column) + ", " + QByteArray::number(tile.row) + ")").constData());
 }
+
+int firstDifference(const QuestionSet &a, const QuestionSet &b)
+{
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        if (a[slot] != b[slot])
+            return slot;
+    }
+    return -1;
+}

@@ -50,6 +50,9 @@ private:
 // The question set these items give, as the reader fills it.
 void fillQuestionSet(QuestionSet &set, const QStringList &items);
 
+// The first of the 186 slots where the two sets differ, or -1.
+int firstDifference(const QuestionSet &a, const QuestionSet &b);
+
 // Whole question sets at width 1024, each with one item of tile (3, 2) far
 // longer than the game shows: megabytes that would stall a text layout.
 struct LongTextSet

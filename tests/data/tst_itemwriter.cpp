@@ -30,16 +30,6 @@ ReadResult readBack(const QByteArray &bytes, QuestionSet &set, ReadTrace *trace 
     return readQuestionSet(&buffer, set, trace);
 }
 
-// The first of the 186 slots where the two sets differ, or -1.
-int firstDifference(const QuestionSet &a, const QuestionSet &b)
-{
-    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
-        if (a[slot] != b[slot])
-            return slot;
-    }
-    return -1;
-}
-
 QuestionSet sampleSet()
 {
     QuestionSet set;

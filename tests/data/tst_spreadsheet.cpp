@@ -41,15 +41,6 @@ int tileLine(int column, int row)
     return 2 + HeaderItemCount + recordIndex(column, row);
 }
 
-int firstDifference(const QuestionSet &a, const QuestionSet &b)
-{
-    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
-        if (a[slot] != b[slot])
-            return slot;
-    }
-    return -1;
-}
-
 } // namespace
 
 class tst_Spreadsheet : public QObject

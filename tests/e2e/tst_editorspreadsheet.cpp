@@ -4,6 +4,7 @@
 // again to a spreadsheet that holds the same set. How long the writing takes,
 // from the import to the saved file, is printed for the record, not judged.
 
+#include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/wait.h"
 #include "common/xsession.h"
@@ -28,15 +29,6 @@ QuestionSet sheetSet(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return QuestionSet();
     return importSpreadsheet(file.readAll(), QuestionSet()).set;
-}
-
-int firstDifference(const QuestionSet &a, const QuestionSet &b)
-{
-    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
-        if (a[slot] != b[slot])
-            return slot;
-    }
-    return -1;
 }
 
 } // namespace
