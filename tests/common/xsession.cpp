@@ -119,7 +119,13 @@ bool XSession::start(QString *error)
     if (m_manager == WindowManager::None)
         return true;
 
-    m_windowManager.setProcessEnvironment(environment());
+    // Metacity and xfwm4 read their settings from the user's folder (dconf,
+    // xfconf): one where the compositor was switched off would test another
+    // window manager than the one a presenter has.
+    QProcessEnvironment managerEnvironment = environment();
+    if (m_managerSettings.isValid())
+        managerEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_managerSettings.path());
+    m_windowManager.setProcessEnvironment(managerEnvironment);
     // Its output is kept to say why, should it not come up.
     m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
     QString manager = QStringLiteral("openbox");

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 // A private X display for driving the real program: Xvfb with openbox on
@@ -113,6 +114,9 @@ private:
     QSize m_screen;
     WindowManager m_manager;
     QTemporaryFile m_serverLog;
+    // The window manager's own settings folder: it runs on its defaults,
+    // whatever a desktop on this machine has set for it.
+    QTemporaryDir m_managerSettings;
     QProcess m_server;
     QProcess m_windowManager;
     QString m_display;
