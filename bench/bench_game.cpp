@@ -581,32 +581,36 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     now();
 
-    QTemporaryDir temp;
-    if (!temp.isValid())
-        fail(QStringLiteral("no temporary folder"));
-    const QString gameDir = temp.filePath(QStringLiteral("game"));
-    QDir().mkpath(gameDir);
-    const QString sampleName = QStringLiteral("general-knowledge.txt");
-    const QString hugeName = QStringLiteral("huge.txt");
-    const QString sample = QStringLiteral(QUIZGRID_EXAMPLES "/") + sampleName;
-    if (!QFile::copy(sample, gameDir + QLatin1Char('/') + sampleName))
-        fail(QStringLiteral("cannot copy ") + sample);
-    writeHugeFile(sample, gameDir + QLatin1Char('/') + hugeName, HugeSize);
+    // Everything below is ended on the way out, a failure's too: the X
+    // servers, the program, the 1 GiB file.
+    return guarded([runs] {
+        QTemporaryDir temp;
+        if (!temp.isValid())
+            fail(QStringLiteral("no temporary folder"));
+        const QString gameDir = temp.filePath(QStringLiteral("game"));
+        QDir().mkpath(gameDir);
+        const QString sampleName = QStringLiteral("general-knowledge.txt");
+        const QString hugeName = QStringLiteral("huge.txt");
+        const QString sample = QStringLiteral(QUIZGRID_EXAMPLES "/") + sampleName;
+        if (!QFile::copy(sample, gameDir + QLatin1Char('/') + sampleName))
+            fail(QStringLiteral("cannot copy ") + sample);
+        writeHugeFile(sample, gameDir + QLatin1Char('/') + hugeName, HugeSize);
 
-    XSession session;
-    QString error;
-    if (!session.start(&error))
-        fail(error);
+        XSession session;
+        QString error;
+        if (!session.start(&error))
+            fail(error);
 
-    Bench bench(session, gameDir, sampleName, hugeName);
-    Figures figures;
-    bool takesFile = true;
-    for (int run = 1; run <= runs; ++run) {
-        std::fprintf(stderr, "run %d of %d\n", run, runs);
-        bench.run(figures);
-        takesFile = takesFile && bench.runWithFile(figures);
-        bench.runWithTeams(figures);
-    }
-    print(figures, runs);
-    return 0;
+        Bench bench(session, gameDir, sampleName, hugeName);
+        Figures figures;
+        bool takesFile = true;
+        for (int run = 1; run <= runs; ++run) {
+            std::fprintf(stderr, "run %d of %d\n", run, runs);
+            bench.run(figures);
+            takesFile = takesFile && bench.runWithFile(figures);
+            bench.runWithTeams(figures);
+        }
+        print(figures, runs);
+        return 0;
+    });
 }

@@ -266,38 +266,41 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     now();
 
-    QTemporaryDir temp;
-    if (!temp.isValid())
-        fail(QStringLiteral("no temporary folder"));
-    const QString file = temp.filePath(QStringLiteral("general-knowledge.txt"));
-    if (!QFile::copy(QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt"), file))
-        fail(QStringLiteral("cannot copy the sample set"));
+    // Everything below is ended on the way out, a failure's too: the X
+    // servers and the program.
+    return guarded([runs] {
+        QTemporaryDir temp;
+        if (!temp.isValid())
+            fail(QStringLiteral("no temporary folder"));
+        const QString file = temp.filePath(QStringLiteral("general-knowledge.txt"));
+        if (!QFile::copy(QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt"), file))
+            fail(QStringLiteral("cannot copy the sample set"));
 
-    // Static, so that a failure's exit() still ends the X servers.
-    static XSession oneScreen(XSession::Projector.size());
-    QString error;
-    if (!oneScreen.start(&error))
-        fail(error);
-    Bench reference(oneScreen, temp.path(), file);
-    static XSession twoScreens(XSession::LaptopAndProjector{});
-    if (!twoScreens.start(&error))
-        fail(error);
-    Bench bench(twoScreens, temp.path(), file);
-    for (int run = 1; run <= runs; ++run) {
-        std::fprintf(stderr, "run %d of %d\n", run, runs);
-        reference.run(false);
-        bench.run(true);
-    }
+        XSession oneScreen(XSession::Projector.size());
+        QString error;
+        if (!oneScreen.start(&error))
+            fail(error);
+        Bench reference(oneScreen, temp.path(), file);
+        XSession twoScreens(XSession::LaptopAndProjector{});
+        if (!twoScreens.start(&error))
+            fail(error);
+        Bench bench(twoScreens, temp.path(), file);
+        for (int run = 1; run <= runs; ++run) {
+            std::fprintf(stderr, "run %d of %d\n", run, runs);
+            reference.run(false);
+            bench.run(true);
+        }
 
-    std::printf("Quiz Grid's presenter view, the real program: %d run%s, laptop 1366x768 and projector 1920x1080\n"
-                "(Xorg's dummy driver with openbox), against one screen of 1920x1080 (Xvfb)\n\n",
-                runs, runs == 1 ? "" : "s");
-    print({&bench.firstOpen, &bench.open, &bench.firstAnswer, &bench.answer, &bench.firstBack, &bench.back, &bench.cpuBoard, &bench.cpuQuestion, &bench.twoScreenPeak,
-           &reference.oneScreenPeak, &bench.twoScreenPages, &reference.oneScreenPages});
-    std::printf("\nMemory the presenter view adds (medians, two screens less one): %.1f MiB resident at its peak, "
-                "%.1f MiB of distinct pages.\nA Forward counts as drawn when both the room's window and the "
-                "presenter's view have drawn their new state, each\nas the DAMAGE event after which it shows it.\n",
-                median(bench.twoScreenPeak.values) - median(reference.oneScreenPeak.values),
-                median(bench.twoScreenPages.values) - median(reference.oneScreenPages.values));
-    return 0;
+        std::printf("Quiz Grid's presenter view, the real program: %d run%s, laptop 1366x768 and projector 1920x1080\n"
+                    "(Xorg's dummy driver with openbox), against one screen of 1920x1080 (Xvfb)\n\n",
+                    runs, runs == 1 ? "" : "s");
+        print({&bench.firstOpen, &bench.open, &bench.firstAnswer, &bench.answer, &bench.firstBack, &bench.back, &bench.cpuBoard, &bench.cpuQuestion, &bench.twoScreenPeak,
+               &reference.oneScreenPeak, &bench.twoScreenPages, &reference.oneScreenPages});
+        std::printf("\nMemory the presenter view adds (medians, two screens less one): %.1f MiB resident at its peak, "
+                    "%.1f MiB of distinct pages.\nA Forward counts as drawn when both the room's window and the "
+                    "presenter's view have drawn their new state, each\nas the DAMAGE event after which it shows it.\n",
+                    median(bench.twoScreenPeak.values) - median(reference.oneScreenPeak.values),
+                    median(bench.twoScreenPages.values) - median(reference.oneScreenPages.values));
+        return 0;
+    });
 }

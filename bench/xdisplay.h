@@ -5,14 +5,12 @@
 // the X side, which is the test harness's X client (tests/common/xclient.h).
 
 #include "common/xclient.h"
+#include "outcome.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace bench {
@@ -23,12 +21,6 @@ constexpr qint64 Second = 1000 * Ms;
 inline qint64 now()
 {
     return XClient::now();
-}
-
-[[noreturn]] inline void fail(const QString &why)
-{
-    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(why));
-    std::exit(1);
 }
 
 // The physical pages that process `pid` maps, each counted once however

@@ -1,0 +1,42 @@
+#pragma once
+
+// How a benchmark fails: a failure unwinds to main() instead of exiting on
+// the spot, so that what the benchmark started (X servers, the program, a
+// 1 GiB temporary file) is ended by its owner on the way out.
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+
+namespace bench {
+
+struct Failure
+{
+    QString why;
+};
+
+[[noreturn]] inline void fail(const QString &why)
+{
+    throw Failure{why};
+}
+
+// main()'s body: what it returns, or 1 once a failure has unwound it (what
+// it owned is destroyed by then) and been said on standard error.
+inline int guarded(const std::function<int()> &body)
+{
+    QString why;
+    try {
+        return body();
+    } catch (const Failure &failure) {
+        why = failure.why;
+    } catch (const std::exception &error) {
+        why = QString::fromLocal8Bit(error.what());
+    }
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(why));
+    return 1;
+}
+
+} // namespace bench
