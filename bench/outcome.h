@@ -1,17 +1,38 @@
 #pragma once
 
-// How a benchmark fails: a failure unwinds to main() instead of exiting on
-// the spot, so that what the benchmark started (X servers, the program, a
-// 1 GiB temporary file) is ended by its owner on the way out.
+// How a benchmark ends: with its samples summed up, or failed. A failure
+// unwinds to main() instead of exiting on the spot, so that what the
+// benchmark started (X servers, the program, a 1 GiB temporary file) is
+// ended by its owner on the way out.
 
 #include <QCoreApplication>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <vector>
 
 namespace bench {
+
+// The least, the middle and the largest of some samples; all 0 for none.
+struct Spread
+{
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+inline Spread spread(std::vector<double> samples)
+{
+    if (samples.empty())
+        return {};
+    std::sort(samples.begin(), samples.end());
+    const size_t middle = samples.size() / 2;
+    const double median = samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+    return {samples.front(), median, samples.back()};
+}
 
 struct Failure
 {
