@@ -379,3 +379,12 @@ void replaceLineBreakMarkers(QString &item)
 {
     item.replace(QLatin1String("<BR>"), QLatin1String("\r\n"), Qt::CaseInsensitive);
 }
+
+QString withLineBreaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    replaceLineBreakMarkers(text);
+    return text;
+}

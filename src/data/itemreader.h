@@ -114,6 +114,9 @@ struct TextFormat
 
 // Replaces every "<BR>", in any letter case, by CR LF.
 void replaceLineBreakMarkers(QString &item);
+// A text typed in or taken from a cell, as an item: every line end (CR LF,
+// LF or a lone CR) and every "<BR>" a CR LF, the item's line break.
+QString withLineBreaks(QString text);
 
 // Windows-1252 both ways; nothing when a character has no byte there.
 QString fromWindows1252(const QByteArray &bytes);

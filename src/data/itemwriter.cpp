@@ -68,15 +68,6 @@ void replaceLoneSurrogates(QString &text)
     }
 }
 
-QString withLineBreaks(QString item)
-{
-    replaceLineBreakMarkers(item);
-    item.replace(LineBreak, QLatin1String("\n"));
-    item.replace(u'\r', u'\n');
-    item.replace(QLatin1String("\n"), LineBreak);
-    return item;
-}
-
 std::optional<UnwritableItem::Reason> reasonFor(int slot, const QString &item)
 {
     using Reason = UnwritableItem::Reason;

@@ -86,17 +86,6 @@ bool isBlankRow(const QStringList &cells)
     return true;
 }
 
-// A cell's text as an item: every line end, and "<BR>", a line break.
-QString itemOfCell(const QString &cell)
-{
-    QString item = cell;
-    item.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    item.replace(u'\r', u'\n');
-    item.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    replaceLineBreakMarkers(item);
-    return item;
-}
-
 std::optional<int> numberIn(const QString &cell, int low, int high)
 {
     bool ok = false;
@@ -170,7 +159,7 @@ CellTable readCells(const QString &text, QChar separator)
                     break;
                 }
                 if (text[i] == u'\r' || text[i] == u'\n') {
-                    // Kept as written; itemOfCell() makes every line end a line break.
+                    // Kept as written; withLineBreaks() makes every line end a line break.
                     cell += text[i];
                     if (text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')
                         cell += text[++i];
@@ -327,7 +316,7 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
         const QString rowCell = cell(row, Column::Row).trimmed();
         if (columnCell.compare(WidthRow, Qt::CaseInsensitive) == 0) {
             if (give(0, row, QStringLiteral("the width")))
-                set[0] = itemOfCell(cell(row, Column::Question));
+                set[0] = withLineBreaks(cell(row, Column::Question));
             continue;
         }
         if (columnCell.compare(HeaderRow, Qt::CaseInsensitive) == 0) {
@@ -338,7 +327,7 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
                                     .arg(quotedName(rowCell))
                                     .arg(HeaderItemCount));
             } else if (give(*item, row, QStringLiteral("header row %1").arg(*item))) {
-                set[*item] = itemOfCell(cell(row, Column::Question));
+                set[*item] = withLineBreaks(cell(row, Column::Question));
             }
             continue;
         }
@@ -365,7 +354,7 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
         for (const ColumnName &known : ColumnNames) {
             const std::optional<RecordField> field = fieldOf(known.column);
             if (field && cellOf.at(std::size_t(known.column)) >= 0)
-                set[fieldSlot(record, *field)] = itemOfCell(cell(row, known.column));
+                set[fieldSlot(record, *field)] = withLineBreaks(cell(row, known.column));
         }
         if (row.cells.size() > header.cells.size() && !isBlankRow(row.cells.mid(header.cells.size())))
             problems.append(QStringLiteral("line %1 has cells beyond the named columns").arg(row.line));
@@ -462,7 +451,7 @@ QList<PastedRecord> pastedRecords(const QString &clipboardText)
         if (named) {
             for (int index = 0; index < row.cells.size() && index < fields.size(); ++index) {
                 if (fields.at(index))
-                    record.append({*fields.at(index), itemOfCell(row.cells.at(index))});
+                    record.append({*fields.at(index), withLineBreaks(row.cells.at(index))});
             }
         } else {
             QStringList cells = row.cells;
@@ -473,7 +462,7 @@ QList<PastedRecord> pastedRecords(const QString &clipboardText)
                                                        RecordField::Label,    RecordField::Question,
                                                        RecordField::Answer,   RecordField::Spare};
             for (int index = 0; index < cells.size() && index < sheetOrder.size(); ++index)
-                record.append({sheetOrder.at(index), itemOfCell(cells.at(index))});
+                record.append({sheetOrder.at(index), withLineBreaks(cells.at(index))});
         }
         records.append(record);
     }
