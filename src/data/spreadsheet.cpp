@@ -2,8 +2,6 @@
 
 #include "data/itemreader.h"
 
-#include <QStringDecoder>
-
 #include <array>
 #include <optional>
 
@@ -194,21 +192,6 @@ CellTable readCells(const QString &text, QChar separator)
     return table;
 }
 
-QString spreadsheetText(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xef\xbb\xbf"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xff\xfe"))
-        return QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
-    if (bytes.startsWith("\xfe\xff"))
-        return QStringDecoder(QStringConverter::Utf16BE).decode(bytes.mid(2));
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromWindows1252(bytes);
-}
-
 QChar detectSeparator(const QString &text)
 {
     // Only the first line matters: column names hold no line ends.
@@ -237,7 +220,7 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
 {
     SpreadsheetImport result;
     QStringList problems;
-    const QString text = spreadsheetText(bytes);
+    const QString text = decodedText(bytes);
     const QChar separator = detectSeparator(text);
     if (separator.isNull()) {
         QStringList names;
