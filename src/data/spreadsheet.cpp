@@ -284,7 +284,8 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
     QList<int> givenOn(QuestionSet::ItemCount, 0);
     auto give = [&](int slot, const CellRow &row, const QString &what) {
         if (givenOn[slot] > 0) {
-            problems.append(QStringLiteral("%1 is given twice, on lines %2 and %3").arg(what).arg(givenOn[slot]).arg(row.line));
+            problems.append(QStringLiteral("%1 is given twice, on lines %2 and %3")
+                                .arg(what, QString::number(givenOn[slot]), QString::number(row.line)));
             return false;
         }
         givenOn[slot] = row.line;
@@ -306,9 +307,8 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
             const std::optional<int> item = numberIn(rowCell, 1, HeaderItemCount);
             if (!item) {
                 problems.append(QStringLiteral("line %1: header row %2 is not 1 to %3")
-                                    .arg(row.line)
-                                    .arg(quotedName(rowCell))
-                                    .arg(HeaderItemCount));
+                                    .arg(QString::number(row.line), quotedName(rowCell),
+                                         QString::number(HeaderItemCount)));
             } else if (give(*item, row, QStringLiteral("header row %1").arg(*item))) {
                 set[*item] = withLineBreaks(cell(row, Column::Question));
             }
@@ -318,21 +318,17 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
         const std::optional<int> tileRow = numberIn(rowCell, 1, RowCount);
         if (!column) {
             problems.append(QStringLiteral("line %1: the column %2 is none of 1 to %3, %4 or %5")
-                                .arg(row.line)
-                                .arg(quotedName(columnCell))
-                                .arg(ColumnCount)
-                                .arg(WidthRow, HeaderRow));
+                                .arg(QString::number(row.line), quotedName(columnCell), QString::number(ColumnCount),
+                                     WidthRow, HeaderRow));
             continue;
         }
         if (!tileRow) {
             problems.append(QStringLiteral("line %1: the row %2 is not 1 to %3")
-                                .arg(row.line)
-                                .arg(quotedName(rowCell))
-                                .arg(RowCount));
+                                .arg(QString::number(row.line), quotedName(rowCell), QString::number(RowCount)));
             continue;
         }
         const int record = recordSlot(*column, *tileRow);
-        if (!give(record, row, QStringLiteral("column %1, row %2").arg(*column).arg(*tileRow)))
+        if (!give(record, row, QStringLiteral("column %1, row %2").arg(QString::number(*column), QString::number(*tileRow))))
             continue;
         for (const ColumnName &known : ColumnNames) {
             const std::optional<RecordField> field = fieldOf(known.column);
@@ -347,7 +343,7 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 1; row <= RowCount; ++row) {
             if (givenOn[recordSlot(column, row)] == 0)
-                missingTiles.append(QStringLiteral("column %1, row %2").arg(column).arg(row));
+                missingTiles.append(QStringLiteral("column %1, row %2").arg(QString::number(column), QString::number(row)));
         }
     }
     if (!missingTiles.isEmpty())

@@ -253,6 +253,17 @@ void tst_Spreadsheet::refusesASheetWithProblemsNamingThemAll_data()
                l[0].replace(QStringLiteral("Colour"), QStringLiteral("Hue"));
            })
         << QStringList{"unknown columns \u201cHue\u201d, \u201cPoints\u201d", "missing columns \u201cColour\u201d, \u201cLabel\u201d"};
+    // A cell's own text is shown as written, however many per cent signs it holds.
+    QTest::newRow("a column of %1, as written")
+        << changed([](QStringList &l) { l.append(QStringLiteral("%1,1,a,Green,b,c,d,e")); })
+        << QStringList{QStringLiteral("line ") + QString::number(lines.size() + 1)
+                       + QStringLiteral(": the column \u201c%1\u201d is none of 1 to 7, Width or Header")};
+    QTest::newRow("a row of %L1%%, as written")
+        << changed([](QStringList &l) { l[tileLine(4, 4)].replace(QStringLiteral("4,4,"), QStringLiteral("4,%L1%%,")); })
+        << QStringList{"the row \u201c%L1%%\u201d is not 1 to 4"};
+    QTest::newRow("a header row of %2, as written")
+        << changed([](QStringList &l) { l[3].replace(QStringLiteral("Header,2,"), QStringLiteral("Header,%2,")); })
+        << QStringList{"line 4: header row \u201c%2\u201d is not 1 to 17"};
     QTest::newRow("a column named twice")
         << changed([](QStringList &l) { l[0].replace(QStringLiteral("Spare"), QStringLiteral("Question")); })
         << QStringList{"the column \u201cQuestion\u201d is named twice"};
