@@ -85,17 +85,6 @@ QString writeItems(QStringList &items, quint8 style)
     return text;
 }
 
-// What Select stores for an item as written: line ends inside quotes come
-// back as CR LF, and <BR> markers as line breaks.
-QString storedForm(QString item)
-{
-    item.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    item.replace(u'\r', u'\n');
-    item.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    replaceLineBreakMarkers(item);
-    return item;
-}
-
 QByteArray encode(const QString &text, int encoding)
 {
     switch (encoding) {
@@ -128,10 +117,11 @@ void roundTrip(const QByteArray &bytes)
     if (file.startsWith(QByteArray("\xff\xfe\x00\x00", 4)))
         return;
 
+    // Line ends inside quotes come back as CR LF, <BR> markers as line breaks.
     QStringList expected;
     for (const QString &item : std::as_const(items)) {
         if (!item.isEmpty())
-            expected << storedForm(item);
+            expected << withLineBreaks(item);
     }
     // A byte-order mark goes, and so does one U+FEFF right after it (a mark
     // doubled by joining files). A UTF-8 text that starts with U+FEFF cannot
