@@ -18,6 +18,8 @@ XSession::WindowManager XSession::chosenWindowManager()
         return WindowManager::Metacity;
     if (name == "xfwm4")
         return WindowManager::Xfwm4;
+    if (name == "fvwm")
+        return WindowManager::Fvwm;
     return WindowManager::Openbox;
 }
 
@@ -123,8 +125,10 @@ bool XSession::start(QString *error)
     // xfconf): one where the compositor was switched off would test another
     // window manager than the one a presenter has.
     QProcessEnvironment managerEnvironment = environment();
-    if (m_managerSettings.isValid())
+    if (m_managerSettings.isValid()) {
         managerEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_managerSettings.path());
+        managerEnvironment.insert(QStringLiteral("FVWM_USERDIR"), m_managerSettings.path());
+    }
     m_windowManager.setProcessEnvironment(managerEnvironment);
     // Its output is kept to say why, should it not come up.
     m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
@@ -137,6 +141,11 @@ bool XSession::start(QString *error)
             arguments << QStringLiteral("--sm-disable");
         m_windowManager.setChildProcessModifier([] { ::setpgid(0, 0); });
         m_windowManager.start(QStringLiteral("dbus-run-session"), arguments);
+    } else if (m_manager == WindowManager::Fvwm) {
+        // With its modules, which are its children.
+        manager = QStringLiteral("fvwm");
+        m_windowManager.setChildProcessModifier([] { ::setpgid(0, 0); });
+        m_windowManager.start(manager, {});
     } else {
         m_windowManager.start(manager, arguments);
     }
@@ -233,12 +242,17 @@ QStringList XSession::visibleWindows(const QString &pattern) const
                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                 pattern});
     QStringList windows = QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (m_manager == WindowManager::Metacity || m_manager == WindowManager::Xfwm4) {
+    if (m_manager == WindowManager::Metacity || m_manager == WindowManager::Xfwm4 || m_manager == WindowManager::Fvwm) {
         // Metacity and xfwm4 keep a mapped window of their own, of their own
-        // class: not one of the program's.
-        const QByteArray own =
-            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--class"), QStringLiteral("^(metacity|Metacity|xfwm4|Xfwm4)$")});
+        // class, and fvwm its panel, pager and banner: not the program's.
+        QByteArray own = run(QStringLiteral("xdotool"),
+                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                              QStringLiteral("^(metacity|Metacity|xfwm4|Xfwm4|fvwm|FVWM|Fvwm.*)$")});
+        if (m_manager == WindowManager::Fvwm) {
+            own += '\n'
+                   + run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                      QStringLiteral("--name"), QStringLiteral("^FvwmBanner$")});
+        }
         for (const QString &id : QString::fromLatin1(own).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             windows.removeAll(id);
     }
@@ -290,9 +304,38 @@ QRect XSession::geometry(const QString &window) const
 
 bool XSession::isMaximised(const QString &window) const
 {
+    if (m_manager == WindowManager::Fvwm)
+        return fillsWorkArea(window);
     const QByteArray state =
         run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
     return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+QList<int> XSession::cardinals(const QStringList &arguments) const
+{
+    QList<int> found;
+    const QString text = QString::fromLatin1(run(QStringLiteral("xprop"), arguments));
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return found;
+    for (const QString &number : text.mid(equals + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        found << number.trimmed().toInt();
+    return found;
+}
+
+QRect XSession::workArea() const
+{
+    const QList<int> area = cardinals({QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    return area.size() < 4 ? QRect(QPoint(), m_screen) : QRect(area[0], area[1], area[2], area[3]);
+}
+
+bool XSession::fillsWorkArea(const QString &window) const
+{
+    const QList<int> frame = cardinals({QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (frame.size() != 4)
+        return false;
+    // Left, right, top, bottom.
+    return geometry(window).adjusted(-frame[0], -frame[2], frame[1], frame[3]) == workArea();
 }
 
 void XSession::click(const QString &window, QPoint position) const

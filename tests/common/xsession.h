@@ -22,9 +22,9 @@ public:
     static constexpr QSize DefaultScreen{1280, 1024};
 
     // Metacity and xfwm4 run in a session bus of their own (dbus-run-session),
-    // as their settings need one.
-    enum class WindowManager { Openbox, Metacity, Xfwm4, None };
-    // The one named in QUIZGRID_WINDOW_MANAGER ("metacity", "xfwm4"), so
+    // as their settings need one; fvwm on the configuration its package ships.
+    enum class WindowManager { Openbox, Metacity, Xfwm4, Fvwm, None };
+    // The one named in QUIZGRID_WINDOW_MANAGER ("metacity", "xfwm4", "fvwm"), so
     // that one test can run under several; openbox when it names none.
     static WindowManager chosenWindowManager();
 
@@ -81,7 +81,12 @@ public:
 
     // The window's client area on the screen.
     QRect geometry(const QString &window) const;
+    // Maximised, as the window manager says. Fvwm maximises to its work
+    // area but never says so (_NET_WM_STATE): there, a frame that fills it.
     bool isMaximised(const QString &window) const;
+    bool fillsWorkArea(const QString &window) const;
+    // The screen less the window manager's panels (_NET_WORKAREA).
+    QRect workArea() const;
     // A left click at `position` in the window's client area.
     void click(const QString &window, QPoint position) const;
     // Gives `window` the focus, as a click on its frame does, and waits
@@ -106,6 +111,8 @@ public:
     QImage grabSettled() const;
 
 private:
+    // The numbers of a CARDINAL property, as xprop writes them.
+    QList<int> cardinals(const QStringList &arguments) const;
     // The captions of the visible windows, for a wait that runs out.
     QString shownCaptions() const;
     // Whether the server still runs and what it wrote, for a start that failed.
