@@ -220,7 +220,8 @@ void QAGrid::setHeading(const QString &heading, quint32 color)
 void QAGrid::chooseQuestionSize()
 {
     const QFont base(FontFamily, m_questionFont);
-    m_questionSize = ::questionSize(question(), answer(), base, m_text1->contentsRect().size(), QuestionReadableFloor,
+    m_questionSize = ::questionSize(question(), answer(), base, m_text1->contentsRect().size(),
+                                    QuestionReadableFloor * m_layout.scale,
                                     m_text1->document()->documentMargin())
                          .pointSize;
 }
@@ -322,7 +323,8 @@ void QAGrid::fitHeading()
     base.setPointSizeF(m_layout.controlFont);
     // The line edit's frame and inner margins take a few pixels on each side.
     const QSize box(m_text2->contentsRect().width() - 8, m_text2->contentsRect().height());
-    const FittedCaption fitted = fitCaption(m_heading, base, box, CaptionLines::Single);
+    const FittedCaption fitted =
+        fitCaption(m_heading, base, box, CaptionLines::Single, CaptionReadableFloor * m_layout.scale);
     QFont font = base;
     font.setPointSizeF(fitted.pointSize);
     m_text2->setFont(font);
