@@ -232,6 +232,10 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
 
     click("Text4");
     QVERIFY(m_game->board.isVisible());
+    // Until the board covers it, the room reads what it read.
+    QVERIFY(m_game->question.isVisible());
+    QVERIFY(text1()->toPlainText().startsWith(QStringLiteral("q3.2")));
+    QCOMPARE(field("Text3")->text(), QStringLiteral("Hide Answer"));
     // Hidden once the board is on screen again.
     WAIT_VERIFY2(!m_game->question.isVisible(), "the question window still shows");
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
@@ -246,6 +250,15 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
     QCOMPARE(text1()->toPlainText(), QStringLiteral("q5.1"));
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
     QCOMPARE(field("Text2")->text(), QStringLiteral("cat5 -- label5.1"));
+
+    // A tile opened while the window is still on its way out: the same.
+    click("Text3");
+    click("Text4");
+    QVERIFY(m_game->question.isVisible());
+    open(6, 1);
+    QCOMPARE(text1()->toPlainText(), QStringLiteral("q6.1"));
+    QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
+    QVERIFY(!m_game->state.AnswerShown);
 }
 
 void tst_QAGrid::usedTileOpensInTheUsedColor()
@@ -354,6 +367,7 @@ void tst_QAGrid::longTextsAreShownCutShort()
     click("Text3");
     QCOMPARE(text1()->toPlainText(), question);
     click("Text4");
+    WAIT_VERIFY2(!m_game->question.isVisible(), "the question window still shows");
     QVERIFY(text1()->toPlainText().isEmpty());
 }
 
