@@ -1,7 +1,9 @@
+#include "common/memorylimit.h"
 #include "look/caption.h"
 #include "look/metrics.h"
 
 #include <QFontMetricsF>
+#include <QProcess>
 #include <QTest>
 
 // Captions that do not fit their tile are shrunk, and below the floor
@@ -15,6 +17,8 @@ private Q_SLOTS:
     void longCaptionsShrinkUntilTheyFit();
     void questionHeadingStaysOnOneLine();
     void fontBelowTheFloorIsNotShrunk();
+    void memoryRunningOutDrawsNothing_data();
+    void memoryRunningOutDrawsNothing();
 };
 
 namespace {
@@ -143,6 +147,34 @@ void tst_Caption::fontBelowTheFloorIsNotShrunk()
     const FittedCaption fitted = fitTileCaption(QStringLiteral("Photosynthesis"), 31, 9);
     QCOMPARE(fitted.pointSize, 9.0);
     QVERIFY(fitted.elided);
+}
+
+void tst_Caption::memoryRunningOutDrawsNothing_data()
+{
+    QTest::addColumn<qint64>("margin");
+    QTest::addColumn<bool>("drawn");
+
+    // Half a million characters: laying them out takes some 20 MiB.
+    QTest::newRow("2 MiB to spare: nothing, at the floor") << qint64(2) * 1024 * 1024 << false;
+    QTest::newRow("memory enough: elided at the floor") << qint64(64) * 1024 * 1024 * 1024 << true;
+}
+
+void tst_Caption::memoryRunningOutDrawsNothing()
+{
+    if (!QUIZGRID_MEMORY_LIMITS_WORK)
+        QSKIP("address-space limits mean nothing under AddressSanitizer");
+    QFETCH(qint64, margin);
+    QFETCH(bool, drawn);
+
+    QProcess fitting;
+    fitting.start(QStringLiteral(QUIZGRID_LITTLEMEMORY), {QString::number(margin), "caption", "500000"});
+    QVERIFY2(fitting.waitForFinished(60000), "the fitting ended");
+    QVERIFY2(fitting.exitStatus() == QProcess::NormalExit && fitting.exitCode() == 0, "ended by a signal");
+    const QStringList fitted = QString::fromLatin1(fitting.readAllStandardOutput()).split(u' ');
+    QCOMPARE(fitted.size(), 3);
+    QCOMPARE(fitted.at(0).toDouble(), CaptionReadableFloor);
+    QCOMPARE(fitted.at(1), QStringLiteral("1"));
+    QCOMPARE(fitted.at(2).toInt() > 0, drawn);
 }
 
 QTEST_MAIN(tst_Caption)
