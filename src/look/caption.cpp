@@ -119,19 +119,20 @@ qsizetype firstFittingSize(qsizetype count, const std::function<bool(qsizetype)>
             (guess(middle) ? guessed : notGuessed) = middle;
         }
         // Nothing fits by the guess: the last size tells. Where the two
-        // disagree, the answer lies near the guess: step away from it by
-        // doubling strides, then halve.
+        // disagree, the answer lies near the guess (a picture's width is off
+        // by a pixel at some sizes): step away from it by doubling strides,
+        // then halve.
         const qsizetype checked = qMin(guessed, count - 1);
         if (fits(checked)) {
             fitting = checked;
             for (qsizetype stride = 1; fitting > 0 && tooBig < 0; stride *= 2) {
-                const qsizetype probe = qMax(qsizetype(0), fitting - stride);
+                const qsizetype probe = qMax(qsizetype(0), checked - stride);
                 (fits(probe) ? fitting : tooBig) = probe;
             }
         } else {
             tooBig = checked;
             for (qsizetype stride = 1; tooBig < count - 1 && fitting == count; stride *= 2) {
-                const qsizetype probe = qMin(count - 1, tooBig + stride);
+                const qsizetype probe = qMin(count - 1, checked + stride);
                 (fits(probe) ? fitting : tooBig) = probe;
             }
         }
