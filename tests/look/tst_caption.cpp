@@ -1,8 +1,10 @@
+#include "common/memorylimit.h"
 #include "look/caption.h"
 #include "look/metrics.h"
 #include "look/textfit.h"
 
 #include <QFontMetricsF>
+#include <QProcess>
 #include <QTest>
 
 // Captions that do not fit their tile are shrunk, and below the floor
@@ -18,6 +20,8 @@ private Q_SLOTS:
     void fontBelowTheFloorIsNotShrunk();
     void modelledFittingPicksTheSizeOfTheRealLayout_data();
     void modelledFittingPicksTheSizeOfTheRealLayout();
+    void memoryRunningOutDrawsNothing_data();
+    void memoryRunningOutDrawsNothing();
 };
 
 namespace {
@@ -247,6 +251,34 @@ void tst_Caption::modelledFittingPicksTheSizeOfTheRealLayout()
     // out only at the size chosen and its neighbours.
     if (pictures)
         QVERIFY2(realLayouts <= 3, qPrintable(QString::number(realLayouts)));
+}
+
+void tst_Caption::memoryRunningOutDrawsNothing_data()
+{
+    QTest::addColumn<qint64>("margin");
+    QTest::addColumn<bool>("drawn");
+
+    // Half a million characters: laying them out takes some 20 MiB.
+    QTest::newRow("2 MiB to spare: nothing, at the floor") << qint64(2) * 1024 * 1024 << false;
+    QTest::newRow("memory enough: elided at the floor") << qint64(64) * 1024 * 1024 * 1024 << true;
+}
+
+void tst_Caption::memoryRunningOutDrawsNothing()
+{
+    if (!QUIZGRID_MEMORY_LIMITS_WORK)
+        QSKIP("address-space limits mean nothing under AddressSanitizer");
+    QFETCH(qint64, margin);
+    QFETCH(bool, drawn);
+
+    QProcess fitting;
+    fitting.start(QStringLiteral(QUIZGRID_LITTLEMEMORY), {QString::number(margin), "caption", "500000"});
+    QVERIFY2(fitting.waitForFinished(60000), "the fitting ended");
+    QVERIFY2(fitting.exitStatus() == QProcess::NormalExit && fitting.exitCode() == 0, "ended by a signal");
+    const QStringList fitted = QString::fromLatin1(fitting.readAllStandardOutput()).split(u' ');
+    QCOMPARE(fitted.size(), 3);
+    QCOMPARE(fitted.at(0).toDouble(), CaptionReadableFloor);
+    QCOMPARE(fitted.at(1), QStringLiteral("1"));
+    QCOMPARE(fitted.at(2).toInt() > 0, drawn);
 }
 
 QTEST_MAIN(tst_Caption)
