@@ -169,11 +169,11 @@ Layout layOutReal(const QStringList &parts, const QFont &font, QSizeF inner, Cap
                   metrics.height(), inner, mode);
 }
 
-FittedCaption fit(const QString &caption, const QFont &font, QSize box, CaptionLines mode)
+FittedCaption fit(const QString &caption, const QFont &font, QSize box, CaptionLines mode, qreal floor)
 {
     const QSizeF inner = innerSize(box);
     const QStringList parts = paragraphs(caption, mode);
-    const QList<qreal> sizes = fittingSizes(font.pointSizeF(), CaptionReadableFloor);
+    const QList<qreal> sizes = fittingSizes(font.pointSizeF(), floor);
 
     // Each real layout shapes the whole caption and, for emoji, decodes their
     // pictures again; the trial sizes are laid out with the pictures at the
@@ -207,13 +207,13 @@ FittedCaption fit(const QString &caption, const QFont &font, QSize box, CaptionL
 
 } // namespace
 
-FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box, CaptionLines mode)
+FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box, CaptionLines mode, qreal floor)
 {
     try {
-        return fit(caption, font, box, mode);
+        return fit(caption, font, box, mode, floor);
     } catch (const std::bad_alloc &) {
         // The memory ran out laying the caption out: nothing drawn, as cut to nothing.
-        return {qMin(font.pointSizeF(), CaptionReadableFloor), true, {}};
+        return {qMin(font.pointSizeF(), floor), true, {}};
     }
 }
 
@@ -222,12 +222,12 @@ bool captionFits(const QString &caption, const QFont &font, QSize box, CaptionLi
     return layOutReal(paragraphs(caption, mode), font, innerSize(box), mode).fits;
 }
 
-FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize)
+FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize, qreal floor)
 {
     QFont font(FontFamily);
     font.setPointSize(pointSize);
     const QSize box = boardUnitsToPixels(QRect(0, 0, tileSize, tileSize)).size();
-    return fitCaption(caption, font, box);
+    return fitCaption(caption, font, box, CaptionLines::Wrapped, floor);
 }
 
 void drawCaption(QPainter &painter, const QRect &box, const FittedCaption &fitted, const QFont &font)

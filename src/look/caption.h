@@ -34,7 +34,7 @@ QList<qreal> fittingSizes(qreal base, qreal floor);
 // The first of `count` sizes, largest first, at which `fits` holds; `count`
 // when none does. When given, `guess` is a cheap stand-in for `fits` that is
 // searched first: `fits` then only confirms its answer and the size before
-// it, and searches on by halves where the two disagree.
+// it, and searches on outward from the guess where the two disagree.
 qsizetype firstFittingSize(qsizetype count, const std::function<bool(qsizetype)> &fits,
                            const std::function<bool(qsizetype)> &guess = {});
 
@@ -44,9 +44,9 @@ int captionMargin(QSize box);
 // `caption` in `font` at its own size when it fits `box` (pixels) less the
 // margins; otherwise at the largest whole point size down to the floor that
 // fits; below that, elided at the floor. A font already smaller than the
-// floor is never shrunk.
+// floor is never shrunk. The room layout raises the floor with its scale.
 FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box,
-                         CaptionLines mode = CaptionLines::Wrapped);
+                         CaptionLines mode = CaptionLines::Wrapped, qreal floor = CaptionReadableFloor);
 
 // Whether `caption` laid out as the real text in `font` at its size fits
 // `box`, as fitCaption decides it.
@@ -54,7 +54,8 @@ bool captionFits(const QString &caption, const QFont &font, QSize box, CaptionLi
 
 // A board tile's caption: Arial at `pointSize` in a tile of `tileSize`
 // board units; works without a window.
-FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize);
+FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize,
+                             qreal floor = CaptionReadableFloor);
 
 // Draws `fitted` centred in `box` with the painter's pen, in `font`'s
 // family at the fitted size.
