@@ -181,7 +181,7 @@ public:
     void run(Figures &figures)
     {
         QProcess game;
-        const qint64 started = startGame(game, {});
+        const qint64 started = startProgram(game, m_session, m_gameDir, {});
         const qint64 pid = game.processId();
 
         xcb_window_t chooser = 0;
@@ -279,7 +279,8 @@ public:
     bool runWithFile(Figures &figures)
     {
         QProcess game;
-        const qint64 started = startGame(game, {m_gameDir + QLatin1Char('/') + m_sampleName});
+        const qint64 started =
+            startProgram(game, m_session, m_gameDir, {m_gameDir + QLatin1Char('/') + m_sampleName});
         const qint64 pid = game.processId();
         xcb_window_t chooser = 0;
         m_display.waitFor(10 * Second, [&] {
@@ -309,8 +310,9 @@ public:
         constexpr quint8 Key2 = 11;
         constexpr quint8 Backspace = 22;
         QProcess game;
-        const qint64 started = startGame(game, {QStringLiteral("--teams"), QStringLiteral("Red,Blue,Green"),
-                                                m_gameDir + QLatin1Char('/') + m_sampleName});
+        const qint64 started = startProgram(game, m_session, m_gameDir,
+                                            {QStringLiteral("--teams"), QStringLiteral("Red,Blue,Green"),
+                                             m_gameDir + QLatin1Char('/') + m_sampleName});
         const qint64 pid = game.processId();
         xcb_window_t board = waitBoardDrawn(started);
         figures.cpuTeamsBoard.samples.push_back(cpuPercent(pid));
@@ -423,19 +425,6 @@ private:
         return board;
     }
 
-    qint64 startGame(QProcess &game, const QStringList &arguments)
-    {
-        game.setProcessEnvironment(m_session.environment());
-        game.setWorkingDirectory(m_gameDir);
-        game.setStandardOutputFile(QProcess::nullDevice());
-        game.setStandardErrorFile(QProcess::nullDevice());
-        const qint64 started = now();
-        game.start(QStringLiteral(QUIZGRID_BINARY), arguments);
-        if (!game.waitForStarted(5000))
-            fail(QStringLiteral("the program did not start"));
-        return started;
-    }
-
     // The chooser drawn with its files listed: what the presenter needs.
     qint64 waitChooserDrawn(qint64 since, xcb_window_t *chooser)
     {
@@ -546,25 +535,24 @@ void print(Figures &figures, int runs)
     std::printf("%s\n\n", qPrintable(machine()));
     std::printf("%-40s %9s %9s %9s  %-5s %-16s %s\n", "figure", "min", "median", "max", "unit", "target", "");
     for (Figure *figure : figures.all()) {
-        std::vector<double> v = figure->samples;
-        if (v.empty()) {
+        if (figure->samples.empty()) {
             if (figure == &figures.fileStart)
                 std::printf("%-40s %s\n", figure->label, "not measured: the program takes no file argument");
             continue;
         }
-        for (double &x : v)
+        std::vector<double> shown = figure->samples;
+        for (double &x : shown)
             x *= figure->scale;
-        std::sort(v.begin(), v.end());
-        const double median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        const Spread s = spread(shown);
         const int precision = figure->scale == 1e-9 ? 4 : (figure->unit == std::string_view("%") ? 3 : 1);
         QString verdict;
         if (figure->upper > 0) {
-            const bool met = figure->byMedian ? median <= figure->upper && median >= figure->lower
-                                              : v.back() <= figure->upper && v.front() >= figure->lower;
+            const bool met = figure->byMedian ? s.median <= figure->upper && s.median >= figure->lower
+                                              : s.max <= figure->upper && s.min >= figure->lower;
             verdict = met ? QStringLiteral("met") : QStringLiteral("MISSED");
         }
-        std::printf("%-40s %9.*f %9.*f %9.*f  %-5s %-16s %s\n", figure->label, precision, v.front(), precision,
-                    median, precision, v.back(), figure->unit, figure->target, qPrintable(verdict));
+        std::printf("%-40s %9.*f %9.*f %9.*f  %-5s %-16s %s\n", figure->label, precision, s.min, precision, s.median,
+                    precision, s.max, figure->unit, figure->target, qPrintable(verdict));
     }
     std::printf("\nSamples: %zu and %zu later Selects of the sample set and the 1 GiB file, %zu later questions,\n"
                 "%zu flashes. \"Its work\" is the program's CPU time from the click to the frame. A target is\n"
@@ -581,32 +569,36 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     now();
 
-    QTemporaryDir temp;
-    if (!temp.isValid())
-        fail(QStringLiteral("no temporary folder"));
-    const QString gameDir = temp.filePath(QStringLiteral("game"));
-    QDir().mkpath(gameDir);
-    const QString sampleName = QStringLiteral("general-knowledge.txt");
-    const QString hugeName = QStringLiteral("huge.txt");
-    const QString sample = QStringLiteral(QUIZGRID_EXAMPLES "/") + sampleName;
-    if (!QFile::copy(sample, gameDir + QLatin1Char('/') + sampleName))
-        fail(QStringLiteral("cannot copy ") + sample);
-    writeHugeFile(sample, gameDir + QLatin1Char('/') + hugeName, HugeSize);
+    // Everything below is ended on the way out, a failure's too: the X
+    // servers, the program, the 1 GiB file.
+    return guarded([runs] {
+        QTemporaryDir temp;
+        if (!temp.isValid())
+            fail(QStringLiteral("no temporary folder"));
+        const QString gameDir = temp.filePath(QStringLiteral("game"));
+        QDir().mkpath(gameDir);
+        const QString sampleName = QStringLiteral("general-knowledge.txt");
+        const QString hugeName = QStringLiteral("huge.txt");
+        const QString sample = QStringLiteral(QUIZGRID_EXAMPLES "/") + sampleName;
+        if (!QFile::copy(sample, gameDir + QLatin1Char('/') + sampleName))
+            fail(QStringLiteral("cannot copy ") + sample);
+        writeHugeFile(sample, gameDir + QLatin1Char('/') + hugeName, HugeSize);
 
-    XSession session;
-    QString error;
-    if (!session.start(&error))
-        fail(error);
+        XSession session;
+        QString error;
+        if (!session.start(&error))
+            fail(error);
 
-    Bench bench(session, gameDir, sampleName, hugeName);
-    Figures figures;
-    bool takesFile = true;
-    for (int run = 1; run <= runs; ++run) {
-        std::fprintf(stderr, "run %d of %d\n", run, runs);
-        bench.run(figures);
-        takesFile = takesFile && bench.runWithFile(figures);
-        bench.runWithTeams(figures);
-    }
-    print(figures, runs);
-    return 0;
+        Bench bench(session, gameDir, sampleName, hugeName);
+        Figures figures;
+        bool takesFile = true;
+        for (int run = 1; run <= runs; ++run) {
+            std::fprintf(stderr, "run %d of %d\n", run, runs);
+            bench.run(figures);
+            takesFile = takesFile && bench.runWithFile(figures);
+            bench.runWithTeams(figures);
+        }
+        print(figures, runs);
+        return 0;
+    });
 }
