@@ -280,8 +280,9 @@ int main(int argc, char *argv[])
         std::printf("Quiz Grid's presenter view, the real program: %d run%s, laptop 1366x768 and projector 1920x1080\n"
                     "(Xorg's dummy driver with openbox), against one screen of 1920x1080 (Xvfb)\n\n",
                     runs, runs == 1 ? "" : "s");
-        print({&bench.firstOpen, &bench.open, &bench.firstAnswer, &bench.answer, &bench.firstBack, &bench.back, &bench.cpuBoard, &bench.cpuQuestion, &bench.twoScreenPeak,
-               &reference.oneScreenPeak, &bench.twoScreenPages, &reference.oneScreenPages});
+        print({&bench.firstOpen, &bench.open, &bench.firstAnswer, &bench.answer, &bench.firstBack, &bench.back,
+               &bench.cpuBoard, &bench.cpuQuestion, &bench.twoScreenPeak, &reference.oneScreenPeak,
+               &bench.twoScreenPages, &reference.oneScreenPages});
         std::printf("\nMemory the presenter view adds (medians, two screens less one): %.1f MiB resident at its peak, "
                     "%.1f MiB of distinct pages.\nA Forward counts as drawn when both the room's window and the "
                     "presenter's view have drawn their new state, each\nas the DAMAGE event after which it shows it.\n",

@@ -328,7 +328,9 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
             continue;
         }
         const int record = recordSlot(*column, *tileRow);
-        if (!give(record, row, QStringLiteral("column %1, row %2").arg(QString::number(*column), QString::number(*tileRow))))
+        const QString tile =
+            QStringLiteral("column %1, row %2").arg(QString::number(*column), QString::number(*tileRow));
+        if (!give(record, row, tile))
             continue;
         for (const ColumnName &known : ColumnNames) {
             const std::optional<RecordField> field = fieldOf(known.column);
@@ -343,7 +345,8 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 1; row <= RowCount; ++row) {
             if (givenOn[recordSlot(column, row)] == 0)
-                missingTiles.append(QStringLiteral("column %1, row %2").arg(QString::number(column), QString::number(row)));
+                missingTiles.append(
+                    QStringLiteral("column %1, row %2").arg(QString::number(column), QString::number(row)));
         }
     }
     if (!missingTiles.isEmpty())
