@@ -122,12 +122,6 @@ void XClient::collectViewable(xcb_window_t parent, std::vector<xcb_window_t> &fo
         collectViewable(child, found);
 }
 
-QString XClient::caption(xcb_window_t window)
-{
-    const QByteArray name = readProperty(window, atom("_NET_WM_NAME"));
-    return name.isEmpty() ? readName(window) : QString::fromUtf8(name);
-}
-
 QStringList XClient::windowClass(xcb_window_t window)
 {
     return QString::fromLatin1(readProperty(window, XCB_ATOM_WM_CLASS)).split(QLatin1Char('\0'), Qt::SkipEmptyParts);

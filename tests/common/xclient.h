@@ -58,8 +58,8 @@ public:
     // window tree finds them: a window's children in stacking order, then
     // each child's.
     std::vector<xcb_window_t> viewable();
-    // _NET_WM_NAME, or WM_NAME where there is none.
-    QString caption(xcb_window_t window);
+    // WM_NAME, the caption a window gives the window manager.
+    QString caption(xcb_window_t window) { return readName(window); }
     // WM_CLASS: instance and class.
     QStringList windowClass(xcb_window_t window);
     // A property of 32-bit items (atoms, windows, cardinals); empty when

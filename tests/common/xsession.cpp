@@ -32,7 +32,11 @@ xcb_keysym_t keysym(const QString &name)
         {QStringLiteral("Right"), 0xff53},     {QStringLiteral("Down"), 0xff54},
         {QStringLiteral("Prior"), 0xff55},     {QStringLiteral("Page_Up"), 0xff55},
         {QStringLiteral("Next"), 0xff56},      {QStringLiteral("Page_Down"), 0xff56},
-        {QStringLiteral("End"), 0xff57},       {QStringLiteral("space"), 0x20},
+        {QStringLiteral("End"), 0xff57},       {QStringLiteral("Insert"), 0xff63},
+        {QStringLiteral("space"), 0x20},       {QStringLiteral("period"), 0x2e},
+        {QStringLiteral("comma"), 0x2c},       {QStringLiteral("minus"), 0x2d},
+        {QStringLiteral("plus"), 0x2b},        {QStringLiteral("equal"), 0x3d},
+        {QStringLiteral("slash"), 0x2f},       {QStringLiteral("question"), 0x3f},
         {QStringLiteral("ctrl"), 0xffe3},      {QStringLiteral("shift"), 0xffe1},
         {QStringLiteral("alt"), 0xffe9},       {QStringLiteral("super"), 0xffeb},
     };
@@ -447,12 +451,21 @@ QImage XSession::grab() const
 }
 QImage XSession::grabSettled() const
 {
+    // Unchanged for a while, not merely between two quick shots: a program
+    // that is still laying out a large window leaves the screen alone for
+    // a moment before it draws.
+    constexpr qint64 Quiet = 300;
     QImage last = grab();
+    QElapsedTimer unchanged;
+    unchanged.start();
     const bool settled = waitFor([&] {
         QImage shot = grab();
-        const bool same = !shot.isNull() && shot == last;
-        last = std::move(shot);
-        return same;
+        if (shot.isNull() || shot != last) {
+            last = std::move(shot);
+            unchanged.start();
+            return false;
+        }
+        return unchanged.hasExpired(Quiet);
     });
     if (!settled)
         qWarning("the screen kept changing");

@@ -112,8 +112,8 @@ public:
 
     // The whole screen as a person sees it; null when it cannot be taken.
     QImage grab() const;
-    // The screen once two screenshots in a row are the same, so that what
-    // was just done is drawn; null when it still changes after the patience.
+    // The screen once it has stayed the same for a moment, so that what was
+    // just done is drawn; null when it still changes after the patience.
     QImage grabSettled() const;
 
 private:
