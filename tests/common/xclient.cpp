@@ -122,6 +122,15 @@ void XClient::collectViewable(xcb_window_t parent, std::vector<xcb_window_t> &fo
         collectViewable(child, found);
 }
 
+QString XClient::caption(xcb_window_t window)
+{
+    const QString name = readName(window);
+    if (name.isEmpty())
+        return {};
+    const QByteArray utf8 = readProperty(window, atom("_NET_WM_NAME"));
+    return utf8.isEmpty() ? name : QString::fromUtf8(utf8);
+}
+
 QStringList XClient::windowClass(xcb_window_t window)
 {
     return QString::fromLatin1(readProperty(window, XCB_ATOM_WM_CLASS)).split(QLatin1Char('\0'), Qt::SkipEmptyParts);

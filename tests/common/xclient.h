@@ -58,8 +58,9 @@ public:
     // window tree finds them: a window's children in stacking order, then
     // each child's.
     std::vector<xcb_window_t> viewable();
-    // WM_NAME, the caption a window gives the window manager.
-    QString caption(xcb_window_t window) { return readName(window); }
+    // The caption of a window that gives the window manager one (WM_NAME),
+    // read from _NET_WM_NAME where there is one, which is UTF-8.
+    QString caption(xcb_window_t window);
     // WM_CLASS: instance and class.
     QStringList windowClass(xcb_window_t window);
     // A property of 32-bit items (atoms, windows, cardinals); empty when

@@ -453,8 +453,9 @@ QImage XSession::grabSettled() const
 {
     // Unchanged for a while, not merely between two quick shots: a program
     // that is still laying out a large window leaves the screen alone for
-    // a moment before it draws.
-    constexpr qint64 Quiet = 300;
+    // a moment before it draws, and the picker lights a tile for 300 ms. A
+    // text cursor blinks every 500 ms, and is not to be waited out.
+    constexpr qint64 Quiet = 400;
     QImage last = grab();
     QElapsedTimer unchanged;
     unchanged.start();
