@@ -37,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -121,6 +122,10 @@ struct Figures
     Response undo{"with teams: Backspace to the total redrawn back"};
     Figure cpuTeamsBoard{"CPU while the board waits, with teams", "%", 1, "0 % (<= 0.01)", 0.01};
     Figure cpuTeamsQuestion{"CPU while a question is shown, with teams", "%", 1, "0 % (<= 0.01)", 0.01};
+    // The same set with the width `auto`: each window laid out from its own size.
+    Response roomQuestion{"room layout: tile click to question"};
+    Response roomAnswer{"room layout: Show Answer to answer"};
+    Response roomNext{"room layout: Next Question to board"};
 
     Figures() { hugeExtra.byMedian = true; }
 
@@ -145,6 +150,10 @@ struct Figures
         }
         figures.push_back(&cpuTeamsBoard);
         figures.push_back(&cpuTeamsQuestion);
+        for (Response *response : {&roomQuestion, &roomAnswer, &roomNext}) {
+            figures.push_back(&response->latency);
+            figures.push_back(&response->work);
+        }
         return figures;
     }
 };
@@ -152,13 +161,18 @@ struct Figures
 class Bench
 {
 public:
-    Bench(XSession &session, const QString &gameDir, const QString &sampleName, const QString &hugeName)
+    Bench(XSession &session, const QString &gameDir, const QString &sampleName, const QString &hugeName,
+          const QString &roomName)
         : m_session(session)
         , m_display(session.display())
+        , m_sizes(xcb_connect(qPrintable(session.display()), nullptr), &xcb_disconnect)
         , m_gameDir(gameDir)
         , m_sampleName(sampleName)
         , m_hugeName(hugeName)
+        , m_roomName(roomName)
     {
+        if (xcb_connection_has_error(m_sizes.get()))
+            fail(QStringLiteral("cannot connect to ") + session.display());
         if (!readQuestionSet(gameDir + QLatin1Char('/') + sampleName, m_set).accepted())
             fail(QStringLiteral("the sample set is not accepted"));
         m_metrics = boardMetrics(m_set[0], session.screenSize());
@@ -181,7 +195,7 @@ public:
     void run(Figures &figures)
     {
         QProcess game;
-        const qint64 started = startGame(game, {});
+        const qint64 started = startProgram(game, m_session, m_gameDir, {});
         const qint64 pid = game.processId();
 
         xcb_window_t chooser = 0;
@@ -279,7 +293,8 @@ public:
     bool runWithFile(Figures &figures)
     {
         QProcess game;
-        const qint64 started = startGame(game, {m_gameDir + QLatin1Char('/') + m_sampleName});
+        const qint64 started =
+            startProgram(game, m_session, m_gameDir, {m_gameDir + QLatin1Char('/') + m_sampleName});
         const qint64 pid = game.processId();
         xcb_window_t chooser = 0;
         m_display.waitFor(10 * Second, [&] {
@@ -309,8 +324,9 @@ public:
         constexpr quint8 Key2 = 11;
         constexpr quint8 Backspace = 22;
         QProcess game;
-        const qint64 started = startGame(game, {QStringLiteral("--teams"), QStringLiteral("Red,Blue,Green"),
-                                                m_gameDir + QLatin1Char('/') + m_sampleName});
+        const qint64 started = startProgram(game, m_session, m_gameDir,
+                                            {QStringLiteral("--teams"), QStringLiteral("Red,Blue,Green"),
+                                             m_gameDir + QLatin1Char('/') + m_sampleName});
         const qint64 pid = game.processId();
         xcb_window_t board = waitBoardDrawn(started);
         figures.cpuTeamsBoard.samples.push_back(cpuPercent(pid));
@@ -349,7 +365,82 @@ public:
         m_display.idle(Second / 4);
     }
 
+    // `quizgrid FILE` with the width `auto`: the responses of a question,
+    // each window placed from its own size as the game does; the first
+    // opening is left out, as in "later".
+    void runRoomLayout(Figures &figures)
+    {
+        QProcess game;
+        const qint64 started = startProgram(game, m_session, m_gameDir, {m_gameDir + QLatin1Char('/') + m_roomName});
+        const qint64 pid = game.processId();
+        BoardPlacement placement;
+        const auto boardDrawn = [&](qint64 since, qint64 *drawn) {
+            xcb_window_t board = 0;
+            *drawn = waitDrawn(QStringLiteral("Game Grid"), since, &board, [&](xcb_window_t window) {
+                placement = placedToFill(windowSize(window));
+                const QRect witness = tilePlace(placement, m_witness);
+                return dominantColor(m_display.grab(window, witness), QRect(QPoint(), witness.size()))
+                       == tileColor(m_witness);
+            });
+            return board;
+        };
+        qint64 drawn = 0;
+        xcb_window_t board = boardDrawn(started, &drawn);
+        // Maximised by the window manager after its first picture: settled.
+        m_display.idle(Settle);
+        board = boardDrawn(0, &drawn);
+
+        for (int i = 0; i < QuestionsPerRun; ++i) {
+            const TilePlace tile = m_toOpen[i];
+            qint64 cpuBefore = cpuTime(pid);
+            qint64 clicked = m_display.click(board, tilePlace(placement, tile).center());
+            xcb_window_t question = 0;
+            QuestionLayout layout;
+            drawn = waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
+                layout = questionLayout(placement.metrics, windowSize(window));
+                return dominantColor(m_display.grab(window, layout.heading), QRect(QPoint(), layout.heading.size()))
+                       == tileColor(tile);
+            });
+            const bool counted = i > 0;
+            if (counted)
+                figures.roomQuestion.add(clicked, drawn, cpuTime(pid) - cpuBefore);
+            m_display.idle(Second / 4);
+
+            const QRect area = layout.area.intersected(QRect(0, 0, m_session.screenSize().width(), 960));
+            const QImage questionShown = m_display.grab(question, area);
+            const QImage toggleShown = m_display.grab(question, layout.toggle);
+            cpuBefore = cpuTime(pid);
+            clicked = m_display.click(question, layout.toggle.center());
+            drawn = waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
+                return m_display.grab(window, area) != questionShown
+                       && m_display.grab(window, layout.toggle) != toggleShown;
+            });
+            if (counted)
+                figures.roomAnswer.add(clicked, drawn, cpuTime(pid) - cpuBefore);
+            m_display.idle(Second / 4);
+
+            cpuBefore = cpuTime(pid);
+            clicked = m_display.click(question, layout.next.center());
+            board = boardDrawn(clicked, &drawn);
+            if (counted)
+                figures.roomNext.add(clicked, drawn, cpuTime(pid) - cpuBefore);
+            m_display.idle(Second / 4);
+        }
+
+        m_display.close(board);
+        if (!game.waitForFinished(5000))
+            fail(QStringLiteral("the program did not end when its board was closed"));
+        m_display.idle(Second / 4);
+    }
+
 private:
+    QSize windowSize(xcb_window_t window) const
+    {
+        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(m_sizes.get(), xcb_get_geometry(m_sizes.get(), window), nullptr), &std::free);
+        return geometry ? QSize(geometry->width, geometry->height) : QSize();
+    }
+
     QColor tileColor(TilePlace tile) const
     {
         return tile.row == 0 ? nameColor(m_set[headingColorSlot(tile.column)])
@@ -423,19 +514,6 @@ private:
         return board;
     }
 
-    qint64 startGame(QProcess &game, const QStringList &arguments)
-    {
-        game.setProcessEnvironment(m_session.environment());
-        game.setWorkingDirectory(m_gameDir);
-        game.setStandardOutputFile(QProcess::nullDevice());
-        game.setStandardErrorFile(QProcess::nullDevice());
-        const qint64 started = now();
-        game.start(QStringLiteral(QUIZGRID_BINARY), arguments);
-        if (!game.waitForStarted(5000))
-            fail(QStringLiteral("the program did not start"));
-        return started;
-    }
-
     // The chooser drawn with its files listed: what the presenter needs.
     qint64 waitChooserDrawn(qint64 since, xcb_window_t *chooser)
     {
@@ -488,9 +566,12 @@ private:
 
     XSession &m_session;
     Display m_display;
+    // For the windows' sizes, which the room layout is placed from.
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_sizes;
     QString m_gameDir;
     QString m_sampleName;
     QString m_hugeName;
+    QString m_roomName;
     QuestionSet m_set;
     BoardMetrics m_metrics;
     TilePlace m_witness;
@@ -513,6 +594,17 @@ void writeHugeFile(const QString &sample, const QString &path, qint64 size)
         block += line;
     while (out.size() < size)
         out.write(block.left(int(std::min<qint64>(block.size(), size - out.size()))));
+}
+
+// The sample set with the width `auto`.
+void writeRoomFile(const QString &sample, const QString &path)
+{
+    QFile in(sample);
+    QFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("cannot write ") + path);
+    QByteArray text = in.readAll();
+    out.write("auto" + text.mid(text.indexOf('\n')));
 }
 
 QString machine()
@@ -546,31 +638,43 @@ void print(Figures &figures, int runs)
     std::printf("%s\n\n", qPrintable(machine()));
     std::printf("%-40s %9s %9s %9s  %-5s %-16s %s\n", "figure", "min", "median", "max", "unit", "target", "");
     for (Figure *figure : figures.all()) {
-        std::vector<double> v = figure->samples;
-        if (v.empty()) {
+        if (figure->samples.empty()) {
             if (figure == &figures.fileStart)
                 std::printf("%-40s %s\n", figure->label, "not measured: the program takes no file argument");
             continue;
         }
-        for (double &x : v)
+        std::vector<double> shown = figure->samples;
+        for (double &x : shown)
             x *= figure->scale;
-        std::sort(v.begin(), v.end());
-        const double median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        const Spread s = spread(shown);
         const int precision = figure->scale == 1e-9 ? 4 : (figure->unit == std::string_view("%") ? 3 : 1);
         QString verdict;
         if (figure->upper > 0) {
-            const bool met = figure->byMedian ? median <= figure->upper && median >= figure->lower
-                                              : v.back() <= figure->upper && v.front() >= figure->lower;
+            const bool met = figure->byMedian ? s.median <= figure->upper && s.median >= figure->lower
+                                              : s.max <= figure->upper && s.min >= figure->lower;
             verdict = met ? QStringLiteral("met") : QStringLiteral("MISSED");
         }
-        std::printf("%-40s %9.*f %9.*f %9.*f  %-5s %-16s %s\n", figure->label, precision, v.front(), precision,
-                    median, precision, v.back(), figure->unit, figure->target, qPrintable(verdict));
+        std::printf("%-40s %9.*f %9.*f %9.*f  %-5s %-16s %s\n", figure->label, precision, s.min, precision, s.median,
+                    precision, s.max, figure->unit, figure->target, qPrintable(verdict));
     }
     std::printf("\nSamples: %zu and %zu later Selects of the sample set and the 1 GiB file, %zu later questions,\n"
                 "%zu flashes. \"Its work\" is the program's CPU time from the click to the frame. A target is\n"
                 "met when every sample meets it (the 1 GiB file's extra: when the median does).\n",
                 figures.sampleSelect.latency.samples.size(), figures.hugeSelect.latency.samples.size(),
                 figures.question.latency.samples.size(), figures.flash.samples.size());
+
+    std::printf("\nPer response, medians in ms, the set's width as it stands and the same set with `auto`:\n");
+    std::printf("%-28s %13s %13s %13s %13s\n", "", "as it stands", "its work", "room layout", "its work");
+    for (const auto &[label, standing, room] :
+         {std::tuple{"tile click to question", &figures.question, &figures.roomQuestion},
+          std::tuple{"Show Answer to answer", &figures.answer, &figures.roomAnswer},
+          std::tuple{"Next Question to board", &figures.next, &figures.roomNext}}) {
+        const auto median = [](const Figure &figure) {
+            return spread(figure.samples).median * figure.scale;
+        };
+        std::printf("%-28s %13.1f %13.1f %13.1f %13.1f\n", label, median(standing->latency), median(standing->work),
+                    median(room->latency), median(room->work));
+    }
 }
 
 } // namespace
@@ -581,32 +685,39 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     now();
 
-    QTemporaryDir temp;
-    if (!temp.isValid())
-        fail(QStringLiteral("no temporary folder"));
-    const QString gameDir = temp.filePath(QStringLiteral("game"));
-    QDir().mkpath(gameDir);
-    const QString sampleName = QStringLiteral("general-knowledge.txt");
-    const QString hugeName = QStringLiteral("huge.txt");
-    const QString sample = QStringLiteral(QUIZGRID_EXAMPLES "/") + sampleName;
-    if (!QFile::copy(sample, gameDir + QLatin1Char('/') + sampleName))
-        fail(QStringLiteral("cannot copy ") + sample);
-    writeHugeFile(sample, gameDir + QLatin1Char('/') + hugeName, HugeSize);
+    // Everything below is ended on the way out, a failure's too: the X
+    // servers, the program, the 1 GiB file.
+    return guarded([runs] {
+        QTemporaryDir temp;
+        if (!temp.isValid())
+            fail(QStringLiteral("no temporary folder"));
+        const QString gameDir = temp.filePath(QStringLiteral("game"));
+        QDir().mkpath(gameDir);
+        const QString sampleName = QStringLiteral("general-knowledge.txt");
+        const QString hugeName = QStringLiteral("huge.txt");
+        const QString sample = QStringLiteral(QUIZGRID_EXAMPLES "/") + sampleName;
+        if (!QFile::copy(sample, gameDir + QLatin1Char('/') + sampleName))
+            fail(QStringLiteral("cannot copy ") + sample);
+        writeHugeFile(sample, gameDir + QLatin1Char('/') + hugeName, HugeSize);
+        const QString roomName = QStringLiteral("room.txt");
+        writeRoomFile(sample, gameDir + QLatin1Char('/') + roomName);
 
-    XSession session;
-    QString error;
-    if (!session.start(&error))
-        fail(error);
+        XSession session;
+        QString error;
+        if (!session.start(&error))
+            fail(error);
 
-    Bench bench(session, gameDir, sampleName, hugeName);
-    Figures figures;
-    bool takesFile = true;
-    for (int run = 1; run <= runs; ++run) {
-        std::fprintf(stderr, "run %d of %d\n", run, runs);
-        bench.run(figures);
-        takesFile = takesFile && bench.runWithFile(figures);
-        bench.runWithTeams(figures);
-    }
-    print(figures, runs);
-    return 0;
+        Bench bench(session, gameDir, sampleName, hugeName, roomName);
+        Figures figures;
+        bool takesFile = true;
+        for (int run = 1; run <= runs; ++run) {
+            std::fprintf(stderr, "run %d of %d\n", run, runs);
+            bench.run(figures);
+            takesFile = takesFile && bench.runWithFile(figures);
+            bench.runWithTeams(figures);
+            bench.runRoomLayout(figures);
+        }
+        print(figures, runs);
+        return 0;
+    });
 }

@@ -10,6 +10,7 @@
 #include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/xsession.h"
+#include "outcome.h"
 #include "processfigures.h"
 
 #include <QCoreApplication>
@@ -26,15 +27,10 @@
 
 namespace {
 
+using bench::fail;
 constexpr qint64 Ms = 1'000'000;
 constexpr double WorkBound = 500;   // ms of program CPU per action
 constexpr double MemoryBound = 150; // MiB
-
-[[noreturn]] void fail(const QString &why)
-{
-    std::fprintf(stderr, "bench_longtext: %s\n", qPrintable(why));
-    std::exit(1);
-}
 
 // The program's CPU time, in ms, from just before `action` until `shown`
 // holds and the program has used under a millisecond in the last 200 ms.
@@ -140,25 +136,28 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        fail(QStringLiteral("no temporary folder"));
-    QList<std::pair<QString, QString>> files;
-    int index = 0;
-    for (const LongTextSet &set : longTextSets() + costlyTextSets()) {
-        const QString name = QStringLiteral("long%1.txt").arg(++index);
-        files.append({set.name, writeFile(dir.path(), name, dataFileText(set.items).toUtf8())});
-    }
+    // The X server and the program are ended on the way out, a failure's too.
+    return bench::guarded([runs] {
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            fail(QStringLiteral("no temporary folder"));
+        QList<std::pair<QString, QString>> files;
+        int index = 0;
+        for (const LongTextSet &set : longTextSets() + costlyTextSets()) {
+            const QString name = QStringLiteral("long%1.txt").arg(++index);
+            files.append({set.name, writeFile(dir.path(), name, dataFileText(set.items).toUtf8())});
+        }
 
-    XSession x;
-    QString error;
-    if (!x.start(&error))
-        fail(error);
-    Table table;
-    for (int run = 0; run < runs; ++run) {
-        for (const auto &[name, path] : files)
-            playOnce(x, path, name, dir.filePath(QStringLiteral("cache")), table);
-    }
-    table.print(runs);
-    return 0;
+        XSession x;
+        QString error;
+        if (!x.start(&error))
+            fail(error);
+        Table table;
+        for (int run = 0; run < runs; ++run) {
+            for (const auto &[name, path] : files)
+                playOnce(x, path, name, dir.filePath(QStringLiteral("cache")), table);
+        }
+        table.print(runs);
+        return 0;
+    });
 }

@@ -63,13 +63,7 @@ public:
     void run(bool twoMonitors)
     {
         QProcess game;
-        game.setProcessEnvironment(m_session.environment());
-        game.setWorkingDirectory(m_gameDir);
-        game.setStandardOutputFile(QProcess::nullDevice());
-        game.setStandardErrorFile(QProcess::nullDevice());
-        game.start(QStringLiteral(QUIZGRID_BINARY), {m_file});
-        if (!game.waitForStarted(5000))
-            fail(QStringLiteral("the program did not start"));
+        startProgram(game, m_session, m_gameDir, {m_file});
         const qint64 pid = game.processId();
         xcb_window_t board = waitMapped(BoardName);
         m_metrics = boardMetrics(m_set[0], twoMonitors ? XSession::Projector.size() : m_session.screenSize());
@@ -240,22 +234,14 @@ void print(const std::vector<const Samples *> &all)
 {
     std::printf("%-52s %9s %9s %9s  %-5s %-14s %s\n", "figure", "min", "median", "max", "unit", "target", "");
     for (const Samples *samples : all) {
-        std::vector<double> v = samples->values;
-        if (v.empty())
+        if (samples->values.empty())
             continue;
-        std::sort(v.begin(), v.end());
-        const double median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        const Spread s = spread(samples->values);
         const int precision = samples->unit == std::string_view("%") ? 3 : 1;
-        const char *verdict = samples->upper > 0 ? (v.back() <= samples->upper ? "met" : "MISSED") : "";
-        std::printf("%-52s %9.*f %9.*f %9.*f  %-5s %-14s %s\n", samples->label, precision, v.front(), precision,
-                    median, precision, v.back(), samples->unit, samples->target, verdict);
+        const char *verdict = samples->upper > 0 ? (s.max <= samples->upper ? "met" : "MISSED") : "";
+        std::printf("%-52s %9.*f %9.*f %9.*f  %-5s %-14s %s\n", samples->label, precision, s.min, precision, s.median,
+                    precision, s.max, samples->unit, samples->target, verdict);
     }
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 } // namespace
@@ -266,38 +252,42 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     now();
 
-    QTemporaryDir temp;
-    if (!temp.isValid())
-        fail(QStringLiteral("no temporary folder"));
-    const QString file = temp.filePath(QStringLiteral("general-knowledge.txt"));
-    if (!QFile::copy(QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt"), file))
-        fail(QStringLiteral("cannot copy the sample set"));
+    // Everything below is ended on the way out, a failure's too: the X
+    // servers and the program.
+    return guarded([runs] {
+        QTemporaryDir temp;
+        if (!temp.isValid())
+            fail(QStringLiteral("no temporary folder"));
+        const QString file = temp.filePath(QStringLiteral("general-knowledge.txt"));
+        if (!QFile::copy(QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt"), file))
+            fail(QStringLiteral("cannot copy the sample set"));
 
-    // Static, so that a failure's exit() still ends the X servers.
-    static XSession oneScreen(XSession::Projector.size());
-    QString error;
-    if (!oneScreen.start(&error))
-        fail(error);
-    Bench reference(oneScreen, temp.path(), file);
-    static XSession twoScreens(XSession::LaptopAndProjector{});
-    if (!twoScreens.start(&error))
-        fail(error);
-    Bench bench(twoScreens, temp.path(), file);
-    for (int run = 1; run <= runs; ++run) {
-        std::fprintf(stderr, "run %d of %d\n", run, runs);
-        reference.run(false);
-        bench.run(true);
-    }
+        XSession oneScreen(XSession::Projector.size());
+        QString error;
+        if (!oneScreen.start(&error))
+            fail(error);
+        Bench reference(oneScreen, temp.path(), file);
+        XSession twoScreens(XSession::LaptopAndProjector{});
+        if (!twoScreens.start(&error))
+            fail(error);
+        Bench bench(twoScreens, temp.path(), file);
+        for (int run = 1; run <= runs; ++run) {
+            std::fprintf(stderr, "run %d of %d\n", run, runs);
+            reference.run(false);
+            bench.run(true);
+        }
 
-    std::printf("Quiz Grid's presenter view, the real program: %d run%s, laptop 1366x768 and projector 1920x1080\n"
-                "(Xorg's dummy driver with openbox), against one screen of 1920x1080 (Xvfb)\n\n",
-                runs, runs == 1 ? "" : "s");
-    print({&bench.firstOpen, &bench.open, &bench.firstAnswer, &bench.answer, &bench.firstBack, &bench.back, &bench.cpuBoard, &bench.cpuQuestion, &bench.twoScreenPeak,
-           &reference.oneScreenPeak, &bench.twoScreenPages, &reference.oneScreenPages});
-    std::printf("\nMemory the presenter view adds (medians, two screens less one): %.1f MiB resident at its peak, "
-                "%.1f MiB of distinct pages.\nA Forward counts as drawn when both the room's window and the "
-                "presenter's view have drawn their new state, each\nas the DAMAGE event after which it shows it.\n",
-                median(bench.twoScreenPeak.values) - median(reference.oneScreenPeak.values),
-                median(bench.twoScreenPages.values) - median(reference.oneScreenPages.values));
-    return 0;
+        std::printf("Quiz Grid's presenter view, the real program: %d run%s, laptop 1366x768 and projector 1920x1080\n"
+                    "(Xorg's dummy driver with openbox), against one screen of 1920x1080 (Xvfb)\n\n",
+                    runs, runs == 1 ? "" : "s");
+        print({&bench.firstOpen, &bench.open, &bench.firstAnswer, &bench.answer, &bench.firstBack, &bench.back,
+               &bench.cpuBoard, &bench.cpuQuestion, &bench.twoScreenPeak, &reference.oneScreenPeak,
+               &bench.twoScreenPages, &reference.oneScreenPages});
+        std::printf("\nMemory the presenter view adds (medians, two screens less one): %.1f MiB resident at its peak, "
+                    "%.1f MiB of distinct pages.\nA Forward counts as drawn when both the room's window and the "
+                    "presenter's view have drawn their new state, each\nas the DAMAGE event after which it shows it.\n",
+                    spread(bench.twoScreenPeak.values).median - spread(reference.oneScreenPeak.values).median,
+                    spread(bench.twoScreenPages.values).median - spread(reference.oneScreenPages.values).median);
+        return 0;
+    });
 }

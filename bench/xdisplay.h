@@ -1,18 +1,19 @@
 #pragma once
 
 // What the benchmarks that drive the real program from outside share: the
-// clock, the way they fail, what the kernel says of the program's memory, and
-// the X side, which is the test harness's X client (tests/common/xclient.h).
+// clock, the program started under X, what the kernel says of its memory,
+// and the X side, which is the test harness's X client (tests/common/xclient.h).
 
 #include "common/xclient.h"
+#include "common/xsession.h"
+#include "outcome.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace bench {
@@ -25,10 +26,20 @@ inline qint64 now()
     return XClient::now();
 }
 
-[[noreturn]] inline void fail(const QString &why)
+// Starts the program in `folder` on the session's display, its output
+// dropped; returns when it was started.
+inline qint64 startProgram(QProcess &program, const XSession &session, const QString &folder,
+                           const QStringList &arguments)
 {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(why));
-    std::exit(1);
+    program.setProcessEnvironment(session.environment());
+    program.setWorkingDirectory(folder);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    const qint64 started = now();
+    program.start(QStringLiteral(QUIZGRID_BINARY), arguments);
+    if (!program.waitForStarted(5000))
+        fail(QStringLiteral("the program did not start"));
+    return started;
 }
 
 // The physical pages that process `pid` maps, each counted once however

@@ -69,41 +69,38 @@ _xsession_manager_runs() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
-# xsession_start [WxH]: starts the display and its window manager and waits
-# until the manager runs; exports DISPLAY and puts Qt on X11. Fails, saying
-# why, when either does not come up.
-xsession_start() {
-    XSESSION_SCREEN=${1:-1280x1024}
-    case $XSESSION_SCREEN in
-    *[!0-9x]* | x* | *x | *x*x* | '') echo "xsession: the screen size is WxH, not $XSESSION_SCREEN" >&2; return 2 ;;
-    esac
+# _xsession_prepare TOOL...: checks that the tools are there, makes the
+# session's folder and the pipe the server writes its display number to, and
+# takes the EXIT trap.
+_xsession_prepare() {
     local tool
-    for tool in Xvfb openbox xdotool xprop xwininfo; do
+    for tool in "$@"; do
         command -v "$tool" >/dev/null || { echo "xsession: $tool is missing (scripts/deps.sh installs it)" >&2; return 1; }
     done
     XSESSION_DIR=$(mktemp -d)
     trap _xsession_exit EXIT
     # A timeout's TERM must not leave the display and its window manager behind.
     trap 'exit 1' TERM INT HUP
-
-    # Xvfb writes its display number to the pipe once it is ready; the read
-    # ends at that line, or at the pipe's end when the server fails. Without
-    # -noreset the server resets when its last client goes (every xdotool
-    # and xprop here is one), dropping a client that connects meanwhile.
     mkfifo "$XSESSION_DIR/display"
-    Xvfb -displayfd 3 -screen 0 "${XSESSION_SCREEN}x24" -nolisten tcp -noreset \
-        3>"$XSESSION_DIR/display" >"$XSESSION_DIR/xvfb.log" 2>&1 &
-    _xsession_server=$!
+}
+
+# _xsession_connect NAME LOG: once the server has written its display number
+# to the pipe, exports DISPLAY and puts Qt on X11. The read ends at that line,
+# or at the pipe's end when the server fails: then says so, with its LOG.
+_xsession_connect() {
     local number=
     read -r -t "$XSESSION_PATIENCE" number <"$XSESSION_DIR/display" || true
     if [ -z "$number" ]; then
-        echo "xsession: Xvfb did not start" >&2
-        cat "$XSESSION_DIR/xvfb.log" >&2
+        echo "xsession: $1 did not start" >&2
+        cat "$2" >&2
         return 1
     fi
     export DISPLAY=:$number
     export QT_QPA_PLATFORM=xcb
+}
 
+# _xsession_start_manager: starts openbox and waits until it runs.
+_xsession_start_manager() {
     openbox --sm-disable >"$XSESSION_DIR/openbox.log" 2>&1 &
     _xsession_manager=$!
     if ! xsession_wait "$XSESSION_PATIENCE" _xsession_manager_runs; then
@@ -113,49 +110,44 @@ xsession_start() {
     fi
 }
 
+# xsession_start [WxH]: starts the display and its window manager and waits
+# until the manager runs; exports DISPLAY and puts Qt on X11. Fails, saying
+# why, when either does not come up.
+xsession_start() {
+    XSESSION_SCREEN=${1:-1280x1024}
+    case $XSESSION_SCREEN in
+    *[!0-9x]* | x* | *x | *x*x* | '') echo "xsession: the screen size is WxH, not $XSESSION_SCREEN" >&2; return 2 ;;
+    esac
+    _xsession_prepare Xvfb openbox xdotool xprop xwininfo || return 1
+    # Without -noreset the server resets when its last client goes (every
+    # xdotool and xprop here is one), dropping a client that connects meanwhile.
+    Xvfb -displayfd 3 -screen 0 "${XSESSION_SCREEN}x24" -nolisten tcp -noreset \
+        3>"$XSESSION_DIR/display" >"$XSESSION_DIR/xvfb.log" 2>&1 &
+    _xsession_server=$!
+    _xsession_connect Xvfb "$XSESSION_DIR/xvfb.log" || return 1
+    _xsession_start_manager
+}
+
 # The two monitors: name, size in pixels and in millimetres, place; as
 # XSession::Laptop and XSession::Projector (tests/common/xsession.h).
 XSESSION_LAPTOP="laptop 1366/361x768/203+0+0"
 XSESSION_PROJECTOR="projector 1920/508x1080/286+1366+0"
 XSESSION_OUTPUT=
 
-
 # xsession_start_monitors: as xsession_start, on Xorg's dummy driver with two
 # monitors (XSESSION_LAPTOP, the primary, and XSESSION_PROJECTOR).
 xsession_start_monitors() {
     XSESSION_SCREEN=3286x1080
-    local tool
-    for tool in Xorg xrandr openbox xdotool xprop xwininfo; do
-        command -v "$tool" >/dev/null || { echo "xsession: $tool is missing (scripts/deps.sh installs it)" >&2; return 1; }
-    done
-    XSESSION_DIR=$(mktemp -d)
-    trap _xsession_exit EXIT
-    trap 'exit 1' TERM INT HUP
-    mkfifo "$XSESSION_DIR/display"
+    _xsession_prepare Xorg xrandr openbox xdotool xprop xwininfo || return 1
     Xorg -displayfd 3 -config "$_xsession_top/tests/common/twomonitors.conf" -logfile "$XSESSION_DIR/xorg.log" -noreset \
         -nolisten tcp 3>"$XSESSION_DIR/display" >"$XSESSION_DIR/xorg.out" 2>&1 &
     _xsession_server=$!
-    local number=
-    read -r -t 30 number <"$XSESSION_DIR/display" || true
-    if [ -z "$number" ]; then
-        echo "xsession: Xorg did not start" >&2
-        cat "$XSESSION_DIR/xorg.out" >&2
-        return 1
-    fi
-    export DISPLAY=:$number
-    export QT_QPA_PLATFORM=xcb
+    _xsession_connect Xorg "$XSESSION_DIR/xorg.out" || return 1
     XSESSION_OUTPUT=$(xrandr | awk '/ connected/ { print $1; exit }')
     # shellcheck disable=SC2086 # name, geometry and output are separate arguments
     xrandr --setmonitor $XSESSION_LAPTOP "$XSESSION_OUTPUT" >/dev/null || return 1
     xsession_plug || return 1
-
-    openbox --sm-disable >"$XSESSION_DIR/openbox.log" 2>&1 &
-    _xsession_manager=$!
-    if ! xsession_wait 20 _xsession_manager_runs; then
-        echo "xsession: openbox did not take over the screen" >&2
-        cat "$XSESSION_DIR/openbox.log" >&2
-        return 1
-    fi
+    _xsession_start_manager
 }
 
 # xsession_unplug / xsession_plug: the projector goes, and comes back.

@@ -150,6 +150,7 @@ void GameGrid::layOut()
 void GameGrid::placeTiles()
 {
     const BoardMetrics &metrics = m_placement.metrics;
+    const qreal floor = CaptionReadableFloor * layoutScale(metrics, m_placement.fillsWindow);
     for (int row = 0; row <= RowCount; ++row) {
         for (int column = 1; column <= ColumnCount; ++column) {
             Tile *t = tile(column, row);
@@ -157,6 +158,7 @@ void GameGrid::placeTiles()
             QFont font = t->font();
             font.setPointSize(row == 0 ? metrics.HeaderFont : metrics.LabelFont);
             t->setFont(font);
+            t->setCaptionFloor(floor);
         }
     }
     m_newGame->move(boardUnitsToPixels(m_placement.newGame));

@@ -2,6 +2,8 @@
 
 #include "board/gamegrid.h"
 #include "data/gamestate.h"
+#include "look/caption.h"
+#include "look/metrics.h"
 #include "question/qagrid.h"
 #include "question/scorestrip.h"
 #include "ui/scorekeys.h"
@@ -155,6 +157,7 @@ void ScoreKeeper::placeStrips()
     const bool teams = m_state.scores.hasTeams();
     const bool flipped = m_stripToggles % 2 == 1;
     const BoardMetrics &metrics = m_board.metrics();
+    const qreal floor = CaptionReadableFloor * layoutScale(metrics, m_board.placement().fillsWindow);
 
     // Under the board where it fits; else, shown with S, at the window's foot.
     QRect under = boardUnitsToPixels(stripUnderBoard(m_board.placement()));
@@ -162,7 +165,7 @@ void ScoreKeeper::placeStrips()
     if (!fits)
         under.moveBottom(m_board.height() - 1);
     m_boardStrip->setGeometry(under);
-    m_boardStrip->setCaptionFont(metrics.HeaderFont);
+    m_boardStrip->setCaptionFont(metrics.HeaderFont, floor);
     m_boardStrip->setVisible(teams && fits != flipped);
 
     // Between the heading and the question: what the question window leaves free.
@@ -177,6 +180,6 @@ void ScoreKeeper::placeStrips()
     // the strip under the board hides this one too.
     const bool roomy = band.height() >= 2 * 14;
     m_questionStrip->setGeometry(band);
-    m_questionStrip->setCaptionFont(metrics.HeaderFont);
+    m_questionStrip->setCaptionFont(metrics.HeaderFont, floor);
     m_questionStrip->setVisible(teams && roomy && !(fits && flipped));
 }

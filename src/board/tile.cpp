@@ -3,7 +3,6 @@
 #include "look/colorvalue.h"
 #include "look/tilepainter.h"
 
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -38,14 +37,22 @@ void Tile::setLit(bool lit)
     update();
 }
 
+void Tile::setCaptionFloor(qreal floor)
+{
+    if (m_captionFloor == floor)
+        return;
+    m_captionFloor = floor;
+    update();
+}
+
 void Tile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // A flash repaints a tile twice in a third of a second: fit only when
     // what the fit depends on has changed.
-    const FitKey key{text(), font(), size()};
+    const FitKey key{text(), font(), size(), m_captionFloor};
     if (!(key == m_fitFor)) {
-        m_fitted = fitCaption(key.text, key.font, key.size);
+        m_fitted = fitCaption(key.text, key.font, key.size, CaptionLines::Wrapped, key.floor);
         m_fitFor = key;
     }
     paintTile(painter, rect(), TileLook{colorFromValue(m_colorValue), text(), font(), m_lit}, m_fitted);

@@ -18,6 +18,9 @@ public:
     // The picker's lit tile carries a frame that no other tile has.
     bool isLit() const { return m_lit; }
     void setLit(bool lit);
+    // The smallest size its caption shrinks to before it is cut short.
+    qreal captionFloor() const { return m_captionFloor; }
+    void setCaptionFloor(qreal floor);
 
 Q_SIGNALS:
     // A click with the right button; the left one is the button's own click.
@@ -33,11 +36,13 @@ private:
         QString text;
         QFont font;
         QSize size;
+        qreal floor = 0;
         bool operator==(const FitKey &) const = default;
     };
 
     quint32 m_colorValue = 0;
     bool m_lit = false;
+    qreal m_captionFloor = CaptionReadableFloor;
     FitKey m_fitFor;
     FittedCaption m_fitted;
 };

@@ -1,8 +1,10 @@
 #include "data/questionset.h"
 #include "data/select.h"
 #include "look/hostsheet.h"
+#include "review/filereason.h"
 #include "review/questioncheck.h"
 #include "review/reportformat.h"
+#include "review/visibletext.h"
 #include "ui/commandline.h"
 
 #include <QFile>
@@ -22,9 +24,11 @@ int writeSheet(const QString &pdf, const QByteArray &path, QTextStream &out)
     QTextStream err(stderr);
     QuestionSet items;
     const ReadResult result = readQuestionSetFile(path, items);
-    const QString name = QFile::decodeName(path);
+    // Names as the checker's reports show them: nothing in them acts on the terminal.
+    const QString name = displayPath(path);
+    const QString shownPdf = displayPath(QFile::encodeName(pdf));
     if (result.status != ReadResult::Status::Read) {
-        err << name << ": cannot be read; no host sheet written\n";
+        err << name << ": cannot be read: " << unreadableReason(path, result) << "; no host sheet written\n";
         return 2;
     }
     if (!result.accepted()) {
@@ -33,12 +37,13 @@ int writeSheet(const QString &pdf, const QByteArray &path, QTextStream &out)
         return 1;
     }
     QString error;
-    const int pages = writeHostSheet(pdf, items, QFileInfo(name).fileName(), QLocale::system(), &error);
+    const int pages =
+        writeHostSheet(pdf, items, QFileInfo(QFile::decodeName(path)).fileName(), QLocale::system(), &error);
     if (pages == 0) {
-        err << pdf << ": cannot be written: " << error << '\n';
+        err << shownPdf << ": cannot be written: " << error << '\n';
         return 2;
     }
-    out << pdf << ": host sheet of " << name << ", " << pages << (pages == 1 ? " page" : " pages") << '\n';
+    out << shownPdf << ": host sheet of " << name << ", " << pages << (pages == 1 ? " page" : " pages") << '\n';
     return 0;
 }
 

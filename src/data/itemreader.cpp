@@ -172,45 +172,59 @@ ItemReader::Encoding ItemReader::encoding()
     return m_encoding;
 }
 
+std::optional<ByteOrderMark> byteOrderMarkOf(QByteArrayView bytes)
+{
+    using Encoding = ItemReader::Encoding;
+    if (bytes.startsWith("\xef\xbb\xbf"))
+        return ByteOrderMark{Encoding::Utf8, 3};
+    // UTF-32's before UTF-16's, which begin the same way.
+    if (bytes.startsWith(QByteArrayView("\xff\xfe\x00\x00", 4)))
+        return ByteOrderMark{Encoding::Utf32LE, 4};
+    if (bytes.startsWith(QByteArrayView("\x00\x00\xfe\xff", 4)))
+        return ByteOrderMark{Encoding::Utf32BE, 4};
+    if (bytes.startsWith("\xff\xfe"))
+        return ByteOrderMark{Encoding::Utf16LE, 2};
+    if (bytes.startsWith("\xfe\xff"))
+        return ByteOrderMark{Encoding::Utf16BE, 2};
+    return std::nullopt;
+}
+
+QString decodedText(QByteArrayView bytes)
+{
+    if (const std::optional<ByteOrderMark> mark = byteOrderMarkOf(bytes)) {
+        TextDecoder decoder(mark->encoding);
+        QString text = decoder.decode(bytes.sliced(mark->size));
+        return text + decoder.finish();
+    }
+    TextDecoder utf8(ItemReader::Encoding::Utf8);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text + utf8.finish();
+    return fromWindows1252(bytes.toByteArray());
+}
+
 void ItemReader::detectEncoding(const QByteArray &block)
 {
     m_detected = true;
-    QByteArray rest = block;
-    if (block.startsWith("\xef\xbb\xbf")) {
-        m_encoding = Encoding::Utf8;
+    if (const std::optional<ByteOrderMark> mark = byteOrderMarkOf(block)) {
+        m_encoding = mark->encoding;
         m_byteOrderMark = true;
-        rest = block.mid(3);
-    } else if (block.startsWith(QByteArrayView("\xff\xfe\x00\x00", 4))) {
-        // Before UTF-16's mark, which begins the same way.
-        m_encoding = Encoding::Utf32LE;
-        m_byteOrderMark = true;
-        rest = block.mid(4);
-    } else if (block.startsWith(QByteArrayView("\x00\x00\xfe\xff", 4))) {
-        m_encoding = Encoding::Utf32BE;
-        m_byteOrderMark = true;
-        rest = block.mid(4);
-    } else if (block.startsWith("\xff\xfe")) {
-        m_encoding = Encoding::Utf16LE;
-        m_byteOrderMark = true;
-        rest = block.mid(2);
-    } else if (block.startsWith("\xfe\xff")) {
-        m_encoding = Encoding::Utf16BE;
-        m_byteOrderMark = true;
-        rest = block.mid(2);
-    } else {
-        auto trial = std::make_unique<TextDecoder>(Encoding::Utf8);
-        QString text = trial->decode(block);
-        if (!trial->hasError()) {
-            // Keep the trial decoder: it holds any sequence cut at the block's end.
-            m_encoding = Encoding::Utf8;
-            m_decoder = std::move(trial);
-            m_text = std::move(text);
-            return;
-        }
-        m_encoding = Encoding::Windows1252;
+        m_decoder = std::make_unique<TextDecoder>(m_encoding);
+        m_text = m_decoder->decode(QByteArrayView(block).sliced(mark->size));
+        return;
     }
+    auto trial = std::make_unique<TextDecoder>(Encoding::Utf8);
+    QString text = trial->decode(block);
+    if (!trial->hasError()) {
+        // Keep the trial decoder: it holds any sequence cut at the block's end.
+        m_encoding = Encoding::Utf8;
+        m_decoder = std::move(trial);
+        m_text = std::move(text);
+        return;
+    }
+    m_encoding = Encoding::Windows1252;
     m_decoder = std::make_unique<TextDecoder>(m_encoding);
-    m_text = m_decoder->decode(rest);
+    m_text = m_decoder->decode(block);
 }
 
 bool ItemReader::fill()
@@ -378,4 +392,13 @@ QString ItemReader::readItem()
 void replaceLineBreakMarkers(QString &item)
 {
     item.replace(QLatin1String("<BR>"), QLatin1String("\r\n"), Qt::CaseInsensitive);
+}
+
+QString withLineBreaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    replaceLineBreakMarkers(text);
+    return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -112,8 +113,25 @@ struct TextFormat
     bool operator==(const TextFormat &) const = default;
 };
 
+// The encoding named by a byte-order mark at the start of `bytes`, and the
+// mark's length; nothing when they begin with none.
+struct ByteOrderMark
+{
+    ItemReader::Encoding encoding;
+    qsizetype size;
+};
+std::optional<ByteOrderMark> byteOrderMarkOf(QByteArrayView bytes);
+
+// A whole file's text, decoded as the reader decodes a file: its encoding
+// from a byte-order mark, else UTF-8 if it is valid UTF-8, else
+// Windows-1252; whatever is no character of it read as U+FFFD.
+QString decodedText(QByteArrayView bytes);
+
 // Replaces every "<BR>", in any letter case, by CR LF.
 void replaceLineBreakMarkers(QString &item);
+// A text typed in or taken from a cell, as an item: every line end (CR LF,
+// LF or a lone CR) and every "<BR>" a CR LF, the item's line break.
+QString withLineBreaks(QString text);
 
 // Windows-1252 both ways; nothing when a character has no byte there.
 QString fromWindows1252(const QByteArray &bytes);

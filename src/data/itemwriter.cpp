@@ -68,15 +68,6 @@ void replaceLoneSurrogates(QString &text)
     }
 }
 
-QString withLineBreaks(QString item)
-{
-    replaceLineBreakMarkers(item);
-    item.replace(LineBreak, QLatin1String("\n"));
-    item.replace(u'\r', u'\n');
-    item.replace(QLatin1String("\n"), LineBreak);
-    return item;
-}
-
 std::optional<UnwritableItem::Reason> reasonFor(int slot, const QString &item)
 {
     using Reason = UnwritableItem::Reason;
@@ -283,13 +274,24 @@ std::optional<QString> questionSetText(const QuestionSet &set, ItemReader::LineE
     return text;
 }
 
+namespace {
+
+QList<UnwritableItem> unwritableItems(const QuestionSet &set)
+{
+    QList<UnwritableItem> unwritable;
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        if (std::optional<UnwritableItem> item = unwritableItem(slot, set[slot]))
+            unwritable.append(std::move(*item));
+    }
+    return unwritable;
+}
+
+} // namespace
+
 WrittenSet writeQuestionSet(const QuestionSet &set, TextFormat format)
 {
     WrittenSet written;
-    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
-        if (std::optional<UnwritableItem> unwritable = unwritableItem(slot, set[slot]))
-            written.unwritable.append(std::move(*unwritable));
-    }
+    written.unwritable = unwritableItems(set);
     if (!written.unwritable.isEmpty())
         return written;
 
@@ -321,10 +323,7 @@ WrittenSet writeQuestionSet(const QuestionSet &set, TextFormat format)
 WrittenSet writeQuestionSetOver(const QByteArray &original, const QuestionSet &set, TextFormat format)
 {
     WrittenSet written;
-    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
-        if (std::optional<UnwritableItem> unwritable = unwritableItem(slot, set[slot]))
-            written.unwritable.append(std::move(*unwritable));
-    }
+    written.unwritable = unwritableItems(set);
     if (!written.unwritable.isEmpty())
         return written;
     if (std::optional<QByteArray> bytes = rewrittenInPlace(original, set, format)) {

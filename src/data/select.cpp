@@ -23,39 +23,6 @@ ReadResult::Status statusOf(int error)
     return (error == ENOENT || error == ENOTDIR) ? ReadResult::Status::Missing : ReadResult::Status::Unreadable;
 }
 
-// Opens only regular files. The path is looked at first, so that a FIFO (whose
-// opening would release a writer waiting on it) or a device is never opened.
-// The open itself cannot block even if a FIFO was swapped in since, and the
-// opened descriptor must still be the regular file that was looked at.
-int openRegularFile(const QByteArray &name, ReadResult::Status &status, int &error)
-{
-    struct stat looked;
-    if (::stat(name.constData(), &looked) != 0) {
-        error = errno;
-        status = statusOf(errno);
-        return -1;
-    }
-    if (!S_ISREG(looked.st_mode)) {
-        status = ReadResult::Status::NotRegularFile;
-        return -1;
-    }
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        status = statusOf(errno);
-        return -1;
-    }
-    struct stat opened;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != looked.st_dev
-        || opened.st_ino != looked.st_ino) {
-        ::close(fd);
-        status = ReadResult::Status::Swapped;
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 constexpr qint64 HeadSize = 4096;
 
 // What the item just read tells a checker; `slot` is the one it takes if stored.
@@ -85,15 +52,52 @@ ReadResult::Status openDataFile(const QString &path, QFile &file)
 
 ReadResult::Status openDataFile(const QByteArray &nativePath, QFile &file, int *error)
 {
-    ReadResult::Status status = ReadResult::Status::Missing;
-    if (nativePath.isEmpty())
+    LookedAtFile looked;
+    const ReadResult::Status status = lookAtDataFile(nativePath, looked, error);
+    if (status != ReadResult::Status::Read)
         return status;
-    int openError = 0;
-    const int fd = openRegularFile(nativePath, status, openError);
+    return openLookedAtFile(looked, file, error);
+}
+
+// The path is looked at first, so that a FIFO (whose opening would release a
+// writer waiting on it) or a device is never opened.
+ReadResult::Status lookAtDataFile(const QByteArray &nativePath, LookedAtFile &looked, int *error)
+{
     if (error)
-        *error = openError;
-    if (fd < 0)
-        return status;
+        *error = 0;
+    if (nativePath.isEmpty())
+        return ReadResult::Status::Missing;
+    struct stat info;
+    if (::stat(nativePath.constData(), &info) != 0) {
+        if (error)
+            *error = errno;
+        return statusOf(errno);
+    }
+    if (!S_ISREG(info.st_mode))
+        return ReadResult::Status::NotRegularFile;
+    looked = {nativePath, quint64(info.st_dev), quint64(info.st_ino)};
+    return ReadResult::Status::Read;
+}
+
+// The open cannot block even if a FIFO took the file's place since the look,
+// and what it opened must still be that regular file.
+ReadResult::Status openLookedAtFile(const LookedAtFile &looked, QFile &file, int *error)
+{
+    if (error)
+        *error = 0;
+    const int fd = ::open(looked.path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = errno;
+        return statusOf(errno);
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || quint64(opened.st_dev) != looked.device
+        || quint64(opened.st_ino) != looked.inode) {
+        ::close(fd);
+        return ReadResult::Status::Swapped;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return ReadResult::Status::Unreadable;

@@ -97,3 +97,17 @@ ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *tr
 // status says why not otherwise, and `error`, when given, the errno.
 ReadResult::Status openDataFile(const QString &path, QFile &file);
 ReadResult::Status openDataFile(const QByteArray &nativePath, QFile &file, int *error = nullptr);
+
+// The regular file a path named when it was looked at.
+struct LookedAtFile
+{
+    QByteArray path;
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
+// openDataFile's two steps, apart so that a test can change the path between
+// them. The look opens nothing; the open gives Swapped unless the path still
+// names the very file looked at.
+ReadResult::Status lookAtDataFile(const QByteArray &nativePath, LookedAtFile &looked, int *error = nullptr);
+ReadResult::Status openLookedAtFile(const LookedAtFile &looked, QFile &file, int *error = nullptr);

@@ -2,8 +2,6 @@
 
 #include "data/itemreader.h"
 
-#include <QStringDecoder>
-
 #include <array>
 #include <optional>
 
@@ -86,17 +84,6 @@ bool isBlankRow(const QStringList &cells)
     return true;
 }
 
-// A cell's text as an item: every line end, and "<BR>", a line break.
-QString itemOfCell(const QString &cell)
-{
-    QString item = cell;
-    item.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    item.replace(u'\r', u'\n');
-    item.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    replaceLineBreakMarkers(item);
-    return item;
-}
-
 std::optional<int> numberIn(const QString &cell, int low, int high)
 {
     bool ok = false;
@@ -170,7 +157,7 @@ CellTable readCells(const QString &text, QChar separator)
                     break;
                 }
                 if (text[i] == u'\r' || text[i] == u'\n') {
-                    // Kept as written; itemOfCell() makes every line end a line break.
+                    // Kept as written; withLineBreaks() makes every line end a line break.
                     cell += text[i];
                     if (text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')
                         cell += text[++i];
@@ -205,21 +192,6 @@ CellTable readCells(const QString &text, QChar separator)
     return table;
 }
 
-QString spreadsheetText(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xef\xbb\xbf"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xff\xfe"))
-        return QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
-    if (bytes.startsWith("\xfe\xff"))
-        return QStringDecoder(QStringConverter::Utf16BE).decode(bytes.mid(2));
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromWindows1252(bytes);
-}
-
 QChar detectSeparator(const QString &text)
 {
     // Only the first line matters: column names hold no line ends.
@@ -248,7 +220,7 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
 {
     SpreadsheetImport result;
     QStringList problems;
-    const QString text = spreadsheetText(bytes);
+    const QString text = decodedText(bytes);
     const QChar separator = detectSeparator(text);
     if (separator.isNull()) {
         QStringList names;
@@ -312,7 +284,8 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
     QList<int> givenOn(QuestionSet::ItemCount, 0);
     auto give = [&](int slot, const CellRow &row, const QString &what) {
         if (givenOn[slot] > 0) {
-            problems.append(QStringLiteral("%1 is given twice, on lines %2 and %3").arg(what).arg(givenOn[slot]).arg(row.line));
+            problems.append(QStringLiteral("%1 is given twice, on lines %2 and %3")
+                                .arg(what, QString::number(givenOn[slot]), QString::number(row.line)));
             return false;
         }
         givenOn[slot] = row.line;
@@ -327,18 +300,17 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
         const QString rowCell = cell(row, Column::Row).trimmed();
         if (columnCell.compare(WidthRow, Qt::CaseInsensitive) == 0) {
             if (give(0, row, QStringLiteral("the width")))
-                set[0] = itemOfCell(cell(row, Column::Question));
+                set[0] = withLineBreaks(cell(row, Column::Question));
             continue;
         }
         if (columnCell.compare(HeaderRow, Qt::CaseInsensitive) == 0) {
             const std::optional<int> item = numberIn(rowCell, 1, HeaderItemCount);
             if (!item) {
                 problems.append(QStringLiteral("line %1: header row %2 is not 1 to %3")
-                                    .arg(row.line)
-                                    .arg(quotedName(rowCell))
-                                    .arg(HeaderItemCount));
+                                    .arg(QString::number(row.line), quotedName(rowCell),
+                                         QString::number(HeaderItemCount)));
             } else if (give(*item, row, QStringLiteral("header row %1").arg(*item))) {
-                set[*item] = itemOfCell(cell(row, Column::Question));
+                set[*item] = withLineBreaks(cell(row, Column::Question));
             }
             continue;
         }
@@ -346,26 +318,24 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
         const std::optional<int> tileRow = numberIn(rowCell, 1, RowCount);
         if (!column) {
             problems.append(QStringLiteral("line %1: the column %2 is none of 1 to %3, %4 or %5")
-                                .arg(row.line)
-                                .arg(quotedName(columnCell))
-                                .arg(ColumnCount)
-                                .arg(WidthRow, HeaderRow));
+                                .arg(QString::number(row.line), quotedName(columnCell), QString::number(ColumnCount),
+                                     WidthRow, HeaderRow));
             continue;
         }
         if (!tileRow) {
             problems.append(QStringLiteral("line %1: the row %2 is not 1 to %3")
-                                .arg(row.line)
-                                .arg(quotedName(rowCell))
-                                .arg(RowCount));
+                                .arg(QString::number(row.line), quotedName(rowCell), QString::number(RowCount)));
             continue;
         }
         const int record = recordSlot(*column, *tileRow);
-        if (!give(record, row, QStringLiteral("column %1, row %2").arg(*column).arg(*tileRow)))
+        const QString tile =
+            QStringLiteral("column %1, row %2").arg(QString::number(*column), QString::number(*tileRow));
+        if (!give(record, row, tile))
             continue;
         for (const ColumnName &known : ColumnNames) {
             const std::optional<RecordField> field = fieldOf(known.column);
             if (field && cellOf.at(std::size_t(known.column)) >= 0)
-                set[fieldSlot(record, *field)] = itemOfCell(cell(row, known.column));
+                set[fieldSlot(record, *field)] = withLineBreaks(cell(row, known.column));
         }
         if (row.cells.size() > header.cells.size() && !isBlankRow(row.cells.mid(header.cells.size())))
             problems.append(QStringLiteral("line %1 has cells beyond the named columns").arg(row.line));
@@ -375,7 +345,8 @@ SpreadsheetImport importSpreadsheet(const QByteArray &bytes, const QuestionSet &
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 1; row <= RowCount; ++row) {
             if (givenOn[recordSlot(column, row)] == 0)
-                missingTiles.append(QStringLiteral("column %1, row %2").arg(column).arg(row));
+                missingTiles.append(
+                    QStringLiteral("column %1, row %2").arg(QString::number(column), QString::number(row)));
         }
     }
     if (!missingTiles.isEmpty())
@@ -462,7 +433,7 @@ QList<PastedRecord> pastedRecords(const QString &clipboardText)
         if (named) {
             for (int index = 0; index < row.cells.size() && index < fields.size(); ++index) {
                 if (fields.at(index))
-                    record.append({*fields.at(index), itemOfCell(row.cells.at(index))});
+                    record.append({*fields.at(index), withLineBreaks(row.cells.at(index))});
             }
         } else {
             QStringList cells = row.cells;
@@ -473,7 +444,7 @@ QList<PastedRecord> pastedRecords(const QString &clipboardText)
                                                        RecordField::Label,    RecordField::Question,
                                                        RecordField::Answer,   RecordField::Spare};
             for (int index = 0; index < cells.size() && index < sheetOrder.size(); ++index)
-                record.append({sheetOrder.at(index), itemOfCell(cells.at(index))});
+                record.append({sheetOrder.at(index), withLineBreaks(cells.at(index))});
         }
         records.append(record);
     }

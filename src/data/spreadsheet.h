@@ -35,10 +35,6 @@ struct CellTable
 // doubled quotes. Nothing after the last line end makes no record.
 CellTable readCells(const QString &text, QChar separator);
 
-// The text of a spreadsheet file: UTF-8 or UTF-16 after their byte-order
-// mark, UTF-8 without one when it is valid, else Windows-1252.
-QString spreadsheetText(const QByteArray &bytes);
-
 // The separator, of comma, semicolon and tab, that makes the first record
 // name the most known columns; a null QChar when none names any.
 QChar detectSeparator(const QString &text);

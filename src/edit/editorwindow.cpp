@@ -461,8 +461,7 @@ bool EditorWindow::pasteCells(const QString &clipboardText)
     const int used = m_document->pasteRecords(tile.column, qMax(1, tile.row), records);
     statusBar()->showMessage(used < records.size()
                                  ? QStringLiteral("Pasted %1 rows; %2 more did not fit below the tile")
-                                       .arg(used)
-                                       .arg(records.size() - used)
+                                       .arg(QString::number(used), QString::number(records.size() - used))
                                  : QStringLiteral("Pasted %1 rows").arg(used),
                              5000);
     return true;

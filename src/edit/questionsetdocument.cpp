@@ -1,5 +1,6 @@
 #include "edit/questionsetdocument.h"
 
+#include "data/itemreader.h"
 #include "data/select.h"
 #include "review/questioncheck.h"
 #include "look/colornames.h"
@@ -91,12 +92,7 @@ private:
 
 QString itemFromField(const QString &fieldText)
 {
-    QString item = fieldText;
-    item.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    item.replace(u'\r', u'\n');
-    item.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    replaceLineBreakMarkers(item);
-    return item;
+    return withLineBreaks(fieldText);
 }
 
 QString fieldFromItem(const QString &item)

@@ -94,13 +94,13 @@ int captionMargin(QSize box)
 
 namespace {
 
-FittedCaption fit(const QString &caption, const QFont &font, QSize box, CaptionLines mode)
+FittedCaption fit(const QString &caption, const QFont &font, QSize box, CaptionLines mode, qreal floor)
 {
     // Across only: a line's height already holds room above and below its
     // letters.
     const QSizeF inner(qMax(0, box.width() - 2 * captionMargin(box)), box.height());
     const QStringList parts = paragraphs(caption, mode);
-    const QList<qreal> sizes = fittingSizes(font.pointSizeF(), CaptionReadableFloor);
+    const QList<qreal> sizes = fittingSizes(font.pointSizeF(), floor);
 
     QFont trial = font;
     const auto layOutAt = [&](qsizetype index) {
@@ -135,22 +135,22 @@ FittedCaption fit(const QString &caption, const QFont &font, QSize box, CaptionL
 
 } // namespace
 
-FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box, CaptionLines mode)
+FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box, CaptionLines mode, qreal floor)
 {
     try {
-        return fit(caption, font, box, mode);
+        return fit(caption, font, box, mode, floor);
     } catch (const std::bad_alloc &) {
         // The memory ran out laying the caption out: nothing drawn, as cut to nothing.
-        return {qMin(font.pointSizeF(), CaptionReadableFloor), true, {}};
+        return {qMin(font.pointSizeF(), floor), true, {}};
     }
 }
 
-FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize)
+FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize, qreal floor)
 {
     QFont font(FontFamily);
     font.setPointSize(pointSize);
     const QSize box = boardUnitsToPixels(QRect(0, 0, tileSize, tileSize)).size();
-    return fitCaption(caption, font, box);
+    return fitCaption(caption, font, box, CaptionLines::Wrapped, floor);
 }
 
 void drawCaption(QPainter &painter, const QRect &box, const FittedCaption &fitted, const QFont &font)

@@ -34,13 +34,14 @@ int captionMargin(QSize box);
 // `caption` in `font` at its own size when it fits `box` (pixels) less the
 // margins; otherwise at the largest whole point size down to the floor that
 // fits; below that, elided at the floor. A font already smaller than the
-// floor is never shrunk.
+// floor is never shrunk. The room layout raises the floor with its scale.
 FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box,
-                         CaptionLines mode = CaptionLines::Wrapped);
+                         CaptionLines mode = CaptionLines::Wrapped, qreal floor = CaptionReadableFloor);
 
 // A board tile's caption: Arial at `pointSize` in a tile of `tileSize`
 // board units; works without a window.
-FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize);
+FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize,
+                             qreal floor = CaptionReadableFloor);
 
 // Draws `fitted` centred in `box` with the painter's pen, in `font`'s
 // family at the fitted size.

@@ -216,6 +216,11 @@ QRect questionArea(const BoardMetrics &metrics)
     return QRect(2 * metrics.LeftMargin, 200, metrics.W - 4 * metrics.LeftMargin, window.height() - 200);
 }
 
+double layoutScale(const BoardMetrics &metrics, bool fillsWindow)
+{
+    return fillsWindow ? metrics.W / 1024.0 : 1.0;
+}
+
 QuestionLayout questionLayout(const BoardMetrics &metrics)
 {
     QuestionLayout layout;
@@ -231,7 +236,7 @@ QuestionLayout questionLayout(const BoardMetrics &metrics, QSize window)
     // The fixed places are made for a window 1024 pixels wide: scaled as
     // the board is, and that width centred in the window.
     const QuestionLayout fixed = questionLayout(metrics);
-    const double s = metrics.W / 1024.0;
+    const double s = layoutScale(metrics, true);
     const double left = qMax(0.0, (window.width() - 1024 * s) / 2);
     const auto scaled = [s, left](QRect rect) {
         const int x = int(std::lround(left + rect.left() * s));
@@ -244,6 +249,7 @@ QuestionLayout questionLayout(const BoardMetrics &metrics, QSize window)
     layout.next = scaled(fixed.next);
     layout.heading = scaled(fixed.heading);
     layout.controlFont = fixed.controlFont * s;
+    layout.scale = s;
     const int top = int(std::lround(fixed.area.top() * s));
     layout.area = QRect(2 * metrics.LeftMargin, top, qMax(1, window.width() - 4 * metrics.LeftMargin),
                         qMax(1, window.height() - top));

@@ -82,6 +82,11 @@ bool widthFits(const BoardMetrics &metrics, QSize boardWindow, QSize screen);
 BoardPlacement boardPlacement(const QString &widthText, bool roomLayout, QSize boardWindow, QSize screen,
                               bool roomBelow = false);
 
+// How much larger than at the width's own layout the room layout draws the
+// question window's fixed places and every text's smallest size: the
+// board's own scale, W / 1024; 1 for a width as it stands.
+double layoutScale(const BoardMetrics &metrics, bool fillsWindow);
+
 // Board units to the window's pixels. The scale is fixed, whatever the
 // window's size: a unit is 0.9921875 px across and 0.9648444 px down.
 QRect boardUnitsToPixels(const QRect &units);
@@ -103,6 +108,7 @@ struct QuestionLayout
     QRect heading; // Text2
     QRect area;    // Text1
     qreal controlFont = 24; // points, of the heading and the two controls
+    qreal scale = 1;        // of the fixed places, fonts and floors; 1 as the width stands
 
     bool operator==(const QuestionLayout &) const = default;
 };

@@ -103,7 +103,8 @@ PresenterBrief presenterBrief(const GameState &state, const PresenterSituation &
             break;
         }
     }
-    brief.tilesLeft = QStringLiteral("%1 of %2 tiles left").arg(situation.tilesLeft).arg(TileCount);
+    brief.tilesLeft =
+        QStringLiteral("%1 of %2 tiles left").arg(QString::number(situation.tilesLeft), QString::number(TileCount));
     return brief;
 }
 

@@ -196,7 +196,8 @@ void PresenterView::questionChanged()
     if (open && !m_open) {
         m_openedAt = m_clock.nanoseconds();
         m_open = true;
-        scheduleTick();
+        if (isVisible())
+            scheduleTick();
     } else if (!open && m_open) {
         m_open = false;
         ++m_tick;
@@ -212,7 +213,8 @@ void PresenterView::showElapsed()
 
 void PresenterView::scheduleTick()
 {
-    // Only while a question is open: waiting on the board costs nothing.
+    // Only while a question is open and this view is on screen: waiting on
+    // the board, or a game on one screen with no view, costs nothing.
     const int tick = ++m_tick;
     m_clock.callAfter(untilNextSecond(m_clock.nanoseconds() - m_openedAt), this, [this, tick] {
         if (tick != m_tick || !m_open)
@@ -237,6 +239,21 @@ void PresenterView::keyPressEvent(QKeyEvent *event)
 {
     // The remote's keys do here what they do on the room's screen.
     QCoreApplication::sendEvent(&roomWindow(), event);
+}
+
+void PresenterView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_open) {
+        showElapsed();
+        scheduleTick();
+    }
+}
+
+void PresenterView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    ++m_tick; // the pending tick finds a newer number and stops
 }
 
 void PresenterView::closeEvent(QCloseEvent *event)

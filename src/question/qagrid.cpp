@@ -176,7 +176,9 @@ void QAGrid::prepare()
 
 void QAGrid::setQuestion(const OpenedQuestion &opened)
 {
-    // Filled before it shows, so that its first picture is the question.
+    // Filled before it shows, so that its first picture is the question;
+    // it may still show the last one, on its way out.
+    clearShown();
     setHeading(opened.heading, opened.headingColor);
     chooseQuestionSize();
     setQuestionText(opened.question);
@@ -220,7 +222,8 @@ void QAGrid::setHeading(const QString &heading, quint32 color)
 void QAGrid::chooseQuestionSize()
 {
     const QFont base(FontFamily, m_questionFont);
-    m_questionSize = ::questionSize(question(), answer(), base, m_text1->contentsRect().size(), QuestionReadableFloor,
+    m_questionSize = ::questionSize(question(), answer(), base, m_text1->contentsRect().size(),
+                                    QuestionReadableFloor * m_layout.scale,
                                     m_text1->document()->documentMargin())
                          .pointSize;
 }
@@ -287,14 +290,30 @@ void QAGrid::toggleAnswer()
 
 void QAGrid::nextQuestion()
 {
-    m_text1->clear();
+    // The room keeps reading the question until the board covers it; the
+    // window is emptied once hidden.
+    m_state.AnswerShown = false;
+    m_open = false;
     Q_EMIT backToBoardRequested();
     if (!handingOver(*this))
         hide();
-    m_text3->setText(showAnswerText());
-    m_state.AnswerShown = false;
-    m_open = false;
     Q_EMIT shownChanged();
+}
+
+void QAGrid::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A window manager's hide (minimising) leaves an open question as it is.
+    if (!m_open)
+        clearShown();
+}
+
+void QAGrid::clearShown()
+{
+    m_text1->clear();
+    m_cover->hide();
+    if (m_text3->text() != showAnswerText())
+        m_text3->setText(showAnswerText());
 }
 
 void QAGrid::closeEvent(QCloseEvent *event)
@@ -322,7 +341,8 @@ void QAGrid::fitHeading()
     base.setPointSizeF(m_layout.controlFont);
     // The line edit's frame and inner margins take a few pixels on each side.
     const QSize box(m_text2->contentsRect().width() - 8, m_text2->contentsRect().height());
-    const FittedCaption fitted = fitCaption(m_heading, base, box, CaptionLines::Single);
+    const FittedCaption fitted =
+        fitCaption(m_heading, base, box, CaptionLines::Single, CaptionReadableFloor * m_layout.scale);
     QFont font = base;
     font.setPointSizeF(fitted.pointSize);
     m_text2->setFont(font);

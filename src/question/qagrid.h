@@ -66,6 +66,7 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -80,6 +81,8 @@ private:
     // The question's size, for the question and its answer together.
     void chooseQuestionSize();
     void setQuestionText(const QString &text);
+    // Empty, with the toggle at "Show Answer": as no question left it.
+    void clearShown();
     void showAnswerLine();
     void coverCutLine();
     void fitHeading();

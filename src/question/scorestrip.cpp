@@ -45,11 +45,12 @@ ScoreStrip::ScoreStrip(const Scoreboard &scores, QWidget *parent)
     connect(&m_scores, &Scoreboard::changed, this, qOverload<>(&QWidget::update));
 }
 
-void ScoreStrip::setCaptionFont(int points)
+void ScoreStrip::setCaptionFont(int points, qreal floor)
 {
-    if (points == m_captionFont)
+    if (points == m_captionFont && floor == m_captionFloor)
         return;
     m_captionFont = points;
+    m_captionFloor = floor;
     update();
 }
 
@@ -73,7 +74,7 @@ void ScoreStrip::paintEvent(QPaintEvent *)
         const int right = int(width() * (i + 1) / count);
         const QRect cell(left, 0, right - left, height());
         const QString text = cellText(teams.at(i).name, teams.at(i).score);
-        drawCaption(painter, cell, fitCaption(text, font, cell.size()), font);
+        drawCaption(painter, cell, fitCaption(text, font, cell.size(), CaptionLines::Wrapped, m_captionFloor), font);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/caption.h"
+
 #include <QWidget>
 
 class Scoreboard;
@@ -13,7 +15,7 @@ QRect stripUnderBoard(const BoardMetrics &metrics);
 QRect stripUnderBoard(const BoardPlacement &placement);
 
 // The teams' names and totals for the room, a cell per team side by side,
-// each fitted as a board caption at `captionFont` points, black or white
+// each fitted as a board caption at `captionFont` points (down to `floor`), black or white
 // by contrast with the window behind. Nothing of its own is painted but text.
 class ScoreStrip : public QWidget
 {
@@ -22,7 +24,7 @@ class ScoreStrip : public QWidget
 public:
     ScoreStrip(const Scoreboard &scores, QWidget *parent = nullptr);
 
-    void setCaptionFont(int points);
+    void setCaptionFont(int points, qreal floor);
     // A cell's text: the name, a line break and the total.
     static QString cellText(const QString &name, qint64 score);
 
@@ -32,6 +34,7 @@ protected:
 private:
     const Scoreboard &m_scores;
     int m_captionFont = 16;
+    qreal m_captionFloor = CaptionReadableFloor;
 };
 
 // The final standings over a whole window: the teams in order, large, with

@@ -6,6 +6,7 @@
 #include "common/testgame.h"
 #include "common/wait.h"
 #include "data/gamestate.h"
+#include "look/caption.h"
 #include "look/colornames.h"
 #include "look/colorvalue.h"
 #include "question/qagrid.h"
@@ -323,6 +324,9 @@ void tst_GameGrid::roomLayoutFillsTheWindow()
     // Edges rounded to pixels: a pixel either way.
     QVERIFY(qAbs(layout.toggle.width() - 289 * s) <= 1 && qAbs(layout.toggle.height() - 45 * s) <= 1);
     QCOMPARE(layout.controlFont, 24 * s);
+    // Captions shrink no lower than the floor scaled as the board is.
+    for (const auto &[column, row] : {std::pair{1, 0}, std::pair{7, 4}})
+        QCOMPARE(tile(column, row)->captionFloor(), CaptionReadableFloor * s);
     const QRect window = m_game->question.rect();
     QVERIFY(window.contains(layout.toggle) && window.contains(layout.next) && window.contains(layout.heading));
     QVERIFY(qAbs(layout.heading.center().x() - window.center().x()) < window.width() / 20);
@@ -340,8 +344,10 @@ void tst_GameGrid::roomLayoutFillsTheWindow()
     // Z again: a width that fits stands as written; one that does not, fills.
     pressKey(Qt::Key_Z);
     QCOMPARE(m_game->board.placement().fillsWindow, !pressZ);
-    if (pressZ)
+    if (pressZ) {
         QCOMPARE(tile(1, 0)->geometry(), QRect(32, 62, 119, 116));
+        QCOMPARE(tile(1, 0)->captionFloor(), CaptionReadableFloor);
+    }
     pressKey(Qt::Key_Z);
     QVERIFY(m_game->board.placement().fillsWindow);
 }

@@ -1,9 +1,12 @@
 #include "common/fixtures.h"
+#include "common/memorylimit.h"
 #include "data/itemreader.h"
 #include "data/questionset.h"
 #include "data/select.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +17,15 @@
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(ReadResult::Status)
+
+namespace {
+
+// What takes a data file's place between the look at its path and the open.
+enum class Swap { Nothing, Fifo, FileRenamedIn, LinkToAnother, LinkToItMoved, Directory, Removed };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Swap)
 
 namespace {
 
@@ -66,6 +78,10 @@ private Q_SLOTS:
     void traceTellsWhatTheGameSkips_data();
     void traceTellsWhatTheGameSkips();
     void nameThatIsNotUtf8IsReadByItsBytes();
+    void pathChangedAfterTheLookIsRefused_data();
+    void pathChangedAfterTheLookIsRefused();
+    void memoryRunningOutIsARefusal_data();
+    void memoryRunningOutIsARefusal();
 
 private:
     // Reads `content` as a data file named after the data row; its first
@@ -349,6 +365,118 @@ void tst_Select::nameThatIsNotUtf8IsReadByItsBytes()
     QCOMPARE(result.status, ReadResult::Status::Read);
     QVERIFY(result.accepted());
     QCOMPARE(m_set[185], QStringLiteral("n185"));
+}
+
+void tst_Select::pathChangedAfterTheLookIsRefused_data()
+{
+    QTest::addColumn<Swap>("swap");
+    QTest::addColumn<ReadResult::Status>("status");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("nothing changed") << Swap::Nothing << ReadResult::Status::Read << 0;
+    // Opened without waiting for a writer, and closed at once.
+    QTest::newRow("a FIFO in its place") << Swap::Fifo << ReadResult::Status::Swapped << 0;
+    QTest::newRow("another file renamed into place") << Swap::FileRenamedIn << ReadResult::Status::Swapped << 0;
+    QTest::newRow("a symbolic link to another file") << Swap::LinkToAnother << ReadResult::Status::Swapped << 0;
+    QTest::newRow("a directory in its place") << Swap::Directory << ReadResult::Status::Swapped << 0;
+    // Still the very file looked at: nothing to refuse.
+    QTest::newRow("moved, a symbolic link to it in its place")
+        << Swap::LinkToItMoved << ReadResult::Status::Read << 0;
+    QTest::newRow("removed") << Swap::Removed << ReadResult::Status::Missing << ENOENT;
+}
+
+void tst_Select::pathChangedAfterTheLookIsRefused()
+{
+    QFETCH(Swap, swap);
+    QFETCH(ReadResult::Status, status);
+    QFETCH(int, error);
+
+    QTemporaryDir dir(m_dir.filePath(QStringLiteral("swap-XXXXXX")));
+    QVERIFY(dir.isValid());
+    const QString path = writeFile(dir.path(), "set.txt", lines(taggedItems("a", 186)));
+    const QString other = writeFile(dir.path(), "other.txt", lines(taggedItems("b", 186)));
+    const QByteArray native = QFile::encodeName(path);
+
+    LookedAtFile looked;
+    QCOMPARE(lookAtDataFile(native, looked), ReadResult::Status::Read);
+    switch (swap) {
+    case Swap::Nothing:
+        break;
+    case Swap::Fifo:
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        break;
+    case Swap::FileRenamedIn:
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), native.constData()), 0);
+        break;
+    case Swap::LinkToAnother:
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(other, path));
+        break;
+    case Swap::LinkToItMoved: {
+        const QString moved = dir.filePath(QStringLiteral("moved.txt"));
+        QVERIFY(QFile::rename(path, moved));
+        QVERIFY(QFile::link(moved, path));
+        break;
+    }
+    case Swap::Directory:
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        break;
+    case Swap::Removed:
+        QVERIFY(QFile::remove(path));
+        break;
+    }
+
+    QFile file;
+    int openError = -1;
+    QCOMPARE(openLookedAtFile(looked, file, &openError), status);
+    QCOMPARE(openError, error);
+    QCOMPARE(file.isOpen(), status == ReadResult::Status::Read);
+    if (file.isOpen()) {
+        QVERIFY(readQuestionSet(&file, m_set).accepted());
+        QCOMPARE(m_set[185], QStringLiteral("a185"));
+    }
+}
+
+void tst_Select::memoryRunningOutIsARefusal_data()
+{
+    QTest::addColumn<int>("itemsBefore"); // before the huge item
+    QTest::addColumn<bool>("traced");
+    QTest::addColumn<ReadResult::Status>("status");
+
+    QTest::newRow("the game: a huge first item") << 0 << false << ReadResult::Status::OutOfMemory;
+    QTest::newRow("the checker: a huge first item") << 0 << true << ReadResult::Status::OutOfMemory;
+    QTest::newRow("the game: a huge last item") << 185 << false << ReadResult::Status::OutOfMemory;
+    // The game stops reading before it; the checker reads on to count the rest.
+    QTest::newRow("the game: a huge item after the last") << 186 << false << ReadResult::Status::Read;
+    QTest::newRow("the checker: a huge item after the last") << 186 << true << ReadResult::Status::OutOfMemory;
+}
+
+void tst_Select::memoryRunningOutIsARefusal()
+{
+    if (!QUIZGRID_MEMORY_LIMITS_WORK)
+        QSKIP("address-space limits mean nothing under AddressSanitizer");
+    QFETCH(int, itemsBefore);
+    QFETCH(bool, traced);
+    QFETCH(ReadResult::Status, status);
+
+    // 12 MiB of one item, 24 MiB as text, well within the byte limit: a set
+    // the game accepts, which a reader allowed 8 MiB more cannot hold.
+    QByteArray content = lines(taggedItems("i", itemsBefore));
+    content += QByteArray(12 * 1024 * 1024, 'x') + '\n';
+    content += lines(taggedItems("j", 186 - qMin(itemsBefore, 185)));
+    const QString path = writeFile(m_dir.path(), "huge-item", content);
+    QVERIFY(readQuestionSet(path, m_set).accepted());
+
+    QProcess reader;
+    reader.start(QStringLiteral(QUIZGRID_LITTLEMEMORY),
+                 {QString::number(8 * 1024 * 1024), QLatin1String(traced ? "trace" : "read"), path});
+    QVERIFY2(reader.waitForFinished(60000), "the reader ended");
+    QFile::remove(path);
+    QVERIFY2(reader.exitStatus() == QProcess::NormalExit, "refused, not ended by a signal");
+    QCOMPARE(ReadResult::Status(reader.exitCode() / 2), status);
+    QCOMPARE(reader.exitCode() % 2 == 1, status == ReadResult::Status::Read);
 }
 
 QTEST_GUILESS_MAIN(tst_Select)

@@ -35,6 +35,19 @@ QByteArray sheet(const QStringList &lines)
     return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
 }
 
+// The sample's sheet in `encoding`, with a mark, where one answer holds
+// `broken` between "A" and "B": bytes that are no character of it.
+QByteArray sheetWithBrokenCharacter(QStringConverter::Encoding encoding, const QByteArray &broken)
+{
+    QuestionSet set = fixtureSet();
+    set[answerSlot(5, 1)] = QStringLiteral("A\u00a7B");
+    const QString text = QString::fromUtf8(exportSpreadsheet(set, u',').mid(3));
+    const qsizetype cut = text.indexOf(u'\u00a7');
+    QStringEncoder withMark(encoding, QStringConverter::Flag::WriteBom);
+    QStringEncoder after(encoding);
+    return QByteArray(withMark.encode(text.left(cut))) + broken + QByteArray(after.encode(text.mid(cut + 1)));
+}
+
 // The line of the tile row (column, row) in sheetLines(): after the names, the width and 17 header rows.
 int tileLine(int column, int row)
 {
@@ -52,6 +65,8 @@ private Q_SLOTS:
     void readsCellsAsSpreadsheetsWriteThem();
     void importsEveryWayASpreadsheetIsSaved_data();
     void importsEveryWayASpreadsheetIsSaved();
+    void readsABrokenCharacterAsTheReplacementCharacter_data();
+    void readsABrokenCharacterAsTheReplacementCharacter();
     void importsRowsInAnyOrderAndFillsWhatIsNotGiven();
     void refusesASheetWithProblemsNamingThemAll_data();
     void refusesASheetWithProblemsNamingThemAll();
@@ -119,6 +134,12 @@ void tst_Spreadsheet::importsEveryWayASpreadsheetIsSaved_data()
                                                                           QStringConverter::Flag::WriteBom)
                                                                .encode(tabText))
                                              << QChar(u'\t');
+    QTest::newRow("comma, UTF-16 big-endian with a mark")
+        << QByteArray(QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom).encode(commaText))
+        << QChar(u',');
+    QTest::newRow("comma, UTF-32 with a mark")
+        << QByteArray(QStringEncoder(QStringConverter::Utf32LE, QStringConverter::Flag::WriteBom).encode(commaText))
+        << QChar(u',');
     QTest::newRow("comma, Windows-1252") << commaText.toLatin1() << QChar(u',');
     QString lfText = commaText;
     lfText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -138,6 +159,29 @@ void tst_Spreadsheet::importsEveryWayASpreadsheetIsSaved()
     QCOMPARE(imported.separator, separator);
     QCOMPARE(imported.filledIn, QStringList());
     QCOMPARE(firstDifference(imported.set, expected), -1);
+}
+
+void tst_Spreadsheet::readsABrokenCharacterAsTheReplacementCharacter_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-16, a lone high surrogate")
+        << sheetWithBrokenCharacter(QStringConverter::Utf16LE, QByteArray("\x00\xd8", 2));
+    QTest::newRow("UTF-16 big-endian, a lone low surrogate")
+        << sheetWithBrokenCharacter(QStringConverter::Utf16BE, QByteArray("\xdc\x00", 2));
+    QTest::newRow("UTF-32, past U+10FFFF")
+        << sheetWithBrokenCharacter(QStringConverter::Utf32LE, QByteArray("\x00\x00\x11\x00", 4));
+    QTest::newRow("UTF-32 big-endian, a surrogate code point")
+        << sheetWithBrokenCharacter(QStringConverter::Utf32BE, QByteArray("\x00\x00\xd8\x00", 4));
+    QTest::newRow("UTF-8, a byte that begins no character")
+        << sheetWithBrokenCharacter(QStringConverter::Utf8, QByteArray("\xff"));
+}
+
+void tst_Spreadsheet::readsABrokenCharacterAsTheReplacementCharacter()
+{
+    QFETCH(QByteArray, bytes);
+    const SpreadsheetImport imported = importSpreadsheet(bytes, QuestionSet());
+    QVERIFY2(imported.imported, qPrintable(imported.error));
+    QCOMPARE(imported.set[answerSlot(5, 1)], QStringLiteral("A\ufffdB"));
 }
 
 void tst_Spreadsheet::importsRowsInAnyOrderAndFillsWhatIsNotGiven()
@@ -209,6 +253,17 @@ void tst_Spreadsheet::refusesASheetWithProblemsNamingThemAll_data()
                l[0].replace(QStringLiteral("Colour"), QStringLiteral("Hue"));
            })
         << QStringList{"unknown columns \u201cHue\u201d, \u201cPoints\u201d", "missing columns \u201cColour\u201d, \u201cLabel\u201d"};
+    // A cell's own text is shown as written, however many per cent signs it holds.
+    QTest::newRow("a column of %1, as written")
+        << changed([](QStringList &l) { l.append(QStringLiteral("%1,1,a,Green,b,c,d,e")); })
+        << QStringList{QStringLiteral("line ") + QString::number(lines.size() + 1)
+                       + QStringLiteral(": the column \u201c%1\u201d is none of 1 to 7, Width or Header")};
+    QTest::newRow("a row of %L1%%, as written")
+        << changed([](QStringList &l) { l[tileLine(4, 4)].replace(QStringLiteral("4,4,"), QStringLiteral("4,%L1%%,")); })
+        << QStringList{"the row \u201c%L1%%\u201d is not 1 to 4"};
+    QTest::newRow("a header row of %2, as written")
+        << changed([](QStringList &l) { l[3].replace(QStringLiteral("Header,2,"), QStringLiteral("Header,%2,")); })
+        << QStringList{"line 4: header row \u201c%2\u201d is not 1 to 17"};
     QTest::newRow("a column named twice")
         << changed([](QStringList &l) { l[0].replace(QStringLiteral("Spare"), QStringLiteral("Question")); })
         << QStringList{"the column \u201cQuestion\u201d is named twice"};

@@ -11,7 +11,9 @@
 #include "look/colorvalue.h"
 #include "look/metrics.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegion>
 #include <QTemporaryDir>
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void boardFitsEveryScreen_data();
     void boardFitsEveryScreen();
     void boardKeepsItsPlace();
+    void standingWidthDrawsAsItAlwaysHas();
 
 private:
     // A session on a `screen` of this size, with the game started on `file`.
@@ -83,6 +86,58 @@ QRegion boardControls(const BoardPlacement &placement)
 QRegion boardControls(const BoardMetrics &metrics)
 {
     return boardControls(placedAtWidth(metrics));
+}
+
+// The standing layout's reference pictures: a set written for 1024 on a
+// 1024 x 768 screen, drawn by the game before the room layout came.
+const QString ReferenceDir = QStringLiteral(QUIZGRID_E2E_FIXTURES "/standing-1024");
+
+// The fonts and their rasterising, drawn as the game draws its texts: a
+// picture can only be the same to the pixel where this is.
+QImage fontSample()
+{
+    QImage image(420, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    int y = 0;
+    for (const auto &[size, bold] : {std::pair{24, true}, std::pair{28, false}, std::pair{16, false}}) {
+        QFont font(FontFamily, size);
+        font.setBold(bold);
+        painter.setFont(font);
+        y += QFontMetrics(font).height();
+        painter.drawText(4, y, QStringLiteral("Science -- 100 Qg\u2026"));
+    }
+    return image;
+}
+
+// Where two pictures of the same size differ, said for a person; nothing
+// when they are the same to the pixel.
+QString difference(const QImage &shot, const QImage &reference)
+{
+    if (shot.size() != reference.size())
+        return QStringLiteral("%1 x %2, the reference %3 x %4")
+            .arg(shot.width())
+            .arg(shot.height())
+            .arg(reference.width())
+            .arg(reference.height());
+    int differ = 0;
+    QPoint first;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) == reference.pixel(x, y))
+                continue;
+            if (differ++ == 0)
+                first = QPoint(x, y);
+        }
+    }
+    if (differ == 0)
+        return {};
+    return QStringLiteral("%1 pixels differ, the first at %2, %3: %4, the reference %5")
+        .arg(differ)
+        .arg(first.x())
+        .arg(first.y())
+        .arg(shot.pixelColor(first).name(), reference.pixelColor(first).name());
 }
 
 } // namespace
@@ -326,6 +381,58 @@ void tst_Projector::boardKeepsItsPlace()
 
     m_x->move(board, QPoint(200, 150));
     QVERIFY2(backInPlace(board, place), "after a move");
+}
+
+void tst_Projector::standingWidthDrawsAsItAlwaysHas()
+{
+    // With QUIZGRID_REFERENCE_PROGRAM, that program's pictures become the
+    // reference: run it on the game as it was before a change that should
+    // leave the standing layout alone.
+    const QString program = qEnvironmentVariable("QUIZGRID_REFERENCE_PROGRAM");
+    const bool writing = !program.isEmpty();
+    if (writing)
+        QVERIFY(fontSample().convertToFormat(QImage::Format_RGB32).save(ReferenceDir + QStringLiteral("/fonts.png")));
+    else if (fontSample() != QImage(ReferenceDir + QStringLiteral("/fonts.png")).convertToFormat(QImage::Format_RGB32))
+        QSKIP("this machine's fonts draw otherwise than those the reference pictures were drawn with");
+
+    const QString file = m_temp->filePath(QStringLiteral("set.txt"));
+    QVERIFY(QFile::copy(ReferenceDir + QStringLiteral("/set.txt"), file));
+    m_x = std::make_unique<XSession>(QSize(1024, 768));
+    QString error;
+    QVERIFY2(m_x->start(&error), qPrintable(error));
+    QProcessEnvironment env = m_x->environment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp->filePath(QStringLiteral("cache")));
+    m_game.setProcessEnvironment(env);
+    m_game.setWorkingDirectory(m_temp->path());
+    m_game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_game.start(writing ? program : QStringLiteral(QUIZGRID_BINARY), {file});
+    QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
+
+    // Each window's own pixels, without the window manager's frame.
+    const auto check = [&](const QString &window, const QString &name) {
+        const QImage shot = settled().copy(m_x->geometry(window)).convertToFormat(QImage::Format_RGB32);
+        const QString path = ReferenceDir + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (writing)
+            return shot.save(path) ? QString() : QStringLiteral("cannot write ") + path;
+        const QString differs = difference(shot, QImage(path).convertToFormat(QImage::Format_RGB32));
+        if (!differs.isEmpty())
+            keep(shot, name);
+        return differs.isEmpty() ? QString() : name + QStringLiteral(": ") + differs;
+    };
+    const BoardMetrics metrics = *boardMetrics(1024);
+    const QString board = waitForBoard();
+    QVERIFY(!board.isEmpty());
+    QString differs = check(board, QStringLiteral("board"));
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+
+    m_x->click(board, tilePlace(metrics, {1, 4}).center());
+    const QString question = m_x->waitForWindow(QStringLiteral("QA Grid"));
+    QVERIFY(!question.isEmpty());
+    differs = check(question, QStringLiteral("question"));
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    m_x->click(question, QuestionToggle.center());
+    differs = check(question, QStringLiteral("answer"));
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 bool tst_Projector::backInPlace(const QString &window, const QRect &place)

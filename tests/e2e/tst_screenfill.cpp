@@ -36,8 +36,8 @@ private Q_SLOTS:
     void laterQuestionsFillTheScreenAfterTheWindowManagerDiesMidQuestion();
 
 private:
-    // Starts the game on the whole set in `x`.
-    void startGame(const XSession &x);
+    // Starts `x`, and the game on the whole set in it, until its board shows.
+    void startGame(XSession &x, QString *board);
     // Waits until `caption` shows over the whole screen.
     bool fillsTheScreen(const XSession &x, const QString &caption, QRect *last);
 
@@ -59,8 +59,10 @@ void tst_ScreenFill::cleanup()
     }
 }
 
-void tst_ScreenFill::startGame(const XSession &x)
+void tst_ScreenFill::startGame(XSession &x, QString *board)
 {
+    QString error;
+    QVERIFY2(x.start(&error), qPrintable(error));
     QProcessEnvironment env = x.environment();
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp.filePath(QStringLiteral("cache")));
     m_game.setProcessEnvironment(env);
@@ -68,6 +70,8 @@ void tst_ScreenFill::startGame(const XSession &x)
     m_game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_game.start(QStringLiteral(QUIZGRID_BINARY), {m_temp.filePath(QStringLiteral("whole.txt"))});
     QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
+    *board = x.waitForWindow(QStringLiteral("Game Grid"));
+    QVERIFY2(!board->isEmpty(), "no board");
 }
 
 bool tst_ScreenFill::fillsTheScreen(const XSession &x, const QString &caption, QRect *last)
@@ -100,14 +104,11 @@ void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager()
     QFETCH(XSession::Death, death);
 
     XSession x(XSession::DefaultScreen, manager);
-    QString error;
-    QVERIFY2(x.start(&error), qPrintable(error));
-    startGame(x);
+    QString board;
+    startGame(x, &board);
     if (QTest::currentTestFailed())
         return;
 
-    const QString board = x.waitForWindow(QStringLiteral("Game Grid"));
-    QVERIFY2(!board.isEmpty(), "no board");
     QRect shown;
     if (manager == XSession::WindowManager::None) {
         QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(describe(shown)));
@@ -140,14 +141,11 @@ void tst_ScreenFill::laterQuestionsFillTheScreenAfterTheWindowManagerDiesMidQues
     // a title bar short of the screen's top, for every later question.
     QFETCH(XSession::Death, death);
     XSession x;
-    QString error;
-    QVERIFY2(x.start(&error), qPrintable(error));
-    startGame(x);
+    QString board;
+    startGame(x, &board);
     if (QTest::currentTestFailed())
         return;
 
-    const QString board = x.waitForWindow(QStringLiteral("Game Grid"));
-    QVERIFY2(!board.isEmpty(), "no board");
     WAIT_VERIFY2(x.isMaximised(board), "the board is not maximised");
     const BoardMetrics metrics = defaultBoardMetrics();
     x.click(board, tilePlace(metrics, {2, 1}).center());

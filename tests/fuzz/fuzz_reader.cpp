@@ -62,11 +62,8 @@ void playAcceptedSet(GameState &state)
 
 void readAsDataFile(const QByteArray &bytes)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
     GameState state;
-    const ReadResult result = readQuestionSet(&buffer, state.QAData);
+    const ReadResult result = readFromMemory(bytes, state.QAData);
     state.FileLoaded = result.accepted();
 
     require(result.status == ReadResult::Status::Read, "a buffer is read");

@@ -17,7 +17,6 @@
 #include "data/select.h"
 #include "fuzzrules.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
@@ -28,21 +27,9 @@ namespace {
 
 QuestionSet readBack(const QByteArray &bytes, ReadTrace &trace)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
     QuestionSet set;
-    require(readQuestionSet(&buffer, set, &trace).accepted(), "a written set is accepted");
+    require(readFromMemory(bytes, set, &trace).accepted(), "a written set is accepted");
     return set;
-}
-
-bool sameItems(const QuestionSet &a, const QuestionSet &b)
-{
-    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
-        if (a[slot] != b[slot])
-            return false;
-    }
-    return true;
 }
 
 // Written in `format`, the set reads back as it is, in the format the
@@ -64,23 +51,10 @@ void writeAndReadBack(const QuestionSet &set, const TextFormat &format)
 // A set the reader accepts writes and reads back as itself.
 void rereadAcceptedSet(const QByteArray &bytes)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
     QuestionSet set;
     ReadTrace trace;
-    if (readQuestionSet(&buffer, set, &trace).accepted())
+    if (readFromMemory(bytes, set, &trace).accepted())
         writeAndReadBack(set, trace.format);
-}
-
-QuestionSet readFromMemory(const QByteArray &bytes, ReadResult *result)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QuestionSet set;
-    *result = readQuestionSet(&buffer, set);
-    return set;
 }
 
 bool isBlank(QChar c)
@@ -109,17 +83,6 @@ QString writeItems(QStringList &items, quint8 style)
         text += QLatin1String(separators[(style + i) % std::size(separators)]);
     }
     return text;
-}
-
-// What Select stores for an item as written: line ends inside quotes come
-// back as CR LF, and <BR> markers as line breaks.
-QString storedForm(QString item)
-{
-    item.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    item.replace(u'\r', u'\n');
-    item.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    replaceLineBreakMarkers(item);
-    return item;
 }
 
 QByteArray encode(const QString &text, int encoding)
@@ -154,10 +117,11 @@ void roundTrip(const QByteArray &bytes)
     if (file.startsWith(QByteArray("\xff\xfe\x00\x00", 4)))
         return;
 
+    // Line ends inside quotes come back as CR LF, <BR> markers as line breaks.
     QStringList expected;
     for (const QString &item : std::as_const(items)) {
         if (!item.isEmpty())
-            expected << storedForm(item);
+            expected << withLineBreaks(item);
     }
     // A byte-order mark goes, and so does one U+FEFF right after it (a mark
     // doubled by joining files). A UTF-8 text that starts with U+FEFF cannot
@@ -177,8 +141,8 @@ void roundTrip(const QByteArray &bytes)
     }
     expected = expected.mid(0, QuestionSet::ItemCount);
 
-    ReadResult result;
-    const QuestionSet set = readFromMemory(file, &result);
+    QuestionSet set;
+    const ReadResult result = readFromMemory(file, set);
     require(result.count == expected.size(), "as many items come back as were written");
     for (qsizetype i = 0; i < expected.size(); ++i)
         require(set[int(i)] == expected.at(i), "every item comes back as written");

@@ -15,23 +15,12 @@
 #include "data/questionset.h"
 #include "data/select.h"
 #include "data/spreadsheet.h"
+#include "fuzzrules.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
-
-void require(bool condition, const char *rule)
-{
-    if (!condition) {
-        std::fprintf(stderr, "broken rule: %s\n", rule);
-        std::abort();
-    }
-}
 
 struct Edit
 {
@@ -41,21 +30,9 @@ struct Edit
 
 QuestionSet readSet(const QByteArray &bytes, ReadTrace *trace = nullptr)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
     QuestionSet set;
-    readQuestionSet(&buffer, set, trace);
+    readFromMemory(bytes, set, trace);
     return set;
-}
-
-bool sameItems(const QuestionSet &a, const QuestionSet &b)
-{
-    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
-        if (a[slot] != b[slot])
-            return false;
-    }
-    return true;
 }
 
 void editAndWrite(const QByteArray &input)

@@ -1,8 +1,13 @@
 #pragma once
 
 // What the fuzz targets share: a broken rule aborts, which libFuzzer reports
-// as a crash, and an in-memory file for targets that read through a path.
+// as a crash; a data file read from memory, and an in-memory file for
+// targets that read through a path.
 
+#include "data/questionset.h"
+#include "data/select.h"
+
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 
@@ -26,6 +31,24 @@ inline bool wholeCharacters(const QString &text)
         if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
         else if (text.at(i).isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+// `bytes` read as a data file is, from memory.
+inline ReadResult readFromMemory(const QByteArray &bytes, QuestionSet &set, ReadTrace *trace = nullptr)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return readQuestionSet(&buffer, set, trace);
+}
+
+inline bool sameItems(const QuestionSet &a, const QuestionSet &b)
+{
+    for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
+        if (a[slot] != b[slot])
             return false;
     }
     return true;

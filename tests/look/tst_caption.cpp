@@ -1,7 +1,9 @@
+#include "common/memorylimit.h"
 #include "look/caption.h"
 #include "look/metrics.h"
 
 #include <QFontMetricsF>
+#include <QProcess>
 #include <QTest>
 
 // Captions that do not fit their tile are shrunk, and below the floor
@@ -15,6 +17,8 @@ private Q_SLOTS:
     void longCaptionsShrinkUntilTheyFit();
     void questionHeadingStaysOnOneLine();
     void fontBelowTheFloorIsNotShrunk();
+    void memoryRunningOutDrawsNothing_data();
+    void memoryRunningOutDrawsNothing();
 };
 
 namespace {
@@ -46,25 +50,32 @@ void tst_Caption::longCaptionsShrinkUntilTheyFit_data()
     QTest::addColumn<bool>("heading");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<int>("lines"); // -1: as many as fit
+    QTest::addColumn<bool>("room"); // the floor scaled with the board
 
     const int kept = int(Outcome::Kept);
     const int shrunk = int(Outcome::Shrunk);
     const int elided = int(Outcome::Elided);
-    QTest::newRow("short heading keeps HeaderFont") << "1024" << "Science" << true << kept << 1;
-    QTest::newRow("two words wrap and keep their size") << "1024" << "World History" << true << kept << 2;
-    QTest::newRow("long heading is shrunk") << "1024" << "Entertainment" << true << shrunk << 1;
-    QTest::newRow("short label keeps LabelFont") << "1024" << "100" << false << kept << 1;
-    QTest::newRow("five letters are too wide at 36 pt") << "1024" << "Bonus" << false << shrunk << 1;
-    QTest::newRow("long word is shrunk") << "1024" << "Photosynthesis" << false << shrunk << 1;
-    QTest::newRow("two-line label") << "1024" << "Double<BR>points" << false << shrunk << 2;
-    QTest::newRow("two short lines keep their size") << "1024" << "A<BR>B" << false << kept << 2;
+    QTest::newRow("short heading keeps HeaderFont") << "1024" << "Science" << true << kept << 1 << false;
+    QTest::newRow("two words wrap and keep their size") << "1024" << "World History" << true << kept << 2 << false;
+    QTest::newRow("long heading is shrunk") << "1024" << "Entertainment" << true << shrunk << 1 << false;
+    QTest::newRow("short label keeps LabelFont") << "1024" << "100" << false << kept << 1 << false;
+    QTest::newRow("five letters are too wide at 36 pt") << "1024" << "Bonus" << false << shrunk << 1 << false;
+    QTest::newRow("long word is shrunk") << "1024" << "Photosynthesis" << false << shrunk << 1 << false;
+    QTest::newRow("two-line label") << "1024" << "Double<BR>points" << false << shrunk << 2 << false;
+    QTest::newRow("two short lines keep their size") << "1024" << "A<BR>B" << false << kept << 2 << false;
     QTest::newRow("too long even at the floor") << "1024" << "Pneumonoultramicroscopicsilicovolcanoconiosis"
-                                                << false << elided << 1;
+                                                << false << elided << 1 << false;
     QTest::newRow("many words at the floor") << "800"
                                              << "one two three four five six seven eight nine ten eleven twelve"
                                                 " thirteen fourteen fifteen sixteen seventeen eighteen"
-                                             << true << elided << -1;
-    QTest::newRow("empty caption") << "1024" << "" << false << kept << 1;
+                                             << true << elided << -1 << false;
+    QTest::newRow("empty caption") << "1024" << "" << false << kept << 1 << false;
+    // The room layout's board is the 1024 board scaled, its floor too: what
+    // is cut at 1024 is cut on every projector.
+    const QString longWord = QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis");
+    QTest::newRow("3127 as it stands keeps the floor") << "3127" << longWord << false << shrunk << 1 << false;
+    QTest::newRow("room layout at 3127: the floor scales") << "3127" << longWord << false << elided << 1 << true;
+    QTest::newRow("room layout at 1024: the floor as it stands") << "1024" << longWord << false << elided << 1 << true;
 }
 
 void tst_Caption::longCaptionsShrinkUntilTheyFit()
@@ -74,12 +85,14 @@ void tst_Caption::longCaptionsShrinkUntilTheyFit()
     QFETCH(bool, heading);
     QFETCH(int, outcome);
     QFETCH(int, lines);
+    QFETCH(bool, room);
 
     const BoardMetrics metrics = boardMetrics(width, QSize());
     const qint16 base = heading ? metrics.HeaderFont : metrics.LabelFont;
+    const qreal floor = CaptionReadableFloor * layoutScale(metrics, room);
     QString text = caption;
     text.replace(QLatin1String("<BR>"), QLatin1String("\r\n"));
-    const FittedCaption fitted = fitTileCaption(text, metrics.TileSize, base);
+    const FittedCaption fitted = fitTileCaption(text, metrics.TileSize, base, floor);
     const QSize box = boardUnitsToPixels(QRect(0, 0, metrics.TileSize, metrics.TileSize)).size();
 
     if (lines >= 0)
@@ -92,16 +105,16 @@ void tst_Caption::longCaptionsShrinkUntilTheyFit()
                  QString(text).remove(QLatin1String("\r\n")).remove(QLatin1Char(' ')));
         break;
     case Outcome::Shrunk: {
-        QVERIFY2(fitted.pointSize < base && fitted.pointSize >= CaptionReadableFloor,
+        QVERIFY2(fitted.pointSize < base && fitted.pointSize >= floor,
                  qPrintable(QString::number(fitted.pointSize)));
         QVERIFY(!fitted.elided);
         // Shrunk no further than needed: a point larger does not fit.
-        const FittedCaption larger = fitTileCaption(text, metrics.TileSize, qint16(fitted.pointSize + 1));
+        const FittedCaption larger = fitTileCaption(text, metrics.TileSize, qint16(fitted.pointSize + 1), floor);
         QVERIFY(larger.pointSize < fitted.pointSize + 1);
         break;
     }
     case Outcome::Elided:
-        QCOMPARE(fitted.pointSize, CaptionReadableFloor);
+        QCOMPARE(fitted.pointSize, floor);
         QVERIFY(fitted.elided);
         QVERIFY(fitted.lines.last().endsWith(QChar(0x2026)));
         break;
@@ -134,6 +147,34 @@ void tst_Caption::fontBelowTheFloorIsNotShrunk()
     const FittedCaption fitted = fitTileCaption(QStringLiteral("Photosynthesis"), 31, 9);
     QCOMPARE(fitted.pointSize, 9.0);
     QVERIFY(fitted.elided);
+}
+
+void tst_Caption::memoryRunningOutDrawsNothing_data()
+{
+    QTest::addColumn<qint64>("margin");
+    QTest::addColumn<bool>("drawn");
+
+    // Half a million characters: laying them out takes some 20 MiB.
+    QTest::newRow("2 MiB to spare: nothing, at the floor") << qint64(2) * 1024 * 1024 << false;
+    QTest::newRow("memory enough: elided at the floor") << qint64(64) * 1024 * 1024 * 1024 << true;
+}
+
+void tst_Caption::memoryRunningOutDrawsNothing()
+{
+    if (!QUIZGRID_MEMORY_LIMITS_WORK)
+        QSKIP("address-space limits mean nothing under AddressSanitizer");
+    QFETCH(qint64, margin);
+    QFETCH(bool, drawn);
+
+    QProcess fitting;
+    fitting.start(QStringLiteral(QUIZGRID_LITTLEMEMORY), {QString::number(margin), "caption", "500000"});
+    QVERIFY2(fitting.waitForFinished(60000), "the fitting ended");
+    QVERIFY2(fitting.exitStatus() == QProcess::NormalExit && fitting.exitCode() == 0, "ended by a signal");
+    const QStringList fitted = QString::fromLatin1(fitting.readAllStandardOutput()).split(u' ');
+    QCOMPARE(fitted.size(), 3);
+    QCOMPARE(fitted.at(0).toDouble(), CaptionReadableFloor);
+    QCOMPARE(fitted.at(1), QStringLiteral("1"));
+    QCOMPARE(fitted.at(2).toInt() > 0, drawn);
 }
 
 QTEST_MAIN(tst_Caption)

@@ -180,17 +180,19 @@ void tst_HostSheet::noSheetWithoutAWholeSet_data()
 {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");
 
-    QTest::addRow("a set one item short") << "short" << 1;
-    QTest::addRow("no such file") << "missing" << 2;
-    QTest::addRow("the sheet's folder is missing") << "unwritable" << 2;
-    QTest::addRow("two sets for one sheet") << "two" << 2;
+    QTest::addRow("a set one item short") << "short" << 1 << "rejected: 185 non-empty items";
+    QTest::addRow("no such file") << "missing" << 2 << "none.txt: cannot be read: no such file; no host sheet";
+    QTest::addRow("the sheet's folder is missing") << "unwritable" << 2 << "sheet.pdf: cannot be written";
+    QTest::addRow("two sets for one sheet") << "two" << 2 << "takes one question set";
 }
 
 void tst_HostSheet::noSheetWithoutAWholeSet()
 {
     QFETCH(QString, problem);
     QFETCH(int, status);
+    QFETCH(QString, says);
 
     QStringList items = sampleItems();
     if (problem == QLatin1String("short"))
@@ -207,7 +209,7 @@ void tst_HostSheet::noSheetWithoutAWholeSet()
 
     QString said;
     QCOMPARE(check(arguments, &said), status);
-    QVERIFY2(!said.isEmpty(), "nothing says why");
+    QVERIFY2(said.contains(says), qPrintable(said));
     QVERIFY(!QFile::exists(pdf));
 }
 

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void blankKeyCoversTheRoomFromEveryWindow_data();
     void blankKeyCoversTheRoomFromEveryWindow();
     void clockTicksOnlyWhileAQuestionIsOpen();
+    void clockWaitsWhileTheViewIsHidden();
     void controlButtonsActOnTheRoom();
 
 private:
@@ -208,6 +209,28 @@ void tst_PresenterView::clockTicksOnlyWhileAQuestionIsOpen()
     QTest::keyClick(&m_game->question, Qt::Key_Escape);
     QVERIFY(label("Elapsed").isEmpty());
     // What is still pending falls due once and asks for nothing more.
+    m_game->clock.advanceSeconds(1.0);
+    QCOMPARE(m_game->clock.pending(), idle);
+}
+
+void tst_PresenterView::clockWaitsWhileTheViewIsHidden()
+{
+    // With one screen there is no view, and nothing may wake the game
+    // while the room reads a question.
+    const int idle = m_game->clock.pending();
+    m_view->hide();
+    QTest::mouseClick(m_game->board.tile(6, 2), Qt::LeftButton);
+    QVERIFY(m_game->question.isOpen());
+    QCOMPARE(m_game->clock.pending(), idle);
+    m_game->clock.advanceSeconds(5.0);
+    QCOMPARE(m_game->clock.pending(), idle);
+
+    // Shown again, it reads the time the question has been open.
+    m_view->show();
+    QCOMPARE(label("Elapsed"), QStringLiteral("Open for 0:05"));
+    m_game->clock.advanceSeconds(2.0);
+    QCOMPARE(label("Elapsed"), QStringLiteral("Open for 0:07"));
+    m_view->hide();
     m_game->clock.advanceSeconds(1.0);
     QCOMPARE(m_game->clock.pending(), idle);
 }

@@ -232,6 +232,10 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
 
     click("Text4");
     QVERIFY(m_game->board.isVisible());
+    // Until the board covers it, the room reads what it read.
+    QVERIFY(m_game->question.isVisible());
+    QVERIFY(text1()->toPlainText().startsWith(QStringLiteral("q3.2")));
+    QCOMPARE(field("Text3")->text(), QStringLiteral("Hide Answer"));
     // Hidden once the board is on screen again.
     WAIT_VERIFY2(!m_game->question.isVisible(), "the question window still shows");
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
@@ -246,6 +250,15 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
     QCOMPARE(text1()->toPlainText(), QStringLiteral("q5.1"));
     QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
     QCOMPARE(field("Text2")->text(), QStringLiteral("cat5 -- label5.1"));
+
+    // A tile opened while the window is still on its way out: the same.
+    click("Text3");
+    click("Text4");
+    QVERIFY(m_game->question.isVisible());
+    open(6, 1);
+    QCOMPARE(text1()->toPlainText(), QStringLiteral("q6.1"));
+    QCOMPARE(field("Text3")->text(), QStringLiteral("Show Answer"));
+    QVERIFY(!m_game->state.AnswerShown);
 }
 
 void tst_QAGrid::usedTileOpensInTheUsedColor()
@@ -354,6 +367,7 @@ void tst_QAGrid::longTextsAreShownCutShort()
     click("Text3");
     QCOMPARE(text1()->toPlainText(), question);
     click("Text4");
+    WAIT_VERIFY2(!m_game->question.isVisible(), "the question window still shows");
     QVERIFY(text1()->toPlainText().isEmpty());
 }
 
@@ -362,13 +376,16 @@ void tst_QAGrid::questionSizeIsChosenOnceForQuestionAndAnswer_data()
     QTest::addColumn<int>("questionWords");
     QTest::addColumn<int>("answerWords");
     QTest::addColumn<Fit>("fit");
+    QTest::addColumn<bool>("room"); // Z: fonts and floor scaled with the board
 
-    QTest::newRow("short: full size") << 5 << 3 << Fit::FullSize;
-    QTest::newRow("long question: shrunk with its answer") << 120 << 3 << Fit::Shrunk;
-    QTest::newRow("short question, long answer: shrunk together") << 10 << 120 << Fit::Shrunk;
-    QTest::newRow("too long together: the question's own size, the answer scrolled to") << 150 << 400
-                                                                                           << Fit::AnswerScrolls;
-    QTest::newRow("too long at the floor: scrolls") << 3000 << 5 << Fit::Scrolls;
+    QTest::newRow("short: full size") << 5 << 3 << Fit::FullSize << false;
+    QTest::newRow("long question: shrunk with its answer") << 120 << 3 << Fit::Shrunk << false;
+    QTest::newRow("short question, long answer: shrunk together") << 10 << 120 << Fit::Shrunk << false;
+    QTest::newRow("too long together: the question's own size, the answer scrolled to")
+        << 150 << 400 << Fit::AnswerScrolls << false;
+    QTest::newRow("too long at the floor: scrolls") << 3000 << 5 << Fit::Scrolls << false;
+    QTest::newRow("room layout: shrunk with its answer") << 120 << 3 << Fit::Shrunk << true;
+    QTest::newRow("room layout: too long at its floor, scrolls") << 3000 << 5 << Fit::Scrolls << true;
 }
 
 void tst_QAGrid::questionSizeIsChosenOnceForQuestionAndAnswer()
@@ -376,14 +393,21 @@ void tst_QAGrid::questionSizeIsChosenOnceForQuestionAndAnswer()
     QFETCH(int, questionWords);
     QFETCH(int, answerWords);
     QFETCH(Fit, fit);
+    QFETCH(bool, room);
 
     m_items[questionSlot(6, 1)] = words(questionWords);
     m_items[answerSlot(6, 1)] = words(answerWords);
     build();
+    m_game->board.setRoomLayout(room);
     open(6, 1);
 
     QTextEdit *area = text1();
-    QCOMPARE(area->geometry(), QRect(64, 200, 896, 568));
+    const qreal scale = m_game->question.controlsLayout().scale;
+    QCOMPARE(scale == 1, !room);
+    if (!room)
+        QCOMPARE(area->geometry(), QRect(64, 200, 896, 568));
+    const qreal base = m_game->board.metrics().QuestionFont;
+    const qreal floor = QuestionReadableFloor * scale;
     const qreal size = area->font().pointSizeF();
     const int viewHeight = area->viewport()->height();
     const auto fitsAt = [&](const QString &text, qreal points) {
@@ -403,23 +427,23 @@ void tst_QAGrid::questionSizeIsChosenOnceForQuestionAndAnswer()
     const QString both = question + QLatin1String("\n\n") + words(answerWords);
     switch (fit) {
     case Fit::FullSize:
-        QCOMPARE(size, 28.0);
+        QCOMPARE(size, base);
         break;
     case Fit::Shrunk:
         // The largest size at which the answer fits under the question.
-        QVERIFY2(size > QuestionReadableFloor && size < 28, qPrintable(QString::number(size)));
+        QVERIFY2(size > floor && size < base, qPrintable(QString::number(size)));
         QVERIFY(fitsAt(both, size));
         QVERIFY(!fitsAt(both, size + 1));
         break;
     case Fit::AnswerScrolls:
         // Not even the floor holds both: the question takes the largest
         // size at which it fits alone.
-        QVERIFY(!fitsAt(both, QuestionReadableFloor));
+        QVERIFY(!fitsAt(both, floor));
         QVERIFY(fitsAt(question, size));
-        QVERIFY(size == 28 || !fitsAt(question, size + 1));
+        QVERIFY(size == base || !fitsAt(question, size + 1));
         break;
     case Fit::Scrolls:
-        QCOMPARE(size, QuestionReadableFloor);
+        QCOMPARE(size, floor);
         break;
     }
     QCOMPARE(area->verticalScrollBar()->isVisible(), fit == Fit::Scrolls);
@@ -464,28 +488,50 @@ void tst_QAGrid::headingIsShrunkToFit_data()
 {
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("room"); // 0: the width as it stands; -1: Z on this screen; else a 16:9 window that wide
     QTest::addColumn<bool>("shrunk");
     QTest::addColumn<bool>("elided");
 
-    QTest::newRow("fits at 24 pt") << "Rivers" << "200" << false << false;
-    QTest::newRow("too long for 24 pt") << "The Great Rivers of the Whole Wide World" << "Two Hundred Points" << true
-                                        << false;
-    QTest::newRow("too long at the floor")
-        << "The Great Rivers, Lakes, Seas and Oceans of the Whole Wide World and of Every Other Planet Known"
-        << "Two Hundred Points for the Team That Answers First" << true << true;
+    const QString longest =
+        QStringLiteral("The Great Rivers, Lakes, Seas and Oceans of the Whole Wide World and of Every Other Planet Known");
+    const QString longestLabel = QStringLiteral("Two Hundred Points for the Team That Answers First");
+    QTest::newRow("fits at 24 pt") << "Rivers" << "200" << 0 << false << false;
+    QTest::newRow("too long for 24 pt") << "The Great Rivers of the Whole Wide World" << "Two Hundred Points" << 0
+                                        << true << false;
+    QTest::newRow("too long at the floor") << longest << longestLabel << 0 << true << true;
+    // The room layout scales the floor with the board, as it scales the font.
+    QTest::newRow("room layout: fits at its own size") << "Rivers" << "200" << -1 << false << false;
+    QTest::newRow("room layout: too long at its floor") << longest << longestLabel << -1 << true << true;
+    QTest::newRow("room layout at 3840: too long for its size")
+        << "The Great Rivers of the Whole Wide World" << "Two Hundred Points" << 3840 << true << false;
+    QTest::newRow("room layout at 3840: too long at its floor") << longest << longestLabel << 3840 << true << true;
 }
 
 void tst_QAGrid::headingIsShrunkToFit()
 {
     QFETCH(QString, category);
     QFETCH(QString, label);
+    QFETCH(int, room);
     QFETCH(bool, shrunk);
     QFETCH(bool, elided);
 
     m_items[categorySlot(2, 2)] = category;
     m_items[labelSlot(2, 2)] = label;
     build();
+    if (room != 0)
+        m_game->board.setRoomLayout(true);
     open(2, 2);
+    if (room > 0) {
+        const QSize window(room, room * 9 / 16);
+        m_game->question.showNormal();
+        m_game->question.resize(window);
+        m_game->question.followBoard(placedToFill(window).metrics, true);
+        WAIT_COMPARE(m_game->question.size(), window);
+    }
+    const qreal scale = m_game->question.controlsLayout().scale;
+    QCOMPARE(scale == 1, room == 0);
+    const qreal base = 24 * scale;
+    const qreal floor = CaptionReadableFloor * scale;
 
     QLineEdit *heading = field("Text2");
     const QString text = category + QStringLiteral(" -- ") + label;
@@ -493,7 +539,7 @@ void tst_QAGrid::headingIsShrunkToFit()
     const int middle = heading->height() / 2;
     if (elided) {
         // At the floor and still too long: cut, and the cut marked.
-        QCOMPARE(heading->font().pointSizeF(), CaptionReadableFloor);
+        QCOMPARE(heading->font().pointSizeF(), floor);
         const QString shown = heading->text();
         QVERIFY2(shown.endsWith(QChar(0x2026)) && text.startsWith(shown.chopped(1)), qPrintable(shown));
         QCOMPARE(heading->cursorPositionAt(QPoint(1, middle)), 0);
@@ -502,9 +548,10 @@ void tst_QAGrid::headingIsShrunkToFit()
     }
     QCOMPARE(heading->text(), text);
     if (shrunk)
-        QVERIFY(heading->font().pointSizeF() < 24);
+        QVERIFY2(heading->font().pointSizeF() < base && heading->font().pointSizeF() >= floor,
+                 qPrintable(QString::number(heading->font().pointSizeF())));
     else
-        QCOMPARE(heading->font().pointSizeF(), 24.0);
+        QCOMPARE(heading->font().pointSizeF(), base);
     // Nothing cut: the left edge is before the first character and the
     // right edge after the last.
     QCOMPARE(heading->cursorPositionAt(QPoint(1, middle)), 0);

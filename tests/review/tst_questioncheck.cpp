@@ -1,6 +1,9 @@
 #include "common/fixtures.h"
+#include "common/memorylimit.h"
+#include "data/select.h"
 #include "data/questionset.h"
 #include "data/showntext.h"
+#include "review/filereason.h"
 #include "review/questioncheck.h"
 #include "review/reportformat.h"
 #include "review/visibletext.h"
@@ -139,6 +142,8 @@ private slots:
     void reportsKeepPercentSignsAsWritten_data();
     void reportsKeepPercentSignsAsWritten();
     void setInMemoryIsCheckedWithEveryPlaceNamed();
+    void refusalsNeedingNoLookSayWhatHappened_data();
+    void refusalsNeedingNoLookSayWhatHappened();
 
 private:
     // "fixture:NAME", "example:NAME", "missing", "directory", "fifo",
@@ -1028,6 +1033,50 @@ void tst_QuestionCheck::setInMemoryIsCheckedWithEveryPlaceNamed()
     QCOMPARE(report.verdict, CheckReport::Verdict::Rejected);
     QCOMPARE(report.reason, QStringLiteral("100 non-empty items; a question set needs 186; the last item is column 4, "
                                            "row 2, label"));
+}
+
+void tst_QuestionCheck::refusalsNeedingNoLookSayWhatHappened_data()
+{
+    QTest::addColumn<QString>("source"); // what the path names when the reason is given, or "memory"
+    QTest::addColumn<QString>("reason");
+
+    const QString swapped = QStringLiteral("it changed while being opened");
+    QTest::newRow("swapped: a FIFO there now") << "fifo" << swapped;
+    QTest::newRow("swapped: a directory there now") << "directory" << swapped;
+    QTest::newRow("swapped: nothing there now") << "missing" << swapped;
+    QTest::newRow("the memory ran out") << "memory" << "the memory ran out while reading it";
+}
+
+void tst_QuestionCheck::refusalsNeedingNoLookSayWhatHappened()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, reason);
+
+    QString said;
+    if (source == QLatin1String("memory")) {
+        if (!QUIZGRID_MEMORY_LIMITS_WORK)
+            QSKIP("address-space limits mean nothing under AddressSanitizer");
+        // 24 MiB as text, with 8 MiB to spare (see tst_select).
+        QStringList items = sampleItems();
+        items[labelSlot(1, 1)] = QString(12 * 1024 * 1024, u'x');
+        const QString path = pathFor(QStringLiteral("file"), itemsFile(items));
+        QProcess checker;
+        checker.start(QStringLiteral(QUIZGRID_LITTLEMEMORY), {QString::number(8 * 1024 * 1024), "check", path});
+        QVERIFY2(checker.waitForFinished(60000), "the checker ended");
+        QCOMPARE(checker.exitStatus(), QProcess::NormalExit);
+        const QString output = QString::fromUtf8(checker.readAllStandardOutput());
+        const QString unreadable = QStringLiteral(": cannot be read: ");
+        QVERIFY2(output.contains(unreadable), qPrintable(output));
+        said = output.section(unreadable, 1).section(u'\n', 0, 0);
+    } else {
+        // The checker gives what reading found, never a look at the path afterwards.
+        ReadResult result;
+        result.status = ReadResult::Status::Swapped;
+        said = unreadableReason(QFile::encodeName(pathFor(source)), result);
+    }
+    QVERIFY2(said.startsWith(reason), qPrintable(said));
+    QVERIFY2(!said.contains(QLatin1String("never opens anything else")), qPrintable(said));
+    QVERIFY2(!said.contains(QLatin1String("not a regular file")), qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(tst_QuestionCheck)
