@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -820,7 +821,17 @@ CheckReport checkFile(const QByteArray &nativePath)
         report.reason = unreadableReason(nativePath, result);
         return report;
     }
-    judge(report, &trace, result.limitReached);
+    // A huge item read whole can still run the memory out in the checks, which
+    // copy and convert items: a refusal, not an abort.
+    try {
+        judge(report, &trace, result.limitReached);
+    } catch (const std::bad_alloc &) {
+        CheckReport unchecked;
+        unchecked.path = std::move(report.path);
+        report = {};
+        unchecked.reason = QStringLiteral("the memory ran out while checking it");
+        return unchecked;
+    }
     return report;
 }
 

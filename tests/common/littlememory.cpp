@@ -3,13 +3,16 @@
 //   littlememory MARGIN read|trace PATH  exits with the status times 2, plus 1 when accepted
 //   littlememory MARGIN check PATH       prints the checker's report
 //   littlememory MARGIN caption LENGTH   prints "SIZE ELIDED LINES" of a tile's caption that long
+//   littlememory MARGIN edit PATH        prints why the editor cannot open the set, or "opened"
 #include "common/memorylimit.h"
 #include "data/questionset.h"
 #include "data/select.h"
+#include "edit/questionsetdocument.h"
 #include "look/caption.h"
 #include "review/questioncheck.h"
 #include "review/reportformat.h"
 
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -47,6 +50,12 @@ int main(int argc, char *argv[])
 
     if (!limitAddressSpace(margin))
         return 125;
+    if (mode == "edit") {
+        QuestionSetDocument document;
+        const QuestionSetDocument::OpenResult opened = document.open(QFile::decodeName(argument));
+        out << (opened.opened ? QStringLiteral("opened") : opened.error) << '\n';
+        return 0;
+    }
     if (mode == "check") {
         out << formatReport(checkFile(argument));
         return 0;

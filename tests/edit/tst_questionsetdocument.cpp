@@ -1,4 +1,5 @@
 #include "common/fixtures.h"
+#include "common/memorylimit.h"
 #include "common/unprivileged.h"
 #include "data/select.h"
 #include "edit/questionsetdocument.h"
@@ -6,6 +7,7 @@
 #include "review/questioncheck.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void opensWhatTheGameReads();
     void opensAFileTheGameWouldRefuse();
     void keepsItsSetWhenAFileCannotBeRead();
+    void refusesASetTooBigForTheMemoryLeft_data();
+    void refusesASetTooBigForTheMemoryLeft();
     void saysWhatItDidNotRead_data();
     void saysWhatItDidNotRead();
     void typingIsOneUndoStep();
@@ -157,6 +161,33 @@ void tst_QuestionSetDocument::keepsItsSetWhenAFileCannotBeRead()
     QCOMPARE(m_document->item(labelSlot(1, 1)), QStringLiteral("edited"));
     QCOMPARE(m_document->path(), m_path);
     QVERIFY(m_document->isModified());
+}
+
+void tst_QuestionSetDocument::refusesASetTooBigForTheMemoryLeft_data()
+{
+    QTest::addColumn<qint64>("margin");
+    QTest::addColumn<QString>("said");
+
+    // A label of 12 MiB, 24 MiB as text: opening it takes some 50 MiB to spare.
+    QTest::newRow("8 MiB to spare") << qint64(8) * 1024 * 1024 << "there is not enough memory to read it";
+    QTest::newRow("memory enough") << qint64(1) * 1024 * 1024 * 1024 << "opened";
+}
+
+void tst_QuestionSetDocument::refusesASetTooBigForTheMemoryLeft()
+{
+    if (!QUIZGRID_MEMORY_LIMITS_WORK)
+        QSKIP("address-space limits mean nothing under AddressSanitizer");
+    QFETCH(qint64, margin);
+    QFETCH(QString, said);
+
+    QStringList items = sampleItems();
+    items[labelSlot(1, 1)] = QString(12 * 1024 * 1024, u'x');
+    const QString path = writeFile(m_dir->path(), QStringLiteral("huge.txt"), dataFileText(items).toUtf8());
+    QProcess editor;
+    editor.start(QStringLiteral(QUIZGRID_LITTLEMEMORY), {QString::number(margin), "edit", path});
+    QVERIFY2(editor.waitForFinished(60000), "the editor's opening ended");
+    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromUtf8(editor.readAllStandardOutput()).trimmed(), said);
 }
 
 void tst_QuestionSetDocument::saysWhatItDidNotRead_data()

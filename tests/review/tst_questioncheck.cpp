@@ -1044,7 +1044,11 @@ void tst_QuestionCheck::refusalsNeedingNoLookSayWhatHappened_data()
     QTest::newRow("swapped: a FIFO there now") << "fifo" << swapped;
     QTest::newRow("swapped: a directory there now") << "directory" << swapped;
     QTest::newRow("swapped: nothing there now") << "missing" << swapped;
-    QTest::newRow("the memory ran out") << "memory" << "the memory ran out while reading it";
+    QTest::newRow("memory: ran out while reading") << "memory: a huge label"
+                                                   << "the memory ran out while reading it";
+    // Read whole, but turning the width into a number copies it again.
+    QTest::newRow("memory: ran out while checking") << "memory: a huge width"
+                                                    << "the memory ran out while checking it";
 }
 
 void tst_QuestionCheck::refusalsNeedingNoLookSayWhatHappened()
@@ -1053,15 +1057,18 @@ void tst_QuestionCheck::refusalsNeedingNoLookSayWhatHappened()
     QFETCH(QString, reason);
 
     QString said;
-    if (source == QLatin1String("memory")) {
+    if (source.startsWith(QLatin1String("memory"))) {
         if (!QUIZGRID_MEMORY_LIMITS_WORK)
             QSKIP("address-space limits mean nothing under AddressSanitizer");
-        // 24 MiB as text, with 8 MiB to spare (see tst_select).
+        // 24 MiB as text. Reading it takes some 33 MiB to spare (see tst_select),
+        // checking a width that long some 70 MiB.
+        const bool width = source.endsWith(QLatin1String("width"));
         QStringList items = sampleItems();
-        items[labelSlot(1, 1)] = QString(12 * 1024 * 1024, u'x');
+        items[width ? 0 : labelSlot(1, 1)] = QString(12 * 1024 * 1024, u'x');
         const QString path = pathFor(QStringLiteral("file"), itemsFile(items));
         QProcess checker;
-        checker.start(QStringLiteral(QUIZGRID_LITTLEMEMORY), {QString::number(8 * 1024 * 1024), "check", path});
+        checker.start(QStringLiteral(QUIZGRID_LITTLEMEMORY),
+                      {QString::number((width ? 48 : 8) * 1024 * 1024), "check", path});
         QVERIFY2(checker.waitForFinished(60000), "the checker ended");
         QCOMPARE(checker.exitStatus(), QProcess::NormalExit);
         const QString output = QString::fromUtf8(checker.readAllStandardOutput());
