@@ -2,12 +2,12 @@
 
 #include <QTextBoundaryFinder>
 
-namespace {
-
 bool isDirectionControl(char16_t c)
 {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
+
+namespace {
 
 // Symbols that fonts of letters seldom hold, which fall back to the emoji
 // font: dingbats, miscellaneous symbols and technical, arrows and shapes.

@@ -41,6 +41,9 @@ constexpr int mostCostlyShown(RecordField field)
 // that the emoji font draws, or a direction control.
 bool isCostlyCluster(QStringView cluster);
 
+// A character that changes the direction of the text around it.
+bool isDirectionControl(char16_t c);
+
 // Where the shown part of `item` ends: whole, or cut at a cluster boundary
 // (never inside a character, a line break or an emoji sequence) after
 // longestShown(field) characters or mostCostlyShown(field) costly clusters.

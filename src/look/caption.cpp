@@ -1,8 +1,10 @@
 #include "look/caption.h"
 
 #include "look/metrics.h"
+#include "look/picturewidths.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -30,34 +32,50 @@ struct Layout
     bool fits = true;
 };
 
+using Advance = std::function<qreal(const QString &)>;
+
 // Greedy wrapping at spaces; a word wider than the box stays whole on its
 // line, and the caption then does not fit.
-Layout layOut(const QStringList &paragraphs, const QFontMetricsF &metrics, QSizeF inner, CaptionLines mode)
+Layout layOut(const QStringList &paragraphs, const Advance &advance, qreal lineHeight, QSizeF inner,
+              CaptionLines mode)
 {
     Layout layout;
+    // Each line's advance where the wrapping measured it already, else -1.
+    QList<qreal> advances;
     for (const QString &paragraph : paragraphs) {
         if (mode == CaptionLines::Single) {
             layout.lines << paragraph;
+            advances << -1;
             continue;
         }
         const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QString line;
+        qreal lineAdvance = -1;
         for (const QString &word : words) {
-            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (line.isEmpty() || metrics.horizontalAdvance(longer) <= inner.width())
-                line = longer;
-            else {
-                layout.lines << line;
+            if (line.isEmpty()) {
                 line = word;
+                continue;
+            }
+            const QString longer = line + QLatin1Char(' ') + word;
+            const qreal longerAdvance = advance(longer);
+            if (longerAdvance <= inner.width()) {
+                line = longer;
+                lineAdvance = longerAdvance;
+            } else {
+                layout.lines << line;
+                advances << lineAdvance;
+                line = word;
+                lineAdvance = -1;
             }
         }
         layout.lines << line;
+        advances << lineAdvance;
     }
-    for (const QString &line : std::as_const(layout.lines)) {
-        if (metrics.horizontalAdvance(line) > inner.width())
+    for (qsizetype i = 0; i < layout.lines.size(); ++i) {
+        if ((advances.at(i) < 0 ? advance(layout.lines.at(i)) : advances.at(i)) > inner.width())
             layout.fits = false;
     }
-    if (qreal(layout.lines.size()) * metrics.height() > inner.height())
+    if (qreal(layout.lines.size()) * lineHeight > inner.height())
         layout.fits = false;
     return layout;
 }
@@ -87,6 +105,49 @@ QList<qreal> fittingSizes(qreal base, qreal floor)
     return sizes;
 }
 
+qsizetype firstFittingSize(qsizetype count, const std::function<bool(qsizetype)> &fits,
+                           const std::function<bool(qsizetype)> &guess)
+{
+    // `fits` is known false at tooBig and true at fitting (count: past the
+    // last size).
+    qsizetype tooBig = -1;
+    qsizetype fitting = count;
+    if (guess) {
+        qsizetype guessed = count;
+        for (qsizetype notGuessed = -1; guessed - notGuessed > 1;) {
+            const qsizetype middle = (notGuessed + guessed) / 2;
+            (guess(middle) ? guessed : notGuessed) = middle;
+        }
+        // Nothing fits by the guess: the last size tells. Where the two
+        // disagree, the answer lies near the guess (a picture's width is off
+        // by a pixel at some sizes): step away from it by doubling strides,
+        // then halve.
+        const qsizetype checked = qMin(guessed, count - 1);
+        if (fits(checked)) {
+            fitting = checked;
+            for (qsizetype stride = 1; fitting > 0 && tooBig < 0; stride *= 2) {
+                const qsizetype probe = qMax(qsizetype(0), checked - stride);
+                (fits(probe) ? fitting : tooBig) = probe;
+            }
+        } else {
+            tooBig = checked;
+            for (qsizetype stride = 1; tooBig < count - 1 && fitting == count; stride *= 2) {
+                const qsizetype probe = qMin(count - 1, checked + stride);
+                (fits(probe) ? fitting : tooBig) = probe;
+            }
+        }
+    } else if (count > 0) {
+        if (fits(0))
+            return 0;
+        tooBig = 0;
+    }
+    while (fitting - tooBig > 1) {
+        const qsizetype middle = (tooBig + fitting) / 2;
+        (fits(middle) ? fitting : tooBig) = middle;
+    }
+    return fitting;
+}
+
 int captionMargin(QSize box)
 {
     return qMax(2, int(std::lround(qMin(box.width(), box.height()) / 24.0)));
@@ -94,43 +155,54 @@ int captionMargin(QSize box)
 
 namespace {
 
+// Across only: a line's height already holds room above and below its
+// letters.
+QSizeF innerSize(QSize box)
+{
+    return {qreal(qMax(0, box.width() - 2 * captionMargin(box))), qreal(box.height())};
+}
+
+Layout layOutReal(const QStringList &parts, const QFont &font, QSizeF inner, CaptionLines mode)
+{
+    const QFontMetricsF metrics(font);
+    return layOut(parts, [&metrics](const QString &line) { return metrics.horizontalAdvance(line); },
+                  metrics.height(), inner, mode);
+}
+
 FittedCaption fit(const QString &caption, const QFont &font, QSize box, CaptionLines mode, qreal floor)
 {
-    // Across only: a line's height already holds room above and below its
-    // letters.
-    const QSizeF inner(qMax(0, box.width() - 2 * captionMargin(box)), box.height());
+    const QSizeF inner = innerSize(box);
     const QStringList parts = paragraphs(caption, mode);
     const QList<qreal> sizes = fittingSizes(font.pointSizeF(), floor);
 
+    // Each real layout shapes the whole caption and, for emoji, decodes their
+    // pictures again; the trial sizes are laid out with the pictures at the
+    // widths measured once, at the first size.
+    const PictureWidths pictures(caption, font);
+    int realLayouts = 0;
+    QHash<qsizetype, Layout> laidOut;
     QFont trial = font;
-    const auto layOutAt = [&](qsizetype index) {
+    const auto fits = [&](qsizetype index) {
         trial.setPointSizeF(sizes.at(index));
-        return layOut(parts, QFontMetricsF(trial), inner, mode);
+        ++realLayouts;
+        const Layout layout = layOutReal(parts, trial, inner, mode);
+        laidOut.insert(index, layout);
+        return layout.fits;
     };
-    Layout chosen = layOutAt(0);
-    if (chosen.fits)
-        return {sizes.first(), false, chosen.lines};
-    // Sizes [0, tooBig] are known not to fit; each layout costs a shaping of
-    // the whole caption (and, for emoji, decoding of its glyphs), so search.
-    qsizetype tooBig = 0;
-    qsizetype fitting = sizes.size();
-    Layout atTooBig = chosen;
-    while (fitting - tooBig > 1) {
-        const qsizetype middle = (tooBig + fitting) / 2;
-        Layout layout = layOutAt(middle);
-        if (layout.fits) {
-            fitting = middle;
-            chosen = std::move(layout);
-        } else {
-            tooBig = middle;
-            atTooBig = std::move(layout);
-        }
-    }
+    const auto guess = [&](qsizetype index) {
+        trial.setPointSizeF(sizes.at(index));
+        const QFontMetricsF metrics(trial);
+        const qreal scale = pictures.scaleOf(trial);
+        const auto advance = [&](const QString &line) { return pictures.advance(line, metrics, scale); };
+        return layOut(parts, advance, metrics.height(), inner, mode).fits;
+    };
+    const qsizetype fitting =
+        firstFittingSize(sizes.size(), fits, pictures.isEmpty() ? std::function<bool(qsizetype)>() : guess);
     if (fitting < sizes.size())
-        return {sizes.at(fitting), false, chosen.lines};
-    // Nothing fits: the floor, the last size, was the last one laid out.
+        return {sizes.at(fitting), false, laidOut.value(fitting).lines, realLayouts};
+    // Nothing fits: the floor, the last size, was laid out.
     trial.setPointSizeF(sizes.last());
-    return {sizes.last(), true, elide(atTooBig.lines, QFontMetricsF(trial), inner)};
+    return {sizes.last(), true, elide(laidOut.value(sizes.size() - 1).lines, QFontMetricsF(trial), inner), realLayouts};
 }
 
 } // namespace
@@ -143,6 +215,11 @@ FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box, C
         // The memory ran out laying the caption out: nothing drawn, as cut to nothing.
         return {qMin(font.pointSizeF(), floor), true, {}};
     }
+}
+
+bool captionFits(const QString &caption, const QFont &font, QSize box, CaptionLines mode)
+{
+    return layOutReal(paragraphs(caption, mode), font, innerSize(box), mode).fits;
 }
 
 FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize, qreal floor)

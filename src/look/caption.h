@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
+
 class QPainter;
 #include <QRect>
 
@@ -20,6 +22,7 @@ struct FittedCaption
     qreal pointSize = 0; // the size it is drawn at
     bool elided = false; // did not fit at the floor: cut, with "…"
     QStringList lines;   // as drawn, top to bottom
+    int realLayouts = 0; // layouts of the real text made to choose the size; the others were modelled
 };
 
 // The sizes a text is fitted at, largest first: `base`, then each whole
@@ -27,6 +30,13 @@ struct FittedCaption
 // floor is the only size. What fits at one size is taken to fit at every
 // smaller one, so fitting searches this list by halves.
 QList<qreal> fittingSizes(qreal base, qreal floor);
+
+// The first of `count` sizes, largest first, at which `fits` holds; `count`
+// when none does. When given, `guess` is a cheap stand-in for `fits` that is
+// searched first: `fits` then only confirms its answer and the size before
+// it, and searches on outward from the guess where the two disagree.
+qsizetype firstFittingSize(qsizetype count, const std::function<bool(qsizetype)> &fits,
+                           const std::function<bool(qsizetype)> &guess = {});
 
 // The space kept clear inside the left and right edges of a box, in pixels.
 int captionMargin(QSize box);
@@ -37,6 +47,10 @@ int captionMargin(QSize box);
 // floor is never shrunk. The room layout raises the floor with its scale.
 FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box,
                          CaptionLines mode = CaptionLines::Wrapped, qreal floor = CaptionReadableFloor);
+
+// Whether `caption` laid out as the real text in `font` at its size fits
+// `box`, as fitCaption decides it.
+bool captionFits(const QString &caption, const QFont &font, QSize box, CaptionLines mode = CaptionLines::Wrapped);
 
 // A board tile's caption: Arial at `pointSize` in a tile of `tileSize`
 // board units; works without a window.

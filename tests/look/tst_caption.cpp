@@ -1,6 +1,7 @@
 #include "common/memorylimit.h"
 #include "look/caption.h"
 #include "look/metrics.h"
+#include "look/textfit.h"
 
 #include <QFontMetricsF>
 #include <QProcess>
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void longCaptionsShrinkUntilTheyFit();
     void questionHeadingStaysOnOneLine();
     void fontBelowTheFloorIsNotShrunk();
+    void modelledFittingPicksTheSizeOfTheRealLayout_data();
+    void modelledFittingPicksTheSizeOfTheRealLayout();
     void memoryRunningOutDrawsNothing_data();
     void memoryRunningOutDrawsNothing();
 };
@@ -147,6 +150,116 @@ void tst_Caption::fontBelowTheFloorIsNotShrunk()
     const FittedCaption fitted = fitTileCaption(QStringLiteral("Photosynthesis"), 31, 9);
     QCOMPARE(fitted.pointSize, 9.0);
     QVERIFY(fitted.elided);
+}
+
+namespace {
+
+enum class Form { Tile, Heading, Question };
+
+} // namespace
+
+void tst_Caption::modelledFittingPicksTheSizeOfTheRealLayout_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pictures");
+
+    const QString flag = QStringLiteral("\U0001F1EB\U0001F1F7");
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+    const QString keycap = QStringLiteral("7\uFE0F\u20E3");
+    const QString tone = QStringLiteral("\U0001F44B\U0001F3FD");
+    const QString heart = QStringLiteral("\u2764\uFE0F");
+    QString flags;
+    for (int i = 0; i < 8; ++i)
+        flags += QStringView(QChar::fromUcs4(0x1F1E6 + i * 3)).toString() + QStringView(QChar::fromUcs4(0x1F1E6 + i * 5)).toString();
+    const QString mixed = QStringLiteral("Which flag is ") + flag + QStringLiteral(" and whose ") + family +
+                          QStringLiteral(" waves ") + tone + QStringLiteral("? Press ") + keycap + QLatin1Char(' ') +
+                          heart + QLatin1Char(' ');
+    const QString words = QStringLiteral("Which river flows through the most countries on its way to the sea? ");
+
+    const struct
+    {
+        const char *name;
+        QString caption;
+        QString question;
+        bool pictures;
+    } texts[] = {
+        {"plain", QStringLiteral("Photosynthesis"), words.repeated(12), false},
+        {"emoji and words", QStringLiteral("Big ") + heart + QStringLiteral(" Hearts"), (words + heart).repeated(10), true},
+        {"flags", flags, flag.repeated(300), true},
+        {"flags between words", QStringLiteral("Flags ") + flag + QLatin1Char(' ') + flag + QStringLiteral(" of Europe"),
+         (QStringLiteral("Whose flag is ") + flag + QStringLiteral("? ")).repeated(30), true},
+        {"joined family", family + QStringLiteral(" Families ") + family, family.repeated(200), true},
+        {"keycaps", keycap.repeated(4) + QStringLiteral(" Keys"), (keycap + QLatin1Char(' ')).repeated(150), true},
+        {"skin tones", tone.repeated(3) + QStringLiteral(" Hello"), tone.repeated(250), true},
+        {"mixed", mixed, mixed.repeated(20), true},
+        {"mixed, short", mixed, mixed.repeated(3), true},
+        {"mixed, lines", QStringLiteral("One ") + flag + QStringLiteral("\r\nTwo ") + family,
+         (mixed + QStringLiteral("\r\n")).repeated(12), true},
+    };
+    for (const auto &text : texts) {
+        QTest::addRow("tile: %s", text.name) << int(Form::Tile) << text.caption << text.pictures;
+        QTest::addRow("heading: %s", text.name) << int(Form::Heading) << QString(text.caption + text.caption) << text.pictures;
+        QTest::addRow("question: %s", text.name) << int(Form::Question) << text.question << text.pictures;
+    }
+}
+
+void tst_Caption::modelledFittingPicksTheSizeOfTheRealLayout()
+{
+    QFETCH(int, form);
+    QFETCH(QString, text);
+    QFETCH(bool, pictures);
+
+    // The size a real layout at every size would choose: the first that fits.
+    const auto firstReal = [](const QList<qreal> &sizes, const std::function<bool(qreal)> &fits) {
+        for (const qreal size : sizes) {
+            if (fits(size))
+                return size;
+        }
+        return qreal(-1);
+    };
+    qreal expected = 0;
+    qreal chosen = 0;
+    bool shrunkAsFar = false; // nothing fits: elided or scrolled
+    int realLayouts = 0;
+    if (Form(form) == Form::Question) {
+        const QFont font(QStringLiteral("Arial"), 28);
+        const QSize area(900, 400);
+        const FittedFont fitted = fitTextBlock(text, font, area, QuestionReadableFloor, 4);
+        expected = firstReal(fittingSizes(28, QuestionReadableFloor), [&](qreal size) {
+            QFont trial = font;
+            trial.setPointSizeF(size);
+            return textBlockFits(text, trial, area, 4);
+        });
+        chosen = fitted.pointSize;
+        shrunkAsFar = !fitted.fits;
+        realLayouts = fitted.realLayouts;
+    } else {
+        const bool heading = Form(form) == Form::Heading;
+        const QFont font(QStringLiteral("Arial"), heading ? 24 : 20, heading ? QFont::Bold : QFont::Normal);
+        const QSize box = heading ? QSize(433, 41) : boardUnitsToPixels(QRect(0, 0, 120, 120)).size();
+        const CaptionLines mode = heading ? CaptionLines::Single : CaptionLines::Wrapped;
+        const FittedCaption fitted = fitCaption(text, font, box, mode);
+        expected = firstReal(fittingSizes(font.pointSizeF(), CaptionReadableFloor), [&](qreal size) {
+            QFont trial = font;
+            trial.setPointSizeF(size);
+            return captionFits(text, trial, box, mode);
+        });
+        chosen = fitted.pointSize;
+        shrunkAsFar = fitted.elided;
+        realLayouts = fitted.realLayouts;
+    }
+    if (expected < 0) {
+        QVERIFY(shrunkAsFar);
+    } else {
+        QCOMPARE(chosen, expected);
+        QVERIFY(!shrunkAsFar);
+    }
+    // The model's guess held, or missed by one size where a picture's width
+    // is a pixel off (the emoji font scales in steps): the real text was laid
+    // out only at the size chosen and its neighbours.
+    if (pictures)
+        QVERIFY2(realLayouts <= 3, qPrintable(QString::number(realLayouts)));
 }
 
 void tst_Caption::memoryRunningOutDrawsNothing_data()
