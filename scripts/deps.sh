@@ -27,8 +27,9 @@ TEST_PACKAGES=(xvfb openbox metacity xfwm4 fvwm dbus-daemon xdotool imagemagick 
     fonts-noto-color-emoji
     # The teams test reads the screen's pixels with a few lines of Python.
     python3)
-# The harness's X client (tests/common/xclient.h) is XCB, with XTEST for clicks and DAMAGE to
-# see frames drawn: the test packages bring it. The profilers find where the benchmark's time and
+# The harness's X client (tests/common/xclient.h) is XCB, with XTEST for clicks and keys and DAMAGE
+# to see frames drawn: the test packages bring it. The shell tests' harness (scripts/xsession.sh)
+# drives the display with xdotool, xprop and xwininfo (x11-utils) and import (imagemagick). The profilers find where the benchmark's time and
 # memory go (docs/performance.md).
 BENCH_PACKAGES=(linux-perf heaptrack valgrind)
 # scripts/stress-test: the load that keeps every core and the disk busy beside the suite.

@@ -39,7 +39,9 @@ XClient::XClient(const QString &display, bool watch)
         m_error = QStringLiteral("cannot connect to ") + (display.isEmpty() ? QStringLiteral("$DISPLAY") : display);
         return;
     }
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    m_root = screen->root;
+    m_screenSize = QSize(screen->width_in_pixels, screen->height_in_pixels);
     m_wmName = atom("WM_NAME");
     m_protocols = atom("WM_PROTOCOLS");
     m_deleteWindow = atom("WM_DELETE_WINDOW");
@@ -89,6 +91,64 @@ xcb_window_t XClient::find(const QString &name) const
     return 0;
 }
 
+std::vector<xcb_window_t> XClient::viewable()
+{
+    std::vector<xcb_window_t> found;
+    collectViewable(m_root, found);
+    return found;
+}
+
+void XClient::collectViewable(xcb_window_t parent, std::vector<xcb_window_t> &found)
+{
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, parent), nullptr), &free);
+    if (!tree)
+        return;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    for (int i = 0; i < count; ++i)
+        asked.push_back(xcb_get_window_attributes(m_connection, children[i]));
+    std::vector<xcb_window_t> shown;
+    for (int i = 0; i < count; ++i) {
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(m_connection, asked[i], nullptr), &free);
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            shown.push_back(children[i]);
+    }
+    found.insert(found.end(), shown.begin(), shown.end());
+    // Below a window that is not viewable nothing is.
+    for (const xcb_window_t child : shown)
+        collectViewable(child, found);
+}
+
+QString XClient::caption(xcb_window_t window)
+{
+    const QString name = readName(window);
+    if (name.isEmpty())
+        return {};
+    const QByteArray utf8 = readProperty(window, atom("_NET_WM_NAME"));
+    return utf8.isEmpty() ? name : QString::fromUtf8(utf8);
+}
+
+QStringList XClient::windowClass(xcb_window_t window)
+{
+    return QString::fromLatin1(readProperty(window, XCB_ATOM_WM_CLASS)).split(QLatin1Char('\0'), Qt::SkipEmptyParts);
+}
+
+std::vector<quint32> XClient::property32(xcb_window_t window, const char *name)
+{
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+            nullptr),
+        &free);
+    if (!reply || reply->format != 32)
+        return {};
+    const auto *values = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+    return std::vector<quint32>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
 QPoint XClient::origin(xcb_window_t window)
 {
     const Reply<xcb_translate_coordinates_reply_t> reply(
@@ -96,6 +156,21 @@ QPoint XClient::origin(xcb_window_t window)
                                         nullptr),
         &free);
     return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+}
+
+QRect XClient::geometry(xcb_window_t window)
+{
+    const Reply<xcb_get_geometry_reply_t> size(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr), &free);
+    if (!size)
+        return {};
+    const qint16 border = qint16(size->border_width);
+    const Reply<xcb_translate_coordinates_reply_t> corner(
+        xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, m_root, qint16(-border), qint16(-border)),
+            nullptr),
+        &free);
+    return corner ? QRect(corner->dst_x, corner->dst_y, size->width, size->height) : QRect();
 }
 
 QImage XClient::grab(xcb_window_t window, QRect rect)
@@ -113,31 +188,56 @@ QImage XClient::grab(xcb_window_t window, QRect rect)
     return image.copy();
 }
 
+QImage XClient::grabScreen()
+{
+    return grab(m_root, QRect(QPoint(), m_screenSize));
+}
+
 qint64 XClient::click(xcb_window_t window, QPoint position)
 {
-    const QPoint at = origin(window) + position;
-    xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(at.x()), qint16(at.y()),
-                        0);
-    xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, m_root, 0, 0, 0);
-    xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    return click(origin(window) + position);
+}
+
+qint64 XClient::click(QPoint position, int count, int gap)
+{
+    xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(position.x()),
+                        qint16(position.y()), 0);
+    for (int i = 0; i < count; ++i) {
+        // The server holds the press back by the delay, so nothing here sleeps.
+        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, i ? quint32(gap) : XCB_CURRENT_TIME, m_root, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    }
+    sync();
+    return now();
+}
+
+bool XClient::buttonHeld()
+{
+    const Reply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr), &free);
+    constexpr quint16 Buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+    return pointer && (pointer->mask & Buttons);
+}
+
+qint64 XClient::press(const std::vector<quint8> &codes)
+{
+    for (const quint8 code : codes)
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
     sync();
     return now();
 }
 
 qint64 XClient::key(quint8 code, bool shift)
 {
-    constexpr quint8 ShiftCode = 50;
-    if (shift)
-        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, ShiftCode, XCB_CURRENT_TIME, m_root, 0, 0, 0);
-    xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
-    xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
-    if (shift)
-        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, ShiftCode, XCB_CURRENT_TIME, m_root, 0, 0, 0);
-    sync();
-    return now();
+    if (!shift)
+        return press({code});
+    constexpr xcb_keysym_t ShiftL = 0xffe1;
+    return press({stroke(ShiftL).code, code});
 }
 
-quint8 XClient::keyCode(xcb_keysym_t keysym)
+XClient::Stroke XClient::stroke(xcb_keysym_t keysym)
 {
     const xcb_setup_t *setup = xcb_get_setup(m_connection);
     const int count = setup->max_keycode - setup->min_keycode + 1;
@@ -147,14 +247,40 @@ quint8 XClient::keyCode(xcb_keysym_t keysym)
                                        nullptr),
         &free);
     if (!mapping)
-        return 0;
+        return {};
     const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
     const int perCode = mapping->keysyms_per_keycode;
-    for (int i = 0; i < count * perCode; ++i) {
-        if (keysyms[i] == keysym)
-            return quint8(setup->min_keycode + i / perCode);
+    // The first two symbols of a key are the ones of its first group,
+    // without and with Shift.
+    for (int column = 0; column < std::min(perCode, 2); ++column) {
+        for (int code = 0; code < count; ++code) {
+            if (keysyms[code * perCode + column] == keysym)
+                return Stroke{quint8(setup->min_keycode + code), column == 1};
+        }
     }
-    return 0;
+    return {};
+}
+
+void XClient::activate(xcb_window_t window)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // from a pager: window managers do not refuse it as they may an application
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, false, m_root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+    sync();
+}
+
+void XClient::move(xcb_window_t window, QPoint position)
+{
+    const int32_t values[] = {position.x(), position.y()};
+    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    sync();
 }
 
 bool XClient::close(xcb_window_t window)
@@ -186,15 +312,20 @@ void XClient::sync()
 
 QString XClient::readName(xcb_window_t window)
 {
+    return QString::fromUtf8(readProperty(window, m_wmName));
+}
+
+QByteArray XClient::readProperty(xcb_window_t window, xcb_atom_t property)
+{
     const Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, m_wmName, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            m_connection, xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
             nullptr),
         &free);
     if (!reply)
         return {};
-    return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
-                             xcb_get_property_value_length(reply.get()));
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
 }
 
 void XClient::handlePending()

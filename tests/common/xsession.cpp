@@ -1,15 +1,57 @@
 #include "common/xsession.h"
 
-#ifdef QUIZGRID_XCLIENT
 #include "common/xclient.h"
-#endif
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+xcb_window_t windowId(const QString &window)
+{
+    return xcb_window_t(window.toULong(nullptr, 0));
+}
+
+// The keysym of an X key name, for the names the tests press; 0 for a name
+// it does not know.
+xcb_keysym_t keysym(const QString &name)
+{
+    static const QHash<QString, xcb_keysym_t> named{
+        {QStringLiteral("BackSpace"), 0xff08}, {QStringLiteral("Tab"), 0xff09},
+        {QStringLiteral("Return"), 0xff0d},    {QStringLiteral("Escape"), 0xff1b},
+        {QStringLiteral("Delete"), 0xffff},    {QStringLiteral("Home"), 0xff50},
+        {QStringLiteral("Left"), 0xff51},      {QStringLiteral("Up"), 0xff52},
+        {QStringLiteral("Right"), 0xff53},     {QStringLiteral("Down"), 0xff54},
+        {QStringLiteral("Prior"), 0xff55},     {QStringLiteral("Page_Up"), 0xff55},
+        {QStringLiteral("Next"), 0xff56},      {QStringLiteral("Page_Down"), 0xff56},
+        {QStringLiteral("End"), 0xff57},       {QStringLiteral("Insert"), 0xff63},
+        {QStringLiteral("space"), 0x20},       {QStringLiteral("period"), 0x2e},
+        {QStringLiteral("comma"), 0x2c},       {QStringLiteral("minus"), 0x2d},
+        {QStringLiteral("plus"), 0x2b},        {QStringLiteral("equal"), 0x3d},
+        {QStringLiteral("slash"), 0x2f},       {QStringLiteral("question"), 0x3f},
+        {QStringLiteral("ctrl"), 0xffe3},      {QStringLiteral("shift"), 0xffe1},
+        {QStringLiteral("alt"), 0xffe9},       {QStringLiteral("super"), 0xffeb},
+    };
+    if (const auto it = named.constFind(name); it != named.constEnd())
+        return *it;
+    const QRegularExpressionMatch function = QRegularExpression(QStringLiteral("^F([1-9]|1[0-2])$")).match(name);
+    if (function.hasMatch())
+        return 0xffbe + function.captured(1).toUInt() - 1;
+    const QList<uint> letters = name.toUcs4();
+    if (letters.size() == 1)
+        return letters[0] < 0x100 ? letters[0] : 0x01000000 | letters[0];
+    return 0;
+}
+
+} // namespace
 
 XSession::WindowManager XSession::chosenWindowManager()
 {
@@ -38,6 +80,7 @@ XSession::XSession(LaptopAndProjector)
 
 XSession::~XSession()
 {
+    m_x.reset(); // before the server goes
     // A window manager in its session bus is a group of processes: all go.
     if (m_windowManager.state() != QProcess::NotRunning && m_manager != WindowManager::Openbox)
         ::kill(-pid_t(m_windowManager.processId()), SIGTERM);
@@ -55,10 +98,11 @@ XSession::~XSession()
 bool XSession::start(QString *error)
 {
     // The server picks a free display and writes its number to standard output.
-    // It must not reset when its last client goes: each xdotool or xprop the
-    // harness runs is a client, and one that ends before the game or the
-    // window manager has connected would reset the server, which drops a
-    // client that connects meanwhile: "cannot open display", under load.
+    // It must not reset when its last client goes: each xrandr the harness
+    // runs before its own client connects is one, and one that ends before
+    // the game or the window manager has connected would reset the server,
+    // which drops a client that connects meanwhile: "cannot open display",
+    // under load.
     // Its messages are kept in a file, to say why should it fail; a pipe
     // nobody reads would stop it once full.
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
@@ -103,6 +147,11 @@ bool XSession::start(QString *error)
         return false;
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number);
+    m_x = std::make_unique<XClient>(m_display, false);
+    if (!m_x->error().isEmpty()) {
+        *error = m_x->error() + serverSaid();
+        return false;
+    }
     if (m_monitors) {
         // The dummy driver's one output; the projector is a monitor of no output.
         const QString outputs = QString::fromLatin1(run(QStringLiteral("xrandr"), {}));
@@ -156,10 +205,7 @@ bool XSession::start(QString *error)
     // A running manager announces itself on the root window.
     bool runs = false;
     (void)waitFor([this, &runs] {
-        bool ok = false;
-        const QByteArray check = run(QStringLiteral("xprop"),
-                                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &ok);
-        runs = ok && check.contains("window id");
+        runs = !m_x->property32(m_x->root(), "_NET_SUPPORTING_WM_CHECK").empty();
         return runs || m_windowManager.state() == QProcess::NotRunning;
     });
     if (!runs) {
@@ -238,23 +284,26 @@ QByteArray XSession::run(const QString &program, const QStringList &arguments, b
 
 QStringList XSession::visibleWindows(const QString &pattern) const
 {
-    const QByteArray out = run(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                pattern});
-    QStringList windows = QString::fromLatin1(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (m_manager == WindowManager::Metacity || m_manager == WindowManager::Xfwm4 || m_manager == WindowManager::Fvwm) {
-        // Metacity and xfwm4 keep a mapped window of their own, of their own
-        // class, and fvwm its panel, pager and banner: not the program's.
-        QByteArray own = run(QStringLiteral("xdotool"),
-                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                              QStringLiteral("^(metacity|Metacity|xfwm4|Xfwm4|fvwm|FVWM|Fvwm.*)$")});
-        if (m_manager == WindowManager::Fvwm) {
-            own += '\n'
-                   + run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--name"), QStringLiteral("^FvwmBanner$")});
-        }
-        for (const QString &id : QString::fromLatin1(own).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            windows.removeAll(id);
+    if (!m_x)
+        return {};
+    // As a search by caption matches, case aside.
+    const QRegularExpression caption(pattern, QRegularExpression::CaseInsensitiveOption);
+    // Metacity and xfwm4 keep a mapped window of their own, of their own
+    // class, and fvwm its panel, pager and banner: not the program's.
+    const QRegularExpression manager(QStringLiteral("^(metacity|Metacity|xfwm4|Xfwm4|fvwm|FVWM|Fvwm.*)$"));
+    QStringList windows;
+    for (const xcb_window_t window : m_x->viewable()) {
+        const QString name = m_x->caption(window);
+        if (name.isEmpty() || !caption.match(name).hasMatch())
+            continue;
+        if (m_manager == WindowManager::Fvwm && name == QLatin1String("FvwmBanner"))
+            continue;
+        const QStringList classes = m_x->windowClass(window);
+        if (m_manager != WindowManager::Openbox
+            && std::any_of(classes.begin(), classes.end(),
+                           [&](const QString &part) { return manager.match(part).hasMatch(); }))
+            continue;
+        windows << QString::number(window);
     }
     return windows;
 }
@@ -262,10 +311,8 @@ QStringList XSession::visibleWindows(const QString &pattern) const
 QString XSession::shownCaptions() const
 {
     QStringList captions;
-    for (const QString &window : visibleWindows()) {
-        const QByteArray name = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
-        captions << QStringLiteral("\"%1\"").arg(QString::fromUtf8(name).trimmed());
-    }
+    for (const QString &window : visibleWindows())
+        captions << QStringLiteral("\"%1\"").arg(m_x->caption(windowId(window)));
     return captions.isEmpty() ? QStringLiteral("no window") : captions.join(QStringLiteral(", "));
 }
 
@@ -294,64 +341,88 @@ bool XSession::waitUntilGone(const QString &caption) const
 
 QRect XSession::geometry(const QString &window) const
 {
-    const QString info = QString::fromLatin1(run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}));
-    const auto field = [&info](const char *name) {
-        const QRegularExpression pattern(QLatin1String(name) + QStringLiteral(":\\s+(-?\\d+)"));
-        return pattern.match(info).captured(1).toInt();
-    };
-    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+    return m_x ? m_x->geometry(windowId(window)) : QRect();
 }
 
 bool XSession::isMaximised(const QString &window) const
 {
+    if (!m_x)
+        return false;
     if (m_manager == WindowManager::Fvwm)
         return fillsWorkArea(window);
-    const QByteArray state =
-        run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
-    return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
-}
-
-QList<int> XSession::cardinals(const QStringList &arguments) const
-{
-    QList<int> found;
-    const QString text = QString::fromLatin1(run(QStringLiteral("xprop"), arguments));
-    const qsizetype equals = text.indexOf(QLatin1Char('='));
-    if (equals < 0)
-        return found;
-    for (const QString &number : text.mid(equals + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        found << number.trimmed().toInt();
-    return found;
+    const std::vector<quint32> state = m_x->property32(windowId(window), "_NET_WM_STATE");
+    const auto has = [&](const char *name) {
+        return std::find(state.begin(), state.end(), m_x->atom(name)) != state.end();
+    };
+    return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
 QRect XSession::workArea() const
 {
-    const QList<int> area = cardinals({QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
-    return area.size() < 4 ? QRect(QPoint(), m_screen) : QRect(area[0], area[1], area[2], area[3]);
+    const std::vector<quint32> area = m_x ? m_x->property32(m_x->root(), "_NET_WORKAREA") : std::vector<quint32>();
+    return area.size() < 4 ? QRect(QPoint(), m_screen) : QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
 }
 
 bool XSession::fillsWorkArea(const QString &window) const
 {
-    const QList<int> frame = cardinals({QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const std::vector<quint32> frame = m_x ? m_x->property32(windowId(window), "_NET_FRAME_EXTENTS")
+                                           : std::vector<quint32>();
     if (frame.size() != 4)
         return false;
     // Left, right, top, bottom.
-    return geometry(window).adjusted(-frame[0], -frame[2], frame[1], frame[3]) == workArea();
+    return geometry(window).adjusted(-int(frame[0]), -int(frame[2]), int(frame[1]), int(frame[3])) == workArea();
 }
 
 void XSession::click(const QString &window, QPoint position) const
 {
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(position.x()),
-         QString::number(position.y()), QStringLiteral("click"), QStringLiteral("1")});
+    if (!m_x)
+        return;
+    m_x->click(windowId(window), position);
+    passedOn();
+}
+
+void XSession::clickScreen(QPoint position, int count) const
+{
+    // Far enough apart to be two clicks to a person, near enough to be a
+    // double click to the window manager.
+    constexpr int Gap = 80;
+    if (!m_x)
+        return;
+    m_x->click(position, count, Gap);
+    passedOn();
+}
+
+void XSession::passedOn() const
+{
+    // A window manager holds a click on a window until it has focused it
+    // and lets it through then; a key pressed meanwhile reaches the
+    // program before the click does. A hand is slower than that.
+    if (!waitFor([&] { return !m_x->buttonHeld(); }))
+        qWarning("the window manager held a click back");
+}
+
+void XSession::move(const QString &window, QPoint position) const
+{
+    if (m_x)
+        m_x->move(windowId(window), position);
 }
 
 bool XSession::activate(const QString &window) const
 {
-    // xdotool's own wait gives up after a while, and a loaded window manager
-    // may take longer: a key sent before then goes elsewhere.
+    if (!m_x)
+        return false;
+    // A window manager busy mapping another window may pass the request
+    // over: asked again now and then until the focus is there, as a key
+    // sent before then goes elsewhere.
+    QElapsedTimer asked;
     const bool active = waitFor([&] {
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        return activeWindow() == window;
+        if (activeWindow() == window)
+            return true;
+        if (!asked.isValid() || asked.hasExpired(1000)) {
+            m_x->activate(windowId(window));
+            asked.start();
+        }
+        return false;
     });
     if (!active)
         qWarning("window %s never had the focus; %s has it", qPrintable(window), qPrintable(activeWindow()));
@@ -360,49 +431,77 @@ bool XSession::activate(const QString &window) const
 
 QString XSession::activeWindow() const
 {
-    return QString::fromLatin1(run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")})).trimmed();
+    if (!m_x)
+        return {};
+    const std::vector<quint32> active = m_x->property32(m_x->root(), "_NET_ACTIVE_WINDOW");
+    return active.empty() || !active[0] ? QString() : QString::number(active[0]);
 }
 
 bool XSession::close(const QString &window) const
 {
-#ifdef QUIZGRID_XCLIENT
-    XClient x(m_display, false);
-    return x.error().isEmpty() && x.close(xcb_window_t(window.toULong(nullptr, 0)));
-#else
-    // Without xclose, the window manager's own binding.
-    if (!activate(window))
-        return false;
-    key(QStringLiteral("alt+F4"));
-    return true;
-#endif
+    return m_x && m_x->close(windowId(window));
 }
 
 void XSession::key(const QString &keys) const
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    if (!m_x)
+        return;
+    std::vector<quint8> codes;
+    const QStringList names = keys.split(QLatin1Char('+'));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const XClient::Stroke stroke = m_x->stroke(keysym(names[i]));
+        if (!stroke.code) {
+            qWarning("no key gives \"%s\" of \"%s\"", qPrintable(names[i]), qPrintable(keys));
+            return;
+        }
+        if (stroke.shift && i == names.size() - 1)
+            codes.push_back(m_x->stroke(keysym(QStringLiteral("shift"))).code);
+        codes.push_back(stroke.code);
+    }
+    m_x->press(codes);
 }
 
 void XSession::type(const QString &text) const
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--"), text});
+    if (!m_x)
+        return;
+    for (const char32_t letter : text.toUcs4()) {
+        xcb_keysym_t symbol = keysym(QString::fromUcs4(&letter, 1));
+        if (letter == U'\n')
+            symbol = keysym(QStringLiteral("Return"));
+        else if (letter == U'\t')
+            symbol = keysym(QStringLiteral("Tab"));
+        const XClient::Stroke stroke = m_x->stroke(symbol);
+        if (!stroke.code) {
+            qWarning("no key types U+%04X of \"%s\"", uint(letter), qPrintable(text));
+            return;
+        }
+        m_x->key(stroke.code, stroke.shift);
+    }
 }
 
 QImage XSession::grab() const
 {
-    bool ok = false;
-    const QByteArray png =
-        run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}, &ok);
-    return ok ? QImage::fromData(png, "PNG") : QImage();
+    return m_x ? m_x->grabScreen() : QImage();
 }
-
 QImage XSession::grabSettled() const
 {
+    // Unchanged for a while, not merely between two quick shots: a program
+    // that is still laying out a large window leaves the screen alone for
+    // a moment before it draws, and the picker lights a tile for 300 ms. A
+    // text cursor blinks every 500 ms, and is not to be waited out.
+    constexpr qint64 Quiet = 400;
     QImage last = grab();
+    QElapsedTimer unchanged;
+    unchanged.start();
     const bool settled = waitFor([&] {
         QImage shot = grab();
-        const bool same = !shot.isNull() && shot == last;
-        last = std::move(shot);
-        return same;
+        if (shot.isNull() || shot != last) {
+            last = std::move(shot);
+            unchanged.start();
+            return false;
+        }
+        return unchanged.hasExpired(Quiet);
     });
     if (!settled)
         qWarning("the screen kept changing");

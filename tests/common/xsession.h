@@ -12,10 +12,16 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <memory>
+
+class XClient;
+
 // A private X display for driving the real program: Xvfb with openbox on
 // it, so that windows are framed, placed and maximised by a real window
-// manager. Both are ended when the session is destroyed. scripts/xsession.sh
-// is the same for shell scripts.
+// manager. Both are ended when the session is destroyed. What a person does
+// and sees goes through one X client (common/xclient.h): windows looked up
+// in the window tree, clicks and keys through XTEST, the screen read back.
+// scripts/xsession.sh is the same for shell scripts.
 class XSession
 {
 public:
@@ -89,6 +95,11 @@ public:
     QRect workArea() const;
     // A left click at `position` in the window's client area.
     void click(const QString &window, QPoint position) const;
+    // `count` left clicks at `position` on the screen, a hand's pace apart.
+    void clickScreen(QPoint position, int count = 1) const;
+    // Asks for `window` to be moved to `position` on the screen, as a tool
+    // does; the window manager moves its frame there.
+    void move(const QString &window, QPoint position) const;
     // Gives `window` the focus, as a click on its frame does, and waits
     // until it has it; false when it still has not after the patience.
     bool activate(const QString &window) const;
@@ -98,7 +109,8 @@ public:
     // button (WM_DELETE_WINDOW), without going through the window manager's
     // key bindings; false when the request could not be sent.
     bool close(const QString &window) const;
-    // Presses `keys` (xdotool's names: "alt+F4", "Next") in the focused window.
+    // Presses `keys` in the focused window: X key names joined by "+",
+    // modifiers (ctrl, alt, shift, super) first: "alt+F4", "Next", "2".
     void key(const QString &keys) const;
 
     // Types `text` into the focused window, as a keyboard would.
@@ -106,13 +118,13 @@ public:
 
     // The whole screen as a person sees it; null when it cannot be taken.
     QImage grab() const;
-    // The screen once two screenshots in a row are the same, so that what
-    // was just done is drawn; null when it still changes after the patience.
+    // The screen once it has stayed the same for a moment, so that what was
+    // just done is drawn; null when it still changes after the patience.
     QImage grabSettled() const;
 
 private:
-    // The numbers of a CARDINAL property, as xprop writes them.
-    QList<int> cardinals(const QStringList &arguments) const;
+    // Waits until the window manager has passed the last click on.
+    void passedOn() const;
     // The captions of the visible windows, for a wait that runs out.
     QString shownCaptions() const;
     // Whether the server still runs and what it wrote, for a start that failed.
@@ -128,4 +140,5 @@ private:
     QProcess m_windowManager;
     QString m_display;
     bool m_monitors = false;
+    std::unique_ptr<XClient> m_x;
 };

@@ -1,6 +1,6 @@
 // A whole game played on the real program, in a real X window, from
-// outside: xdotool clicks at places computed from the layout and looks
-// windows up by caption, screenshots give the pixels, and strace watches
+// outside: clicks at places computed from the layout, windows looked up by
+// caption, screenshots give the pixels, and strace watches
 // every file the program opens.
 
 #include "board/picker.h"
@@ -94,7 +94,7 @@ private:
 void tst_Game::initTestCase()
 {
     m_failed = true; // until the session is up
-    for (const char *tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import", "strace"}) {
+    for (const char *tool : {"Xvfb", "openbox", "strace"}) {
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is missing: scripts/test installs it").arg(QLatin1String(tool))));
     }

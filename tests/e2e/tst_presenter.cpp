@@ -1,7 +1,7 @@
 // A quiz evening on a laptop with a projector, in a real X session of two
 // monitors: the board on the projector, the presenter's view on the laptop,
 // a question played from the presenter's view, the projector pulled out and
-// plugged back in mid-question. Places come from xwininfo; pixels from
+// plugged back in mid-question. Places come from the X server; pixels from
 // screenshots of both monitors.
 
 #include "common/fixtures.h"
@@ -64,7 +64,7 @@ const QColor AnswerInk(0x8a, 0x1c, 0x00);
 
 void tst_Presenter::initTestCase()
 {
-    for (const char *tool : {"Xorg", "xrandr", "openbox", "xdotool", "xwininfo", "import"}) {
+    for (const char *tool : {"Xorg", "xrandr", "openbox"}) {
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is missing: scripts/test installs it").arg(QLatin1String(tool))));
     }
@@ -165,8 +165,7 @@ void tst_Presenter::boardFollowsTheChooserToTheProjector()
     // A new window opens on the primary screen, the laptop's: the presenter
     // drags it across.
     WAIT_OK([&] { return waitOn(chooser, XSession::Laptop, "the chooser"); });
-    m_x.run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), chooser, QString::number(XSession::Projector.x() + 300),
-                                        QStringLiteral("200")});
+    m_x.move(chooser, QPoint(XSession::Projector.x() + 300, 200));
     WAIT_VERIFY2(XSession::Projector.contains(m_x.geometry(chooser)), "the chooser did not reach the projector");
     m_x.click(chooser, ChooserFirstFile);
     (void)m_x.grabSettled();

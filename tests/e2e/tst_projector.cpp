@@ -376,14 +376,10 @@ void tst_Projector::boardKeepsItsPlace()
     // A double click on the title bar restores a maximised window; then a
     // move, as the window manager's menu or a tool asks for it.
     const QPoint title(place.center().x(), place.top() / 2);
-    m_x->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(title.x()),
-                                         QString::number(title.y()), QStringLiteral("click"),
-                                         QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                                         QStringLiteral("80"), QStringLiteral("1")});
+    m_x->clickScreen(title, 2);
     QVERIFY2(backInPlace(board, place), "after a double click on the title bar");
 
-    m_x->run(QStringLiteral("xdotool"),
-             {QStringLiteral("windowmove"), board, QStringLiteral("200"), QStringLiteral("150")});
+    m_x->move(board, QPoint(200, 150));
     QVERIFY2(backInPlace(board, place), "after a move");
 }
 

@@ -120,6 +120,8 @@ void tst_ScreenFill::windowsFillTheScreenWithoutAWindowManager()
     // Tile (2, 1) of the width-1024 board, then Next Question.
     x.click(board, QPoint(214, 239));
     QVERIFY2(fillsTheScreen(x, QStringLiteral("QA Grid"), &shown), qPrintable(describe(shown)));
+    // Clicked once drawn, as a person clicks what is there.
+    QVERIFY(!x.grabSettled().isNull());
     x.click(x.waitForWindow(QStringLiteral("QA Grid")), QuestionNext.center());
     QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(describe(shown)));
     QVERIFY(x.waitUntilGone(QStringLiteral("QA Grid")));
@@ -153,14 +155,17 @@ void tst_ScreenFill::laterQuestionsFillTheScreenAfterTheWindowManagerDiesMidQues
     x.stopWindowManager(death);
 
     QRect shown;
+    QVERIFY(!x.grabSettled().isNull());
     x.click(first, QuestionNext.center());
     QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(describe(shown)));
     QVERIFY(x.waitUntilGone(QStringLiteral("QA Grid")));
     // No panel runs here: the available area is the whole screen.
     for (const TilePlace tile : {TilePlace{3, 2}, TilePlace{5, 4}}) {
+        QVERIFY(!x.grabSettled().isNull());
         x.click(x.waitForWindow(QStringLiteral("Game Grid")), tilePlace(metrics, tile).center());
         QVERIFY2(fillsTheScreen(x, QStringLiteral("QA Grid"), &shown),
                  qPrintable(QStringLiteral("question %1: %2").arg(tileText(tile), describe(shown))));
+        QVERIFY(!x.grabSettled().isNull());
         x.click(x.waitForWindow(QStringLiteral("QA Grid")), QuestionNext.center());
         QVERIFY2(fillsTheScreen(x, QStringLiteral("Game Grid"), &shown), qPrintable(describe(shown)));
         QVERIFY(x.waitUntilGone(QStringLiteral("QA Grid")));
