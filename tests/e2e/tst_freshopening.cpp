@@ -105,9 +105,9 @@ void tst_FreshOpening::questionWindowIsOnTheScreenInEveryFreshGame()
     QVERIFY2(x.start(&error), qPrintable(error));
     const BoardMetrics metrics = *boardMetrics(1024);
 
-    // It showed in about one fresh game in three, and never after the first
-    // question of a game.
-    for (int game = 1; game <= 6; ++game) {
+    // It showed in one fresh game in three to one in ten, and never after
+    // the first question of a game.
+    for (int game = 1; game <= 12; ++game) {
         QProcess quizgrid;
         QProcessEnvironment env = x.environment();
         env.insert(QStringLiteral("XDG_CACHE_HOME"), temp.filePath(QStringLiteral("cache%1").arg(game)));
