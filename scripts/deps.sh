@@ -20,7 +20,7 @@ need_packages() {
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 fontconfig scdoc)
 # Two monitors come from Xorg's dummy driver cut by xrandr (scripts/xsession.sh); the host
 # sheet's PDF is read back with poppler's tools.
-TEST_PACKAGES=(xvfb openbox metacity xfwm4 dbus-daemon xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot
+TEST_PACKAGES=(xvfb openbox metacity xfwm4 fvwm dbus-daemon xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot
     pkgconf libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev
     lintian appstream acl attr xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils poppler-utils
     # Colour emoji: the font whose glyphs make emoji sequences costly to lay out, for the bounds on shown text.

@@ -60,6 +60,8 @@ XSession::WindowManager XSession::chosenWindowManager()
         return WindowManager::Metacity;
     if (name == "xfwm4")
         return WindowManager::Xfwm4;
+    if (name == "fvwm")
+        return WindowManager::Fvwm;
     return WindowManager::Openbox;
 }
 
@@ -168,7 +170,15 @@ bool XSession::start(QString *error)
     if (m_manager == WindowManager::None)
         return true;
 
-    m_windowManager.setProcessEnvironment(environment());
+    // Metacity and xfwm4 read their settings from the user's folder (dconf,
+    // xfconf): one where the compositor was switched off would test another
+    // window manager than the one a presenter has.
+    QProcessEnvironment managerEnvironment = environment();
+    if (m_managerSettings.isValid()) {
+        managerEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_managerSettings.path());
+        managerEnvironment.insert(QStringLiteral("FVWM_USERDIR"), m_managerSettings.path());
+    }
+    m_windowManager.setProcessEnvironment(managerEnvironment);
     // Its output is kept to say why, should it not come up.
     m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
     QString manager = QStringLiteral("openbox");
@@ -180,6 +190,11 @@ bool XSession::start(QString *error)
             arguments << QStringLiteral("--sm-disable");
         m_windowManager.setChildProcessModifier([] { ::setpgid(0, 0); });
         m_windowManager.start(QStringLiteral("dbus-run-session"), arguments);
+    } else if (m_manager == WindowManager::Fvwm) {
+        // With its modules, which are its children.
+        manager = QStringLiteral("fvwm");
+        m_windowManager.setChildProcessModifier([] { ::setpgid(0, 0); });
+        m_windowManager.start(manager, {});
     } else {
         m_windowManager.start(manager, arguments);
     }
@@ -274,15 +289,17 @@ QStringList XSession::visibleWindows(const QString &pattern) const
     // As a search by caption matches, case aside.
     const QRegularExpression caption(pattern, QRegularExpression::CaseInsensitiveOption);
     // Metacity and xfwm4 keep a mapped window of their own, of their own
-    // class: not one of the program's.
-    const QRegularExpression manager(QStringLiteral("^(metacity|Metacity|xfwm4|Xfwm4)$"));
+    // class, and fvwm its panel, pager and banner: not the program's.
+    const QRegularExpression manager(QStringLiteral("^(metacity|Metacity|xfwm4|Xfwm4|fvwm|FVWM|Fvwm.*)$"));
     QStringList windows;
     for (const xcb_window_t window : m_x->viewable()) {
         const QString name = m_x->caption(window);
         if (name.isEmpty() || !caption.match(name).hasMatch())
             continue;
+        if (m_manager == WindowManager::Fvwm && name == QLatin1String("FvwmBanner"))
+            continue;
         const QStringList classes = m_x->windowClass(window);
-        if ((m_manager == WindowManager::Metacity || m_manager == WindowManager::Xfwm4)
+        if (m_manager != WindowManager::Openbox
             && std::any_of(classes.begin(), classes.end(),
                            [&](const QString &part) { return manager.match(part).hasMatch(); }))
             continue;
@@ -331,11 +348,29 @@ bool XSession::isMaximised(const QString &window) const
 {
     if (!m_x)
         return false;
+    if (m_manager == WindowManager::Fvwm)
+        return fillsWorkArea(window);
     const std::vector<quint32> state = m_x->property32(windowId(window), "_NET_WM_STATE");
     const auto has = [&](const char *name) {
         return std::find(state.begin(), state.end(), m_x->atom(name)) != state.end();
     };
     return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+QRect XSession::workArea() const
+{
+    const std::vector<quint32> area = m_x ? m_x->property32(m_x->root(), "_NET_WORKAREA") : std::vector<quint32>();
+    return area.size() < 4 ? QRect(QPoint(), m_screen) : QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+}
+
+bool XSession::fillsWorkArea(const QString &window) const
+{
+    const std::vector<quint32> frame = m_x ? m_x->property32(windowId(window), "_NET_FRAME_EXTENTS")
+                                           : std::vector<quint32>();
+    if (frame.size() != 4)
+        return false;
+    // Left, right, top, bottom.
+    return geometry(window).adjusted(-int(frame[0]), -int(frame[2]), int(frame[1]), int(frame[3])) == workArea();
 }
 
 void XSession::click(const QString &window, QPoint position) const

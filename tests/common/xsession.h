@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <memory>
@@ -27,9 +28,9 @@ public:
     static constexpr QSize DefaultScreen{1280, 1024};
 
     // Metacity and xfwm4 run in a session bus of their own (dbus-run-session),
-    // as their settings need one.
-    enum class WindowManager { Openbox, Metacity, Xfwm4, None };
-    // The one named in QUIZGRID_WINDOW_MANAGER ("metacity", "xfwm4"), so
+    // as their settings need one; fvwm on the configuration its package ships.
+    enum class WindowManager { Openbox, Metacity, Xfwm4, Fvwm, None };
+    // The one named in QUIZGRID_WINDOW_MANAGER ("metacity", "xfwm4", "fvwm"), so
     // that one test can run under several; openbox when it names none.
     static WindowManager chosenWindowManager();
 
@@ -86,7 +87,12 @@ public:
 
     // The window's client area on the screen.
     QRect geometry(const QString &window) const;
+    // Maximised, as the window manager says. Fvwm maximises to its work
+    // area but never says so (_NET_WM_STATE): there, a frame that fills it.
     bool isMaximised(const QString &window) const;
+    bool fillsWorkArea(const QString &window) const;
+    // The screen less the window manager's panels (_NET_WORKAREA).
+    QRect workArea() const;
     // A left click at `position` in the window's client area.
     void click(const QString &window, QPoint position) const;
     // `count` left clicks at `position` on the screen, a hand's pace apart.
@@ -127,6 +133,9 @@ private:
     QSize m_screen;
     WindowManager m_manager;
     QTemporaryFile m_serverLog;
+    // The window manager's own settings folder: it runs on its defaults,
+    // whatever a desktop on this machine has set for it.
+    QTemporaryDir m_managerSettings;
     QProcess m_server;
     QProcess m_windowManager;
     QString m_display;

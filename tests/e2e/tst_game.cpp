@@ -294,7 +294,7 @@ void tst_Game::selectShowsTheBoardMaximised()
     QVERIFY2(m_x.waitUntilGone(QStringLiteral("Select Data File")), "the chooser stayed");
     QCOMPARE(m_x.visibleWindows(), QStringList{m_board});
     WAIT_VERIFY2(m_x.isMaximised(m_board), "the board is not maximised");
-    WAIT_VERIFY2(m_x.geometry(m_board).width() >= m_x.screenSize().width() - 16,
+    WAIT_VERIFY2(m_x.geometry(m_board).width() >= m_x.workArea().width() - 16,
                  qPrintable(QStringLiteral("the board is %1 wide").arg(m_x.geometry(m_board).width())));
 
     const QString problem = tryUntil(QStringLiteral("board"), [this](const QImage &shot) {
