@@ -4,6 +4,7 @@
 // plugged back in mid-question. Places come from the X server; pixels from
 // screenshots of both monitors.
 
+#include "board/picker.h"
 #include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/wait.h"
@@ -12,6 +13,7 @@
 #include "look/metrics.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -231,7 +233,20 @@ void tst_Presenter::pickerStoppedFromThePresenterView()
     pressOnPresenter("Next");
     QList<TilePlace> lit;
     const QPoint origin = m_x.geometry(m_board).topLeft();
-    WAIT_VERIFY2((lit = litQuestionTiles(m_x.grabSettled(), m_metrics, origin)).size() == 1, "no one tile left lit");
+    // A flashing picker lights one tile too: stopped, the same one stays lit
+    // for three flashes' time.
+    constexpr qint64 stillMs = 3 * Picker::FlashNs / 1'000'000;
+    QElapsedTimer still;
+    const auto leftLit = [&] {
+        const QList<TilePlace> now = litQuestionTiles(m_x.grab(), m_metrics, origin);
+        if (now.size() != 1 || now != lit) {
+            lit = now;
+            still.start();
+            return false;
+        }
+        return still.elapsed() >= stillMs;
+    };
+    WAIT_VERIFY2(leftLit(), "no one tile left lit");
     keep(m_x.grabSettled(), QStringLiteral("4-picker-stopped"));
     QVERIFY(!(lit.first() == TilePlace{3, 2}));
     // Forward opens the lit tile: the next question, for the test below.
