@@ -45,6 +45,7 @@ private:
     // Pixels of `window` on `shot` outside `kept` (in its client area) that
     // are not `background`, said for a person; nothing when there are none.
     QString strayPixels(const QImage &shot, const QString &window, const QRegion &kept, const QColor &background);
+    // Keeps `shot` to be saved under `label` should the test fail.
     void keep(const QImage &shot, const QString &label);
     // True once `window` is maximised at `place` again, and stays there.
     bool backInPlace(const QString &window, const QRect &place);
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<XSession> m_x;
     std::unique_ptr<QTemporaryDir> m_temp;
     QProcess m_game;
+    QList<std::pair<QString, QImage>> m_kept; // saved by cleanup() if the test fails
 };
 
 namespace {
@@ -150,6 +152,15 @@ void tst_Projector::init()
 
 void tst_Projector::cleanup()
 {
+    // The screens kept along the way, for a test that failed after them.
+    if (QTest::currentTestFailed()) {
+        QDir().mkpath(QStringLiteral(QUIZGRID_E2E_OUTPUT));
+        const QString row = QLatin1String(QTest::currentDataTag());
+        for (const auto &[label, shot] : std::as_const(m_kept))
+            shot.save(QStringLiteral(QUIZGRID_E2E_OUTPUT "/%1-%2.png")
+                          .arg(QLatin1String(QTest::currentTestFunction()) + (row.isEmpty() ? QString() : QLatin1Char('-') + row), label));
+    }
+    m_kept.clear();
     if (m_game.state() != QProcess::NotRunning) {
         m_game.kill();
         m_game.waitForFinished(5000);
@@ -214,11 +225,23 @@ QString tst_Projector::strayPixels(const QImage &shot, const QString &window, co
 
 void tst_Projector::keep(const QImage &shot, const QString &label)
 {
-    if (!QTest::currentTestFailed())
-        return;
-    QDir().mkpath(QStringLiteral(QUIZGRID_E2E_OUTPUT));
-    shot.save(QStringLiteral(QUIZGRID_E2E_OUTPUT "/%1-%2.png").arg(QLatin1String(QTest::currentTestFunction()), label));
+    m_kept.append({label, shot});
 }
+
+namespace {
+
+// True when the file list shows a name on the row through `y`.
+bool rowHasText(const QImage &shot, QRect files, int y)
+{
+    const QRgb background = shot.pixel(files.left() + 4, files.bottom() - 4);
+    for (int x = files.left() + 4; x < files.right() - 20; ++x) {
+        if (shot.pixel(x, y) != background)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void tst_Projector::newGameLeavesNothingOfTheLastGame()
 {
@@ -254,13 +277,17 @@ void tst_Projector::newGameLeavesNothingOfTheLastGame()
     // laid out picks nothing, and one after Select could land on the board.
     const QRect files = ChooserFiles.translated(m_x->geometry(chooser).topLeft());
     const int firstRow = files.top() + ChooserFirstFile.y() - ChooserFiles.top();
+    // The file named at the start is listed first, alone, and moves to the
+    // second row once the folder is read and sorted: the first row is the
+    // second set only when both rows are listed on a settled screen.
     const QString picked = waitFor([&] {
+        const QImage shot = m_x->grabSettled();
         int top = 0;
         int height = 0;
-        if (highlightedRow(m_x->grab(), files, firstRow, &top, &height))
+        if (highlightedRow(shot, files, firstRow, &top, &height) && rowHasText(shot, files, top + height + height / 2))
             return QString();
         m_x->click(chooser, ChooserFirstFile);
-        return QStringLiteral("the first file is not highlighted");
+        return QStringLiteral("the first of two files is not highlighted");
     });
     QVERIFY2(picked.isEmpty(), qPrintable(picked));
     m_x->click(chooser, ChooserSelect.center());
