@@ -11,6 +11,7 @@
 #include "look/colorvalue.h"
 #include "look/metrics.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -254,12 +255,18 @@ void tst_Projector::newGameLeavesNothingOfTheLastGame()
     // laid out picks nothing, and one after Select could land on the board.
     const QRect files = ChooserFiles.translated(m_x->geometry(chooser).topLeft());
     const int firstRow = files.top() + ChooserFirstFile.y() - ChooserFiles.top();
+    // Clicked again a second apart at most: two clicks in quick succession
+    // are a double click, which opens the file.
+    QElapsedTimer clicked;
     const QString picked = waitFor([&] {
         int top = 0;
         int height = 0;
         if (highlightedRow(m_x->grab(), files, firstRow, &top, &height))
             return QString();
-        m_x->click(chooser, ChooserFirstFile);
+        if (!clicked.isValid() || clicked.hasExpired(1000)) {
+            m_x->click(chooser, ChooserFirstFile);
+            clicked.start();
+        }
         return QStringLiteral("the first file is not highlighted");
     });
     QVERIFY2(picked.isEmpty(), qPrintable(picked));
