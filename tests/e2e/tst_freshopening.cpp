@@ -127,7 +127,7 @@ void tst_FreshOpening::questionWindowIsOnTheScreenInEveryFreshGame()
 
         x.click(board, tilePlace(metrics, {2, 1}).center());
         const QString question = x.waitForWindow(QStringLiteral("QA Grid"));
-        QVERIFY(!question.isEmpty());
+        QVERIFY2(!question.isEmpty(), qPrintable(QStringLiteral("game %1: no question window").arg(game)));
         problem = waitFor([&] { return screenDiffersFrom(x.display(), question); });
         QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("game %1, question: %2").arg(game).arg(problem)));
 
