@@ -11,6 +11,7 @@
 #include "look/colorvalue.h"
 #include "look/metrics.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -280,13 +281,19 @@ void tst_Projector::newGameLeavesNothingOfTheLastGame()
     // The file named at the start is listed first, alone, and moves to the
     // second row once the folder is read and sorted: the first row is the
     // second set only when both rows are listed on a settled screen.
+    // Clicked again a second apart at most: two clicks in quick succession
+    // are a double click, which opens the file.
+    QElapsedTimer clicked;
     const QString picked = waitFor([&] {
         const QImage shot = m_x->grabSettled();
         int top = 0;
         int height = 0;
         if (highlightedRow(shot, files, firstRow, &top, &height) && rowHasText(shot, files, top + height + height / 2))
             return QString();
-        m_x->click(chooser, ChooserFirstFile);
+        if (!clicked.isValid() || clicked.hasExpired(1000)) {
+            m_x->click(chooser, ChooserFirstFile);
+            clicked.start();
+        }
         return QStringLiteral("the first of two files is not highlighted");
     });
     QVERIFY2(picked.isEmpty(), qPrintable(picked));
