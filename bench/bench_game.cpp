@@ -359,10 +359,7 @@ public:
         figures.undo.add(pressed, drawn, cpuTime(pid) - cpuBefore);
         m_display.idle(Second / 4);
 
-        m_display.close(board);
-        if (!game.waitForFinished(5000))
-            fail(QStringLiteral("the program did not end when its board was closed"));
-        m_display.idle(Second / 4);
+        m_display.endProgram(game, board);
     }
 
     // `quizgrid FILE` with the width `auto`: the responses of a question,
@@ -427,10 +424,7 @@ public:
             m_display.idle(Second / 4);
         }
 
-        m_display.close(board);
-        if (!game.waitForFinished(5000))
-            fail(QStringLiteral("the program did not end when its board was closed"));
-        m_display.idle(Second / 4);
+        m_display.endProgram(game, board);
     }
 
 private:

@@ -73,7 +73,7 @@ public:
         if (!twoMonitors) {
             oneScreenPeak.values.push_back(statusMiB(pid, "VmHWM:"));
             oneScreenPages.values.push_back(distinctPagesMiB(pid));
-            finish(game, board);
+            m_display.endProgram(game, board);
             return;
         }
         cpuBoard.values.push_back(cpuPercent(pid));
@@ -131,7 +131,7 @@ public:
         }
         twoScreenPeak.values.push_back(statusMiB(pid, "VmHWM:"));
         twoScreenPages.values.push_back(distinctPagesMiB(pid));
-        finish(game, board);
+        m_display.endProgram(game, board);
     }
 
     // The first of a run apart: its text is laid out and drawn for the first time.
@@ -212,14 +212,6 @@ private:
         const qint64 from = now();
         m_display.idle(IdleSpan);
         return 100.0 * double(cpuTime(pid) - cpuBefore) / double(now() - from);
-    }
-
-    void finish(QProcess &game, xcb_window_t board)
-    {
-        m_display.close(board);
-        if (!game.waitForFinished(5000))
-            fail(QStringLiteral("the program did not end when its board was closed"));
-        m_display.idle(Second / 4);
     }
 
     XSession &m_session;

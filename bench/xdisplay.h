@@ -101,6 +101,15 @@ public:
             fail(QStringLiteral("no key gives keysym %1").arg(keysym, 0, 16));
         return key(code);
     }
+
+    // Closes `board` as a window manager would and waits for the program to end.
+    void endProgram(QProcess &program, xcb_window_t board)
+    {
+        close(board);
+        if (!program.waitForFinished(5000))
+            fail(QStringLiteral("the program did not end when its board was closed"));
+        idle(Second / 4);
+    }
 };
 
 } // namespace bench
