@@ -113,8 +113,9 @@ void Round::open(int column, int row)
 
 void Round::giveBack(int column, int row)
 {
-    // Unused, lit and heading tiles have nothing to give back.
-    if (row < 1 || row > RowCount || column < 1 || column > ColumnCount || m_colors->color(column, row) != UsedColor)
+    // Unused, lit and heading tiles have nothing to give back; under the
+    // standings or the black cover the board stands still.
+    if (!roomSeesPlay() || row < 1 || row > RowCount || column < 1 || column > ColumnCount || m_colors->color(column, row) != UsedColor)
         return;
     m_state.scores.forgetOpening({column, row});
     m_colors->setColor(column, row, restoreRecord(m_state, m_loadedColorNames, column, row));

@@ -67,7 +67,8 @@ public:
     // column 1 starts the picker, that of column 7 stops it.
     void activate(int column, int row);
     void open(int column, int row);
-    // A right-click: a used question tile gets its loaded colour back.
+    // A right-click: a used question tile gets its loaded colour back, unless
+    // the standings or the black cover are up.
     void giveBack(int column, int row);
     void toggleAnswer();
     // Next Question.
