@@ -8,6 +8,7 @@
 #include "flow/qa_fileload.h"
 #include "look/colornames.h"
 #include "question/qagrid.h"
+#include "ui/clickablefield.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeView>
 #include <QWindow>
 
@@ -40,6 +42,10 @@ private Q_SLOTS:
     void newGameKeepsTheTeamsAndAsksWhetherToResetTheirScores_data();
     void newGameKeepsTheTeamsAndAsksWhetherToResetTheirScores();
     void nextFileReplacesEveryCaptionAndColor();
+    void newGameTakenBackGivesTheGameBackAsItWas_data();
+    void newGameTakenBackGivesTheGameBackAsItWas();
+    void scoresQuestionCancelledLeavesEverythingAsItWas_data();
+    void scoresQuestionCancelledLeavesEverythingAsItWas();
     void closingAWindowEndsTheRun_data();
     void closingAWindowEndsTheRun();
 
@@ -47,6 +53,11 @@ private:
     // Picks `name` in File1 and clicks Select, as the presenter does.
     void choose(const QString &name);
     void startGame();
+    // Red and Blue with 200 for Red from tile (3, 2), then tile (5, 1) open,
+    // its answer shown, or closed again, as `shown` says.
+    void playUntil(const QString &shown);
+    // What the room's windows show of the round, and the round itself.
+    QString roomSnapshot() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<GameWindows> m_game;
@@ -94,6 +105,46 @@ void tst_GameFlow::startGame()
     QVERIFY(QTest::qWaitForWindowExposed(&m_game->chooser));
     choose(QStringLiteral("first.txt"));
     QVERIFY(m_game->state.FileLoaded);
+}
+
+void tst_GameFlow::playUntil(const QString &shown)
+{
+    m_game->state.scores.setTeams({QStringLiteral("Red"), QStringLiteral("Blue")});
+    startGame();
+    m_game->clickTile(3, 2);
+    QTest::keyClick(&m_game->question, Qt::Key_1);
+    m_game->click(m_game->nextQuestionButton());
+    m_game->clickTile(5, 1);
+    QVERIFY(m_game->question.isVisible());
+    if (shown == QLatin1String("answer"))
+        m_game->click(m_game->answerToggle());
+    else if (shown == QLatin1String("board"))
+        m_game->click(m_game->nextQuestionButton());
+    QCOMPARE(m_game->state.scores.teams().at(0).score, qint64(200));
+}
+
+QString tst_GameFlow::roomSnapshot() const
+{
+    QStringList seen;
+    for (const Team &team : m_game->state.scores.teams())
+        seen << QStringLiteral("%1 %2").arg(team.name).arg(team.score);
+    seen << QStringLiteral("steps %1").arg(m_game->state.scores.history().size());
+    QStringList used;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
+            if (m_game->tile(column, row)->colorValue() == UsedColor)
+                used << QStringLiteral("%1,%2").arg(column).arg(row);
+        }
+    }
+    seen << QStringLiteral("used ") + used.join(QLatin1Char(' '));
+    seen << QStringLiteral("caption ") + m_game->tile(3, 2)->text();
+    seen << QStringLiteral("loaded %1").arg(m_game->state.FileLoaded);
+    if (m_game->question.isVisible()) {
+        seen << QStringLiteral("question window: ")
+                + m_game->question.findChild<QTextEdit *>(QStringLiteral("Text1"))->toPlainText();
+    }
+    seen << QStringLiteral("board shown %1").arg(m_game->board.isVisible());
+    return seen.join(QLatin1String(" | "));
 }
 
 void tst_GameFlow::startUpShowsOnlyTheChooser()
@@ -324,6 +375,101 @@ void tst_GameFlow::nextFileReplacesEveryCaptionAndColor()
             QCOMPARE(m_game->board.tile(column, row)->text(), QStringLiteral("new%1.%2").arg(column).arg(row));
     }
     QCOMPARE(m_game->state.QAData[colorSlot(3, 2)], QStringLiteral("Blue"));
+}
+
+void tst_GameFlow::newGameTakenBackGivesTheGameBackAsItWas_data()
+{
+    QTest::addColumn<QString>("shown");  // board, question or answer when New Game comes
+    QTest::addColumn<QString>("how");    // Cancel, or the chooser closed by its frame
+    QTest::addColumn<bool>("reset");     // the answer to the scores question
+
+    QTest::newRow("board, Cancel") << "board" << "Cancel" << false;
+    QTest::newRow("board, closed, scores to be reset") << "board" << "close" << true;
+    QTest::newRow("question, Cancel, scores to be reset") << "question" << "Cancel" << true;
+    QTest::newRow("question, closed") << "question" << "close" << false;
+    QTest::newRow("answer, Cancel") << "answer" << "Cancel" << false;
+    QTest::newRow("answer, closed, scores to be reset") << "answer" << "close" << true;
+}
+
+void tst_GameFlow::newGameTakenBackGivesTheGameBackAsItWas()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, how);
+    QFETCH(bool, reset);
+
+    m_game->flow.setResetScoresQuestion([reset] { return std::optional<bool>(reset); });
+    playUntil(shown);
+    if (QTest::currentTestFailed())
+        return;
+    const QString before = roomSnapshot();
+    const QString answer = m_game->state.QAData[answerSlot(5, 1)];
+    QCOMPARE(before.contains(answer), shown == QLatin1String("answer"));
+    QSignalSpy exitSpy(&m_game->flow, &GameFlow::exitRequested);
+
+    // As the presenter view's New Game does it, whatever the room shows.
+    m_game->flow.NewGame();
+    QCOMPARE(m_game->visibleWindows(), QList<QWidget *>{&m_game->chooser});
+    auto *cancel = m_game->chooser.findChild<QPushButton *>(QStringLiteral("Command2"));
+    QVERIFY(cancel->isVisible());
+    QCOMPARE(m_game->state.scores.teams().at(0).score, qint64(reset ? 0 : 200));
+
+    if (how == QLatin1String("Cancel"))
+        m_game->click(cancel);
+    else
+        m_game->chooser.windowHandle()->close();
+    QVERIFY(m_game->waitForHandovers());
+    QCOMPARE(exitSpy.size(), 0);
+    QCOMPARE(m_game->visibleWindows(),
+             QList<QWidget *>{shown == QLatin1String("board") ? static_cast<QWidget *>(&m_game->board)
+                                                              : static_cast<QWidget *>(&m_game->question)});
+    QCOMPARE(roomSnapshot(), before);
+
+    // The game goes on from there, and the next New Game starts afresh.
+    if (shown != QLatin1String("board"))
+        m_game->click(m_game->nextQuestionButton());
+    QVERIFY(m_game->board.isVisible());
+    m_game->flow.NewGame();
+    QVERIFY(m_game->waitForHandovers());
+    QVERIFY(m_game->chooser.isVisible());
+    choose(QStringLiteral("second.txt"));
+    QVERIFY(m_game->state.FileLoaded);
+    QVERIFY(m_game->board.isVisible());
+    QCOMPARE(m_game->tile(5, 1)->colorValue(), Color2Num(QStringLiteral("Blue")));
+    QVERIFY(m_game->state.scores.history().empty());
+}
+
+void tst_GameFlow::scoresQuestionCancelledLeavesEverythingAsItWas_data()
+{
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("board") << "board";
+    QTest::newRow("question") << "question";
+    QTest::newRow("answer") << "answer";
+}
+
+void tst_GameFlow::scoresQuestionCancelledLeavesEverythingAsItWas()
+{
+    QFETCH(QString, shown);
+
+    int questions = 0;
+    m_game->flow.setResetScoresQuestion([&questions] {
+        ++questions;
+        return std::optional<bool>();
+    });
+    playUntil(shown);
+    if (QTest::currentTestFailed())
+        return;
+    const QString before = roomSnapshot();
+    const QList<QWidget *> windows = m_game->visibleWindows();
+    const std::optional<TilePlace> current = m_game->state.scores.currentTile();
+
+    m_game->flow.NewGame();
+    QCOMPARE(questions, 1);
+    QCOMPARE(m_game->visibleWindows(), windows);
+    QVERIFY(!m_game->chooser.isVisible());
+    QCOMPARE(roomSnapshot(), before);
+    QCOMPARE(m_game->state.scores.currentTile(), current);
+    QVERIFY(!m_game->round.isBlack());
 }
 
 void tst_GameFlow::closingAWindowEndsTheRun_data()
