@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void boardFollowsTheDraggedChooserAndStaysThere();
     void newGameKeepsTheBoardOnTheProjectorBlackedOut_data();
     void newGameKeepsTheBoardOnTheProjectorBlackedOut();
+    void newGameCancelledGivesTheProjectorItsGameBack_data();
+    void newGameCancelledGivesTheProjectorItsGameBack();
 
 private:
     static QScreen *screen(int index) { return QGuiApplication::screens().at(index); }
@@ -158,6 +161,58 @@ void tst_PresenterScreens::newGameKeepsTheBoardOnTheProjectorBlackedOut()
     QCOMPARE(m_game->board.tile(2, 3)->text(), QStringLiteral("next2.3"));
     QCOMPARE(m_blank->isBlank(), blankedBefore);
     QCOMPARE(cover->isVisible(), blankedBefore);
+    QVERIFY(m_view->isVisible());
+    QCOMPARE(m_view->screen(), screen(0));
+}
+
+void tst_PresenterScreens::newGameCancelledGivesTheProjectorItsGameBack_data()
+{
+    QTest::addColumn<QString>("shown"); // board, question or answer at New Game
+    QTest::addColumn<bool>("blankedBefore");
+
+    QTest::newRow("board") << "board" << false;
+    QTest::newRow("question") << "question" << false;
+    QTest::newRow("answer") << "answer" << false;
+    QTest::newRow("answer, room blanked by the presenter") << "answer" << true;
+}
+
+void tst_PresenterScreens::newGameCancelledGivesTheProjectorItsGameBack()
+{
+    QFETCH(QString, shown);
+    QFETCH(bool, blankedBefore);
+
+    m_game->flow.start(m_file.toLocal8Bit());
+    QVERIFY(QTest::qWaitForWindowExposed(&m_game->board));
+    auto *text = m_game->question.findChild<QTextEdit *>(QStringLiteral("Text1"));
+    const QString answer = m_game->state.QAData[answerSlot(2, 3)];
+    if (shown != QLatin1String("board")) {
+        m_game->click(m_game->tile(2, 3));
+        if (shown == QLatin1String("answer"))
+            m_game->round.toggleAnswer();
+        QVERIFY(m_game->question.isVisible());
+    }
+    m_blank->setBlank(blankedBefore);
+
+    QTest::mouseClick(m_view->findChild<QPushButton *>(QStringLiteral("NewGame")), Qt::LeftButton);
+    QVERIFY(m_game->waitForHandovers());
+    // The question, and its answer, leave the room before the chooser shows.
+    QVERIFY(!m_game->question.isVisible());
+    QVERIFY(m_game->board.isVisible());
+    QVERIFY(m_blank->isBlank());
+    QCOMPARE(m_game->chooser.screen(), screen(0));
+
+    QTest::mouseClick(m_game->chooser.findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+    QVERIFY(m_game->waitForHandovers());
+    QVERIFY(!m_game->chooser.isVisible());
+    QWidget *room = shown == QLatin1String("board") ? static_cast<QWidget *>(&m_game->board)
+                                                    : static_cast<QWidget *>(&m_game->question);
+    QCOMPARE(m_game->visibleWindows(), QList<QWidget *>{room});
+    QCOMPARE(room->screen(), screen(1));
+    if (shown != QLatin1String("board")) {
+        QVERIFY(text->toPlainText().startsWith(m_game->state.QAData[questionSlot(2, 3)]));
+        QCOMPARE(text->toPlainText().contains(answer), shown == QLatin1String("answer"));
+    }
+    QCOMPARE(m_blank->isBlank(), blankedBefore);
     QVERIFY(m_view->isVisible());
     QCOMPARE(m_view->screen(), screen(0));
 }
