@@ -96,7 +96,13 @@ PresenterBrief presenterBrief(const GameState &state, const PresenterSituation &
     } else {
         brief.cardTitle = QStringLiteral("No question open");
     }
-    brief.forward = QStringLiteral("Forward ") + forwardText(play);
+    // The covers come first: under them Forward does not play on.
+    if (situation.roomBlank)
+        brief.forward = QStringLiteral("Forward does nothing while the room is black");
+    else if (situation.standings)
+        brief.forward = QStringLiteral("Forward takes the standings down");
+    else
+        brief.forward = QStringLiteral("Forward ") + forwardText(play);
 
     if (situation.roomBlank) {
         brief.roomSees = QStringLiteral("The room's screen is BLANK (B shows it again)");

@@ -80,9 +80,14 @@ void tst_PresenterBrief::forwardSaysWhatTheKeyDoes()
     QCOMPARE(brief.forward, forward);
     QCOMPARE(brief.roomSees, roomSees);
 
+    // Under the covers Forward plays nothing on, whatever the game stands at.
+    situation.standings = true;
+    QCOMPARE(presenterBrief(state(), situation).forward, QStringLiteral("Forward takes the standings down"));
+    QVERIFY(presenterBrief(state(), situation).roomSees.contains(QLatin1String("standings")));
     situation.roomBlank = true;
     QVERIFY2(presenterBrief(state(), situation).roomSees.contains(QLatin1String("BLANK")),
              "a blanked room is said whatever it would show");
+    QCOMPARE(presenterBrief(state(), situation).forward, QStringLiteral("Forward does nothing while the room is black"));
 }
 
 void tst_PresenterBrief::openQuestionShowsItsAnswerWhateverTheRoomSees()

@@ -4,16 +4,26 @@
 #include "round/tilecolors.h"
 #include "common/fixtures.h"
 #include "common/testgame.h"
+#include "flow/scorekeeper.h"
 #include "presenter/miniboard.h"
 #include "presenter/presenterview.h"
 #include "room/roomblank.h"
+#include "room/scorestrip.h"
+#include "ui/clickablefield.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <memory>
+
+namespace {
+
+constexpr qint64 JustOverFlash = Picker::FlashNs + 1;
+
+} // namespace
 
 // The presenter's window over a real board and question window: what it
 // shows, and that what it does reaches the room's windows as their own
@@ -35,6 +45,9 @@ private Q_SLOTS:
     void clockTicksOnlyWhileAQuestionIsOpen();
     void clockWaitsWhileTheViewIsHidden();
     void controlButtonsActOnTheRoom();
+    void hiddenViewDoesNoWorkUntilShown();
+    void coversStopEverythingUnderneath_data();
+    void coversStopEverythingUnderneath();
 
 private:
     QString label(const char *name) const { return m_view->findChild<QLabel *>(QLatin1String(name))->text(); }
@@ -45,6 +58,8 @@ private:
     }
     void clickMini(int column, int row, Qt::MouseButton button = Qt::LeftButton);
     void press(QWidget *window, Qt::Key key) { QTest::keyClick(window, key); }
+    // Everything of the round underneath the room's covers.
+    QString underneath() const;
 
     std::unique_ptr<TestGame> m_game;
     std::unique_ptr<RoomBlank> m_blank;
@@ -255,6 +270,155 @@ void tst_PresenterView::controlButtonsActOnTheRoom()
     QTest::keyClick(&m_game->board, Qt::Key_Z);
     QVERIFY(!m_game->board.roomLayout());
     QVERIFY(!button("FitBoard")->isChecked());
+}
+
+QString tst_PresenterView::underneath() const
+{
+    const Round &round = m_game->round;
+    QStringList seen;
+    seen << QStringLiteral("open %1 at %2, answer %3").arg(round.isOpen()).arg(m_game->state.QIndex).arg(round.answerShown());
+    seen << QStringLiteral("picker %1, lit %2,%3").arg(round.pickerRunning()).arg(round.litTile().column).arg(round.litTile().row);
+    QStringList used;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
+            if (round.tileColors().color(column, row) == UsedColor)
+                used << QStringLiteral("%1,%2").arg(column).arg(row);
+        }
+    }
+    seen << QStringLiteral("used ") + used.join(QLatin1Char(' '));
+    for (const Team &team : round.scores().teams())
+        seen << QStringLiteral("%1 %2").arg(team.name).arg(team.score);
+    seen << QStringLiteral("steps %1").arg(round.scores().history().size());
+    seen << QStringLiteral("question window %1, board %2").arg(m_game->question.isVisible()).arg(m_game->board.isVisible());
+    seen << m_game->question.findChild<QTextEdit *>(QStringLiteral("Text1"))->toPlainText();
+    return seen.join(QLatin1String(" | "));
+}
+
+void tst_PresenterView::hiddenViewDoesNoWorkUntilShown()
+{
+    clickMini(5, 4);
+    QTest::keyClick(&m_game->question, Qt::Key_Escape);
+    QVERIFY(m_game->waitForHandovers());
+    m_view->hide();
+    // Texts a hidden view must leave as they are: a rewrite shows at once.
+    const char *const names[] = {"CardTitle", "CardQuestion", "NextForward", "RoomSees", "TilesLeft"};
+    for (const char *name : names)
+        m_view->findChild<QLabel *>(QLatin1String(name))->setText(QStringLiteral("stale"));
+
+    m_game->random.scriptTiles({{4, 3}, {2, 1}, {6, 2}, {1, 3}});
+    press(&m_game->board, Qt::Key_PageDown);
+    for (int flash = 0; flash < 2; ++flash)
+        m_game->clock.advance(JustOverFlash);
+    QCOMPARE(m_game->round.litTile(), (TilePlace{6, 2}));
+    for (const char *name : names)
+        QVERIFY2(label(name) == QLatin1String("stale"), name);
+
+    // Shown, it reads the round at once, and follows the flashes again.
+    m_view->show();
+    QCOMPARE(label("NextForward"), QStringLiteral("Forward stops the picker"));
+    QCOMPARE(label("RoomSees"), QStringLiteral("The room sees the board, the picker flashing"));
+    QCOMPARE(label("TilesLeft"), QStringLiteral("27 of 28 tiles left"));
+    QCOMPARE(label("CardQuestion"), m_game->state.QAData[questionSlot(6, 2)]);
+    m_game->clock.advance(JustOverFlash);
+    QCOMPARE(label("CardQuestion"), m_game->state.QAData[questionSlot(1, 3)]);
+}
+
+void tst_PresenterView::coversStopEverythingUnderneath_data()
+{
+    QTest::addColumn<QString>("cover");     // standings (F) or black (B)
+    QTest::addColumn<QString>("situation"); // where the game stands when the cover comes
+
+    const std::pair<const char *, const char *> situations[] = {
+        {"board", "the board"}, {"lit", "a lit tile"}, {"question", "a question"}, {"answer", "its answer"}};
+    for (const char *cover : {"standings", "black"}) {
+        for (const auto &[situation, tag] : situations)
+            QTest::addRow("%s over %s", cover, tag) << QString::fromLatin1(cover) << QString::fromLatin1(situation);
+    }
+}
+
+void tst_PresenterView::coversStopEverythingUnderneath()
+{
+    QFETCH(QString, cover);
+    QFETCH(QString, situation);
+    const bool standings = cover == QLatin1String("standings");
+
+    m_game->state.scores.setTeams({QStringLiteral("Red"), QStringLiteral("Blue")});
+    ScoreKeeper keeper(m_game->round, m_game->board, m_game->question);
+    // A used tile to give back, then the situation.
+    clickMini(5, 4);
+    QTest::keyClick(&m_game->question, Qt::Key_Escape);
+    m_game->random.scriptTiles({{4, 3}});
+    if (situation == QLatin1String("lit")) {
+        press(m_view.get(), Qt::Key_PageDown);
+        press(m_view.get(), Qt::Key_PageDown);
+        m_game->clock.advanceSeconds(0.4);
+        QCOMPARE(m_game->round.playState(), PlayState::TileLit);
+    } else if (situation != QLatin1String("board")) {
+        clickMini(2, 1);
+        if (situation == QLatin1String("answer"))
+            press(m_view.get(), Qt::Key_PageDown);
+    }
+    QVERIFY(m_game->waitForHandovers());
+    QWidget &room = m_game->round.isOpen() ? static_cast<QWidget &>(m_game->question)
+                                           : static_cast<QWidget &>(m_game->board);
+    QVERIFY(room.isVisible());
+    QTest::keyClick(&room, standings ? Qt::Key_F : Qt::Key_B);
+    QCOMPARE(m_game->round.roomView(), standings ? RoomView::Standings : RoomView::Black);
+    QVERIFY(label("RoomSees").contains(standings ? QLatin1String("standings") : QLatin1String("BLANK")));
+    QCOMPARE(label("NextForward"), standings ? QStringLiteral("Forward takes the standings down")
+                                             : QStringLiteral("Forward does nothing while the room is black"));
+    const QString before = underneath();
+
+    // Clicks where the tiles and the question window's controls are, as the
+    // window system delivers them, and on the miniature, which nothing covers.
+    QList<QWidget *> targets;
+    if (&room == &m_game->board) {
+        for (const TilePlace tile : {TilePlace{3, 2}, TilePlace{4, 3}, TilePlace{1, 0}, TilePlace{5, 4}})
+            targets << m_game->board.tile(tile.column, tile.row);
+    } else {
+        targets << m_game->question.findChild<ClickableField *>(QStringLiteral("Text3"))
+                << m_game->question.findChild<ClickableField *>(QStringLiteral("Text4"));
+    }
+    for (QWidget *target : std::as_const(targets)) {
+        for (const Qt::MouseButton mouse : {Qt::LeftButton, Qt::RightButton})
+            QTest::mouseClick(room.windowHandle(), mouse, {}, target->mapTo(&room, target->rect().center()));
+    }
+    for (const TilePlace tile : {TilePlace{3, 2}, TilePlace{4, 3}, TilePlace{1, 0}, TilePlace{7, 0}})
+        clickMini(tile.column, tile.row);
+    clickMini(5, 4, Qt::RightButton);
+    QTest::mouseClick(button("ShowAnswer"), Qt::LeftButton);
+    QTest::mouseClick(button("Picker"), Qt::LeftButton);
+    // The keys beside the scoring keys, and Back, on every window.
+    for (QWidget *window : {&room, static_cast<QWidget *>(m_view.get())}) {
+        for (const Qt::Key key : {Qt::Key_9, Qt::Key_0, Qt::Key_Minus, Qt::Key_Equal, Qt::Key_PageUp, Qt::Key_Left})
+            press(window, key);
+    }
+    m_game->clock.advanceSeconds(1.0);
+    QVERIFY(m_game->waitForHandovers());
+    QCOMPARE(underneath(), before);
+    QCOMPARE(m_game->round.roomView(), standings ? RoomView::Standings : RoomView::Black);
+
+    if (standings) {
+        // Forward takes the standings down, and only that.
+        QVERIFY(keeper.standings().isVisible());
+        press(m_view.get(), Qt::Key_PageDown);
+        QVERIFY(!keeper.standings().isVisible());
+        QCOMPARE(underneath(), before);
+        QVERIFY(!label("RoomSees").contains(QLatin1String("standings")));
+    } else {
+        for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Escape}) {
+            press(&room, key);
+            press(m_view.get(), key);
+        }
+        QCOMPARE(underneath(), before);
+        QVERIFY(m_blank->isBlank());
+        press(m_view.get(), Qt::Key_B);
+        QVERIFY(!m_blank->isBlank());
+        QCOMPARE(underneath(), before);
+    }
+    // Then the game plays on.
+    press(m_view.get(), Qt::Key_PageDown);
+    QVERIFY(underneath() != before);
 }
 
 QTEST_MAIN(tst_PresenterView)
