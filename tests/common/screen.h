@@ -17,8 +17,9 @@ class QImage;
 // the places of its fixed controls, in their window's client area, and the
 // colours its tiles show.
 
-// The chooser: Select and the file list.
+// The chooser: Select, Cancel (shown only for a New Game) and the file list.
 inline constexpr QRect ChooserSelect(24, 40, 161, 33);
+inline constexpr QRect ChooserCancel(24, 496, 161, 28);
 inline constexpr QRect ChooserFiles(192, 40, 353, 461);
 // Where a click picks the first file of the list.
 inline constexpr QPoint ChooserFirstFile(ChooserFiles.center().x(), ChooserFiles.top() + 8);

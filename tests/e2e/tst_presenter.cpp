@@ -32,6 +32,7 @@ private Q_SLOTS:
     void questionPlayedFromThePresenterView();
     void pickerStoppedFromThePresenterView();
     void projectorUnpluggedAndBackMidQuestion();
+    void newGameTakenBackLeavesTheBoardAsItWas();
 
 private:
     // Where `window`'s client area lies, once it lies wholly on `monitor`.
@@ -56,6 +57,7 @@ private:
     QString m_presenter;
     QStringList m_items;
     BoardMetrics m_metrics;
+    TilePlace m_picked; // the picker's tile, opened after (3, 2)
 };
 
 namespace {
@@ -249,6 +251,7 @@ void tst_Presenter::pickerStoppedFromThePresenterView()
     WAIT_VERIFY2(leftLit(), "no one tile left lit");
     keep(m_x.grabSettled(), QStringLiteral("4-picker-stopped"));
     QVERIFY(!(lit.first() == TilePlace{3, 2}));
+    m_picked = lit.first();
     // Forward opens the lit tile: the next question, for the test below.
     pressOnPresenter("Next");
     m_question = m_x.waitForWindow(QStringLiteral("QA Grid"));
@@ -289,6 +292,42 @@ void tst_Presenter::projectorUnpluggedAndBackMidQuestion()
     WAIT_VERIFY2(dominantColor(m_x.grab(), tilePlace(m_metrics, {3, 2}).translated(m_x.geometry(m_board).topLeft()))
                      == usedGrey(),
                  "the tile opened before the unplugging is no longer used");
+}
+
+void tst_Presenter::newGameTakenBackLeavesTheBoardAsItWas()
+{
+    QVERIFY(!m_board.isEmpty());
+    QVERIFY(!m_picked.isNull());
+    const auto asPlayed = [this] {
+        return boardMismatch(m_x.grab(), m_metrics, m_x.geometry(m_board).topLeft(), [this](TilePlace tile) {
+            return tile == TilePlace{3, 2} || tile == m_picked ? usedGrey() : nameColor(m_items[colorSlot(1, 1)]);
+        });
+    };
+    WAIT_OK(asPlayed);
+
+    // Taken back by Cancel, then by closing the chooser: each time the
+    // projector shows the board again with both tiles used.
+    for (const bool cancel : {true, false}) {
+        m_x.click(m_board, newGamePlace(m_metrics).center());
+        const QString chooser = m_x.waitForWindow(QStringLiteral("Select Data File"));
+        QVERIFY(!chooser.isEmpty());
+        WAIT_OK([&] { return waitOn(chooser, XSession::Laptop, "the chooser"); });
+        QVERIFY(m_x.waitUntilGone(QStringLiteral("Quiz Grid Presenter")));
+        // Drawn, Cancel among the rest, before it is clicked.
+        keep(m_x.grabSettled(), cancel ? QStringLiteral("7-chooser") : QStringLiteral("9-chooser"));
+        if (cancel)
+            m_x.click(chooser, ChooserCancel.center());
+        else
+            QVERIFY(m_x.close(chooser));
+        QVERIFY(m_x.waitUntilGone(QStringLiteral("Select Data File")));
+        m_presenter = m_x.waitForWindow(QStringLiteral("Quiz Grid Presenter"));
+        QVERIFY(!m_presenter.isEmpty());
+        WAIT_OK([&] { return waitOn(m_presenter, XSession::Laptop, "the presenter view"); });
+        WAIT_OK([&] { return waitOn(m_board, XSession::Projector, "the board"); });
+        WAIT_OK(asPlayed);
+        keep(m_x.grabSettled(), cancel ? QStringLiteral("8-cancelled") : QStringLiteral("10-closed"));
+        QCOMPARE(m_game.state(), QProcess::Running);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Presenter)
