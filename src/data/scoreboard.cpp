@@ -90,7 +90,7 @@ void Scoreboard::removeTeam(int index)
         return;
     const int id = m_teams.takeAt(index).id;
     std::erase_if(m_history, [id](const GameStep &step) {
-        return step.kind != GameStep::Kind::Opening && step.team == id;
+        return step.isScore() && step.team == id;
     });
     Q_EMIT changed();
 }
@@ -98,7 +98,7 @@ void Scoreboard::removeTeam(int index)
 void Scoreboard::setTeams(const QStringList &names)
 {
     m_teams.clear();
-    std::erase_if(m_history, [](const GameStep &step) { return step.kind != GameStep::Kind::Opening; });
+    std::erase_if(m_history, [](const GameStep &step) { return step.isScore(); });
     for (const QString &name : names) {
         const QString shown = teamName(name);
         if (!shown.isEmpty() && m_teams.size() < MaxTeams)
@@ -150,6 +150,10 @@ std::optional<GameStep> Scoreboard::undo()
         return std::nullopt;
     const GameStep step = m_history.back();
     m_history.pop_back();
+    if (step.kind == GameStep::Kind::GiveBack) {
+        Q_EMIT changed();
+        return step;
+    }
     if (step.kind == GameStep::Kind::Opening) {
         // Its question is no longer the one the keys award.
         if (m_current == step.tile)
@@ -172,6 +176,14 @@ void Scoreboard::forgetOpening(TilePlace tile)
     if (newest == m_history.rend())
         return;
     m_history.erase(std::next(newest).base());
+    if (m_current == tile)
+        m_current.reset();
+    Q_EMIT changed();
+}
+
+void Scoreboard::tileGivenBack(TilePlace tile)
+{
+    m_history.push_back(GameStep{GameStep::Kind::GiveBack, 0, 0, tile, false});
     if (m_current == tile)
         m_current.reset();
     Q_EMIT changed();

@@ -36,12 +36,15 @@ struct Team
 // One step of the game that an undo takes back, newest last.
 struct GameStep
 {
-    enum class Kind { Award, Correction, Opening };
+    enum class Kind { Award, Correction, Opening, GiveBack };
+
+    // An award or a correction: a step of a team's score.
+    bool isScore() const { return kind == Kind::Award || kind == Kind::Correction; }
 
     Kind kind = Kind::Award;
     int team = 0;       // Award, Correction: the team's id
     qint64 points = 0;  // Award, Correction: what was added (negative: taken away)
-    TilePlace tile;     // Award, Opening
+    TilePlace tile;     // Award, Opening, GiveBack
     bool wasUsed = false; // Opening: the tile had been opened before
 
     bool operator==(const GameStep &) const = default;
@@ -117,11 +120,14 @@ public:
     bool correct(int index, qint64 points);
 
     // Takes back the newest step and returns it. An award or a correction is
-    // taken off its team's score here; an opening is the board's to undo.
+    // taken off its team's score here; an opening or a give-back is the
+    // round's to undo.
     std::optional<GameStep> undo();
-    // The tile was given back outside the history (a right-click): its
-    // newest opening is no longer there to undo.
+    // The tile was given back outside the history: its newest opening is
+    // no longer there to undo.
     void forgetOpening(TilePlace tile);
+    // A used tile given back (a right-click), a step an undo takes back.
+    void tileGivenBack(TilePlace tile);
     const std::vector<GameStep> &history() const { return m_history; }
 
     // Who has scored on `tile`, in team order; a team whose awards there

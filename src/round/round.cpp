@@ -117,7 +117,7 @@ void Round::giveBack(int column, int row)
     // standings or the black cover the board stands still.
     if (!roomSeesPlay() || row < 1 || row > RowCount || column < 1 || column > ColumnCount || m_colors->color(column, row) != UsedColor)
         return;
-    m_state.scores.forgetOpening({column, row});
+    m_state.scores.tileGivenBack({column, row});
     m_colors->setColor(column, row, restoreRecord(m_state, m_loadedColorNames, column, row));
 }
 
@@ -155,9 +155,15 @@ void Round::stopPicker()
 void Round::undo()
 {
     const std::optional<GameStep> step = m_state.scores.undo();
-    if (!step || step->kind != GameStep::Kind::Opening)
+    if (!step || step->isScore())
         return;
     const TilePlace tile = step->tile;
+    if (step->kind == GameStep::Kind::GiveBack) {
+        // Used again, as before the right-click.
+        m_state.QAData[colorSlot(tile.column, tile.row)] = QStringLiteral("Gray");
+        m_colors->setColor(tile.column, tile.row, UsedColor);
+        return;
+    }
     if (m_open && m_state.QIndex == questionSlot(tile.column, tile.row))
         close();
     if (!step->wasUsed)

@@ -170,6 +170,10 @@ void tst_Scoreboard::scriptedGameScoresAndUndoesInOrder_data()
         << "open 1,1 open 1,2 back 1,1 undo undo" << S{0, 0, 0} << "1,2" << "" << "";
     QTest::newRow("right-click on the current tile: keys award nothing")
         << "open 1,4 back 1,4 award 0" << S{0, 0, 0} << "" << "" << "";
+    QTest::newRow("a give-back is a step of its own, undone before the opening")
+        << "open 1,1 award 0 giveback 1,1 undo undo undo" << S{0, 0, 0} << "1,1returned 1,1" << "" << "";
+    QTest::newRow("a give-back of the current tile: keys award nothing")
+        << "open 1,4 giveback 1,4 award 0 fix 1 5" << S{0, 5, 0} << "" << "" << "";
     QTest::newRow("a removed team's awards leave the history")
         << "open 1,1 award 1 award 0 remove 1 undo undo" << S{0, 0} << "1,1" << "" << "";
     QTest::newRow("new game keeps the scores, not the old board's steps")
@@ -209,10 +213,16 @@ void tst_Scoreboard::scriptedGameScoresAndUndoesInOrder()
             const std::optional<GameStep> step = board.undo();
             if (step && step->kind == GameStep::Kind::Opening)
                 undone << place(step->tile) + (step->wasUsed ? QStringLiteral("used") : QString());
+            else if (step && step->kind == GameStep::Kind::GiveBack)
+                undone << place(step->tile) + QStringLiteral("returned");
         } else if (word == u"back") {
             const TilePlace tile = tileFrom(words.at(++i));
             used.removeAll(place(tile));
             board.forgetOpening(tile);
+        } else if (word == u"giveback") {
+            const TilePlace tile = tileFrom(words.at(++i));
+            used.removeAll(place(tile));
+            board.tileGivenBack(tile);
         } else if (word == u"remove") {
             board.removeTeam(words.at(++i).toInt());
         } else if (word == u"new" || word == u"reset") {
