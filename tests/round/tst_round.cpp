@@ -277,7 +277,15 @@ void tst_Round::actionsLeaveTheRoundAsTheRoomSeesIt_data()
 
     // Giving back.
     QTest::newRow("give back a used tile") << QStringList{"open 5 4", "close", "giveBack 5 4"}
-                                           << RoundEnd{{}, false, {}, {}, V::Board, P::PickerIdle, none, 0};
+                                           << RoundEnd{{}, false, {}, {}, V::Board, P::PickerIdle, none, 2};
+    QTest::newRow("undo a give-back: the tile used again") << QStringList{"open 5 4", "close", "giveBack 5 4", "undo"}
+                                                           << RoundEnd{{}, false, T{{5, 4}}, {}, V::Board, P::PickerIdle, none, 1};
+    QTest::newRow("undo a give-back, then the opening")
+        << QStringList{"open 5 4", "close", "giveBack 5 4", "key Backspace", "undo"}
+        << RoundEnd{{}, false, {}, {}, V::Board, P::PickerIdle, none, 0};
+    QTest::newRow("a given-back tile is no longer the one awarded")
+        << QStringList{"open 5 4", "close", "giveBack 5 4", "award 0"}
+        << RoundEnd{{}, false, {}, {}, V::Board, P::PickerIdle, none, 2};
     QTest::newRow("give back an unused tile: nothing") << QStringList{"open 5 4", "close", "giveBack 5 3", "giveBack 5 0"}
                                                        << RoundEnd{{}, false, T{{5, 4}}, {}, V::Board, P::PickerIdle, none, 1};
 
