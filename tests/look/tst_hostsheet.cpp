@@ -21,6 +21,19 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+// AddressSanitizer's own start writes to a pipe, which a full disk injected
+// on every write breaks before the checker runs.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUIZGRID_EVERY_WRITE_MAY_FAIL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIZGRID_EVERY_WRITE_MAY_FAIL 0
+#endif
+#endif
+#ifndef QUIZGRID_EVERY_WRITE_MAY_FAIL
+#define QUIZGRID_EVERY_WRITE_MAY_FAIL 1
+#endif
+
 // The host sheet as the presenter gets it from the checker: a PDF that holds
 // every question and answer of the set, read back with poppler's tools.
 class tst_HostSheet : public QObject
@@ -98,6 +111,11 @@ int tst_HostSheet::check(const QStringList &arguments, QString *output, const QS
     QProcess checker;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    checker.setProcessEnvironment(env);
+    // LeakSanitizer cannot run under a tracer, and would fail the sanitizer build's run for it.
+    if (!strace.isEmpty())
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     checker.setProcessEnvironment(env);
     if (strace.isEmpty())
         checker.start(QStringLiteral(QUIZGRID_CHECK_EXE), arguments);
@@ -327,9 +345,14 @@ void tst_HostSheet::sheetReplacesOnlyARegularFileWhole_data()
         << "link" << 2 << "sheet.pdf: cannot be written: it is a symbolic link" << true << QStringList();
     QTest::newRow("a folder: refused") << "folder" << 2 << "sheet.pdf: cannot be written: it is a folder" << true
                                        << QStringList();
-    QTest::newRow("a full disk: the old sheet whole")
-        << "file" << 2 << QString() << true
-        << quiet + QStringList{QStringLiteral("-e"), QStringLiteral("inject=write:error=ENOSPC")};
+    if (QUIZGRID_EVERY_WRITE_MAY_FAIL) {
+        QTest::newRow("a full disk: the old sheet whole")
+            << "file" << 2 << QString() << true
+            << quiet + QStringList{QStringLiteral("-e"), QStringLiteral("inject=write:error=ENOSPC")};
+    }
+    QTest::newRow("a full disk found at the flush: the old sheet whole")
+        << "file" << 2 << "sheet.pdf: cannot be written: No space left on device" << true
+        << quiet + QStringList{QStringLiteral("-e"), QStringLiteral("inject=fsync:error=ENOSPC")};
     QTest::newRow("killed before the rename: the old sheet whole")
         << "file" << -1 << QString() << true
         << quiet + QStringList{QStringLiteral("-e"), QStringLiteral("inject=rename,renameat,renameat2:error=EIO:signal=KILL")};
