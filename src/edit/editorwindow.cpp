@@ -1,6 +1,7 @@
 #include "edit/editorwindow.h"
 
 #include "data/gamestate.h"
+#include "data/scoreboard.h"
 #include "data/spreadsheet.h"
 #include "edit/boardview.h"
 #include "edit/questionsetdocument.h"
@@ -575,7 +576,7 @@ bool EditorWindow::playNow()
     const QFileInfo file(m_document->path());
     QStringList arguments;
     if (!m_teams.isEmpty())
-        arguments << QStringLiteral("--teams") << m_teams.join(u',');
+        arguments << QStringLiteral("--teams") << teamListText(m_teams);
     // The path after the options' end: a set named "-x.txt" is still a file.
     arguments << QStringLiteral("--") << file.absoluteFilePath();
     if (game.isEmpty() || !QProcess::startDetached(game, arguments, file.absolutePath())) {

@@ -152,6 +152,7 @@ private:
     const ReadTrace *m_trace;
     QList<Shift> &m_shifts = m_report.shifts;
     QList<int> m_emptiesWarned; // indexes into the trace's empty items
+    QList<int> m_splitShifts;   // where the shifts that a text split by commas made begin
     int m_lastPlacedColor = 0;
 };
 
@@ -193,12 +194,25 @@ void Checker::warn(CheckWarning::Kind kind, int meantSlot, int line, const QStri
 
 int Checker::intendedSlot(int slot) const
 {
-    int shift = 0;
+    int before = 0; // the offset in force before the shift that reaches `slot`
+    const Shift *reaching = nullptr;
     for (const Shift &s : m_shifts) {
-        if (slot >= s.from)
-            shift = s.offset;
+        if (slot >= s.from) {
+            before = reaching ? reaching->offset : 0;
+            reaching = &s;
+        }
     }
-    return slot - shift;
+    if (!reaching)
+        return slot;
+    const int meant = slot - reaching->offset;
+    // The items a shift gained, from its start to the first item it moves,
+    // were meant for no slot of their own, and never for one before the
+    // items already placed: the pieces of a split text belong to the text's
+    // slot; items of unknown cause keep the place they were written in.
+    const int placedBefore = reaching->from - 1 - before;
+    if (meant > placedBefore)
+        return meant;
+    return m_splitShifts.contains(reaching->from) ? placedBefore : slot - before;
 }
 
 void Checker::checkWidth()
@@ -343,7 +357,11 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
     const int windowStart = lastPlacedColor + 1;
     const int firstLine = lineOf(windowStart);
     const int lastLine = lineOf(foundColor);
-    const QString where = firstLine == lastLine
+    // Items from no file (an editor's) have no lines: their places say where.
+    const QString where = m_report.lines.isEmpty()
+        ? (windowStart >= foundColor ? QStringLiteral("at %1").arg(placeName(windowStart))
+                                     : QStringLiteral("from %1 to %2").arg(placeName(windowStart), placeName(foundColor)))
+        : firstLine == lastLine
         ? QStringLiteral("on line %1").arg(firstLine)
         : QStringLiteral("near line %1 (lines %1 to %2)").arg(QString::number(firstLine), QString::number(lastLine));
     const QString moved = to == 0
@@ -401,6 +419,7 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
                            quotedExcerpt(m_report.items.at(second - 1)),
                            quotedExcerpt(m_report.items.at(last)));
             m_shifts.append({second, to});
+            m_splitShifts.append(second);
             warn(CheckWarning::Kind::Shifted, intendedSlot(second - 1), lineOf(second - 1),
                  QStringLiteral("%1 every later item on: %2; put the text in double quotes%3")
                      .arg(pieces, moved, header));

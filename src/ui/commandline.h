@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // What a program takes on its command line besides --help and --version:
@@ -30,6 +31,10 @@ struct CommandLineOptions
     bool teams = true; // --teams NAMES
     Files files = Files::AtMostOne;
     QList<Value> values = {};
+    // Reads the --teams list into `names` and says why it is refused, or
+    // nothing; the programs give the scoreboard's rules. Without it, the
+    // list is split at its commas.
+    std::function<QString(const QString &list, QStringList &names)> readTeams = {};
 };
 
 // What the command line of one of the programs asks for. It is read before
@@ -46,7 +51,7 @@ struct CommandLine
     QStringList flags;            // the flags given, by name
     QMap<QString, QByteArray> values; // the options given with a value, by name; the value as given
     QStringList teams;            // Play: --teams "Red,Blue", the teams' names, or none
-    QString error;                // Wrong: what is wrong, in one line
+    QString error;                // Wrong: what is wrong, in one line, nothing in it acting on a terminal
 
     bool isSet(const QString &flag) const { return flags.contains(flag); }
 };

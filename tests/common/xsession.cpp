@@ -84,7 +84,7 @@ XSession::~XSession()
     // A window manager in its session bus is a group of processes: all go.
     if (m_windowManager.state() != QProcess::NotRunning && m_manager != WindowManager::Openbox)
         ::kill(-pid_t(m_windowManager.processId()), SIGTERM);
-    for (QProcess *process : {&m_windowManager, &m_server}) {
+    for (QProcess *process : {&m_windowManager, &m_server, &m_bus}) {
         if (process->state() == QProcess::NotRunning)
             continue;
         process->terminate();
@@ -95,8 +95,36 @@ XSession::~XSession()
     }
 }
 
+bool XSession::startBus(QString *error)
+{
+    if (!m_busDir.isValid()) {
+        *error = QStringLiteral("no folder for the session bus: ") + m_busDir.errorString();
+        return false;
+    }
+    // Its complaints about limits it may not raise are no concern of a test.
+    m_bus.setStandardErrorFile(QProcess::nullDevice());
+    m_bus.start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--config-file=" QUIZGRID_SESSIONBUS), QStringLiteral("--nofork"),
+                 QStringLiteral("--print-address=1"), QStringLiteral("--address=unix:dir=") + m_busDir.path()});
+    if (!m_bus.waitForStarted(int(Patience.count()))) {
+        *error = QStringLiteral("dbus-daemon did not start (scripts/deps.sh installs it): ") + m_bus.errorString();
+        return false;
+    }
+    const QDeadlineTimer deadline(Patience);
+    while (!m_bus.canReadLine() && !deadline.hasExpired() && m_bus.state() == QProcess::Running)
+        m_bus.waitForReadyRead(100);
+    m_busAddress = QString::fromLocal8Bit(m_bus.readLine().trimmed());
+    if (m_busAddress.isEmpty()) {
+        *error = QStringLiteral("dbus-daemon gave no address for the session bus");
+        return false;
+    }
+    return true;
+}
+
 bool XSession::start(QString *error)
 {
+    if (!startBus(error))
+        return false;
     // The server picks a free display and writes its number to standard output.
     // It must not reset when its last client goes: each xrandr the harness
     // runs before its own client connects is one, and one that ends before
@@ -265,6 +293,7 @@ QProcessEnvironment XSession::environment() const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     return env;
 }
 

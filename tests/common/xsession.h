@@ -67,9 +67,12 @@ public:
 
     QSize screenSize() const { return m_screen; }
     QString display() const { return m_display; }
-    // The caller's environment with DISPLAY set to this session and Qt on
-    // the X11 platform.
+    // The caller's environment with DISPLAY set to this session, Qt on the
+    // X11 platform and the session's own D-Bus session bus: with none set,
+    // libdbus would start one through dbus-launch (dbus-x11) for every
+    // program, outliving it.
     QProcessEnvironment environment() const;
+    QString sessionBus() const { return m_busAddress; }
 
     // Runs an X tool on this display and returns its standard output;
     // `ok` tells whether it ran and exited with status 0 within the patience.
@@ -129,6 +132,8 @@ private:
     QString shownCaptions() const;
     // Whether the server still runs and what it wrote, for a start that failed.
     QString serverSaid();
+    // Starts the session bus; false, with `error` saying why, when it does not come up.
+    bool startBus(QString *error);
 
     QSize m_screen;
     WindowManager m_manager;
@@ -138,6 +143,10 @@ private:
     QTemporaryDir m_managerSettings;
     QProcess m_server;
     QProcess m_windowManager;
+    // The session bus's socket lives in a folder of its own, gone with it.
+    QTemporaryDir m_busDir;
+    QProcess m_bus;
+    QString m_busAddress;
     QString m_display;
     bool m_monitors = false;
     std::unique_ptr<XClient> m_x;

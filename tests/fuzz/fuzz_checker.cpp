@@ -4,7 +4,8 @@
 // captions, which need a display's fonts). Its text report must hold no
 // character that acts on a terminal but its line ends, and every warning line
 // must start with the file's path and line; the JSON report must parse back
-// with every item read in its slots and every warning with its place.
+// with every item read in its slots and every warning with its place (an
+// item's own warnings always with a slot and its field).
 // Any broken rule aborts, which libFuzzer reports as a crash.
 
 #include "fuzzrules.h"
@@ -76,6 +77,10 @@ void checkJson(const CheckReport &report)
         require(warning[QLatin1String("line")].toInt(-1) == expected.line, "JSON gives the warning's line");
         require(warning[QLatin1String("message")].toString() == expected.message, "JSON gives the message");
         require(warning[QLatin1String("slot")].toInt(-1) == expected.slot, "JSON gives the warning's slot");
+        // These concern one item, wherever a shift has moved it.
+        if (expected.kind == CheckWarning::Kind::DroppedText || expected.kind == CheckWarning::Kind::BrokenCharacter)
+            require(expected.slot >= 0 && !warning[QLatin1String("field")].toString().isEmpty(),
+                    "an item's warning gives its slot and field");
     }
     require(object[QLatin1String("count")].toInt(-1) == report.count, "JSON gives the count");
 }

@@ -89,6 +89,16 @@ QByteArray headerOnOneLine(const QStringList &items)
     return (header + whole.mid(records)).toUtf8();
 }
 
+// A file of `items` with `extra` header lines more after header item 2,
+// so that every item from there on sits that many slots late.
+QByteArray withExtraHeaderLines(const QStringList &items, int extra)
+{
+    QStringList lines = dataFileText(items).split(u'\n');
+    for (int i = 0; i < extra; ++i)
+        lines.insert(3, QStringLiteral("an extra header line %1").arg(extra - i));
+    return lines.join(u'\n').toUtf8();
+}
+
 QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
 {
     QStringEncoder encoder(encoding);
@@ -125,6 +135,10 @@ private slots:
     void faultsAreWarnedOfAtTheirPlace();
     void warningsNameTheTileFieldAndLine_data();
     void warningsNameTheTileFieldAndLine();
+    void warningsKeepTheirPlaceWhenTheHeaderShifts_data();
+    void warningsKeepTheirPlaceWhenTheHeaderShifts();
+    void shiftsInItemsFromNoFileSayWhereWithoutLines_data();
+    void shiftsInItemsFromNoFileSayWhereWithoutLines();
     void suggestsTheColorNameMeant_data();
     void suggestsTheColorNameMeant();
     void usableWidthGivesItsSizes_data();
@@ -614,6 +628,101 @@ void tst_QuestionCheck::warningsNameTheTileFieldAndLine()
     for (const CheckWarning &warning : report.warnings)
         actual << summary(warning);
     QCOMPARE(actual, expected);
+}
+
+void tst_QuestionCheck::warningsKeepTheirPlaceWhenTheHeaderShifts_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("expected"); // the warnings of the item's kind, summed up
+    QTest::addColumn<int>("slot");             // the first of them's, in the report and in JSON
+
+    const QStringList items = sampleItems();
+    for (const int extra : {1, 2, 3}) {
+        QTest::addRow("dropped text in header item 2, %d extra header lines", extra)
+            << withExtraHeaderLines(withItem(items, 2, QStringLiteral("\"quoted\" and dropped")), extra)
+            << QStringList{QStringLiteral("dropped-text header line 3")}
+            // Moved back as far as the shift's start, where its cause is looked for, and no further.
+            << (extra == 1 ? 1 : 2);
+        // A header item is never shown: its broken character concerns nobody,
+        // and is never the width's either.
+        QStringList broken = withItem(items, 1, QStringLiteral(u"Caf\uFFFD"));
+        broken[2] = QStringLiteral(u"\uFFFDdition 2");
+        QTest::addRow("broken characters in header items 1 and 2, %d extra header lines", extra)
+            << withExtraHeaderLines(broken, extra) << QStringList() << -1;
+    }
+    QTest::newRow("broken character in the first question, 3 extra header lines")
+        << withExtraHeaderLines(withItem(items, questionSlot(1, 1), QStringLiteral(u"Caf\uFFFD?")), 3)
+        << QStringList{QStringLiteral("broken-character 1.1 question line %1").arg(recordLine(1, 1) + 3)}
+        << questionSlot(1, 1);
+    QTest::newRow("dropped text in the first label, 3 extra header lines")
+        << withExtraHeaderLines(withItem(items, labelSlot(1, 1), QStringLiteral("\"100\" points")), 3)
+        << QStringList{QStringLiteral("dropped-text 1.1 label line %1").arg(recordLine(1, 1) + 3)} << labelSlot(1, 1);
+}
+
+void tst_QuestionCheck::warningsKeepTheirPlaceWhenTheHeaderShifts()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, expected);
+    QFETCH(int, slot);
+
+    const CheckReport report = checkQuestionSet(pathFor(QStringLiteral("file"), content));
+    QStringList actual;
+    for (const CheckWarning &warning : report.warnings) {
+        if (warning.kind == CheckWarning::Kind::DroppedText || warning.kind == CheckWarning::Kind::BrokenCharacter)
+            actual << summary(warning);
+    }
+    QVERIFY2(summaries(report).contains(QLatin1String("shifted header line 2")), qPrintable(summaries(report).join(u'\n')));
+    QCOMPARE(actual, expected);
+
+    // Every warning that names a slot names one that is there, and JSON carries it with its field.
+    const QJsonArray json = reportToJson(report)[QLatin1String("warnings")].toArray();
+    for (qsizetype i = 0; i < report.warnings.size(); ++i) {
+        const CheckWarning &warning = report.warnings.at(i);
+        QVERIFY2(warning.slot >= -1 && warning.slot < QuestionSet::ItemCount, qPrintable(summary(warning)));
+        const bool itemWarning = warning.kind == CheckWarning::Kind::DroppedText
+            || warning.kind == CheckWarning::Kind::BrokenCharacter;
+        if (!itemWarning)
+            continue;
+        QCOMPARE(warning.slot, slot);
+        const QJsonObject entry = json.at(i).toObject();
+        QCOMPARE(entry[QLatin1String("slot")].toInt(-1), slot);
+        QCOMPARE(entry[QLatin1String("field")].toString(), slotPlace(slot).field);
+    }
+}
+
+void tst_QuestionCheck::shiftsInItemsFromNoFileSayWhereWithoutLines_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("where"); // in the shift's message
+
+    const QStringList items = sampleItems();
+    QStringList extraHeader = items;
+    extraHeader.insert(3, QStringLiteral("an extra header item"));
+    extraHeader.removeLast();
+    QTest::newRow("an extra header item") << extraHeader << QStringLiteral("look for an unquoted comma or an extra item "
+                                                                           "from header item 1 to column 1, row 1");
+    QStringList missing = items;
+    missing.removeAt(questionSlot(2, 3));
+    missing.append(QStringLiteral("-"));
+    QTest::newRow("a missing question") << missing << QStringLiteral("look for a missing or empty item from column 2, "
+                                                                     "row 3, label to column 2, row 4");
+}
+
+void tst_QuestionCheck::shiftsInItemsFromNoFileSayWhereWithoutLines()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, where);
+
+    const CheckReport report = checkItems(items);
+    QStringList shifts;
+    for (const CheckWarning &warning : report.warnings) {
+        if (warning.kind == CheckWarning::Kind::Shifted)
+            shifts << warning.message;
+    }
+    QVERIFY2(!shifts.isEmpty(), qPrintable(summaries(report).join(u'\n')));
+    for (const QString &message : std::as_const(shifts))
+        QVERIFY2(!message.contains(QLatin1String("line")), qPrintable(message));
+    QVERIFY2(shifts.first().contains(where), qPrintable(shifts.first()));
 }
 
 void tst_QuestionCheck::suggestsTheColorNameMeant_data()

@@ -204,6 +204,26 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
                                                   << QString() << "quizgrid: unknown option: --bogus\\n" + usage;
     QTest::newRow("--teams with no names") << game << QStringList{"--teams"} << QStringList() << 2 << QString()
                                            << "quizgrid: --teams needs the teams' names, as \"Red,Blue\"\\n" + usage;
+    QTest::newRow("--teams naming one team three times")
+        << game << QStringList{"--teams", "Red,Red,Red"} << QStringList() << 2 << QString()
+        << "quizgrid: --teams: \"Red\" is a team already \\(names that differ only in case are one name\\)\\n" + usage;
+    QTest::newRow("--teams naming one team in two cases")
+        << game << QStringList{"--teams=Red,Blue,BLUE"} << QStringList() << 2 << QString()
+        << "quizgrid: --teams: \"Blue\" is a team already [^\\n]+\\n" + usage;
+    QTest::newRow("--teams with a terminal's escape sequence, never echoed")
+        << game << QStringList{"--teams", "\x1b]0;owned\x07Red,Blue"} << QStringList() << 2 << QString()
+        << "quizgrid: --teams: a team's name cannot hold a control character \\(U\\+001B\\)\\n" + usage;
+    QTest::newRow("--teams with a right-to-left override")
+        << game << QStringList{"--teams", QStringLiteral(u"\u202eRed,Blue")} << QStringList() << 2 << QString()
+        << "quizgrid: --teams: a team's name cannot hold a direction control \\(U\\+202E\\)[^\\n]+\\n" + usage;
+    QTest::newRow("--teams with a quote never closed")
+        << game << QStringList{"--teams", "\"Smith, Jones,Blue"} << QStringList() << 2 << QString()
+        << "quizgrid: --teams: a double quote opens a name and is never closed\\n" + usage;
+    QTest::newRow("--teams with a quoted comma, with no display")
+        << game << QStringList{"--teams", "\"Smith, Jones\",Blue"} << noDisplay << 1 << QString() << noDisplayLine;
+    QTest::newRow("an unknown option's escape sequence is shown, not sent")
+        << game << QStringList{"--\x1b[2J\x1b]52;c;b3duZWQ=\x07"} << QStringList() << 2 << QString()
+        << "quizgrid: unknown option: --\\\\x1b\\[2J\\\\x1b\\]52;c;b3duZWQ=\\\\x07\\n" + usage;
     QTest::newRow("no display") << game << QStringList() << noDisplay << 1 << QString() << noDisplayLine;
     QTest::newRow("no display, with a file") << game << QStringList{"quiz.txt"} << noDisplay << 1 << QString()
                                              << noDisplayLine;
@@ -231,6 +251,9 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
     QTest::newRow("editor, -- before a file, with no display")
         << editor << QStringList{"--", "-odd.txt"} << noDisplay << 1 << QString()
         << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
+    QTest::newRow("editor, --teams naming one team twice")
+        << editor << QStringList{"--teams", "Red,red"} << QStringList() << 2 << QString()
+        << "quizgrid-edit: --teams: \"Red\" is a team already [^\\n]+\\n" + editorUsage;
     QTest::newRow("editor, no display") << editor << QStringList() << noDisplay << 1 << QString()
                                         << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
 
