@@ -567,6 +567,8 @@ bool EditorWindow::playNow()
     QStringList arguments;
     if (!m_teams.isEmpty())
         arguments << QStringLiteral("--teams") << m_teams.join(u',');
+    if (m_timerSeconds > 0)
+        arguments << QStringLiteral("--timer") << QString::number(m_timerSeconds);
     // The path after the options' end: a set named "-x.txt" is still a file.
     arguments << QStringLiteral("--") << file.absoluteFilePath();
     if (game.isEmpty() || !QProcess::startDetached(game, arguments, file.absolutePath())) {
