@@ -23,7 +23,7 @@ QString soundFile(const QString &name)
 #endif
     for (const QString &candidate : std::as_const(candidates)) {
         if (QFileInfo(candidate).isFile())
-            return QFileInfo(candidate).absoluteFilePath();
+            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
     }
     return QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
 }
