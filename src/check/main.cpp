@@ -63,6 +63,7 @@ int main(int argc, char *argv[])
                   {QStringLiteral("strict"), QStringLiteral("exit with status 1 when a file is accepted but has "
                                                             "warnings")}},
         .teams = false,
+        .timer = false,
         .files = CommandLineOptions::Files::AtLeastOne,
         .values = {{QStringLiteral("host-sheet"), QStringLiteral("OUT.pdf"),
                     QStringLiteral("write the one FILE's questions and answers as a PDF to print")}}};

@@ -577,6 +577,8 @@ bool EditorWindow::playNow()
     QStringList arguments;
     if (!m_teams.isEmpty())
         arguments << QStringLiteral("--teams") << teamListText(m_teams);
+    if (m_timerSeconds > 0)
+        arguments << QStringLiteral("--timer") << QString::number(m_timerSeconds);
     // The path after the options' end: a set named "-x.txt" is still a file.
     arguments << QStringLiteral("--") << file.absoluteFilePath();
     if (game.isEmpty() || !QProcess::startDetached(game, arguments, file.absolutePath())) {

@@ -58,6 +58,8 @@ public:
     bool playNow();
     // The teams Play it now starts the game with, as the editor's --teams gave them.
     void setTeams(const QStringList &teams) { m_teams = teams; }
+    // The countdown's seconds Play it now passes on, as the editor's --timer gave them; 0 for none.
+    void setTimer(int seconds) { m_timerSeconds = seconds; }
 
     // The game's program, as an absolute path: the one built beside this one
     // in the build tree, else the one beside it (an install prefix), else
@@ -107,4 +109,5 @@ private:
     QHash<int, QStringList> m_notesBySlot; // the notes' texts by the slot they concern
     bool m_refreshQueued = false;
     QStringList m_teams;
+    int m_timerSeconds = 0;
 };

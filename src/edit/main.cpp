@@ -28,6 +28,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("quizgrid-edit"));
     EditorWindow window;
     window.setTeams(line.teams);
+    window.setTimer(line.timer);
     window.show();
     if (!line.file.isEmpty())
         window.openFile(QFile::decodeName(line.file));

@@ -34,6 +34,16 @@ QString visible(const QByteArray &argument)
     return visible(QFile::decodeName(argument));
 }
 
+// Plain digits in the countdown's bounds, else 0: no sign, no space, no unit.
+int timerSeconds(const QByteArray &value)
+{
+    if (value.isEmpty() || value.size() > 4
+        || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    const int seconds = value.toInt();
+    return seconds >= CommandLine::MinTimer && seconds <= CommandLine::MaxTimer ? seconds : 0;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QList<QByteArray> &arguments, const CommandLineOptions &options)
@@ -41,6 +51,7 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments, const CommandLi
     CommandLine line;
     bool optionsEnded = false;
     bool teamsGiven = false;
+    bool timerGiven = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QByteArray &argument = arguments.at(i);
         const bool isOption = !optionsEnded && argument.startsWith('-') && argument != "-";
@@ -86,6 +97,24 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments, const CommandLi
                 line.error =
                     QStringLiteral("at most %1 teams: %2").arg(QString::number(CommandLine::MaxTeams), visible(list));
             teamsGiven = true;
+        } else if (isOption && options.timer && (argument == "--timer" || argument.startsWith("--timer="))) {
+            const bool joined = argument.startsWith("--timer=");
+            if (!joined && i + 1 == arguments.size()) {
+                line.error = QStringLiteral("--timer needs SECONDS, from %1 to %2")
+                                 .arg(CommandLine::MinTimer)
+                                 .arg(CommandLine::MaxTimer);
+                continue;
+            }
+            const QByteArray seconds = joined ? argument.mid(8) : arguments.at(++i);
+            line.timer = timerSeconds(seconds);
+            if (timerGiven)
+                line.error = QStringLiteral("--timer once");
+            else if (line.timer == 0)
+                line.error = QStringLiteral("--timer takes whole seconds from %1 to %2: %3")
+                                 .arg(CommandLine::MinTimer)
+                                 .arg(CommandLine::MaxTimer)
+                                 .arg(QString::fromLocal8Bit(seconds));
+            timerGiven = true;
         } else if (isOption && argument == "--") {
             optionsEnded = true;
         } else if (isOption && (argument == "-h" || argument == "--help")) {
@@ -123,6 +152,13 @@ QString usage(const QString &program, const QString &summary, const CommandLineO
         synopsis += QStringLiteral(" [--teams NAMES]");
         lines.append({QStringLiteral("    --teams NAMES"), QStringLiteral("teams that score, up to %1, as \"Red,Blue,Green\"")
                                                               .arg(CommandLine::MaxTeams)});
+    }
+    if (options.timer) {
+        synopsis += QStringLiteral(" [--timer SECONDS]");
+        lines.append({QStringLiteral("    --timer SECONDS"),
+                      QStringLiteral("a countdown of %1 to %2 seconds for each question, and the break clock")
+                          .arg(CommandLine::MinTimer)
+                          .arg(CommandLine::MaxTimer)});
     }
     for (const CommandLineOptions::Flag &flag : options.flags) {
         synopsis += QStringLiteral(" [--%1]").arg(flag.name);

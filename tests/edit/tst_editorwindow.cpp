@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -119,6 +120,8 @@ private Q_SLOTS:
     void colourListShowsTheGamesColoursAndNeverOffersGray();
     void colourNameKeepsItsCaseWhenTheFieldIsLeft();
     void spreadsheetsAreImportedAndExported();
+    void playItNowPassesTheTeamsAndTheTimerOn_data();
+    void playItNowPassesTheTeamsAndTheTimerOn();
 
 private:
     QPlainTextEdit *field(const char *name) const { return m_window->findChild<QPlainTextEdit *>(QLatin1String(name)); }
@@ -965,6 +968,46 @@ void tst_EditorWindow::spreadsheetsAreImportedAndExported()
     const SpreadsheetImport back = importSpreadsheet(bytes, QuestionSet());
     for (int slot = 0; slot < QuestionSet::ItemCount; ++slot)
         QCOMPARE(back.set[slot], m_window->document().item(slot));
+}
+
+void tst_EditorWindow::playItNowPassesTheTeamsAndTheTimerOn_data()
+{
+    QTest::addColumn<QStringList>("teams");
+    QTest::addColumn<int>("timer");
+    QTest::addColumn<QStringList>("options"); // before "--" and the file
+
+    QTest::newRow("neither") << QStringList() << 0 << QStringList();
+    QTest::newRow("teams") << QStringList{"Red", "Blue"} << 0 << QStringList{"--teams", "Red,Blue"};
+    QTest::newRow("a countdown") << QStringList() << 45 << QStringList{"--timer", "45"};
+    QTest::newRow("both") << QStringList{"A"} << 600 << QStringList{"--teams", "A", "--timer", "600"};
+}
+
+void tst_EditorWindow::playItNowPassesTheTeamsAndTheTimerOn()
+{
+    QFETCH(QStringList, teams);
+    QFETCH(int, timer);
+    QFETCH(QStringList, options);
+
+    // A game of our own on the PATH writes down what it was given.
+    QTemporaryDir bin;
+    QVERIFY2(bin.isValid(), qPrintable(bin.errorString()));
+    const QString game = bin.filePath(QStringLiteral("quizgrid"));
+    const QString given = bin.filePath(QStringLiteral("given"));
+    writeFile(bin.path(), QStringLiteral("quizgrid"),
+              (QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" '") + given
+               + QStringLiteral("'\n"))
+                  .toUtf8());
+    QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    QCOMPARE(EditorWindow::gameProgram(), game);
+
+    m_window->setTeams(teams);
+    m_window->setTimer(timer);
+    QVERIFY(m_window->playNow());
+    WAIT_VERIFY2(QFile::exists(given), "the game was not started");
+    QCOMPARE(QString::fromUtf8(contentOf(given)), (options + QStringList{"--", m_path}).join(u'\n') + u'\n');
 }
 
 QTEST_MAIN(tst_EditorWindow)
