@@ -378,7 +378,7 @@ void tst_Spreadsheet::pastedCellsFillFieldsInOrder()
 {
     QFETCH(QString, clipboard);
     QFETCH(QList<PastedRecord>, records);
-    QCOMPARE(pastedRecords(clipboard), records);
+    QCOMPARE(pastedCells(clipboard).records, records);
 }
 
 QTEST_GUILESS_MAIN(tst_Spreadsheet)
