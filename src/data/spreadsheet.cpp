@@ -143,14 +143,18 @@ QString cellText(const QString &item, QChar separator)
     return u'"' + text + u'"';
 }
 
-// A cell's text as an item: line breaks as the data file has them, and
-// without the apostrophe that keeps a formula-like text a text.
+// A cell's text as an item: without the apostrophe that keeps a
+// formula-like text a text, judged with line breaks as export writes them,
+// and with line breaks as the data file has them.
 QString cellValue(const QString &cell)
 {
-    QString value = withLineBreaks(cell);
-    if (value.startsWith(u'\'') && looksLikeFormula(QStringView(value).sliced(1)))
-        value.remove(0, 1);
-    return value;
+    if (cell.startsWith(u'\'')) {
+        QString written = cell.sliced(1);
+        written.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (looksLikeFormula(written))
+            return withLineBreaks(cell.sliced(1));
+    }
+    return withLineBreaks(cell);
 }
 
 // The problems of single rows: the first few in words, the rest counted,
@@ -452,12 +456,11 @@ SpreadsheetImport importText(QStringView text, const QuestionSet &defaults)
         else
             cellOf.at(std::size_t(*column)) = index;
     }
-    if (moreUnknown > 0)
-        unknown.append(QStringLiteral("%1 more").arg(moreUnknown));
     if (!unknown.isEmpty())
         problems.append((unknown.size() == 1 ? QStringLiteral("unknown column %1")
                                              : QStringLiteral("unknown columns %1"))
-                            .arg(unknown.join(u", ")));
+                            .arg(unknown.join(u", ")
+                                 + (moreUnknown > 0 ? QStringLiteral(" and %1 more").arg(moreUnknown) : QString())));
     if (header.textBeyond)
         problems.append(QStringLiteral("the first row names columns beyond the %1th").arg(MostCellsKept));
     QStringList missing;
