@@ -229,7 +229,7 @@ bool readsAsUtf8(QByteArrayView bytes)
             ++i;
         }
     }
-    return stray == 0 || whole > stray;
+    return stray == 0 || whole >= stray;
 }
 
 QString decodedText(QByteArrayView bytes, ItemReader::Encoding encoding)

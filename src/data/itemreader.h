@@ -123,8 +123,8 @@ struct ByteOrderMark
 std::optional<ByteOrderMark> byteOrderMarkOf(QByteArrayView bytes);
 
 // Whether bytes without a byte-order mark are read as UTF-8: when they are
-// valid UTF-8, or hold more whole multi-byte UTF-8 characters than bytes
-// that begin none, as a UTF-8 text with a stray byte or two does (those
+// valid UTF-8, or hold at least as many whole multi-byte UTF-8 characters as
+// bytes that begin none, as a UTF-8 text with a stray byte or two does (those
 // bytes are then read as U+FFFD). Windows-1252 text, whose accents are single
 // bytes, hardly ever forms multi-byte characters. A sequence cut off by the
 // end counts as neither: the next block may complete it.

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
@@ -32,6 +33,7 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     m_scroll->setObjectName(QStringLiteral("tileScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget(m_scroll);
     auto *layout = new QVBoxLayout(content);
     m_tileTitle = new QLabel(this);
@@ -128,6 +130,14 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     connect(m_insertButton, &QPushButton::clicked, this, [this] { shiftAt(QuestionSetDocument::Shift::InsertEmpty); });
     connect(m_removeButton, &QPushButton::clicked, this, [this] { shiftAt(QuestionSetDocument::Shift::Remove); });
     connect(m_previewButton, &QPushButton::clicked, this, &TilePanel::previewRequested);
+}
+
+QSize TilePanel::minimumSizeHint() const
+{
+    // As wide as the fields need, beside a scroll bar; as high as a few of them.
+    const QSize content = m_scroll->widget()->minimumSizeHint();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    return {content.width() + bar, qMin(content.height(), 200)};
 }
 
 TilePanel::Field &TilePanel::addField(const QString &name, const QString &caption, int lines, RecordField recordField)

@@ -39,6 +39,8 @@ public:
     // Offers mending a shift at the current field, when the checks say items look shifted.
     void offerShiftMending(bool offered);
 
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void previewRequested();
     // The pointer is on a shift action: the board shows what it would give, until the end.
