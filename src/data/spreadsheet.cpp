@@ -170,7 +170,6 @@ public:
         else
             ++m_more;
     }
-    bool isEmpty() const { return m_listed.isEmpty(); }
     QStringList described() const
     {
         QStringList all = m_listed;

@@ -79,7 +79,6 @@ QString folded(const QString &text)
     return out;
 }
 
-// What the first bytes of a file say about its kind, before any item is read.
 using Shift = CheckReport::Shift;
 
 class Checker
