@@ -441,6 +441,14 @@ bool EditorWindow::importFrom(const QString &path)
     if (!imported.filledIn.isEmpty())
         banner << QStringLiteral("The spreadsheet gives no %1; they are as in a new set.")
                       .arg(imported.filledIn.join(QLatin1String(", ")));
+    if (imported.brokenCharacters > 0)
+        banner << QStringLiteral("The spreadsheet holds %1 that %2 no character of its encoding, shown as "
+                                 "\u201c\ufffd\u201d; the checks say where. Put the right characters in, or save "
+                                 "the sheet again as UTF-8 and import it anew.")
+                      .arg(imported.brokenCharacters == 1
+                               ? QStringLiteral("1 byte")
+                               : QStringLiteral("%1 bytes").arg(imported.brokenCharacters),
+                           imported.brokenCharacters == 1 ? QStringLiteral("is") : QStringLiteral("are"));
     m_banner->setText(banner.join(u'\n'));
     m_banner->setVisible(!banner.isEmpty());
     statusBar()->showMessage(QStringLiteral("Imported %1; save it as a question set for the game")
@@ -463,15 +471,23 @@ bool EditorWindow::exportTo(const QString &path)
 
 bool EditorWindow::pasteCells(const QString &clipboardText)
 {
-    const QList<PastedRecord> records = pastedRecords(clipboardText);
     const TilePlace tile = m_board->selectedTile();
-    if (records.isEmpty() || tile.column < 1)
+    if (tile.column < 1)
         return false;
-    const int used = m_document->pasteRecords(tile.column, qMax(1, tile.row), records);
-    statusBar()->showMessage(used < records.size()
-                                 ? QStringLiteral("Pasted %1 rows; %2 more did not fit below the tile")
-                                       .arg(QString::number(used), QString::number(records.size() - used))
-                                 : QStringLiteral("Pasted %1 rows").arg(used),
+    const int row = qMax(1, tile.row);
+    // Only the rows that fit below the tile are read into fields.
+    const PastedCells pasted = pastedCells(clipboardText, RowCount - row + 1);
+    if (!pasted.error.isEmpty()) {
+        tell(this, QMessageBox::Warning, "cannotPaste", QStringLiteral("Cannot paste"), pasted.error);
+        return false;
+    }
+    if (pasted.records.isEmpty())
+        return false;
+    const int used = m_document->pasteRecords(tile.column, row, pasted.records);
+    const qsizetype left = pasted.records.size() - used + pasted.moreRows;
+    statusBar()->showMessage(left > 0 ? QStringLiteral("Pasted %1 rows; %2 more did not fit below the tile")
+                                            .arg(QString::number(used), QString::number(left))
+                                      : QStringLiteral("Pasted %1 rows").arg(used),
                              5000);
     return true;
 }

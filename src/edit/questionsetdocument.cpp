@@ -340,13 +340,23 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
 
 SpreadsheetImport QuestionSetDocument::importSpreadsheet(const QString &path)
 {
-    QFile file(path);
+    QFile file;
     SpreadsheetImport imported;
-    if (!file.open(QIODevice::ReadOnly)) {
-        imported.error = QStringLiteral("The file cannot be opened: %1.").arg(file.errorString());
+    // Opened as a data file is: a FIFO or a device is never opened, so never waited on.
+    switch (openDataFile(path, file)) {
+    case ReadResult::Status::Read:
+        break;
+    case ReadResult::Status::Missing:
+        imported.error = QStringLiteral("There is no such file.");
+        return imported;
+    case ReadResult::Status::NotRegularFile:
+        imported.error = QStringLiteral("It is not a regular file.");
+        return imported;
+    default:
+        imported.error = QStringLiteral("The file cannot be opened for reading.");
         return imported;
     }
-    imported = ::importSpreadsheet(file.read(ItemReader::DefaultByteLimit), templateSet());
+    imported = ::importSpreadsheet(&file, templateSet());
     if (!imported.imported)
         return imported;
     replaceAll(imported.set, QString(), NewFileFormat, FileStamp());

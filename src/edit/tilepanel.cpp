@@ -17,13 +17,25 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     : QWidget(parent)
     , m_document(document)
 {
-    auto *layout = new QVBoxLayout(this);
+    // The fields and their notes scroll: however many notes a tile has, each
+    // keeps its full height rather than being squeezed over the next.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("tileScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(m_scroll);
+    auto *layout = new QVBoxLayout(content);
     m_tileTitle = new QLabel(this);
     QFont titleFont = m_tileTitle->font();
     titleFont.setBold(true);
@@ -103,6 +115,8 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     m_previewButton->setObjectName(QStringLiteral("preview"));
     layout->addWidget(m_previewButton);
     layout->addStretch(1);
+    m_scroll->setWidget(content);
+    outer->addWidget(m_scroll);
 
     for (Field &field : m_fields) {
         Field *raw = &field;
@@ -116,6 +130,14 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     connect(m_insertButton, &QPushButton::clicked, this, [this] { shiftAt(QuestionSetDocument::Shift::InsertEmpty); });
     connect(m_removeButton, &QPushButton::clicked, this, [this] { shiftAt(QuestionSetDocument::Shift::Remove); });
     connect(m_previewButton, &QPushButton::clicked, this, &TilePanel::previewRequested);
+}
+
+QSize TilePanel::minimumSizeHint() const
+{
+    // As wide as the fields need, beside a scroll bar; as high as a few of them.
+    const QSize content = m_scroll->widget()->minimumSizeHint();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    return {content.width() + bar, qMin(content.height(), 200)};
 }
 
 TilePanel::Field &TilePanel::addField(const QString &name, const QString &caption, int lines, RecordField recordField)
@@ -307,11 +329,18 @@ void TilePanel::shiftAt(QuestionSetDocument::Shift shift)
 
 bool TilePanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && m_tile.row != 0) {
-        if (watched == m_color->lineEdit())
-            m_currentSlot = m_colorSlot;
+    if (event->type() == QEvent::FocusIn) {
+        // A field reached by Tab or a click on a check shows whole, with its notes.
+        if (watched == m_color->lineEdit()) {
+            m_scroll->ensureWidgetVisible(m_colorBox, 0, 0);
+            if (m_tile.row != 0)
+                m_currentSlot = m_colorSlot;
+        }
         for (const Field &field : m_fields) {
-            if (watched == field.edit)
+            if (watched != field.edit)
+                continue;
+            m_scroll->ensureWidgetVisible(field.box, 0, 0);
+            if (m_tile.row != 0)
                 m_currentSlot = field.slot;
         }
     }

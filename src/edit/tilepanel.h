@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 
 // The selected tile's record: category, colour, label, question, answer and
 // the spare item, each bound to its item in the set; a heading tile shows
@@ -37,6 +38,8 @@ public:
     int currentSlot() const;
     // Offers mending a shift at the current field, when the checks say items look shifted.
     void offerShiftMending(bool offered);
+
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void previewRequested();
@@ -66,6 +69,7 @@ private:
     void shiftAt(QuestionSetDocument::Shift shift);
 
     QuestionSetDocument &m_document;
+    QScrollArea *m_scroll;
     QLabel *m_tileTitle;
     QLabel *m_headingNote;
     QLabel *m_categoryHint = nullptr;

@@ -1,5 +1,6 @@
 #include "review/questioncheck.h"
 
+#include "data/itemreader.h"
 #include "data/questionset.h"
 #include "data/select.h"
 #include "data/showntext.h"
@@ -76,33 +77,6 @@ QString folded(const QString &text)
             out += c.toCaseFolded();
     }
     return out;
-}
-
-// What the first bytes of a file say about its kind, before any item is read.
-enum class FileKind { Text, Binary, Utf16LE, Utf16BE };
-
-FileKind fileKind(const QByteArray &head)
-{
-    qsizetype evenZeros = 0;
-    qsizetype oddZeros = 0;
-    qsizetype controls = 0;
-    for (qsizetype i = 0; i < head.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(head.at(i));
-        if (byte == 0)
-            ++(i % 2 == 0 ? evenZeros : oddZeros);
-        else if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' && byte != '\v'
-                 && byte != 0x1b)
-            ++controls;
-    }
-    // Text in UTF-16 has a zero byte beside every Latin letter, on one side only.
-    const qsizetype pairs = head.size() / 2;
-    if (oddZeros > 1 && oddZeros * 10 >= pairs * 3 && evenZeros * 10 <= oddZeros)
-        return FileKind::Utf16LE;
-    if (evenZeros > 1 && evenZeros * 10 >= pairs * 3 && oddZeros * 10 <= evenZeros)
-        return FileKind::Utf16BE;
-    if (evenZeros + oddZeros > 0 || controls * 10 > head.size())
-        return FileKind::Binary;
-    return FileKind::Text;
 }
 
 using Shift = CheckReport::Shift;
@@ -868,15 +842,15 @@ std::optional<CheckWarning> fileKindWarning(const ReadTrace &trace)
         return std::nullopt;
     CheckWarning warning;
     warning.line = 1;
-    switch (fileKind(trace.head)) {
-    case FileKind::Text:
+    switch (textKindOf(trace.head)) {
+    case TextKind::Text:
         return std::nullopt;
-    case FileKind::Binary:
+    case TextKind::Binary:
         warning.kind = CheckWarning::Kind::BinaryFile;
         warning.message = QStringLiteral("looks like a binary file, not text");
         return warning;
-    case FileKind::Utf16LE:
-    case FileKind::Utf16BE:
+    case TextKind::Utf16LE:
+    case TextKind::Utf16BE:
         warning.kind = CheckWarning::Kind::Utf16WithoutMark;
         warning.message = QStringLiteral("looks like UTF-16 without a byte-order mark: save it again as UTF-8");
         return warning;

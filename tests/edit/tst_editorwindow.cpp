@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -53,6 +55,8 @@ public:
         m_timer.start();
     }
     bool answered() const { return m_answered; }
+    // What the box said.
+    QString text() const { return m_text; }
 
 private:
     void look()
@@ -64,6 +68,7 @@ private:
             if (button->text().remove(u'&') == m_caption) {
                 m_timer.stop();
                 m_answered = true;
+                m_text = box->text();
                 button->click();
                 return;
             }
@@ -72,9 +77,21 @@ private:
 
     QString m_name;
     QString m_caption;
+    QString m_text;
     QTimer m_timer;
     bool m_answered = false;
 };
+
+// A spreadsheet of the sample set, as an export writes it, with `change` made to its lines.
+QByteArray sampleSheet(const std::function<void(QStringList &)> &change)
+{
+    QuestionSet set;
+    fillQuestionSet(set, sampleItems());
+    QString text = QString::fromUtf8(exportSpreadsheet(set, u',').mid(3));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    change(lines);
+    return lines.join(QStringLiteral("\r\n")).toUtf8();
+}
 
 } // namespace
 
@@ -116,12 +133,17 @@ private Q_SLOTS:
     void undoIsPerFieldEditWithTheCursorKept();
     void aColumnIsRenamedOnceAndUndoneOnce();
     void pastedCellsFillTheTileAndThoseBelow();
+    void pasteRefusesWhatAnImportRefuses_data();
+    void pasteRefusesWhatAnImportRefuses();
+    void tileNotesScrollAndNeverOverlap();
     void aShiftIsMendedWithAPreviewAndUndoneOnce();
     void colourListShowsTheGamesColoursAndNeverOffersGray();
     void colourNameKeepsItsCaseWhenTheFieldIsLeft();
     void spreadsheetsAreImportedAndExported();
     void playItNowPassesTheTeamsAndTheTimerOn_data();
     void playItNowPassesTheTeamsAndTheTimerOn();
+    void importSaysWhatTheSheetHolds_data();
+    void importSaysWhatTheSheetHolds();
 
 private:
     QPlainTextEdit *field(const char *name) const { return m_window->findChild<QPlainTextEdit *>(QLatin1String(name)); }
@@ -857,6 +879,103 @@ void tst_EditorWindow::pastedCellsFillTheTileAndThoseBelow()
     QCOMPARE(m_window->document().item(colorSlot(2, 1)), QStringLiteral("Red"));
 }
 
+void tst_EditorWindow::pasteRefusesWhatAnImportRefuses_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("a quote never closed") << "Rivers\tBlue\t300\t\"Longest river?\tThe Nile\r\n"
+                                         << "is never closed";
+    QByteArray noise(2000, Qt::Uninitialized);
+    quint32 state = 7;
+    for (char &byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    QTest::newRow("random bytes") << QString::fromLatin1(noise) << "looks like a binary file";
+    QTest::newRow("more than a paste reads")
+        << QStringLiteral("Rivers\tBlue\t300\t") + QString(LargestPaste, u'?') << "a paste reads at most 1048576";
+}
+
+void tst_EditorWindow::pasteRefusesWhatAnImportRefuses()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, said);
+
+    clickTile(3, 2);
+    const QuestionSet before = m_window->document().items();
+    MessageBoxAnswer answer(QStringLiteral("cannotPaste"), QStringLiteral("OK"));
+    QVERIFY(!m_window->pasteCells(clipboard));
+    QVERIFY(answer.answered());
+    QVERIFY2(answer.text().contains(said), qPrintable(answer.text()));
+    QCOMPARE(firstDifference(m_window->document().items(), before), -1);
+    QVERIFY(!m_window->isWindowModified());
+}
+
+// A tile with a note under most of its fields, in a window of the smallest
+// size the editor serves: every note is read whole, none over another line,
+// and the panel scrolls to what does not fit.
+void tst_EditorWindow::tileNotesScrollAndNeverOverlap()
+{
+    m_window->setWindowState(Qt::WindowNoState);
+    m_window->resize(1024, 600);
+    QuestionSetDocument &document = m_window->document();
+    document.setItem(categorySlot(3, 2), QStringLiteral("Another category, unlike the column's own"));
+    document.setItem(colorSlot(3, 2), QStringLiteral("Purpel"));
+    document.setItem(labelSlot(3, 2), QString(60, u'W'));
+    document.setItem(questionSlot(3, 2), QStringLiteral("Which < BR> is no line break? ").repeated(300));
+    document.setItem(answerSlot(3, 2), QString(6000, u'a'));
+    document.setItem(fieldSlot(recordSlot(3, 2), RecordField::Spare), QString());
+    clickTile(3, 2);
+    QApplication::processEvents();
+
+    auto *scroll = m_window->findChild<QScrollArea *>(QStringLiteral("tileScroll"));
+    QVERIFY(scroll);
+    QWidget *content = scroll->widget();
+    WAIT_VERIFY2(content->height() > scroll->viewport()->height(), "the tile's fields fit without scrolling");
+    QVERIFY(scroll->verticalScrollBar()->isVisible());
+
+    // What shows: labels, fields and buttons, not the parts inside a field.
+    QList<QWidget *> shown;
+    int notes = 0;
+    for (QWidget *widget : content->findChildren<QWidget *>()) {
+        const bool part = qobject_cast<QComboBox *>(widget->parentWidget())
+                          || qobject_cast<QAbstractScrollArea *>(widget->parentWidget())
+                          || (widget->parentWidget() && qobject_cast<QAbstractScrollArea *>(widget->parentWidget()->parentWidget()));
+        const bool leaf = qobject_cast<QLabel *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
+                          || qobject_cast<QComboBox *>(widget) || qobject_cast<QPushButton *>(widget);
+        if (!leaf || part || !widget->isVisibleTo(content))
+            continue;
+        shown.append(widget);
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (label && label->wordWrap()) {
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1 cut: %2 high of %3").arg(label->text().left(60))
+                                    .arg(label->height()).arg(label->heightForWidth(label->width()))));
+            notes += label->text().contains(QLatin1String("cannot be saved")) || label->text().contains(u'"') ? 1 : 0;
+        }
+    }
+    QVERIFY2(notes >= 4, qPrintable(QString::number(notes)));
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QRect a(shown[i]->mapTo(content, QPoint()), shown[i]->size());
+        QVERIFY2(content->rect().contains(a), qPrintable(shown[i]->objectName()));
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            const QRect b(shown[j]->mapTo(content, QPoint()), shown[j]->size());
+            QVERIFY2(!a.intersects(b), qPrintable(QStringLiteral("\"%1\" over \"%2\"")
+                                                      .arg(shown[i]->objectName() + shown[i]->property("text").toString().left(40),
+                                                           shown[j]->objectName() + shown[j]->property("text").toString().left(40))));
+        }
+    }
+
+    // A field below the fold, reached from its check, scrolls into view with its note.
+    scroll->verticalScrollBar()->setValue(0);
+    QPlainTextEdit *spare = field("spare");
+    spare->setFocus();
+    QApplication::processEvents();
+    const QRect seen(spare->mapTo(scroll->viewport(), QPoint()), spare->size());
+    QVERIFY2(scroll->viewport()->rect().contains(seen), "the field in focus is out of sight");
+}
+
 void tst_EditorWindow::aShiftIsMendedWithAPreviewAndUndoneOnce()
 {
     QStringList items = sampleItems();
@@ -1008,6 +1127,55 @@ void tst_EditorWindow::playItNowPassesTheTeamsAndTheTimerOn()
     QVERIFY(m_window->playNow());
     WAIT_VERIFY2(QFile::exists(given), "the game was not started");
     QCOMPARE(QString::fromUtf8(contentOf(given)), (options + QStringList{"--", m_path}).join(u'\n') + u'\n');
+}
+
+void tst_EditorWindow::importSaysWhatTheSheetHolds_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<bool>("imported");
+    QTest::addColumn<QString>("said"); // in the refusal, or in the banner
+
+    const int tile62 = 2 + HeaderItemCount + recordIndex(6, 2);
+    QTest::newRow("an empty Answer cell: nothing imported")
+        << sampleSheet([&](QStringList &l) {
+               l[tile62] = QStringLiteral("6,2,cat6,Green,label6.2,\"Who sang \"\"Yellow Submarine\"\"?\",,200");
+           })
+        << false
+        << QStringLiteral("the Answer of column 6, row 2 (line %1)").arg(tile62 + 1);
+    QTest::newRow("a stray byte in UTF-8: imported, and said")
+        << sampleSheet([&](QStringList &l) { l[tile62].replace(QStringLiteral("q6.2"), QStringLiteral("Caf\u00e9 q@")); })
+               .replace("@", "\xe9")
+        << true << "1 byte that is no character of its encoding";
+    // The last answer lies across the limit: read up to it, it would be cut and its spare lost.
+    QTest::newRow("more than 16 MiB: nothing read")
+        << sampleSheet([](QStringList &l) {
+               const int last = 2 + HeaderItemCount + TileCount - 1;
+               l[last].replace(QStringLiteral("a7.4"), QString(int(LargestSpreadsheet), u'x'));
+           })
+        << false << "only up to 16777216 bytes (16 MiB)";
+}
+
+void tst_EditorWindow::importSaysWhatTheSheetHolds()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(bool, imported);
+    QFETCH(QString, said);
+
+    const QString path = writeFile(m_dir->path(), QStringLiteral("sheet.csv"), sheet);
+    const QuestionSet before = m_window->document().items();
+    if (imported) {
+        QVERIFY(m_window->importFrom(path));
+        auto *banner = m_window->findChild<QLabel *>(QStringLiteral("banner"));
+        QVERIFY(banner);
+        QVERIFY2(banner->text().contains(said), qPrintable(banner->text()));
+        return;
+    }
+    MessageBoxAnswer answer(QStringLiteral("cannotImport"), QStringLiteral("OK"));
+    QVERIFY(!m_window->importFrom(path));
+    QVERIFY(answer.answered());
+    QVERIFY2(answer.text().contains(said), qPrintable(answer.text().left(2000)));
+    QCOMPARE(m_window->document().path(), m_path);
+    QCOMPARE(firstDifference(m_window->document().items(), before), -1);
 }
 
 QTEST_MAIN(tst_EditorWindow)

@@ -32,8 +32,8 @@ void checkText(const CheckReport &report)
     const QString text = formatReport(report);
     require(text.startsWith(report.path + QLatin1String(": ")), "the report starts with the path");
     require(text.endsWith(u'\n'), "the report ends its last line");
-    for (const QChar c : text)
-        require(c == u'\n' || !actsOnTerminal(c.unicode()), "the text report holds nothing that acts on a terminal");
+    for (const char32_t c : text.toUcs4())
+        require(c == u'\n' || !actsOnTerminal(c), "the text report holds nothing that acts on a terminal");
     require(wholeCharacters(text), "the text report holds whole characters");
 
     const QStringList lines = text.split(u'\n');
@@ -57,8 +57,8 @@ void checkJson(const CheckReport &report)
     const QByteArray line = jsonLine(reportToJson(report));
     require(!line.contains('\n'), "JSON on one line");
     const QString text = QString::fromUtf8(line);
-    for (const QChar c : text)
-        require(!actsOnTerminal(c.unicode()), "JSON holds nothing that acts on a terminal");
+    for (const char32_t c : text.toUcs4())
+        require(!actsOnTerminal(c), "JSON holds nothing that acts on a terminal");
 
     QJsonParseError error;
     const QJsonObject object = QJsonDocument::fromJson(line, &error).object();

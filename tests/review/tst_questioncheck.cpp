@@ -520,6 +520,15 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
         << QStringList{QStringLiteral("broken-character 1.2 answer line %1").arg(recordLine(1, 2))}
         << "at character 5";
 
+    // Read as Windows-1252 it would show every accent garbled and warn of nothing.
+    QStringList accented = withItem(items, questionSlot(2, 1), QStringLiteral("Caf\u00e9 cr\u00e8me?"));
+    accented[answerSlot(3, 3)] = QStringLiteral("Se\u00f1or M\u00fcller");
+    accented[questionSlot(4, 1)] = QStringLiteral("ab@@c");
+    QTest::newRow("broken: UTF-8 with one stray byte in its first block, in a question")
+        << "file" << itemsFile(accented).replace("@@", "\xe9")
+        << QStringList{QStringLiteral("broken-character 4.1 question line %1").arg(recordLine(4, 1))}
+        << "holds a broken character at character 3";
+
     QTest::newRow("extra: notes after the last answer")
         << "file" << itemsFile(items) + "Note one,note two\n\nNote three\n"
         << QStringList{QStringLiteral("ignored-items line %1").arg(recordLine(7, 4) + 1)}
@@ -995,7 +1004,8 @@ void tst_QuestionCheck::terminalOutputIsInert()
     QStringList items = sampleItems(title + QString(1 << 20, u'9'));
     items[colorSlot(2, 1)] = clear;
     // C1 controls, DEL, direction controls and characters that show nothing.
-    const QString hidden = QStringLiteral("a\u009b31m\u007f txt\u202eexe\u2066\u200b\u200d\u2060\ufeffb");
+    const QString hidden =
+        QStringLiteral("a\u009b31m\u007f txt\u202eexe\u2066\u200b\u200d\u2060\ufeff\u00ad\U000E0041\u3164b");
     items[questionSlot(3, 3)] = hidden;
     const QString path = writeFile(m_dir->path(), QStringLiteral("set\x1b[31m.txt"), itemsFile(items));
     // A name that is not UTF-8 cannot pass through a QString; the shell makes it.
@@ -1051,6 +1061,15 @@ void tst_QuestionCheck::reportedTextsShowEveryCharacterVisibly_data()
     QTest::newRow("visible: characters that show nothing")
         << "visible" << QByteArray("a\xef\xbb\xbf" "b\xe2\x80\x8b" "c") << "a\\ufeffb\\u200bc";
     QTest::newRow("visible: emoji stand") << "visible" << QByteArray("\xf0\x9f\x8e\xb2") << "\U0001F3B2";
+    QTest::newRow("visible: tag characters, which hide a word")
+        << "visible" << QByteArray("a\xf3\xa0\x81\x81\xf3\xa0\x81\x82" "b") << "a\\U000e0041\\U000e0042b";
+    QTest::newRow("visible: soft hyphen, Mongolian vowel separator, Hangul fillers")
+        << "visible" << QByteArray("a\xc2\xad" "b\xe1\xa0\x8e" "c\xe3\x85\xa4" "d\xef\xbe\xa0" "e")
+        << "a\\xadb\\u180ec\\u3164d\\uffa0e";
+    QTest::newRow("visible: variation selectors that carry bytes")
+        << "visible" << QByteArray("x\xf3\xa0\x84\x80\xef\xb8\x80") << "x\\U000e0100\\ufe00";
+    QTest::newRow("visible: an emoji's own selector stands")
+        << "visible" << QByteArray("\xe2\x9d\xa4\xef\xb8\x8f") << "\u2764\ufe0f";
     QTest::newRow("quoted: short") << "quoted" << QByteArray("Green") << "\"Green\"";
     QTest::newRow("quoted: line break as <BR>") << "quoted" << QByteArray("a\r\nb") << "\"a<BR>b\"";
     QTest::newRow("quoted: long text cut") << "quoted" << QByteArray(100, 'x')
