@@ -176,6 +176,8 @@ void EditorWindow::connectSignals()
     });
     connect(m_document, &QuestionSetDocument::modifiedChanged, this, &EditorWindow::updateTitle);
     connect(m_document, &QuestionSetDocument::pathChanged, this, &EditorWindow::updateTitle);
+    // Pictures and sounds are found beside the file: saved elsewhere, they are looked for again.
+    connect(m_document, &QuestionSetDocument::pathChanged, this, &EditorWindow::refreshMedia);
     connect(m_noteList, &QListWidget::itemActivated, this, [this] { showNote(m_noteList->currentRow()); });
     connect(m_noteList, &QListWidget::itemClicked, this, [this] { showNote(m_noteList->currentRow()); });
     connect(m_preview.get(), &QAGrid::backToBoardRequested, this, [this] { activateWindow(); });
@@ -277,9 +279,22 @@ void EditorWindow::refresh()
         previewSelectedTile();
 }
 
+void EditorWindow::refreshMedia()
+{
+    refreshNotes();
+    m_tilePanel->showMedia();
+}
+
+void EditorWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refreshMedia();
+}
+
 void EditorWindow::refreshNotes()
 {
-    m_notes = editorNotes(m_document->items());
+    m_notes = editorNotes(m_document->items(), m_document->mediaFolder(), &m_document->mediaCache());
     QHash<int, QStringList> bySlot;
     QSet<TilePlace> flagged;
     m_noteList->clear();

@@ -6,10 +6,12 @@
 #include "look/caption.h"
 #include "look/colornames.h"
 #include "review/filereason.h"
+#include "review/mediacheck.h"
 #include "review/textestimate.h"
 #include "review/visibletext.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -110,9 +112,10 @@ using Shift = CheckReport::Shift;
 class Checker
 {
 public:
-    Checker(CheckReport &report, const ReadTrace *trace)
+    Checker(CheckReport &report, const ReadTrace *trace, MediaProbeCache *mediaCache)
         : m_report(report)
         , m_trace(trace)
+        , m_mediaCache(mediaCache)
     {
     }
 
@@ -143,6 +146,7 @@ private:
     void checkBrokenCharacters();
     void checkLengths();
     void checkShownLengths();
+    void checkMedia();
     void checkCaptions();
     // `headingOf`: the column whose heading the caption is, 0 for a label.
     void warnCaption(int slot, const QRect &tile, qint16 pointSize, int headingOf);
@@ -150,6 +154,7 @@ private:
 
     CheckReport &m_report;
     const ReadTrace *m_trace;
+    MediaProbeCache *m_mediaCache;
     QList<Shift> &m_shifts = m_report.shifts;
     QList<int> m_emptiesWarned; // indexes into the trace's empty items
     int m_lastPlacedColor = 0;
@@ -169,6 +174,7 @@ void Checker::run()
     checkBrokenCharacters();
     checkLengths();
     checkShownLengths();
+    checkMedia();
     checkCaptions();
     checkIgnoredItems();
 }
@@ -638,6 +644,30 @@ void Checker::checkShownLengths()
     }
 }
 
+void Checker::checkMedia()
+{
+    // Judged by the field the item was meant for, as a mended shift shows it.
+    for (int slot = FirstRecordSlot; slot < m_report.count; ++slot) {
+        const int intended = intendedSlot(slot);
+        if (intended < FirstRecordSlot)
+            continue;
+        const RecordField field = fieldOfSlot(intended);
+        if (field != RecordField::Question && field != RecordField::Answer)
+            continue;
+        for (const MediaTag &tag : mediaTags(m_report.items.at(slot))) {
+            MediaFinding finding = judgeMediaTag(tag, m_report.mediaFolder, m_mediaCache);
+            const SlotPlace place = slotPlace(intended);
+            finding.use.slot = intended;
+            finding.use.field = place.field;
+            finding.use.column = place.column;
+            finding.use.row = place.row;
+            m_report.media.append(finding.use);
+            if (finding.problem)
+                warn(*finding.problem, intended, lineOf(slot), finding.message);
+        }
+    }
+}
+
 void Checker::checkCaptions()
 {
     // Fonts need the GUI; see checkFile().
@@ -687,7 +717,7 @@ void Checker::checkIgnoredItems()
              .arg(plural(m_trace->ignoredItems, "non-empty item", "non-empty items")));
 }
 
-void judge(CheckReport &report, const ReadTrace *trace, bool limitReached)
+void judge(CheckReport &report, const ReadTrace *trace, bool limitReached, MediaProbeCache *mediaCache = nullptr)
 {
     report.verdict = report.count == QuestionSet::ItemCount ? CheckReport::Verdict::Accepted
                                                             : CheckReport::Verdict::Rejected;
@@ -700,7 +730,7 @@ void judge(CheckReport &report, const ReadTrace *trace, bool limitReached)
                        QString::number(QuestionSet::ItemCount));
     }
 
-    Checker checker(report, trace);
+    Checker checker(report, trace, mediaCache);
     checker.run();
     // On one line, what the reader did comes before what it led to.
     const auto rank = [](const CheckWarning &warning) {
@@ -731,7 +761,7 @@ static_assert(
             if (std::size_t(WarningKinds[i].kind) != i)
                 return false;
         }
-        return std::size_t(CheckWarning::Kind::BrokenCharacter) + 1 == WarningKinds.size();
+        return std::size_t(CheckWarning::Kind::MediaTooLarge) + 1 == WarningKinds.size();
     }(),
     "WarningKinds lists every kind, in the enum's order");
 
@@ -789,16 +819,18 @@ std::optional<QString> nearestColorName(const QString &text)
     return best;
 }
 
-CheckReport checkItems(const QStringList &items, const ReadTrace *trace)
+CheckReport checkItems(const QStringList &items, const ReadTrace *trace, const QString &mediaFolder,
+                       MediaProbeCache *mediaCache)
 {
     CheckReport report;
+    report.mediaFolder = mediaFolder;
     report.count = int(qMin(items.size(), qsizetype(QuestionSet::ItemCount)));
     report.items = items.mid(0, report.count);
     if (trace) {
         report.lines = trace->lines;
         report.ignoredItems = trace->ignoredItems;
     }
-    judge(report, trace, false);
+    judge(report, trace, false, mediaCache);
     return report;
 }
 
@@ -806,6 +838,7 @@ CheckReport checkFile(const QByteArray &nativePath)
 {
     CheckReport report;
     report.path = displayPath(nativePath);
+    report.mediaFolder = QFileInfo(QFile::decodeName(nativePath)).absolutePath();
 
     QuestionSet QAData;
     ReadTrace trace;
