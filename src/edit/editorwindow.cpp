@@ -427,7 +427,7 @@ void EditorWindow::printHostSheet()
     dialog.setWindowTitle(QStringLiteral("Print host sheet"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const int pages = paintHostSheet(printer, m_document->items(), title);
+    const int pages = paintHostSheet(printer, m_document->items(), title, {}, m_document->mediaFolder());
     statusBar()->showMessage(pages > 0 ? QStringLiteral("The host sheet went to the printer: %1 pages").arg(pages)
                                        : QStringLiteral("The host sheet could not be printed"),
                              5000);
