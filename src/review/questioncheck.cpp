@@ -5,6 +5,7 @@
 #include "data/showntext.h"
 #include "look/caption.h"
 #include "look/colornames.h"
+#include "look/mediaprobe.h"
 #include "review/filereason.h"
 #include "review/mediacheck.h"
 #include "review/textestimate.h"
@@ -649,7 +650,7 @@ void Checker::checkMedia()
     // Judged by the field the item was meant for, as a mended shift shows it.
     for (int slot = FirstRecordSlot; slot < m_report.count; ++slot) {
         const int intended = intendedSlot(slot);
-        if (intended < FirstRecordSlot)
+        if (!isRecordSlot(intended))
             continue;
         const RecordField field = fieldOfSlot(intended);
         if (field != RecordField::Question && field != RecordField::Answer)
@@ -857,7 +858,9 @@ CheckReport checkFile(const QByteArray &nativePath)
     // A huge item read whole can still run the memory out in the checks, which
     // copy and convert items: a refusal, not an abort.
     try {
-        judge(report, &trace, result.limitReached);
+        // A picture named twice is decoded once.
+        MediaProbeCache mediaCache;
+        judge(report, &trace, result.limitReached, &mediaCache);
     } catch (const std::bad_alloc &) {
         CheckReport unchecked;
         unchecked.path = std::move(report.path);
