@@ -185,6 +185,8 @@ void EditorWindow::connectSignals()
     });
     connect(m_document, &QuestionSetDocument::modifiedChanged, this, &EditorWindow::updateTitle);
     connect(m_document, &QuestionSetDocument::pathChanged, this, &EditorWindow::updateTitle);
+    // Pictures and sounds are found beside the file: saved elsewhere, they are looked for again.
+    connect(m_document, &QuestionSetDocument::pathChanged, this, &EditorWindow::refreshMedia);
     connect(m_noteList, &QListWidget::itemActivated, this, [this] { showNote(m_noteList->currentRow()); });
     connect(m_noteList, &QListWidget::itemClicked, this, [this] { showNote(m_noteList->currentRow()); });
     connect(m_preview.get(), &QAGrid::backToBoardRequested, this, [this] { activateWindow(); });
@@ -286,9 +288,22 @@ void EditorWindow::refresh()
         previewSelectedTile();
 }
 
+void EditorWindow::refreshMedia()
+{
+    refreshNotes();
+    m_tilePanel->showMedia();
+}
+
+void EditorWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refreshMedia();
+}
+
 void EditorWindow::refreshNotes()
 {
-    m_notes = editorNotes(m_document->items());
+    m_notes = editorNotes(m_document->items(), m_document->mediaFolder(), &m_document->mediaCache());
     QHash<int, QStringList> bySlot;
     QSet<TilePlace> flagged;
     m_noteList->clear();
@@ -421,7 +436,7 @@ void EditorWindow::printHostSheet()
     dialog.setWindowTitle(QStringLiteral("Print host sheet"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const int pages = paintHostSheet(printer, m_document->items(), title);
+    const int pages = paintHostSheet(printer, m_document->items(), title, {}, m_document->mediaFolder());
     statusBar()->showMessage(pages > 0 ? QStringLiteral("The host sheet went to the printer: %1 pages").arg(pages)
                                        : QStringLiteral("The host sheet could not be printed"),
                              5000);

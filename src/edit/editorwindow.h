@@ -68,6 +68,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Back from another program, which may have put a missing picture in place.
+    void changeEvent(QEvent *event) override;
     // Tab goes from the board through the tile's fields and back to the board.
     bool focusNextPrevChild(bool next) override;
 
@@ -87,6 +89,7 @@ private:
     void itemChanged(int slot);
     void refresh();      // the board, the checks and the width from the set
     void refreshNotes();
+    void refreshMedia(); // the checks and the tile's pictures, as their files are now
     void updateTitle();
     void showNote(int row);
     void showNoteOn(int slot);

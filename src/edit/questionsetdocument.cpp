@@ -7,6 +7,7 @@
 #include "look/metrics.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUndoStack>
 
 #include <optional>
@@ -139,6 +140,11 @@ QuestionSetDocument::QuestionSetDocument(QObject *parent)
     , m_undo(new QUndoStack(this))
 {
     connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { Q_EMIT modifiedChanged(!clean); });
+}
+
+QString QuestionSetDocument::mediaFolder() const
+{
+    return m_path.isEmpty() ? QString() : QFileInfo(m_path).absolutePath();
 }
 
 bool QuestionSetDocument::isModified() const

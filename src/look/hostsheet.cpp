@@ -1,10 +1,12 @@
 #include "look/hostsheet.h"
 
+#include "data/mediatags.h"
 #include "data/questionset.h"
 #include "data/showntext.h"
 #include "look/colornames.h"
 #include "look/colorvalue.h"
 #include "look/contrast.h"
+#include "look/mediaprobe.h"
 #include "look/metrics.h"
 
 #include <QBuffer>
@@ -44,6 +46,9 @@ constexpr qreal CategorySize = 12;
 constexpr qreal QuestionSize = 14;
 constexpr qreal AnswerSize = 16;
 constexpr qreal StandingSize = 16;
+constexpr qreal MediaNoteSize = 11;
+// A picture beside its text: an inch a side, enough to tell which one it is.
+constexpr qreal PictureSide = 72;
 
 QFont sheetFont(qreal pointSize, bool bold)
 {
@@ -198,6 +203,13 @@ public:
         }
     }
 
+    // `image` as large as fits in `box`, at its top right.
+    void picture(const QImage &image, const QRectF &box)
+    {
+        const QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        m_painter.drawImage(QRectF(QPointF(box.right() - size.width(), box.top()), size), image);
+    }
+
     // A band of `background` as wide as the page, holding `caption` in
     // the ink that stands out on it.
     // At most `maxLines`, the last cut with "…", as a tile cuts a caption.
@@ -269,6 +281,52 @@ void paintStandings(Sheet &sheet, QPainter &painter, QPaintDevice &device, const
     }
 }
 
+// A question or an answer, after `prefix`: its text without tags, its
+// pictures small at the right of it, and a line for each sound and for each
+// picture that cannot be shown.
+void paintField(Sheet &sheet, const QString &item, const QString &prefix, const QFont &font, qreal left, qreal width,
+                const QString &mediaFolder, MediaProbeCache &media)
+{
+    QList<QImage> pictures;
+    QStringList notes;
+    for (const MediaTag &tag : mediaTags(item)) {
+        if (tag.kind == MediaTag::Kind::Sound) {
+            notes << QStringLiteral("\u266a ") + tag.path;
+            continue;
+        }
+        const MediaProbe probe = media.probe(mediaFolder, tag);
+        if (probe.status == MediaProbe::Status::Found && !probe.thumbnail.isNull())
+            pictures << probe.thumbnail;
+        else
+            notes << QStringLiteral("Picture not shown, %1: %2").arg(tag.path, probe.problem);
+    }
+    const qreal side = sheet.points(PictureSide);
+    const qreal gap = sheet.points(4);
+    qreal picturesHeight = 0;
+    for (const QImage &picture : std::as_const(pictures))
+        picturesHeight += QSizeF(picture.size()).scaled(side, side, Qt::KeepAspectRatio).height() + gap;
+    const qreal textWidth = pictures.isEmpty() ? width : width - side - 2 * gap;
+
+    // The pictures first, since a page once left is not drawn on again.
+    sheet.need(picturesHeight);
+    const qreal top = sheet.y();
+    const int page = sheet.pages();
+    qreal y = top;
+    for (const QImage &picture : std::as_const(pictures)) {
+        const qreal height = QSizeF(picture.size()).scaled(side, side, Qt::KeepAspectRatio).height();
+        sheet.picture(picture, QRectF(left + width - side, y, side, height));
+        y += height + gap;
+    }
+    sheet.text(prefix + shownText(withoutMediaTags(item)), font, Qt::black, left, textWidth);
+    QFont noteFont = font;
+    noteFont.setPointSizeF(MediaNoteSize);
+    noteFont.setBold(false);
+    for (const QString &note : std::as_const(notes))
+        sheet.text(note, noteFont, QColor(0x44, 0x44, 0x44), left, textWidth);
+    if (sheet.pages() == page)
+        sheet.setY(qMax(sheet.y(), top + picturesHeight));
+}
+
 QColor tileColor(const QuestionSet &items, int column, int row)
 {
     return colorFromValue(Color2Num(items[colorSlot(column, row)]));
@@ -294,8 +352,9 @@ QPageSize hostSheetPageSize(const QLocale &locale)
 }
 
 int paintHostSheet(QPagedPaintDevice &device, const QuestionSet &items, const QString &title,
-                   const QList<StandingLine> &standings)
+                   const QList<StandingLine> &standings, const QString &mediaFolder)
 {
+    MediaProbeCache media;
     QPainter painter;
     if (!painter.begin(&device))
         return 0;
@@ -334,11 +393,11 @@ int paintHostSheet(QPagedPaintDevice &device, const QuestionSet &items, const QS
             sheet.setY(top);
             sheet.text(shownText(items[categorySlot(column, row)], RecordField::Category),
                        sheetFont(CategorySize, true), QColor(0x44, 0x44, 0x44), textLeft, textWidth);
-            sheet.text(shownText(items[questionSlot(column, row)]), sheetFont(QuestionSize, false), black, textLeft,
-                       textWidth);
+            paintField(sheet, items[questionSlot(column, row)], QString(), sheetFont(QuestionSize, false), textLeft,
+                       textWidth, mediaFolder, media);
             sheet.advance(sheet.points(2));
-            sheet.text(QStringLiteral("Answer: ") + shownText(items[answerSlot(column, row)]),
-                       sheetFont(AnswerSize, true), black, textLeft, textWidth);
+            paintField(sheet, items[answerSlot(column, row)], QStringLiteral("Answer: "), sheetFont(AnswerSize, true),
+                       textLeft, textWidth, mediaFolder, media);
             // Below the label's tile, unless the record went on to the next page.
             if (sheet.pages() == page)
                 sheet.setY(qMax(sheet.y(), labelBottom));
@@ -390,7 +449,7 @@ bool writeAll(int fd, const QByteArray &bytes)
 } // namespace
 
 int writeHostSheet(const QString &path, const QuestionSet &items, const QString &title, const QLocale &locale,
-                   QString *error)
+                   QString *error, const QString &mediaFolder)
 {
     // The sheet goes to a new file beside OUT, flushed to the disk, then
     // renamed over it: a full disk or a kill leaves the old sheet whole, and
@@ -433,7 +492,7 @@ int writeHostSheet(const QString &path, const QuestionSet &items, const QString 
         writer.setCreator(QStringLiteral("Quiz Grid"));
         writer.setPageLayout(QPageLayout(hostSheetPageSize(locale), QPageLayout::Portrait,
                                          QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-        pages = paintHostSheet(writer, items, title);
+        pages = paintHostSheet(writer, items, title, {}, mediaFolder);
     }
     if (pages == 0)
         return fail(QStringLiteral("the PDF could not be drawn"));

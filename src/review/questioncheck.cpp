@@ -6,11 +6,14 @@
 #include "data/showntext.h"
 #include "look/caption.h"
 #include "look/colornames.h"
+#include "look/mediaprobe.h"
 #include "review/filereason.h"
+#include "review/mediacheck.h"
 #include "review/textestimate.h"
 #include "review/visibletext.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -84,9 +87,10 @@ using Shift = CheckReport::Shift;
 class Checker
 {
 public:
-    Checker(CheckReport &report, const ReadTrace *trace)
+    Checker(CheckReport &report, const ReadTrace *trace, MediaProbeCache *mediaCache)
         : m_report(report)
         , m_trace(trace)
+        , m_mediaCache(mediaCache)
     {
     }
 
@@ -117,6 +121,7 @@ private:
     void checkBrokenCharacters();
     void checkLengths();
     void checkShownLengths();
+    void checkMedia();
     void checkCaptions();
     // `headingOf`: the column whose heading the caption is, 0 for a label.
     void warnCaption(int slot, const QRect &tile, qint16 pointSize, int headingOf);
@@ -124,6 +129,7 @@ private:
 
     CheckReport &m_report;
     const ReadTrace *m_trace;
+    MediaProbeCache *m_mediaCache;
     QList<Shift> &m_shifts = m_report.shifts;
     QList<int> m_emptiesWarned; // indexes into the trace's empty items
     QList<int> m_splitShifts;   // where the shifts that a text split by commas made begin
@@ -144,6 +150,7 @@ void Checker::run()
     checkBrokenCharacters();
     checkLengths();
     checkShownLengths();
+    checkMedia();
     checkCaptions();
     checkIgnoredItems();
 }
@@ -631,6 +638,30 @@ void Checker::checkShownLengths()
     }
 }
 
+void Checker::checkMedia()
+{
+    // Judged by the field the item was meant for, as a mended shift shows it.
+    for (int slot = FirstRecordSlot; slot < m_report.count; ++slot) {
+        const int intended = intendedSlot(slot);
+        if (!isRecordSlot(intended))
+            continue;
+        const RecordField field = fieldOfSlot(intended);
+        if (field != RecordField::Question && field != RecordField::Answer)
+            continue;
+        for (const MediaTag &tag : mediaTags(m_report.items.at(slot))) {
+            MediaFinding finding = judgeMediaTag(tag, m_report.mediaFolder, m_mediaCache);
+            const SlotPlace place = slotPlace(intended);
+            finding.use.slot = intended;
+            finding.use.field = place.field;
+            finding.use.column = place.column;
+            finding.use.row = place.row;
+            m_report.media.append(finding.use);
+            if (finding.problem)
+                warn(*finding.problem, intended, lineOf(slot), finding.message);
+        }
+    }
+}
+
 void Checker::checkCaptions()
 {
     // Fonts need the GUI; see checkFile().
@@ -680,7 +711,7 @@ void Checker::checkIgnoredItems()
              .arg(plural(m_trace->ignoredItems, "non-empty item", "non-empty items")));
 }
 
-void judge(CheckReport &report, const ReadTrace *trace, bool limitReached)
+void judge(CheckReport &report, const ReadTrace *trace, bool limitReached, MediaProbeCache *mediaCache = nullptr)
 {
     report.verdict = report.count == QuestionSet::ItemCount ? CheckReport::Verdict::Accepted
                                                             : CheckReport::Verdict::Rejected;
@@ -693,7 +724,7 @@ void judge(CheckReport &report, const ReadTrace *trace, bool limitReached)
                        QString::number(QuestionSet::ItemCount));
     }
 
-    Checker checker(report, trace);
+    Checker checker(report, trace, mediaCache);
     checker.run();
     // On one line, what the reader did comes before what it led to.
     const auto rank = [](const CheckWarning &warning) {
@@ -724,7 +755,7 @@ static_assert(
             if (std::size_t(WarningKinds[i].kind) != i)
                 return false;
         }
-        return std::size_t(CheckWarning::Kind::BrokenCharacter) + 1 == WarningKinds.size();
+        return std::size_t(CheckWarning::Kind::MediaTooLarge) + 1 == WarningKinds.size();
     }(),
     "WarningKinds lists every kind, in the enum's order");
 
@@ -782,16 +813,18 @@ std::optional<QString> nearestColorName(const QString &text)
     return best;
 }
 
-CheckReport checkItems(const QStringList &items, const ReadTrace *trace)
+CheckReport checkItems(const QStringList &items, const ReadTrace *trace, const QString &mediaFolder,
+                       MediaProbeCache *mediaCache)
 {
     CheckReport report;
+    report.mediaFolder = mediaFolder;
     report.count = int(qMin(items.size(), qsizetype(QuestionSet::ItemCount)));
     report.items = items.mid(0, report.count);
     if (trace) {
         report.lines = trace->lines;
         report.ignoredItems = trace->ignoredItems;
     }
-    judge(report, trace, false);
+    judge(report, trace, false, mediaCache);
     return report;
 }
 
@@ -799,6 +832,7 @@ CheckReport checkFile(const QByteArray &nativePath)
 {
     CheckReport report;
     report.path = displayPath(nativePath);
+    report.mediaFolder = QFileInfo(QFile::decodeName(nativePath)).absolutePath();
 
     QuestionSet QAData;
     ReadTrace trace;
@@ -817,7 +851,9 @@ CheckReport checkFile(const QByteArray &nativePath)
     // A huge item read whole can still run the memory out in the checks, which
     // copy and convert items: a refusal, not an abort.
     try {
-        judge(report, &trace, result.limitReached);
+        // A picture named twice is decoded once.
+        MediaProbeCache mediaCache;
+        judge(report, &trace, result.limitReached, &mediaCache);
     } catch (const std::bad_alloc &) {
         CheckReport unchecked;
         unchecked.path = std::move(report.path);

@@ -1,6 +1,7 @@
 #include "review/reportformat.h"
 
 #include "look/metrics.h"
+#include "review/mediacheck.h"
 #include "review/questioncheck.h"
 #include "review/visibletext.h"
 
@@ -103,6 +104,9 @@ QString formatReport(const CheckReport &report)
         text += u'\n';
     }
 
+    if (const QString media = mediaSummary(report.media); !media.isEmpty())
+        text += QStringLiteral("  ") + media + u'\n';
+
     for (const CheckWarning &warning : report.warnings) {
         // Messages quote file text made visible already; this keeps it so for any that does not.
         text += QStringLiteral("%1:%2: warning: %3%4\n")
@@ -176,6 +180,7 @@ QJsonObject reportToJson(const CheckReport &report)
         warnings.append(entry);
     }
     object[QStringLiteral("warnings")] = warnings;
+    object[QStringLiteral("media")] = mediaToJson(report.media);
     object[QStringLiteral("slots")] = QJsonArray::fromStringList(report.items);
     return object;
 }

@@ -472,6 +472,8 @@ void tst_Spreadsheet::roundTripsThroughASpreadsheet()
         QStringLiteral("two\r\nlines"),    QStringLiteral("\r\nfirst"),    QStringLiteral(" spaced "),
         QStringLiteral("\u65e5\u672c \U0001f600"), QStringLiteral("Width"), QStringLiteral("Column"),
         QStringLiteral("\ufeffmark"),      QStringLiteral("trailing\r\n"),
+        // Pictures and sounds are text to a sheet, carried as typed.
+        QStringLiteral("Which city?\r\n<IMG media/city 1.jpg>"), QStringLiteral("<SOUND tunes/a, b.wav>"),
     };
     for (int i = 0; i < awkward.size(); ++i)
         set[FirstRecordSlot + 7 * i] = awkward.at(i);

@@ -1,10 +1,12 @@
 #include "common/fixtures.h"
+#include "common/mediafixtures.h"
 #include "common/unprivileged.h"
 #include "common/wait.h"
 #include "data/select.h"
 #include "edit/boardview.h"
 #include "edit/editorwindow.h"
 #include "edit/questionsetdocument.h"
+#include "edit/tilepanel.h"
 #include "look/colornames.h"
 #include "look/colorvalue.h"
 #include "look/metrics.h"
@@ -144,6 +146,8 @@ private Q_SLOTS:
     void playItNowPassesTheTeamsAndTheTimerOn();
     void importSaysWhatTheSheetHolds_data();
     void importSaysWhatTheSheetHolds();
+    void picturesAndSoundsAreInsertedFromTheSetsFolder();
+    void mediaWarningsAreLiveAndTheTileShowsItsPictures();
 
 private:
     QPlainTextEdit *field(const char *name) const { return m_window->findChild<QPlainTextEdit *>(QLatin1String(name)); }
@@ -1176,6 +1180,114 @@ void tst_EditorWindow::importSaysWhatTheSheetHolds()
     QVERIFY2(answer.text().contains(said), qPrintable(answer.text().left(2000)));
     QCOMPARE(m_window->document().path(), m_path);
     QCOMPARE(firstDifference(m_window->document().items(), before), -1);
+}
+
+
+void tst_EditorWindow::picturesAndSoundsAreInsertedFromTheSetsFolder()
+{
+    auto *panel = m_window->findChild<TilePanel *>();
+    QVERIFY(panel);
+    clickTile(2, 3);
+    const int answer = answerSlot(2, 3);
+    const QString before = m_window->document().item(answer);
+    QPlainTextEdit *answerField = field("answer");
+    answerField->setFocus();
+    answerField->moveCursor(QTextCursor::End);
+
+    // In the set's folder: named from there, no question asked.
+    const QDir folder(m_dir->path());
+    QVERIFY(folder.mkpath(QStringLiteral("pictures")));
+    const QByteArray red = pictureBytes(QSize(30, 20), Qt::red);
+    writeFile(folder.filePath(QStringLiteral("pictures")), QStringLiteral("in side.png"), red);
+    QVERIFY(panel->insertMedia(MediaTag::Kind::Picture, folder.filePath(QStringLiteral("pictures/in side.png"))));
+    QCOMPARE(m_window->document().item(answer), before + QStringLiteral("<IMG pictures/in side.png>"));
+    // One undo step.
+    m_window->document().undoStack()->undo();
+    QCOMPARE(m_window->document().item(answer), before);
+    m_window->document().undoStack()->redo();
+
+    // Outside: copied into media/ beside the set when the presenter agrees, once.
+    QTemporaryDir elsewhere;
+    QVERIFY2(elsewhere.isValid(), qPrintable(elsewhere.errorString()));
+    const QString outside = writeFile(elsewhere.path(), QStringLiteral("tune.wav"), wavBytes(300));
+    for (int time = 0; time < 2; ++time) {
+        MessageBoxAnswer copy(QStringLiteral("copyMedia"), QStringLiteral("Copy into media"));
+        QVERIFY(panel->insertMedia(MediaTag::Kind::Sound, outside));
+        QVERIFY(copy.answered());
+    }
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("media/tune.wav"))), contentOf(outside));
+    QCOMPARE(m_window->document().item(answer), before
+                                                    + QStringLiteral("<IMG pictures/in side.png><SOUND media/tune.wav>"
+                                                                     "<SOUND media/tune.wav>"));
+    // Another file of the same name does not overwrite the first.
+    writeFile(elsewhere.path(), QStringLiteral("tune.wav"), wavBytes(500));
+    {
+        MessageBoxAnswer copy(QStringLiteral("copyMedia"), QStringLiteral("Copy into media"));
+        QVERIFY(panel->insertMedia(MediaTag::Kind::Sound, outside));
+    }
+    QVERIFY(m_window->document().item(answer).endsWith(QLatin1String("<SOUND media/tune (2).wav>")));
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("media/tune (2).wav"))), contentOf(outside));
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("media/tune.wav"))), wavBytes(300));
+
+    // A link in the folder that leads out is a file outside: declined, nothing changes.
+    QVERIFY(QFile::link(outside, folder.filePath(QStringLiteral("link.wav"))));
+    const QString now = m_window->document().item(answer);
+    {
+        MessageBoxAnswer cancel(QStringLiteral("copyMedia"), QStringLiteral("Cancel"));
+        QVERIFY(!panel->insertMedia(MediaTag::Kind::Sound, folder.filePath(QStringLiteral("link.wav"))));
+        QVERIFY(cancel.answered());
+    }
+    QCOMPARE(m_window->document().item(answer), now);
+
+    // A set never saved has no folder to name files from.
+    m_window->document().undoStack()->setClean();
+    QVERIFY(m_window->newFile());
+    clickTile(1, 1);
+    MessageBoxAnswer saveFirst(QStringLiteral("saveFirst"), QStringLiteral("OK"));
+    QVERIFY(!panel->insertMedia(MediaTag::Kind::Picture, folder.filePath(QStringLiteral("pictures/in side.png"))));
+    QVERIFY(saveFirst.answered());
+}
+
+void tst_EditorWindow::mediaWarningsAreLiveAndTheTileShowsItsPictures()
+{
+    clickTile(3, 1);
+    const int question = questionSlot(3, 1);
+    QPlainTextEdit *questionField = field("question");
+    questionField->moveCursor(QTextCursor::End);
+    typeInto(questionField, QStringLiteral("<BR><IMG pic.png> <SOUND ../x.wav>"));
+    const auto media = [this](const char *name) {
+        return m_window->findChild<QWidget *>(QStringLiteral("tileMedia"))->findChildren<QLabel *>(QLatin1String(name));
+    };
+    const auto notesAt = [this](int slot) {
+        QStringList texts;
+        for (const EditorNote &note : m_window->notes()) {
+            if (note.slot == slot)
+                texts << note.message;
+        }
+        return texts.join(u'\n');
+    };
+    WAIT_VERIFY2(notesAt(question).contains(QLatin1String("\"pic.png\": no such file in the set's folder")),
+                 qPrintable(notesAt(question)));
+    QVERIFY2(notesAt(question).contains(QLatin1String("\"../x.wav\": outside the set's folder")),
+             qPrintable(notesAt(question)));
+    QVERIFY(m_window->board().isFlagged({3, 1}));
+    QCOMPARE(media("mediaProblem").size(), 2);
+
+    // The file put in place by another program: seen once the editor is back in front.
+    writeFile(m_dir->path(), QStringLiteral("pic.png"), pictureBytes(QSize(200, 100), Qt::blue));
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(m_window.get(), &activation);
+    WAIT_VERIFY2(!notesAt(question).contains(QLatin1String("pic.png")), qPrintable(notesAt(question)));
+    QCOMPARE(media("mediaProblem").size(), 1);
+    const QList<QLabel *> pictures = media("mediaPicture");
+    QCOMPARE(pictures.size(), 1);
+    const QImage shown = pictures.first()->pixmap().toImage();
+    QVERIFY(shown.height() <= 80 && shown.width() == 2 * shown.height());
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::blue));
+
+    // Another tile shows its own, none here.
+    clickTile(3, 2);
+    QVERIFY(!m_window->findChild<QWidget *>(QStringLiteral("tileMedia"))->isVisibleTo(m_window.get()));
 }
 
 QTEST_MAIN(tst_EditorWindow)

@@ -1,4 +1,6 @@
 #include "common/fixtures.h"
+#include "common/mediafixtures.h"
+#include "data/mediatags.h"
 #include "data/questionset.h"
 #include "data/select.h"
 #include "data/showntext.h"
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void sheetReplacesOnlyARegularFileWhole();
     void emojiSequencesAreDrawn_data();
     void emojiSequencesAreDrawn();
+    void picturesAreDrawnBesideTheirTextAndSoundsNamed();
 
 private:
     // Runs the checker; its exit status, and what it printed. With `strace`,
@@ -63,7 +66,8 @@ private:
     int check(const QStringList &arguments, QString *output = nullptr, const QStringList &strace = {});
     QString run(const QString &tool, const QStringList &arguments);
     // Paints the sheet into a PDF as the presenter's printer would get it.
-    QString paint(const QString &name, const QuestionSet &items, const QList<StandingLine> &standings);
+    QString paint(const QString &name, const QuestionSet &items, const QList<StandingLine> &standings,
+                  const QString &mediaFolder = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -176,7 +180,10 @@ void tst_HostSheet::sheetHoldsEveryRecord()
         for (int row = 1; row <= RowCount; ++row) {
             for (const int slot : {labelSlot(column, row), categorySlot(column, row), questionSlot(column, row),
                                    answerSlot(column, row)}) {
-                const QString text = letters(shownText(items[slot], fieldOfSlot(slot)));
+                // Questions and answers show their pictures and sounds, never the tags as typed.
+                const bool media = slot == questionSlot(column, row) || slot == answerSlot(column, row);
+                const QString text = letters(
+                    shownText(media ? withoutMediaTags(items[slot]) : items[slot], fieldOfSlot(slot)));
                 const qsizetype at = sheet.indexOf(text, from);
                 QVERIFY2(at >= 0, qPrintable(QStringLiteral("column %1, row %2: \"%3\" is not on the sheet after its "
                                                             "earlier records")
@@ -249,13 +256,14 @@ void tst_HostSheet::noSheetWithoutAWholeSet()
     QVERIFY(!QFile::exists(pdf));
 }
 
-QString tst_HostSheet::paint(const QString &name, const QuestionSet &items, const QList<StandingLine> &standings)
+QString tst_HostSheet::paint(const QString &name, const QuestionSet &items, const QList<StandingLine> &standings,
+                             const QString &mediaFolder)
 {
     const QString path = m_dir->filePath(name);
     QPdfWriter writer(path);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                                      QPageLayout::Millimeter));
-    if (paintHostSheet(writer, items, QStringLiteral("Quiz night"), standings) == 0)
+    if (paintHostSheet(writer, items, QStringLiteral("Quiz night"), standings, mediaFolder) == 0)
         return {};
     return path;
 }
@@ -479,6 +487,51 @@ void tst_HostSheet::emojiSequencesAreDrawn()
                                                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                            QStringLiteral("1"), pdf, QStringLiteral("-")});
     QVERIFY2(text.contains(QLatin1String("Which picture is this")), qPrintable(text));
+}
+
+void tst_HostSheet::picturesAreDrawnBesideTheirTextAndSoundsNamed()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm is missing: scripts/test installs poppler-utils");
+    const QDir folder(m_dir->path());
+    QVERIFY(folder.mkpath(QStringLiteral("media")));
+    // Red appears nowhere else on a sheet of Green tiles.
+    writeFile(folder.filePath(QStringLiteral("media")), QStringLiteral("red.png"), pictureBytes(QSize(200, 100), Qt::red));
+    writeFile(folder.filePath(QStringLiteral("media")), QStringLiteral("tune.wav"), wavBytes(200));
+    QStringList texts = sampleItems();
+    texts[questionSlot(1, 1)] = QStringLiteral("Which flag is this?<BR><IMG media/red.png>");
+    texts[answerSlot(1, 1)] = QStringLiteral("<SOUND media/tune.wav>");
+    texts[questionSlot(1, 2)] = QStringLiteral("Whose face?<BR><IMG media/nobody.png>");
+    QuestionSet items;
+    fillQuestionSet(items, texts);
+
+    const QString pdf = paint(QStringLiteral("media.pdf"), items, {}, m_dir->path());
+    QVERIFY(!pdf.isEmpty());
+    const QString sheet = run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                                            QStringLiteral("-")});
+    QVERIFY2(sheet.contains(QLatin1String("Which flag is this?")), qPrintable(sheet));
+    QVERIFY2(sheet.contains(QStringLiteral("\u266a media/tune.wav")), qPrintable(sheet));
+    QVERIFY2(sheet.contains(QLatin1String("Picture not shown, media/nobody.png: no such file")), qPrintable(sheet));
+    QVERIFY2(!sheet.contains(QLatin1String("<IMG")) && !sheet.contains(QLatin1String("<SOUND")), qPrintable(sheet));
+
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"),
+                                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                     QStringLiteral("-singlefile"), pdf, m_dir->filePath(QStringLiteral("page"))});
+    const QImage page(m_dir->filePath(QStringLiteral("page.png")));
+    QVERIFY(!page.isNull());
+    QRect red;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                red |= QRect(x, y, 1, 1);
+        }
+    }
+    // An inch wide at 50 dpi, half as high, in the right-hand part of the page beside the question.
+    QVERIFY2(qAbs(red.width() - 50) <= 3 && qAbs(red.height() - 25) <= 3,
+             qPrintable(QStringLiteral("%1 x %2").arg(red.width()).arg(red.height())));
+    QVERIFY2(red.left() > page.width() / 2, qPrintable(QString::number(red.left())));
+    QVERIFY2(red.top() < page.height() / 2, qPrintable(QString::number(red.top())));
 }
 
 QTEST_MAIN(tst_HostSheet)

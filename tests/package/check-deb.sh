@@ -37,7 +37,7 @@ lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || { cat "$work
 [ "$(dpkg-deb -f "$deb" Package)" = quizgrid ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Section)" = education ] || fail "section"
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 fonts-liberation2; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 fonts-liberation2 qt6-image-formats-plugins libqt6svg6; do
     grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 apt-get -s -qq install "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt cannot satisfy: $depends"; }
@@ -52,9 +52,8 @@ expected=$(
             /usr/share/man/man6/quizgrid.6.gz /usr/share/man/man1/quizgrid-check.1.gz \
             /usr/share/lintian/overrides/quizgrid /usr/share/metainfo/org.quizgrid.quizgrid.metainfo.xml \
             /usr/share/quizgrid/sounds/times-up.wav
-        for example in "$source"/examples/*; do
-            echo "/usr/share/quizgrid/examples/$(basename "$example")"
-        done
+        # The sample sets and the media folder beside them.
+        (cd "$source/examples" && find . -type f) | sed 's|^\./|/usr/share/quizgrid/examples/|'
     } | sort
 )
 
