@@ -203,7 +203,23 @@ QString decodedText(QByteArrayView bytes)
     return fromWindows1252(bytes.toByteArray());
 }
 
-void ItemReader::detectEncoding(const QByteArray &block)
+namespace {
+
+// A block whose one non-ASCII byte is a lead byte that the end of the input
+// cuts off: valid UTF-8 so far, but such a byte ending a file is a letter of
+// Windows-1252 ("Caf\xe9") far more often than a character cut after its
+// first byte.
+bool endsInLoneLeadByte(const QByteArray &block)
+{
+    if (block.isEmpty() || static_cast<unsigned char>(block.back()) < 0xc0)
+        return false;
+    return std::all_of(block.cbegin(), block.cend() - 1,
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+} // namespace
+
+void ItemReader::detectEncoding(const QByteArray &block, bool inputEnds)
 {
     m_detected = true;
     if (const std::optional<ByteOrderMark> mark = byteOrderMarkOf(block)) {
@@ -215,7 +231,7 @@ void ItemReader::detectEncoding(const QByteArray &block)
     }
     auto trial = std::make_unique<TextDecoder>(Encoding::Utf8);
     QString text = trial->decode(block);
-    if (!trial->hasError()) {
+    if (!trial->hasError() && !(inputEnds && endsInLoneLeadByte(block))) {
         // Keep the trial decoder: it holds any sequence cut at the block's end.
         m_encoding = Encoding::Utf8;
         m_decoder = std::move(trial);
@@ -261,7 +277,7 @@ bool ItemReader::fill()
         m_base += m_text.size();
         m_pos = 0;
         if (!m_detected)
-            detectEncoding(block);
+            detectEncoding(block, m_bytesLeft == 0 || m_device->atEnd());
         else
             m_text = m_decoder->decode(block);
     }

@@ -22,7 +22,8 @@ class TextDecoder;
 //
 // The encoding is decided once, from the start of the file: a UTF-8, UTF-32
 // or UTF-16 byte-order mark, else UTF-8 if the first block is valid UTF-8,
-// else Windows-1252. Whatever is not a character of that encoding (a lone
+// else Windows-1252, as also when the block's one non-ASCII byte is a lead
+// byte that ends the input. Whatever is not a character of that encoding (a lone
 // surrogate, a code point past U+10FFFF, a character cut off by the end of
 // the file) is read as U+FFFD, the replacement character.
 class ItemReader
@@ -71,7 +72,7 @@ public:
 
 private:
     bool fill();
-    void detectEncoding(const QByteArray &block);
+    void detectEncoding(const QByteArray &block, bool inputEnds);
     QChar take() { return m_text.at(m_pos++); }
     bool peek(QChar &c);
     // Consumes a line end whose first character, CR or LF, was just taken.
