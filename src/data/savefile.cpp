@@ -811,13 +811,9 @@ QString recoverInterruptedSave(const QString &path, const SaveCallHook &beforeCa
         return name.size() == temporary.size() + RandomLength && name.startsWith(temporary);
     }, leftovers);
 
-    // The file is locked as a rewrite in place locks it: one running now ends first.
-    Descriptor file(::open(target.native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.isValid())
-        file.reset(::open(target.native.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // Looked at first, so that a FIFO in the file's place is never opened.
     struct stat info;
-    const bool regular = file.isValid() && lockFile(file.get(), LOCK_EX) && ::fstat(file.get(), &info) == 0
-                         && S_ISREG(info.st_mode);
+    const bool regular = ::stat(target.native.constData(), &info) == 0 && S_ISREG(info.st_mode);
     std::vector<LeftEntry> backups;
     Descriptor stateFolder;
     if (regular) {
@@ -838,6 +834,16 @@ QString recoverInterruptedSave(const QString &path, const SaveCallHook &beforeCa
         removeEntry(entry, beforeCall);
     if (backups.empty())
         return {};
+
+    // Locked as a rewrite in place locks it: one running now (whose own
+    // backup is locked, so not among these) ends before the mark is looked at.
+    Descriptor file(::open(target.native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isValid())
+        file.reset(::open(target.native.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened;
+    if (!file.isValid() || ::fstat(file.get(), &opened) != 0 || opened.st_dev != info.st_dev
+        || opened.st_ino != info.st_ino || !lockFile(file.get(), LOCK_EX))
+        return {}; // another file took its place: these backups are not its own
 
     // Only a file that still bears the mark was left half-written; any other
     // holds the old content, the new one, or what was written since, and stays.
