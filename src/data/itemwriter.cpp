@@ -1,6 +1,7 @@
 #include "data/itemwriter.h"
 
 #include "data/questionset.h"
+#include "data/savefile.h"
 #include "data/select.h"
 
 #include <QBuffer>
@@ -42,8 +43,11 @@ bool needsQuotes(int slot, QStringView text)
 {
     if (text.isEmpty())
         return false;
+    // First in the file, U+FEFF would go with a byte-order mark, and the
+    // bytes of a cut save's mark would have every reader refuse the file.
+    const QLatin1StringView mark(CutSaveMark.data(), CutSaveMark.size());
     return text.contains(u',') || isBlank(text.front()) || isBlank(text.back())
-           || (slot == 0 && text.front() == QChar(0xfeff));
+           || (slot == 0 && (text.front() == QChar(0xfeff) || text.startsWith(mark)));
 }
 
 QString typographicQuotes(const QString &item)
