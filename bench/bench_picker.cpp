@@ -3,8 +3,8 @@
 //
 //   bench_picker [FLASHES]   (default 25)
 
-#include "board/picker.h"
-#include "board/tilecolors.h"
+#include "round/picker.h"
+#include "round/tilecolors.h"
 #include "data/gamestate.h"
 #include "look/colornames.h"
 #include "ui/clock.h"

@@ -1,12 +1,14 @@
 #include "board/gamegrid.h"
-#include "board/scorekeeper.h"
 #include "data/gamestate.h"
 #include "flow/gameflow.h"
 #include "flow/qa_fileload.h"
+#include "flow/roomwindows.h"
+#include "flow/scorekeeper.h"
 #include "presenter/presenterview.h"
 #include "presenter/scorepanel.h"
-#include "presenter/roomblank.h"
 #include "question/qagrid.h"
+#include "room/roomblank.h"
+#include "round/round.h"
 #include "ui/clock.h"
 #include "ui/commandline.h"
 #include "ui/randomsource.h"
@@ -40,15 +42,19 @@ int main(int argc, char *argv[])
     state.scores.setTeams(line.teams);
     SystemClock clock;
     SystemRandom random;
-    QAGrid question(state);
-    GameGrid board(state, question, clock, random);
+    // The round is the game; the windows show it.
+    Round round(state, clock, random);
+    QAGrid question(round);
+    GameGrid board(round);
+    RoomWindows room(round, board, question);
     QA_FileLoad chooser(state);
-    ScoreKeeper scoreKeeper(state, board, question);
-    GameFlow flow(state, board, chooser);
+    ScoreKeeper scoreKeeper(round, board, question);
+    RoomBlank blank(round, board, question);
+    GameFlow flow(round, room, board, chooser);
     // The presenter's own screen, shown whenever there is a second one.
-    RoomBlank blank(board, question);
-    PresenterView presenter(state, board, question, blank, clock);
-    presenter.addSidePanel(new ScorePanel(state, scoreKeeper));
+    PresenterView presenter(round, clock);
+    presenter.addSidePanel(new ScorePanel(round));
+    room.watchKeys(presenter);
     flow.setPresenterView(&presenter);
     // Not quit(): that first asks every window to close, and the question
     // window answers a close by handing the screen back to the board.

@@ -1,22 +1,17 @@
 #include "board/gamegrid.h"
 
-#include "board/picker.h"
 #include "board/tile.h"
-#include "board/tilecolors.h"
-#include "board/tileopening.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"
 #include "look/colornames.h"
 #include "look/colorvalue.h"
-#include "question/qagrid.h"
-#include "question/scorestrip.h"
-#include "ui/pointerhider.h"
+#include "round/picker.h"
+#include "round/round.h"
+#include "round/tilecolors.h"
 #include "ui/presentation.h"
-#include "ui/remotekeys.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -31,17 +26,12 @@ constexpr std::chrono::milliseconds PlaceDelay(100);
 
 } // namespace
 
-GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSource &random, QWidget *parent)
+GameGrid::GameGrid(Round &round, QWidget *parent)
     : QWidget(parent)
-    , m_state(state)
-    , m_question(question)
-    , m_colors(new TileColors(this))
-    , m_picker(new Picker(state, *m_colors, clock, random, this))
+    , m_round(round)
     , m_newGame(new QPushButton(QStringLiteral("New Game"), this))
     , m_placement(placedAtWidth(defaultBoardMetrics()))
     , m_placeTimer(new QTimer(this))
-    , m_pointer(new PointerHider({this, &question}, [&state] { return state.fullScreen; }, PointerHider::StillTime,
-                                 this))
 {
     setObjectName(QStringLiteral("GameGrid"));
     setWindowTitle(QStringLiteral("Game Grid"));
@@ -65,28 +55,27 @@ GameGrid::GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSourc
             QFont font(FontFamily);
             font.setPointSizeF(row == 0 ? 15.75 : 24);
             tile->setFont(font);
-            tile->setColorValue(m_colors->color(column, row));
+            tile->setColorValue(m_round.tileColors().color(column, row));
             // Placed from the start, so that the first showing does not size
             // every tile to its caption, at fonts the build then replaces.
             tile->setGeometry(boardUnitsToPixels(tileRect(m_placement, column, row)));
             group->addButton(tile, row);
-            connect(tile, &Tile::rightClicked, this, [this, column, row] { undoTile(column, row); });
+            connect(tile, &Tile::rightClicked, this, [this, column, row] { m_round.giveBack(column, row); });
         }
         m_columns[column - 1] = group;
-        connect(group, &QButtonGroup::idClicked, this, [this, column](int row) { tileClicked(column, row); });
+        connect(group, &QButtonGroup::idClicked, this, [this, column](int row) { m_round.activate(column, row); });
     }
 
-    connect(m_colors, &TileColors::colorChanged, this, [this](int column, int row, quint32 value) {
-        tile(column, row)->setColorValue(value);
+    connect(&m_round, &Round::tileChanged, this, [this](int column, int row) {
+        tile(column, row)->setColorValue(m_round.tileColors().color(column, row));
         markLitTile();
     });
+    connect(&m_round, &Round::roomLayoutChanged, this, &GameGrid::fitToWindow);
+    connect(&m_round, &Round::fullScreenChanged, this, [this](bool on) { setFullScreen(*this, on); });
     connect(m_newGame, &QPushButton::clicked, this, &GameGrid::newGameClicked);
     m_placeTimer->setSingleShot(true);
     m_placeTimer->setInterval(PlaceDelay);
     connect(m_placeTimer, &QTimer::timeout, this, &GameGrid::returnToPlace);
-    connect(&m_question, &QAGrid::backToBoardRequested, this, [this] { handOver(m_question, *this); });
-    connect(&m_question, &QAGrid::fullScreenToggleRequested, this, &GameGrid::toggleFullScreen);
-    connect(&m_question, &QAGrid::roomLayoutToggleRequested, this, &GameGrid::toggleRoomLayout);
 }
 
 GameGrid::~GameGrid() = default;
@@ -98,9 +87,7 @@ Tile *GameGrid::tile(int column, int row) const
 
 void GameGrid::SetupGrid()
 {
-    const QuestionSet &items = m_state.QAData;
-    m_colors->beginBuild();
-    m_loadedColorNames = tileColorNames(items);
+    const QuestionSet &items = m_round.set();
 
     // A width the board cannot be drawn at (`auto`), or one too large for
     // the screen, gives way to the room layout, which follows the window.
@@ -109,7 +96,7 @@ void GameGrid::SetupGrid()
     for (int column = 1; column <= ColumnCount; ++column)
         tile(column, 0)->setText(shownText(items[headingCaptionSlot(column)], RecordField::Category));
 
-    colorBoard(*m_colors, items);
+    m_round.beginBoard();
     for (int row = 1; row <= RowCount; ++row) {
         for (int column = 1; column <= ColumnCount; ++column)
             tile(column, row)->setText(shownText(items[labelSlot(column, row)], RecordField::Label));
@@ -129,7 +116,7 @@ QSize GameGrid::fitArea() const
 BoardPlacement GameGrid::placementFor(QSize window) const
 {
     const QSize screenSize = screen() ? screen()->geometry().size() : window;
-    return boardPlacement(m_state.QAData[0], m_state.roomLayout, window, screenSize, m_roomBelow);
+    return boardPlacement(m_round.set()[0], m_round.roomLayout(), window, screenSize, m_roomBelow);
 }
 
 void GameGrid::setRoomBelowBoard(bool room)
@@ -143,7 +130,7 @@ void GameGrid::setRoomBelowBoard(bool room)
 void GameGrid::layOut()
 {
     placeTiles();
-    m_question.layOut(m_placement.metrics, m_placement.fillsWindow);
+    Q_EMIT boardBuilt();
     Q_EMIT boardLaidOut();
 }
 
@@ -166,21 +153,17 @@ void GameGrid::placeTiles()
 
 bool GameGrid::roomLayout() const
 {
-    return m_state.roomLayout;
+    return m_round.roomLayout();
 }
 
 void GameGrid::toggleRoomLayout()
 {
-    setRoomLayout(!m_state.roomLayout);
+    m_round.toggleRoomLayout();
 }
 
 void GameGrid::setRoomLayout(bool on)
 {
-    if (on == m_state.roomLayout)
-        return;
-    m_state.roomLayout = on;
-    fitToWindow();
-    Q_EMIT roomLayoutChanged(on);
+    m_round.setRoomLayout(on);
 }
 
 void GameGrid::resizeEvent(QResizeEvent *event)
@@ -194,22 +177,20 @@ void GameGrid::fitToWindow()
     // Without a question set (before the first build, after New Game) there
     // is no board to fit; a hidden board has no size of its own yet: its
     // showing fits it.
-    if (m_state.QAData[0].isEmpty() || !isVisible())
+    if (m_round.set()[0].isEmpty() || !isVisible())
         return;
     const BoardPlacement fitted = placementFor(size());
     if (fitted == m_placement)
         return;
     m_placement = fitted;
     placeTiles();
-    // The question shown keeps its text; it follows the board's scale.
-    m_question.followBoard(m_placement.metrics, m_placement.fillsWindow);
     Q_EMIT boardLaidOut();
 }
 
 void GameGrid::markLitTile()
 {
     // Lit is a colour value that a tile coloured "White" shows too.
-    const TilePlace lit = m_picker->litTile();
+    const TilePlace lit = m_round.litTile();
     if (lit == m_marked)
         return;
     if (!m_marked.isNull())
@@ -219,52 +200,10 @@ void GameGrid::markLitTile()
         tile(m_marked.column, m_marked.row)->setLit(true);
 }
 
-void GameGrid::tileClicked(int column, int row)
-{
-    if (row != 0) {
-        openTile(column, row);
-    } else if (column == 1) {
-        m_picker->start();
-    } else if (column == ColumnCount) {
-        m_picker->stop();
-    }
-}
-
-void GameGrid::openTile(int column, int row)
-{
-    m_state.scores.tileOpened({column, row}, m_colors->color(column, row) == UsedColor);
-    const OpenedQuestion opened = ::openTile(m_state, *m_colors, column, row);
-    m_question.setQuestion(opened);
-    handOver(*this, m_question);
-}
-
-void GameGrid::undoTile(int column, int row)
-{
-    // Unused, lit and heading tiles have nothing to undo.
-    if (row == 0 || m_colors->color(column, row) != UsedColor)
-        return;
-    m_state.scores.forgetOpening({column, row});
-    giveBackTile(column, row);
-}
-
-void GameGrid::giveBackTile(int column, int row)
-{
-    m_colors->setColor(column, row, restoreRecord(m_state, m_loadedColorNames, column, row));
-}
-
-void GameGrid::moveToScreen(QScreen *screen)
-{
-    ::moveToScreen(*this, screen);
-    ::moveToScreen(m_question, screen);
-}
-
 void GameGrid::prepare()
 {
     // A piece at a time, each a few milliseconds: the chooser handles its
     // events in between. The fonts are those of the last build's metrics.
-    // Placed on their screen now, Select finds them there already.
-    if (!isVisible() && !m_question.isVisible())
-        moveToScreen(screen());
     prepareWindow(*this);
     QTimer::singleShot(0, this, [this] {
         QFont heading = tile(1, 0)->font();
@@ -274,57 +213,8 @@ void GameGrid::prepare()
         label.setPointSize(m_placement.metrics.LabelFont);
         prepareFont(label);
         prepareDrawing(*m_newGame);
-        QTimer::singleShot(0, &m_question, &QAGrid::prepare);
+        Q_EMIT prepared();
     });
-}
-
-void GameGrid::toggleFullScreen()
-{
-    m_state.fullScreen = !m_state.fullScreen;
-    setFullScreen(*this, m_state.fullScreen);
-    setFullScreen(m_question, m_state.fullScreen);
-    m_pointer->activeChanged();
-}
-
-void GameGrid::keyPressEvent(QKeyEvent *event)
-{
-    PlayState state = PlayState::PickerIdle;
-    if (m_picker->isRunning())
-        state = PlayState::PickerRunning;
-    else if (!m_picker->litTile().isNull())
-        state = PlayState::TileLit;
-
-    const RemoteAction action = remoteAction(event->key(), event->modifiers(), state);
-    if (action == RemoteAction::None) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    // A held button repeats; it must not run on through pick, stop and open.
-    if (event->isAutoRepeat())
-        return;
-
-    switch (action) {
-    case RemoteAction::StartPicker:
-        tileClicked(1, 0);
-        break;
-    case RemoteAction::StopPicker:
-        tileClicked(ColumnCount, 0);
-        break;
-    case RemoteAction::OpenLitTile: {
-        const TilePlace lit = m_picker->litTile();
-        tileClicked(lit.column, lit.row);
-        break;
-    }
-    case RemoteAction::ToggleFullScreen:
-        toggleFullScreen();
-        break;
-    case RemoteAction::ToggleRoomLayout:
-        toggleRoomLayout();
-        break;
-    default:
-        break;
-    }
 }
 
 void GameGrid::changeEvent(QEvent *event)
@@ -358,12 +248,13 @@ void GameGrid::returnToPlace()
 {
     if (!isVisible() || (windowState() & Qt::WindowMinimized))
         return;
-    const QRect area = m_state.fullScreen ? screen()->geometry() : screen()->availableGeometry();
-    const Qt::WindowState placed = m_state.fullScreen ? Qt::WindowFullScreen : Qt::WindowMaximized;
+    const bool fullScreen = m_round.fullScreen();
+    const QRect area = fullScreen ? screen()->geometry() : screen()->availableGeometry();
+    const Qt::WindowState placed = fullScreen ? Qt::WindowFullScreen : Qt::WindowMaximized;
     // Un-maximised by the window manager: maximised again, where the
     // window manager puts a maximised window.
     if (!(windowState() & placed)) {
-        setFullScreen(*this, m_state.fullScreen);
+        setFullScreen(*this, fullScreen);
         return;
     }
     if (frameGeometry().topLeft() == area.topLeft()) {
@@ -375,7 +266,7 @@ void GameGrid::returnToPlace()
     if (++m_placeAttempts > 8)
         return;
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    setFullScreen(*this, m_state.fullScreen);
+    setFullScreen(*this, fullScreen);
 }
 
 void GameGrid::closeEvent(QCloseEvent *event)

@@ -1,61 +1,48 @@
 #pragma once
 
-#include "board/tileopening.h"
+#include "round/tileopening.h"
 #include "look/metrics.h"
 
 #include <QWidget>
 
 #include <array>
 
-class Clock;
 class Picker;
-class PointerHider;
-class QAGrid;
 class QButtonGroup;
 class QPushButton;
-class QScreen;
 class QTimer;
-class RandomSource;
+class Round;
 class Tile;
 class TileColors;
-struct GameState;
 
 // The board window: seven columns of a heading tile and four question tiles,
-// and the New Game button.
+// and the New Game button, showing the round's tiles and calling its actions.
 class GameGrid : public QWidget
 {
     Q_OBJECT
 
 public:
-    GameGrid(GameState &state, QAGrid &question, Clock &clock, RandomSource &random, QWidget *parent = nullptr);
+    explicit GameGrid(Round &round, QWidget *parent = nullptr);
     ~GameGrid() override;
 
     // Builds the board from the question set: metrics from the width in
-    // slot 0, then the tiles' places, captions, fonts and colours.
+    // slot 0, then the tiles' places, captions, fonts and colours, the
+    // round's tiles all coloured from the set.
     void SetupGrid();
 
     // Tile (column, row): column 1..7, row 0..4, row 0 being the heading.
     Tile *tile(int column, int row) const;
-    TileColors &tileColors() const { return *m_colors; }
-    Picker &picker() const { return *m_picker; }
+    Round &round() const { return m_round; }
     const BoardMetrics &metrics() const { return m_placement.metrics; }
     const BoardPlacement &placement() const { return m_placement; }
     // The room layout, Z: the board fills its window whatever the width.
     bool roomLayout() const;
-    QAGrid &questionWindow() const { return m_question; }
-
-    // Puts the board and the question window, both hidden, on `screen`.
-    void moveToScreen(QScreen *screen);
 
     // With teams the room's scores go under the board: a width that fits the
     // window leaves them room.
     void setRoomBelowBoard(bool room);
-    // Gives tile (column, row) its loaded colour back, as a right-click on a
-    // used tile does.
-    void giveBackTile(int column, int row);
-
-    // Readies the hidden board and question window for their first showing,
-    // a window at a time, so that the chooser stays responsive meanwhile.
+    // Readies the hidden board for its first showing, a piece at a time, so
+    // that the chooser stays responsive meanwhile; then `prepared`.
     void prepare();
 
 public Q_SLOTS:
@@ -64,30 +51,24 @@ public Q_SLOTS:
     void setRoomLayout(bool on);
 
 Q_SIGNALS:
-    void roomLayoutChanged(bool on);
     void newGameClicked();
     void closed();
+    // A board build has laid the tiles out from a new set.
+    void boardBuilt();
     // The tiles have been placed anew: the metrics may have changed.
     void boardLaidOut();
+    void prepared();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    // The click handler of tile array `column`, for the tile in `row`.
-    void tileClicked(int column, int row);
-    void openTile(int column, int row);
-    // A right-click: a used question tile gets its loaded colour back.
-    void undoTile(int column, int row);
-    void toggleFullScreen();
     // What a width that is not a number fits before the window is sized.
     QSize fitArea() const;
-    // Places the tiles, their fonts, the New Game button and the question
-    // window's layout from the metrics.
+    // Places the tiles, their fonts and the New Game button from the metrics.
     void layOut();
     // The tiles' places and fonts and New Game's place, from the placement.
     void placeTiles();
@@ -103,17 +84,12 @@ private:
     // Frames the picker's lit tile, and only it.
     void markLitTile();
 
-    GameState &m_state;
-    QAGrid &m_question;
-    TileColors *m_colors;
-    Picker *m_picker;
+    Round &m_round;
     std::array<QButtonGroup *, ColumnCount> m_columns{};
     QPushButton *m_newGame;
     BoardPlacement m_placement;
     QTimer *m_placeTimer; // a return to its place, once the window manager is done
-    PointerHider *m_pointer; // hidden over the room's windows in full screen
     int m_placeAttempts = 0; // returns in a row that did not stick
     bool m_roomBelow = false; // the board leaves room for the scores under it
     TilePlace m_marked; // the tile framed as lit, or (0, 0)
-    TileColorNames m_loadedColorNames; // as the file gave them, taken at every build
 };

@@ -232,3 +232,12 @@ void Scoreboard::newGame(bool resetScores)
     }
     Q_EMIT changed();
 }
+
+void Scoreboard::restore(const ScoreSnapshot &snapshot)
+{
+    m_teams = snapshot.teams;
+    m_history = snapshot.history;
+    m_current = snapshot.current;
+    m_nextId = snapshot.nextId;
+    Q_EMIT changed();
+}

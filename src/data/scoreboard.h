@@ -73,6 +73,15 @@ struct TileScore
     qint64 points = 0;
 };
 
+// Everything a scoreboard holds, to be given back as it was.
+struct ScoreSnapshot
+{
+    QList<Team> teams;
+    std::vector<GameStep> history;
+    std::optional<TilePlace> current;
+    int nextId = 1;
+};
+
 // The teams, their scores and the steps of the game in the order they
 // happened, for the run only: nothing of it is ever written.
 class Scoreboard : public QObject
@@ -124,6 +133,9 @@ public:
     // A new board: the old board's steps go; the teams stay, and their
     // scores go back to 0 when `resetScores`.
     void newGame(bool resetScores);
+
+    ScoreSnapshot snapshot() const { return {m_teams, m_history, m_current, m_nextId}; }
+    void restore(const ScoreSnapshot &snapshot);
 
 Q_SIGNALS:
     // Teams, a name, a score or the history changed.

@@ -2,7 +2,7 @@
 
 #include "board/gamegrid.h"
 #include "board/tile.h"
-#include "question/qagrid.h"
+#include "round/round.h"
 #include "ui/clock.h"
 #include "ui/randomsource.h"
 
@@ -22,8 +22,8 @@ BoardView::BoardView(QWidget *parent)
     : QWidget(parent)
     , m_clock(std::make_unique<SystemClock>())
     , m_random(std::make_unique<SystemRandom>())
-    , m_question(std::make_unique<QAGrid>(m_state))
-    , m_grid(std::make_unique<GameGrid>(m_state, *m_question, *m_clock, *m_random))
+    , m_round(std::make_unique<Round>(m_state, *m_clock, *m_random))
+    , m_grid(std::make_unique<GameGrid>(*m_round))
 {
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(360, 280);

@@ -9,7 +9,7 @@
 #include <memory>
 
 class GameGrid;
-class QAGrid;
+class Round;
 class SystemClock;
 class SystemRandom;
 
@@ -57,7 +57,7 @@ private:
     GameState m_state;
     std::unique_ptr<SystemClock> m_clock;
     std::unique_ptr<SystemRandom> m_random;
-    std::unique_ptr<QAGrid> m_question;
+    std::unique_ptr<Round> m_round;
     std::unique_ptr<GameGrid> m_grid;
     TilePlace m_selected{1, 1};
     QSet<TilePlace> m_flagged;

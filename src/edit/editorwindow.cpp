@@ -1,6 +1,5 @@
 #include "edit/editorwindow.h"
 
-#include "board/tileopening.h"
 #include "data/gamestate.h"
 #include "data/spreadsheet.h"
 #include "edit/boardview.h"
@@ -12,6 +11,10 @@
 #include "look/metrics.h"
 #include "question/qagrid.h"
 #include "review/questioncheck.h"
+#include "room/gamekeys.h"
+#include "round/round.h"
+#include "ui/clock.h"
+#include "ui/randomsource.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -68,12 +71,17 @@ EditorWindow::EditorWindow(QWidget *parent)
     , m_document(new QuestionSetDocument(this))
     , m_board(new BoardView(this))
     , m_previewState(std::make_unique<GameState>())
-    , m_preview(std::make_unique<QAGrid>(*m_previewState))
+    , m_previewClock(std::make_unique<SystemClock>())
+    , m_previewRandom(std::make_unique<SystemRandom>())
+    , m_previewRound(std::make_unique<Round>(*m_previewState, *m_previewClock, *m_previewRandom))
+    , m_preview(std::make_unique<QAGrid>(*m_previewRound))
     , m_saving(new SaveConversation(*m_document, this))
 {
     setObjectName(QStringLiteral("EditorWindow"));
     m_board->setObjectName(QStringLiteral("board"));
     m_preview->setWindowTitle(QStringLiteral("QA Grid (preview)"));
+    // The game's keys in the preview, as in the game.
+    (new GameKeys(*m_previewRound, this))->watch(*m_preview);
 
     m_banner = new QLabel(this);
     m_banner->setObjectName(QStringLiteral("banner"));
@@ -537,7 +545,8 @@ void EditorWindow::previewSelectedTile()
     m_preview->setWindowState(Qt::WindowNoState);
     const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(), questionWindowSize(metrics));
     m_preview->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, questionWindowSize(metrics), area));
-    m_preview->showQuestion(openRecord(*m_previewState, tile.column, tile.row));
+    m_previewRound->open(tile.column, tile.row);
+    m_preview->show();
     if (!wasShown)
         m_preview->raise();
 }

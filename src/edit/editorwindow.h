@@ -9,7 +9,11 @@
 #include <memory>
 
 class BoardView;
+class GameKeys;
 class QAGrid;
+class Round;
+class SystemClock;
+class SystemRandom;
 class QLabel;
 class QListWidget;
 class QTabWidget;
@@ -88,6 +92,9 @@ private:
     QuestionSetDocument *m_document;
     BoardView *m_board;
     std::unique_ptr<GameState> m_previewState;
+    std::unique_ptr<SystemClock> m_previewClock;
+    std::unique_ptr<SystemRandom> m_previewRandom;
+    std::unique_ptr<Round> m_previewRound;
     std::unique_ptr<QAGrid> m_preview;
     SaveConversation *m_saving;
 

@@ -1,6 +1,7 @@
 #include "edit/fieldbox.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -87,6 +88,9 @@ QComboBox *FieldBox::comboField(const QString &name, QWidget *parent)
     combo->setObjectName(name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // Leaving the field would otherwise take a name that matches an entry
+    // but for case ("green") for the entry ("Green"): a name is kept as typed.
+    combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
     return combo;
 }
 

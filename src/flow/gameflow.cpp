@@ -3,10 +3,10 @@
 #include "board/gamegrid.h"
 #include "data/gamestate.h"
 #include "flow/qa_fileload.h"
+#include "flow/roomwindows.h"
 #include "presenter/presenterview.h"
-#include "presenter/roomblank.h"
 #include "presenter/screenplan.h"
-#include "question/qagrid.h"
+#include "round/round.h"
 #include "ui/presentation.h"
 
 #include <QFileInfo>
@@ -40,14 +40,16 @@ int primaryIndex()
 
 } // namespace
 
-GameFlow::GameFlow(GameState &state, GameGrid &board, QA_FileLoad &chooser, QObject *parent)
+GameFlow::GameFlow(Round &round, RoomWindows &room, GameGrid &board, QA_FileLoad &chooser, QObject *parent)
     : QObject(parent)
-    , m_state(state)
+    , m_round(round)
+    , m_roomWindows(room)
     , m_board(board)
     , m_chooser(chooser)
 {
     connect(&m_chooser, &QA_FileLoad::accepted, this, &GameFlow::fileAccepted);
     connect(&m_chooser, &QA_FileLoad::closed, this, &GameFlow::exitRequested);
+    connect(&m_chooser, &QA_FileLoad::cancelled, this, &GameFlow::newGameCancelled);
     connect(&m_board, &GameGrid::newGameClicked, this, &GameFlow::NewGame);
     connect(&m_board, &GameGrid::closed, this, &GameFlow::exitRequested);
 }
@@ -69,16 +71,15 @@ void GameFlow::setPresenterView(PresenterView *view)
 void GameFlow::start(const QByteArray &file)
 {
     // Once the chooser (or the board, for a file given at start) is drawn.
-    QTimer::singleShot(PrepareDelay, &m_board, &GameGrid::prepare);
+    QTimer::singleShot(PrepareDelay, &m_roomWindows, &RoomWindows::prepare);
     m_board.hide();
     if (!file.isEmpty()) {
-        m_state.FileLoaded = false;
-        m_state.QAData.clear();
+        m_round.clearSet(false);
         m_chooser.selectFile(file);
         m_startedWithFile = true;
         m_chooser.Select();
         m_startedWithFile = false;
-        if (m_state.FileLoaded)
+        if (m_round.state().FileLoaded)
             return;
     }
     m_chooser.show();
@@ -89,31 +90,36 @@ void GameFlow::NewGame()
 {
     // Asked where the presenter is, before the board goes: on the presenter
     // view when there is one, else on the board.
-    const QList<Team> &teams = m_state.scores.teams();
+    const QList<Team> &teams = m_round.scores().teams();
     const bool scored = std::any_of(teams.cbegin(), teams.cend(), [](const Team &team) { return team.score != 0; });
-    bool reset = false;
+    std::optional<bool> reset = false;
     if (scored && m_askResetScores) {
         reset = m_askResetScores();
     } else if (scored) {
         QWidget *asker = m_view && m_view->isVisible() ? static_cast<QWidget *>(m_view) : &m_board;
-        reset = QMessageBox::question(asker, QStringLiteral("New Game"),
-                                      QStringLiteral("The teams stay. Start their scores again from 0?"),
-                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                == QMessageBox::Yes;
+        const QMessageBox::StandardButton answer = QMessageBox::question(
+            asker, QStringLiteral("New Game"), QStringLiteral("The teams stay. Start their scores again from 0?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+        reset = answer == QMessageBox::Cancel ? std::nullopt : std::optional<bool>(answer == QMessageBox::Yes);
     }
+    // Cancelled: the game goes on as it was.
+    if (!reset)
+        return;
+    // With a game to go back to, the chooser can give it back untouched.
+    const bool cancellable = m_round.state().FileLoaded;
+    m_chooser.setCancellable(cancellable);
+    if (cancellable)
+        m_beforeNewGame = m_round.snapshot();
     QScreen *presenter = m_view && m_room && QGuiApplication::screens().size() > 1 ? presenterScreenFor(m_room) : nullptr;
     // With the chooser on the presenter's screen, the projector keeps the
     // board, blacked out and deaf to clicks while the set is empty, rather
     // than going to the desktop.
-    const bool keepBoard = presenter && m_board.isVisible();
+    const bool keepBoard = presenter && m_roomWindows.shownWindow().isVisible();
     if (keepBoard) {
-        RoomBlank &blank = m_view->roomBlank();
-        m_coveredForChooser = !blank.isBlank();
-        blank.setBlank(true);
+        m_coveredForChooser = !m_round.isBlack();
+        m_round.setBlack(true);
     }
-    m_state.scores.newGame(reset);
-    m_state.FileLoaded = false;
-    m_state.QAData.clear();
+    m_round.clearSet(*reset);
     if (m_view) {
         m_view->hide();
         // The room never sees the chooser once it has the board: it opens
@@ -137,8 +143,28 @@ QScreen *GameFlow::presenterScreenFor(QScreen *room) const
     return screenAt(presenterScreen(int(QGuiApplication::screens().size()), primaryIndex(), indexOf(room)));
 }
 
+void GameFlow::newGameCancelled()
+{
+    m_chooser.setCancellable(false);
+    m_round.restore(m_beforeNewGame);
+    m_beforeNewGame = {};
+    if (m_coveredForChooser) {
+        m_coveredForChooser = false;
+        m_round.setBlack(false);
+    }
+    QWidget &room = m_roomWindows.shownWindow();
+    if (room.isVisible())
+        m_chooser.hide();
+    else
+        handOver(m_chooser, room);
+    if (m_view && m_room)
+        arrange(m_room);
+}
+
 void GameFlow::fileAccepted()
 {
+    m_chooser.setCancellable(false);
+    m_beforeNewGame = {};
     QScreen *chosen = m_chooser.screen();
     const int count = int(QGuiApplication::screens().size());
     if (m_view) {
@@ -154,7 +180,7 @@ void GameFlow::fileAccepted()
     // once it has been dragged there. A board kept shown is moved by
     // `arrange`, which moves shown windows.
     if (!m_board.isVisible()) {
-        m_board.moveToScreen(chosen);
+        m_roomWindows.moveToScreen(chosen);
         m_room = chosen;
     }
     m_roomName = chosen ? chosen->name() : QString();
@@ -163,7 +189,7 @@ void GameFlow::fileAccepted()
     arrange(chosen);
     if (m_coveredForChooser) {
         m_coveredForChooser = false;
-        m_view->roomBlank().setBlank(false);
+        m_round.setBlack(false);
     }
 }
 
@@ -174,18 +200,18 @@ void GameFlow::arrange(QScreen *room)
     if (m_room != room) {
         // A shown window is moved hidden, as a hidden one is, and shown
         // again there: maximised, or full screen, on its new screen.
-        QWidget *shown = m_board.isVisible() ? static_cast<QWidget *>(&m_board) : nullptr;
-        if (!shown && m_board.questionWindow().isVisible())
-            shown = &m_board.questionWindow();
+        QWidget *shown = &m_roomWindows.shownWindow();
+        if (!shown->isVisible())
+            shown = nullptr;
         if (shown)
             shown->hide();
-        m_board.moveToScreen(room);
+        m_roomWindows.moveToScreen(room);
         m_room = room;
         if (shown)
             shown->show();
     }
     QScreen *presenter = presenterScreenFor(room);
-    if (!presenter || !m_state.FileLoaded) {
+    if (!presenter || !m_round.state().FileLoaded) {
         // With one screen the room would see the answers.
         m_view->hide();
         return;
@@ -200,7 +226,7 @@ void GameFlow::arrange(QScreen *room)
 
 void GameFlow::screensChanged()
 {
-    if (!m_state.FileLoaded)
+    if (!m_round.state().FileLoaded)
         return;
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (m_room && m_room->name() == m_roomName) {

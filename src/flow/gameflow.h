@@ -6,13 +6,16 @@
 #include <QScreen>
 #include <QString>
 
+#include "round/round.h"
+
 #include <functional>
+#include <optional>
 
 class GameGrid;
 class PresenterView;
 class QA_FileLoad;
 class QWidget;
-struct GameState;
+class RoomWindows;
 
 // The outer flow: start-up, New Game, the wait for a file, the board build
 // and exit. The wait is no loop: the chooser's signals drive it.
@@ -21,7 +24,7 @@ class GameFlow : public QObject
     Q_OBJECT
 
 public:
-    GameFlow(GameState &state, GameGrid &board, QA_FileLoad &chooser, QObject *parent = nullptr);
+    GameFlow(Round &round, RoomWindows &room, GameGrid &board, QA_FileLoad &chooser, QObject *parent = nullptr);
 
     // Start-up: hides the board, shows the chooser and runs New Game. With a
     // `file` (the file system's bytes), first selects it and clicks Select as
@@ -34,7 +37,11 @@ public:
     // The teams stay; when they have scored, `askResetScores` decides
     // whether their scores go back to 0.
     void NewGame();
-    void setResetScoresQuestion(std::function<bool()> askResetScores) { m_askResetScores = std::move(askResetScores); }
+    // The answer is Yes, No, or none to cancel the New Game.
+    void setResetScoresQuestion(std::function<std::optional<bool>()> askResetScores)
+    {
+        m_askResetScores = std::move(askResetScores);
+    }
 
     // With two screens or more, `view` shows on one the room does not see.
     void setPresenterView(PresenterView *view);
@@ -47,6 +54,8 @@ Q_SIGNALS:
 
 private:
     void fileAccepted();
+    // Cancel in the chooser, or closing it, during a New Game.
+    void newGameCancelled();
     // Puts the room's windows on `room`, the one of them shown staying shown,
     // and the presenter view on another screen, or hides it with one.
     void arrange(QScreen *room);
@@ -54,10 +63,12 @@ private:
     void screensChanged();
     QScreen *presenterScreenFor(QScreen *room) const;
 
-    GameState &m_state;
+    Round &m_round;
+    RoomWindows &m_roomWindows;
     GameGrid &m_board;
     QA_FileLoad &m_chooser;
-    std::function<bool()> m_askResetScores;
+    std::function<std::optional<bool>()> m_askResetScores;
+    RoundSnapshot m_beforeNewGame; // what Cancel gives back
     PresenterView *m_view = nullptr;
     QPointer<QScreen> m_room;
     QString m_roomName;           // the room's screen's name, to find it again once plugged back in

@@ -56,6 +56,7 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     , m_watcher(new QFileSystemWatcher(this))
     , m_text1(new QLineEdit(this))
     , m_command1(new QPushButton(QStringLiteral("Select"), this))
+    , m_command2(new QPushButton(QStringLiteral("Cancel"), this))
     , m_file1(new QListView(this))
     , m_dir1(new QTreeView(this))
 {
@@ -70,6 +71,10 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     // Enter must not load a file by accident.
     m_command1->setAutoDefault(false);
     m_command1->setDefault(false);
+    m_command2->setObjectName(QStringLiteral("Command2"));
+    m_command2->setGeometry(24, 496, 161, 28);
+    m_command2->setAutoDefault(false);
+    m_command2->hide();
     m_file1->setObjectName(QStringLiteral("File1"));
     m_file1->setGeometry(192, 40, 353, 461);
     m_dir1->setObjectName(QStringLiteral("Dir1"));
@@ -123,6 +128,7 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     // What is typed does not stay: the path box always shows the lists' choice.
     connect(m_text1, &QLineEdit::textEdited, this, &QA_FileLoad::choiceChanged);
     connect(m_command1, &QPushButton::clicked, this, &QA_FileLoad::Select);
+    connect(m_command2, &QPushButton::clicked, this, &QA_FileLoad::cancelled);
 
     setDirectory(existingFolder({QDir::currentPath(), QDir::homePath()}));
 }
@@ -308,8 +314,17 @@ bool QA_FileLoad::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void QA_FileLoad::setCancellable(bool cancellable)
+{
+    m_cancellable = cancellable;
+    m_command2->setVisible(cancellable);
+}
+
 void QA_FileLoad::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    Q_EMIT closed();
+    if (m_cancellable)
+        Q_EMIT cancelled();
+    else
+        Q_EMIT closed();
 }

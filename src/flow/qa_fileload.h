@@ -43,8 +43,14 @@ public:
     // The path Select reads, as the path box shows it.
     QString chosenPath() const;
 
+    // With a game to go back to (New Game), Cancel shows, and closing the
+    // chooser cancels rather than ends the program.
+    void setCancellable(bool cancellable);
+    bool isCancellable() const { return m_cancellable; }
+
 Q_SIGNALS:
     void accepted();
+    void cancelled();
     void closed();
 
 protected:
@@ -72,6 +78,8 @@ private:
     QFileSystemModel *m_fileModel = nullptr; // File1's, made anew for each folder
     QLineEdit *m_text1;
     QPushButton *m_command1;
+    QPushButton *m_command2; // Cancel
+    bool m_cancellable = false;
     QListView *m_file1;
     QTreeView *m_dir1;
 };

@@ -13,7 +13,7 @@ struct TileLook
 {
     QColor background;
     QString caption; // line breaks as "\r\n"
-    QFont font;      // at the Part's size; shrunk to fit when needed
+    QFont font;      // at the board's size; shrunk to fit when needed
     bool lit = false; // the picker's lit tile: framed, to tell it from a White one
 };
 

@@ -1,11 +1,12 @@
 #include "presenter/miniboard.h"
 
-#include "board/gamegrid.h"
-#include "board/tile.h"
-#include "board/tilecolors.h"
-#include "look/tilepainter.h"
 #include "data/questionset.h"
+#include "data/showntext.h"
 #include "look/colorvalue.h"
+#include "look/metrics.h"
+#include "look/tilepainter.h"
+#include "round/round.h"
+#include "round/tilecolors.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -19,15 +20,14 @@ constexpr qreal GapUnits = 4;
 
 } // namespace
 
-MiniBoard::MiniBoard(GameGrid &board, QWidget *parent)
+MiniBoard::MiniBoard(Round &round, QWidget *parent)
     : QWidget(parent)
-    , m_board(board)
+    , m_round(round)
 {
     setObjectName(QStringLiteral("MiniBoard"));
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(&m_board.tileColors(), &TileColors::colorChanged, this,
-            [this](int column, int row) { update(tileRect(column, row)); });
+    connect(&m_round, &Round::tileChanged, this, [this](int column, int row) { update(tileRect(column, row)); });
 }
 
 QSize MiniBoard::sizeHint() const
@@ -59,23 +59,28 @@ QRect MiniBoard::tileRect(int column, int row) const
 void MiniBoard::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const TileColors &colors = m_board.tileColors();
+    const TileColors &colors = m_round.tileColors();
+    const QuestionSet &items = m_round.set();
+    const TilePlace lit = m_round.litTile();
+    // The board's fonts to the board's tile size, at the scale of the
+    // miniature; the caption is fitted to it as on the board.
+    const BoardMetrics metrics = defaultBoardMetrics();
+    const int tilePixels = boardUnitsToPixels(QPoint(metrics.TileSize, 0)).x();
     for (int column = 1; column <= ColumnCount; ++column) {
         for (int row = 0; row <= RowCount; ++row) {
-            const Tile *tile = m_board.tile(column, row);
             const QRect rect = tileRect(column, row);
             if (!event->rect().intersects(rect))
                 continue;
-            // The board's font, to the scale of the miniature; the caption
-            // is fitted to it as on the board.
-            QFont font = tile->font();
-            if (tile->height() > 0)
-                font.setPointSizeF(qMax(6.0, font.pointSizeF() * rect.height() / tile->height()));
+            const QString text = row == 0 ? shownText(items[headingCaptionSlot(column)], RecordField::Category)
+                                          : shownText(items[labelSlot(column, row)], RecordField::Label);
+            QFont font(FontFamily);
+            font.setPointSizeF(qMax(6.0, qreal(row == 0 ? metrics.HeaderFont : metrics.LabelFont) * rect.height()
+                                             / tilePixels));
             Fit &fit = m_fits[std::size_t(column - 1) * (RowCount + 1) + std::size_t(row)];
-            if (fit.text != tile->text() || fit.font != font || fit.size != rect.size())
-                fit = Fit{tile->text(), font, rect.size(), fitCaption(tile->text(), font, rect.size())};
-            paintTile(painter, rect, TileLook{colorFromValue(colors.color(column, row)), tile->text(), font, tile->isLit()},
-                      fit.fitted);
+            if (fit.text != text || fit.font != font || fit.size != rect.size())
+                fit = Fit{text, font, rect.size(), fitCaption(text, font, rect.size())};
+            const bool isLit = lit == TilePlace{column, row};
+            paintTile(painter, rect, TileLook{colorFromValue(colors.color(column, row)), text, font, isLit}, fit.fitted);
         }
     }
 }
@@ -99,9 +104,8 @@ void MiniBoard::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     event->accept();
-    Tile *tile = m_board.tile(place.column, place.row);
     if (event->button() == Qt::LeftButton)
-        tile->click();
+        m_round.activate(place.column, place.row);
     else if (event->button() == Qt::RightButton)
-        Q_EMIT tile->rightClicked();
+        m_round.giveBack(place.column, place.row);
 }

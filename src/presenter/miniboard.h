@@ -8,17 +8,17 @@
 
 #include <array>
 
-class GameGrid;
+class Round;
 
 // The board in miniature, drawn with the board's own tile drawing from the
-// board's own tiles: their colours, captions and the lit frame. A click on a
-// tile does what the same click on the board does.
+// round: the tiles' colours, captions and the lit frame. A click on a tile
+// does what the same click on the board does.
 class MiniBoard : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit MiniBoard(GameGrid &board, QWidget *parent = nullptr);
+    explicit MiniBoard(Round &round, QWidget *parent = nullptr);
 
     // Tile (column, row) in this widget; column 1..7, row 0..4.
     QRect tileRect(int column, int row) const;
@@ -42,7 +42,7 @@ private:
         FittedCaption fitted;
     };
 
-    GameGrid &m_board;
+    Round &m_round;
     // A flash repaints a tile twice in a third of a second: each keeps the
     // fit of its caption until what it depends on changes.
     std::array<Fit, ColumnCount * (RowCount + 1)> m_fits;

@@ -1,9 +1,10 @@
 #include "presenter/presenterbrief.h"
 
 #include "look/colornames.h"
-#include "board/tilecolors.h"
+#include "round/tilecolors.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"
+#include "round/round.h"
 
 namespace {
 
@@ -59,6 +60,18 @@ PresenterCard openCard(const GameState &state)
     return tileCard(state, place.column, place.row);
 }
 
+PresenterSituation presenterSituation(const Round &round)
+{
+    PresenterSituation situation;
+    situation.questionOpen = round.isOpen();
+    situation.pickerRunning = round.pickerRunning();
+    situation.litTile = round.litTile();
+    situation.tilesLeft = unusedTiles(round.tileColors());
+    situation.roomBlank = round.isBlack();
+    situation.standings = round.standingsShown();
+    return situation;
+}
+
 int unusedTiles(const TileColors &tiles)
 {
     int unused = 0;
@@ -87,6 +100,8 @@ PresenterBrief presenterBrief(const GameState &state, const PresenterSituation &
 
     if (situation.roomBlank) {
         brief.roomSees = QStringLiteral("The room's screen is BLANK (B shows it again)");
+    } else if (situation.standings) {
+        brief.roomSees = QStringLiteral("The room sees the standings (Forward or F takes them down)");
     } else {
         switch (play) {
         case PlayState::Question:

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class Round;
 class TileColors;
 struct GameState;
 
@@ -16,7 +17,11 @@ struct PresenterSituation
     TilePlace litTile;          // the tile the picker lights or left lit; (0, 0) for none
     int tilesLeft = 0;          // question tiles not shown as used
     bool roomBlank = false;     // the room's screen is blacked out
+    bool standings = false;     // the room sees the teams' standings
 };
+
+// Where the round stands.
+PresenterSituation presenterSituation(const Round &round);
 
 // One record as the presenter reads it: everything, the answer included.
 struct PresenterCard

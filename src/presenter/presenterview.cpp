@@ -1,21 +1,14 @@
 #include "presenter/presenterview.h"
 
-#include "board/gamegrid.h"
-#include "board/picker.h"
-#include "board/tile.h"
-#include "board/tilecolors.h"
 #include "data/gamestate.h"
 #include "presenter/miniboard.h"
 #include "presenter/presenterbrief.h"
-#include "presenter/roomblank.h"
-#include "question/qagrid.h"
+#include "round/round.h"
 #include "ui/clock.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,8 +34,8 @@ QPushButton *makeButton(const char *name, const QString &text)
 {
     auto *button = new QPushButton(text);
     button->setObjectName(QLatin1String(name));
-    // The keys belong to the window, which hands them to the room's: a
-    // focused button would take Space and Enter for itself.
+    // The keys belong to the game, whatever has the focus: a focused button
+    // would take Space and Enter for itself.
     button->setFocusPolicy(Qt::NoFocus);
     QFont font = button->font();
     font.setPointSizeF(13);
@@ -53,15 +46,11 @@ QPushButton *makeButton(const char *name, const QString &text)
 
 } // namespace
 
-PresenterView::PresenterView(GameState &state, GameGrid &board, QAGrid &question, RoomBlank &blank, Clock &clock,
-                             QWidget *parent)
+PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     : QWidget(parent)
-    , m_state(state)
-    , m_board(board)
-    , m_question(question)
-    , m_blank(blank)
+    , m_round(round)
     , m_clock(clock)
-    , m_miniBoard(new MiniBoard(board))
+    , m_miniBoard(new MiniBoard(round))
     , m_cardTitle(makeLabel("CardTitle", 13, true))
     , m_heading(makeLabel("CardHeading", 16, true))
     , m_questionText(makeLabel("CardQuestion", 17))
@@ -115,34 +104,37 @@ PresenterView::PresenterView(GameState &state, GameGrid &board, QAGrid &question
     grid->setRowStretch(0, 3);
     grid->setRowStretch(1, 2);
 
-    connect(m_answerButton, &QPushButton::clicked, this, [this] {
-        if (m_question.isOpen())
-            m_question.toggleAnswer();
-    });
-    connect(m_nextButton, &QPushButton::clicked, this, [this] {
-        if (m_question.isOpen())
-            m_question.nextQuestion();
-    });
-    // The picker's controls are the heading tiles of columns 1 and 7.
+    connect(m_answerButton, &QPushButton::clicked, &m_round, &Round::toggleAnswer);
+    connect(m_nextButton, &QPushButton::clicked, &m_round, &Round::close);
     connect(m_pickerButton, &QPushButton::clicked, this, [this] {
-        m_board.tile(m_board.picker().isRunning() ? ColumnCount : 1, 0)->click();
+        if (m_round.pickerRunning())
+            m_round.stopPicker();
+        else
+            m_round.startPicker();
     });
     // Checked while the room layout fills the projector, whichever key or
     // button switched it.
     m_fitButton->setCheckable(true);
-    m_fitButton->setChecked(m_board.roomLayout());
-    connect(m_fitButton, &QPushButton::clicked, &m_board, &GameGrid::toggleRoomLayout);
-    connect(&m_board, &GameGrid::roomLayoutChanged, m_fitButton, &QPushButton::setChecked);
-    connect(m_fullScreenButton, &QPushButton::clicked, this, [this] { pressOnRoom(Qt::Key_F11); });
-    connect(m_blankButton, &QPushButton::clicked, &m_blank, &RoomBlank::toggle);
+    m_fitButton->setChecked(m_round.roomLayout());
+    connect(m_fitButton, &QPushButton::clicked, &m_round, &Round::toggleRoomLayout);
+    connect(&m_round, &Round::roomLayoutChanged, m_fitButton, &QPushButton::setChecked);
+    connect(m_fullScreenButton, &QPushButton::clicked, &m_round, &Round::toggleFullScreen);
+    connect(m_blankButton, &QPushButton::clicked, &m_round, &Round::toggleBlack);
     connect(m_newGameButton, &QPushButton::clicked, this, &PresenterView::newGameRequested);
 
-    connect(&m_board.tileColors(), &TileColors::colorChanged, this, &PresenterView::refresh);
-    connect(&m_board.picker(), &Picker::runningChanged, this, &PresenterView::refresh);
-    connect(&m_question, &QAGrid::shownChanged, this, &PresenterView::questionChanged);
-    connect(&m_blank, &RoomBlank::blankChanged, this, &PresenterView::refresh);
-    m_blank.watchKeys(*this);
+    connect(&m_round, &Round::changed, this, &PresenterView::roundChanged);
+    connect(&m_round, &Round::questionOpened, this, &PresenterView::questionChanged);
+    connect(&m_round, &Round::questionClosed, this, &PresenterView::questionChanged);
     refresh();
+}
+
+void PresenterView::roundChanged()
+{
+    // With one screen the view is hidden: a picker's flash costs it nothing.
+    if (isVisible())
+        refresh();
+    else
+        m_stale = true;
 }
 
 void PresenterView::addSidePanel(QWidget *panel)
@@ -159,13 +151,9 @@ void PresenterView::setFileName(const QString &name)
 
 void PresenterView::refresh()
 {
-    PresenterSituation situation;
-    situation.questionOpen = m_question.isOpen();
-    situation.pickerRunning = m_board.picker().isRunning();
-    situation.litTile = m_board.picker().litTile();
-    situation.tilesLeft = unusedTiles(m_board.tileColors());
-    situation.roomBlank = m_blank.isBlank();
-    const PresenterBrief brief = presenterBrief(m_state, situation);
+    m_stale = false;
+    const PresenterSituation situation = presenterSituation(m_round);
+    const PresenterBrief brief = presenterBrief(m_round.state(), situation);
 
     m_cardTitle->setText(brief.cardTitle);
     m_heading->setText(brief.card.heading);
@@ -182,9 +170,12 @@ void PresenterView::refresh()
     }
     m_tilesLeft->setText(brief.tilesLeft);
 
-    m_answerButton->setEnabled(situation.questionOpen);
-    m_answerButton->setText(m_state.AnswerShown ? QStringLiteral("Hide Answer") : QStringLiteral("Show Answer"));
+    // Under the standings or the black cover the round stands still.
+    const bool play = m_round.roomSeesPlay();
+    m_answerButton->setEnabled(situation.questionOpen && play);
+    m_answerButton->setText(m_round.answerShown() ? QStringLiteral("Hide Answer") : QStringLiteral("Show Answer"));
     m_nextButton->setEnabled(situation.questionOpen);
+    m_pickerButton->setEnabled(play);
     m_pickerButton->setText(situation.pickerRunning ? QStringLiteral("Stop Picker") : QStringLiteral("Start Picker"));
     m_blankButton->setText(situation.roomBlank ? QStringLiteral("Show the Room (B)") : QStringLiteral("Blank the Room (B)"));
     showElapsed();
@@ -192,7 +183,7 @@ void PresenterView::refresh()
 
 void PresenterView::questionChanged()
 {
-    const bool open = m_question.isOpen();
+    const bool open = m_round.isOpen();
     if (open && !m_open) {
         m_openedAt = m_clock.nanoseconds();
         m_open = true;
@@ -202,7 +193,7 @@ void PresenterView::questionChanged()
         m_open = false;
         ++m_tick;
     }
-    refresh();
+    roundChanged();
 }
 
 void PresenterView::showElapsed()
@@ -224,26 +215,11 @@ void PresenterView::scheduleTick()
     });
 }
 
-QWidget &PresenterView::roomWindow() const
-{
-    return m_question.isOpen() ? static_cast<QWidget &>(m_question) : static_cast<QWidget &>(m_board);
-}
-
-void PresenterView::pressOnRoom(Qt::Key key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(&roomWindow(), &press);
-}
-
-void PresenterView::keyPressEvent(QKeyEvent *event)
-{
-    // The remote's keys do here what they do on the room's screen.
-    QCoreApplication::sendEvent(&roomWindow(), event);
-}
-
 void PresenterView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_stale)
+        refresh();
     if (m_open) {
         showElapsed();
         scheduleTick();

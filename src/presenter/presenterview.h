@@ -3,31 +3,27 @@
 #include <QWidget>
 
 class Clock;
-class GameGrid;
 class MiniBoard;
-class QAGrid;
 class QLabel;
 class QPushButton;
-class RoomBlank;
-struct GameState;
+class Round;
 
 // The presenter's own window, on a screen the room does not see: the board
 // in miniature, the open question with its answer (or the lit tile's, to read
-// ahead), what the next Forward does, and the controls. It shows what the
-// room's windows show and acts through them, so both sides stay one game.
+// ahead), what the next Forward does, and the controls. It shows the round
+// and calls its actions, as the room's windows do, so both sides stay one
+// game. Hidden, it does nothing: it reads the round again when shown.
 class PresenterView : public QWidget
 {
     Q_OBJECT
 
 public:
-    PresenterView(GameState &state, GameGrid &board, QAGrid &question, RoomBlank &blank, Clock &clock,
-                  QWidget *parent = nullptr);
+    PresenterView(Round &round, Clock &clock, QWidget *parent = nullptr);
 
     // The set's file name, for the status line.
     void setFileName(const QString &name);
 
     MiniBoard &miniBoard() const { return *m_miniBoard; }
-    RoomBlank &roomBlank() const { return m_blank; }
 
     // A column of controls of its own at the window's right, beside the rest.
     void addSidePanel(QWidget *panel);
@@ -40,24 +36,18 @@ Q_SIGNALS:
     void newGameRequested();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
-    // The room's window that shows now: the question window or the board.
-    QWidget &roomWindow() const;
-    // As if `key` were pressed on the room's window.
-    void pressOnRoom(Qt::Key key);
+    // Reads the round again now if shown, else once shown.
+    void roundChanged();
     void questionChanged();
     void showElapsed();
     void scheduleTick();
 
-    GameState &m_state;
-    GameGrid &m_board;
-    QAGrid &m_question;
-    RoomBlank &m_blank;
+    Round &m_round;
     Clock &m_clock;
 
     MiniBoard *m_miniBoard;
@@ -78,6 +68,7 @@ private:
     QPushButton *m_blankButton;
     QPushButton *m_newGameButton;
 
+    bool m_stale = false; // the round changed while hidden
     bool m_open = false;  // a question is open, as last seen
     qint64 m_openedAt = 0; // clock reading when it opened
     int m_tick = 0;        // ticks of an earlier opening see a newer number and stop

@@ -1,7 +1,7 @@
 #include "presenter/scorepanel.h"
 
-#include "board/scorekeeper.h"
 #include "data/gamestate.h"
+#include "round/round.h"
 #include "look/hostsheet.h"
 #include "presenter/scorebrief.h"
 
@@ -38,10 +38,9 @@ QLabel *makeLabel(const char *name)
 
 } // namespace
 
-ScorePanel::ScorePanel(GameState &state, ScoreKeeper &keeper, QWidget *parent)
+ScorePanel::ScorePanel(Round &round, QWidget *parent)
     : QWidget(parent)
-    , m_state(state)
-    , m_keeper(keeper)
+    , m_round(round)
     , m_rows(new QGridLayout)
     , m_newName(new QLineEdit)
     , m_add(makeButton(QStringLiteral("AddTeam"), QStringLiteral("Add Team")))
@@ -87,17 +86,17 @@ ScorePanel::ScorePanel(GameState &state, ScoreKeeper &keeper, QWidget *parent)
         addTeam();
         m_newName->clearFocus();
     });
-    connect(m_undo, &QPushButton::clicked, &m_keeper, &ScoreKeeper::undo);
-    connect(m_standings, &QPushButton::clicked, &m_keeper, &ScoreKeeper::toggleStandings);
+    connect(m_undo, &QPushButton::clicked, &m_round, &Round::undo);
+    connect(m_standings, &QPushButton::clicked, &m_round, &Round::toggleStandings);
     connect(m_print, &QPushButton::clicked, this, &ScorePanel::printStandings);
-    connect(&m_keeper, &ScoreKeeper::standingsShownChanged, this, &ScorePanel::refresh);
-    connect(&m_state.scores, &Scoreboard::changed, this, &ScorePanel::refresh);
+    connect(&m_round, &Round::roomViewChanged, this, &ScorePanel::refresh);
+    connect(&m_round.scores(), &Scoreboard::changed, this, &ScorePanel::refresh);
     refresh();
 }
 
 void ScorePanel::addTeam()
 {
-    if (m_state.scores.addTeam(m_newName->text()))
+    if (m_round.scores().addTeam(m_newName->text()))
         m_newName->clear();
 }
 
@@ -115,7 +114,7 @@ void ScorePanel::printStandings()
     if (dialog.exec() != QDialog::Accepted)
         return;
     // Taken now, not when the dialog opened: an award may have come meanwhile.
-    paintHostSheet(printer, m_state.QAData, title, m_state.scores.standingLines());
+    paintHostSheet(printer, m_round.set(), title, m_round.scores().standingLines());
 }
 
 void ScorePanel::rebuildRows()
@@ -125,7 +124,7 @@ void ScorePanel::rebuildRows()
         delete item;
     }
     m_rowIds.clear();
-    const QList<Team> &teams = m_state.scores.teams();
+    const QList<Team> &teams = m_round.scores().teams();
     for (int index = 0; index < teams.size(); ++index) {
         const int id = teams.at(index).id;
         m_rowIds << id;
@@ -160,37 +159,37 @@ void ScorePanel::rebuildRows()
         m_rows->addWidget(remove, index, 6);
 
         // By id: the rows are made again before an index could go stale.
-        const auto indexNow = [this, id] { return m_state.scores.indexOf(id); };
+        const auto indexNow = [this, id] { return m_round.scores().indexOf(id); };
         connect(name, &QLineEdit::editingFinished, this, [this, name, indexNow] {
-            if (!m_state.scores.renameTeam(indexNow(), name->text()))
-                name->setText(m_state.scores.teams().value(indexNow()).name);
+            if (!m_round.scores().renameTeam(indexNow(), name->text()))
+                name->setText(m_round.scores().teams().value(indexNow()).name);
         });
         // Back to the window, so that the remote's keys work again.
         connect(name, &QLineEdit::returnPressed, name, &QWidget::clearFocus);
         connect(award, &QPushButton::clicked, this,
-                [this, indexNow] { m_state.scores.awardCurrent(m_state.QAData, indexNow(), false); });
+                [this, indexNow] { m_round.award(indexNow(), false); });
         connect(takeAway, &QPushButton::clicked, this,
-                [this, indexNow] { m_state.scores.awardCurrent(m_state.QAData, indexNow(), true); });
+                [this, indexNow] { m_round.award(indexNow(), true); });
         connect(correct, &QPushButton::clicked, this, [this, amount, indexNow] {
             amount->interpretText();
-            if (amount->value() != 0 && m_state.scores.correct(indexNow(), amount->value()))
+            if (amount->value() != 0 && m_round.scores().correct(indexNow(), amount->value()))
                 amount->setValue(0);
         });
-        connect(remove, &QPushButton::clicked, this, [this, indexNow] { m_state.scores.removeTeam(indexNow()); });
+        connect(remove, &QPushButton::clicked, this, [this, indexNow] { m_round.scores().removeTeam(indexNow()); });
     }
 }
 
 void ScorePanel::refresh()
 {
-    const QList<Team> &teams = m_state.scores.teams();
+    const QList<Team> &teams = m_round.scores().teams();
     QList<int> ids;
     for (const Team &team : teams)
         ids << team.id;
     if (ids != m_rowIds)
         rebuildRows();
 
-    const ScoreBrief brief = scoreBrief(m_state);
-    const bool awardable = m_state.scores.currentTile().has_value();
+    const ScoreBrief brief = scoreBrief(m_round.state());
+    const bool awardable = m_round.scores().currentTile().has_value();
     for (int index = 0; index < teams.size(); ++index) {
         const QString key = QString::number(index + 1);
         if (auto *total = findChild<QLabel *>(QStringLiteral("TeamScore") + key))
@@ -208,9 +207,9 @@ void ScorePanel::refresh()
                                              : QStringLiteral("Scored on:\n") + brief.scored.join(u'\n'));
     m_add->setEnabled(teams.size() < MaxTeams);
     m_newName->setEnabled(teams.size() < MaxTeams);
-    m_undo->setEnabled(!m_state.scores.history().empty());
-    m_standings->setEnabled(m_state.scores.hasTeams());
-    m_print->setVisible(m_state.scores.hasTeams());
-    m_standings->setText(m_keeper.standingsShown() ? QStringLiteral("Hide Standings (F)")
+    m_undo->setEnabled(!m_round.scores().history().empty());
+    m_standings->setEnabled(m_round.scores().hasTeams());
+    m_print->setVisible(m_round.scores().hasTeams());
+    m_standings->setText(m_round.standingsShown() ? QStringLiteral("Hide Standings (F)")
                                                    : QStringLiteral("Standings (F)"));
 }

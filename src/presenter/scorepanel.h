@@ -6,8 +6,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ScoreKeeper;
-struct GameState;
+class Round;
 
 // The presenter's controls for the teams: add, rename and remove them,
 // award the open (or just closed) question to a team or take it away,
@@ -18,7 +17,7 @@ class ScorePanel : public QWidget
     Q_OBJECT
 
 public:
-    ScorePanel(GameState &state, ScoreKeeper &keeper, QWidget *parent = nullptr);
+    explicit ScorePanel(Round &round, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void refresh();
@@ -29,8 +28,7 @@ private:
     void addTeam();
     void printStandings();
 
-    GameState &m_state;
-    ScoreKeeper &m_keeper;
+    Round &m_round;
     QGridLayout *m_rows;
     QLineEdit *m_newName;
     QPushButton *m_add;

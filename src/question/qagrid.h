@@ -1,7 +1,7 @@
 #pragma once
 
 #include "look/metrics.h"
-#include "question/openedquestion.h"
+#include "round/openedquestion.h"
 
 #include <QRect>
 #include <QWidget>
@@ -9,19 +9,19 @@
 #include <array>
 
 class ClickableField;
-class QKeyEvent;
 class QTextEdit;
+class Round;
 struct BoardMetrics;
-struct GameState;
 
-// The question window: one question over the whole screen, the answer on
-// request, and the way back. Its owner shows whatever it goes back to.
+// The question window: the round's open question over the whole screen, the
+// answer on request, and the way back. Its owner shows whatever it goes
+// back to.
 class QAGrid : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit QAGrid(GameState &state, QWidget *parent = nullptr);
+    explicit QAGrid(Round &round, QWidget *parent = nullptr);
 
     // Run by every board build: the question area and its font from the
     // metrics, and with `fillsWindow` the controls too, from the window's
@@ -35,18 +35,16 @@ public:
     // Readies the hidden window for its first showing, in two pieces.
     void prepare();
 
-    // Fills the hidden window with an opened tile's heading, in its colour,
-    // and its question; showQuestion shows it too.
-    void setQuestion(const OpenedQuestion &opened);
-    void showQuestion(const OpenedQuestion &opened);
-
     void toggleAnswer(); // the click on Text3
     void nextQuestion(); // the click on Text4
 
     // From an opening to the next Next Question, whether shown or hidden.
-    bool isOpen() const { return m_open; }
+    bool isOpen() const;
 
     QRect questionArea() const { return m_area; }
+    // What the controls leave free between the heading and the question,
+    // for the teams' scores.
+    QRect scoreBand() const;
     const QuestionLayout &controlsLayout() const { return m_layout; }
     // The question's size in points, chosen when it opened.
     qreal questionSize() const { return m_questionSize; }
@@ -56,10 +54,6 @@ Q_SIGNALS:
     // may hand the screen over (ui/presentation.h); otherwise the window
     // hides at once.
     void backToBoardRequested();
-    // F11: the owner switches every game window, this one included.
-    void fullScreenToggleRequested();
-    // Z: the same for the room layout.
-    void roomLayoutToggleRequested();
     // A question opened, its answer shown or hidden, or Next Question.
     void shownChanged();
 
@@ -67,12 +61,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The remote's keys; true when the key was one of them.
-    bool remoteKeyPressed(QKeyEvent *event);
+    // Fills the window with the round's open tile: its heading, in the
+    // tile's colour, and its question. It may still be hidden.
+    void questionOpened();
+    void answerShownChanged();
+    void questionClosed();
     // Text2, Text3 and Text4 take `color`; Text2 shows `heading`.
     void setHeading(const QString &heading, quint32 color);
     // The controls' places and fonts, and the question area, for the
@@ -89,14 +84,16 @@ private:
     void centreHeadingInk();
     QString question() const;
     QString answer() const;
+    // The question, and its answer under it when shown.
+    QString shownQuestion() const;
 
-    GameState &m_state;
-    QTextEdit *m_text1;
-    ClickableField *m_text2;
-    ClickableField *m_text3;
-    ClickableField *m_text4;
+    Round &m_round;
+    QTextEdit *m_question;
+    ClickableField *m_heading;
+    ClickableField *m_answerToggle;
+    ClickableField *m_next;
     QWidget *m_cover; // over a line the question area's bottom edge cuts
-    QString m_heading; // as the tile gave it; Text2 shows it fitted
+    QString m_headingText; // as the tile gave it; Text2 shows it fitted
     // The shown heading's ink, measured once per text and size.
     QString m_inkText;
     qreal m_inkSize = 0;
@@ -117,5 +114,4 @@ private:
         bool operator==(const SizeChoice &) const = default;
     };
     SizeChoice m_sizeChosenFor;
-    bool m_open = false;
 };

@@ -2,7 +2,7 @@
 
 namespace {
 
-enum class Key { Other, Forward, Back, Escape, FullScreen, RoomLayout, Blank };
+using Key = RemoteKey;
 
 Key classify(int key)
 {
@@ -25,25 +25,38 @@ Key classify(int key)
     case Qt::Key_B:
     case Qt::Key_Period:
         return Key::Blank;
+    case Qt::Key_X:
+        return Key::SwapScreens;
     default:
-        return Key::Other;
+        return Key::None;
     }
 }
 
 } // namespace
 
-RemoteAction remoteAction(int key, Qt::KeyboardModifiers modifiers, PlayState state)
+RemoteKey remoteKey(int key, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
-        return RemoteAction::None;
+        return RemoteKey::None;
+    return classify(key);
+}
 
-    switch (classify(key)) {
+RemoteAction remoteAction(int key, Qt::KeyboardModifiers modifiers, PlayState state)
+{
+    return remoteAction(remoteKey(key, modifiers), state);
+}
+
+RemoteAction remoteAction(RemoteKey key, PlayState state)
+{
+    switch (key) {
     case Key::FullScreen:
         return RemoteAction::ToggleFullScreen;
     case Key::RoomLayout:
         return RemoteAction::ToggleRoomLayout;
     case Key::Blank:
         return RemoteAction::ToggleBlank;
+    case Key::SwapScreens:
+        return RemoteAction::SwapScreens;
     case Key::Forward:
         switch (state) {
         case PlayState::PickerIdle:
@@ -63,7 +76,7 @@ RemoteAction remoteAction(int key, Qt::KeyboardModifiers modifiers, PlayState st
     case Key::Escape:
         return state == PlayState::Question || state == PlayState::Answer ? RemoteAction::NextQuestion
                                                                           : RemoteAction::None;
-    case Key::Other:
+    case Key::None:
         break;
     }
     return RemoteAction::None;

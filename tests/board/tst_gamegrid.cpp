@@ -1,7 +1,7 @@
 #include "board/gamegrid.h"
-#include "board/picker.h"
+#include "round/picker.h"
 #include "board/tile.h"
-#include "board/tilecolors.h"
+#include "round/tilecolors.h"
 #include "common/fixtures.h"
 #include "common/testgame.h"
 #include "common/wait.h"
@@ -164,7 +164,7 @@ void tst_GameGrid::headingTakesRow4CategoryAndRow1Color()
     build(items);
 
     QCOMPARE(tile(2, 0)->text(), QStringLiteral("Rivers"));
-    QCOMPARE(m_game->board.tileColors().color(2, 0), Color2Num(QStringLiteral("Red")));
+    QCOMPARE(m_game->round.tileColors().color(2, 0), Color2Num(QStringLiteral("Red")));
     QCOMPARE(tile(2, 0)->colorValue(), Color2Num(QStringLiteral("Red")));
     QCOMPARE(tile(2, 4)->colorValue(), Color2Num(QStringLiteral("Blue")));
 }
@@ -393,13 +393,13 @@ void tst_GameGrid::headingTilesStartAndStopThePicker()
     m_game->random.scriptTiles({{2, 2}});
     QTest::mouseClick(tile(1, 0), Qt::LeftButton);
     QVERIFY(m_game->state.PickerOn);
-    QVERIFY(m_game->board.picker().isRunning());
+    QVERIFY(m_game->round.picker().isRunning());
     QCOMPARE(tile(2, 2)->colorValue(), LitColor);
 
     QTest::mouseClick(tile(7, 0), Qt::LeftButton);
     QVERIFY(!m_game->state.PickerOn);
     m_game->clock.advance(Picker::FlashNs + 1);
-    QVERIFY(!m_game->board.picker().isRunning());
+    QVERIFY(!m_game->round.picker().isRunning());
     QCOMPARE(tile(2, 2)->colorValue(), LitColor);
     QVERIFY(m_game->board.isVisible());
 }
@@ -503,12 +503,12 @@ void tst_GameGrid::setUp(BoardSetup setup)
         return;
     QTest::mouseClick(tile(7, 0), Qt::LeftButton);
     m_game->clock.advance(JustOverFlash);
-    QCOMPARE(m_game->board.picker().litTile(), (TilePlace{2, 2}));
+    QCOMPARE(m_game->round.picker().litTile(), (TilePlace{2, 2}));
     if (setup == BoardSetup::Lit)
         return;
     QTest::mouseClick(tile(2, 2), Qt::LeftButton);
     m_game->question.nextQuestion();
-    QCOMPARE(m_game->board.picker().litTile(), TilePlace());
+    QCOMPARE(m_game->round.picker().litTile(), TilePlace());
 }
 
 void tst_GameGrid::pressKey(int key, Qt::KeyboardModifiers modifiers)
@@ -579,7 +579,7 @@ void tst_GameGrid::remoteKeysPlayTheBoard()
     QFETCH(BoardOutcome, outcome);
 
     setUp(setup);
-    const Picker &picker = m_game->board.picker();
+    const Picker &picker = m_game->round.picker();
     const bool wasRunning = picker.isRunning();
     const bool wasOn = m_game->state.PickerOn;
     const TilePlace wasLit = picker.litTile();
@@ -637,7 +637,7 @@ void tst_GameGrid::heldKeyActsOnce()
         m_game->clock.advance(JustOverFlash);
     }
     QVERIFY(m_game->state.PickerOn);
-    QVERIFY(m_game->board.picker().isRunning());
+    QVERIFY(m_game->round.picker().isRunning());
     QVERIFY(m_game->board.isVisible());
 }
 
@@ -796,7 +796,7 @@ void tst_GameGrid::rightClickElsewhereChangesNothing()
     QCOMPARE(tile(6, 2)->colorValue(), UsedColor);
     const QuestionSet before = m_game->state.QAData;
     const QList<quint32> values = tileValues();
-    const bool running = m_game->board.picker().isRunning();
+    const bool running = m_game->round.picker().isRunning();
     const bool pickerOn = m_game->state.PickerOn;
 
     QVERIFY(rightClick(clicked.column, clicked.row));
@@ -804,7 +804,7 @@ void tst_GameGrid::rightClickElsewhereChangesNothing()
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot)
         QCOMPARE(m_game->state.QAData[slot], before[slot]);
     QCOMPARE(tileValues(), values);
-    QCOMPARE(m_game->board.picker().isRunning(), running);
+    QCOMPARE(m_game->round.picker().isRunning(), running);
     QCOMPARE(m_game->state.PickerOn, pickerOn);
     QCOMPARE(m_game->state.QIndex, qint16(0));
     QVERIFY(m_game->board.isVisible());
@@ -835,18 +835,18 @@ void tst_GameGrid::undoneTileIsDrawnAgain()
         // Used, the tile is passed over; undone, the same run lights it.
         m_game->random.scriptTiles({{2, 3}, {4, 4}});
         pressKey(Qt::Key_PageDown);
-        QCOMPARE(m_game->board.picker().litTile(), (TilePlace{4, 4}));
+        QCOMPARE(m_game->round.picker().litTile(), (TilePlace{4, 4}));
         QVERIFY(rightClick(2, 3));
         m_game->random.scriptTiles({{2, 3}});
         m_game->clock.advance(JustOverFlash);
     }
     QCOMPARE(m_game->random.scriptLeft(), 0);
-    QCOMPARE(m_game->board.picker().litTile(), (TilePlace{2, 3}));
+    QCOMPARE(m_game->round.picker().litTile(), (TilePlace{2, 3}));
 
     // The remote plays on: stop, then open the tile drawn again.
     pressKey(Qt::Key_PageDown);
     m_game->clock.advance(JustOverFlash);
-    QCOMPARE(m_game->board.picker().litTile(), (TilePlace{2, 3}));
+    QCOMPARE(m_game->round.picker().litTile(), (TilePlace{2, 3}));
     pressKey(Qt::Key_PageDown);
     QVERIFY(m_game->question.isVisible());
     QCOMPARE(m_game->state.QIndex, qint16(questionSlot(2, 3)));

@@ -24,7 +24,7 @@ class GameWindows : public TestGame
 {
 public:
     QA_FileLoad chooser{state};
-    GameFlow flow{state, board, chooser};
+    GameFlow flow{round, room, board, chooser};
 
     // The windows shown once every handover from one to another is done.
     QList<QWidget *> visibleWindows();

@@ -5,21 +5,26 @@
 #include "common/scriptedrandom.h"
 #include "common/wait.h"
 #include "data/gamestate.h"
+#include "flow/roomwindows.h"
 #include "question/qagrid.h"
+#include "round/round.h"
 #include "ui/presentation.h"
 
 #include <QCoreApplication>
 
-// The board and the question window over one game state, with a clock that
-// stands still until advanced and draws that can be scripted. Members go in
-// the order the windows need each other, so they also go in the right order.
+// The round, the board and the question window over one game state, with a
+// clock that stands still until advanced and draws that can be scripted.
+// Members go in the order the windows need each other, so they also go in
+// the right order.
 struct TestGame
 {
     GameState state;
     FakeClock clock;
     ScriptedRandom random;
-    QAGrid question{state};
-    GameGrid board{state, question, clock, random};
+    Round round{state, clock, random};
+    QAGrid question{round};
+    GameGrid board{round};
+    RoomWindows room{round, board, question};
 
     // Waits until neither window waits to hide for the other
     // (ui/presentation.h); false when one still does after the patience.

@@ -3,7 +3,7 @@
 // caption, screenshots give the pixels, and strace watches
 // every file the program opens.
 
-#include "board/picker.h"
+#include "round/picker.h"
 #include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/xsession.h"

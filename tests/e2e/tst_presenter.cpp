@@ -4,7 +4,7 @@
 // plugged back in mid-question. Places come from the X server; pixels from
 // screenshots of both monitors.
 
-#include "board/picker.h"
+#include "round/picker.h"
 #include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/wait.h"

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void pastedCellsFillTheTileAndThoseBelow();
     void aShiftIsMendedWithAPreviewAndUndoneOnce();
     void colourListShowsTheGamesColoursAndNeverOffersGray();
+    void colourNameKeepsItsCaseWhenTheFieldIsLeft();
     void spreadsheetsAreImportedAndExported();
 
 private:
@@ -918,6 +919,27 @@ void tst_EditorWindow::colourListShowsTheGamesColoursAndNeverOffersGray()
     auto *notes = m_window->findChild<QLabel *>(QStringLiteral("colourNotes"));
     QVERIFY2(notes->text().contains(QStringLiteral("\"grey\" is not a colour name")), qPrintable(notes->text()));
     QVERIFY2(!notes->text().contains(QStringLiteral("Gray")), qPrintable(notes->text()));
+}
+
+void tst_EditorWindow::colourNameKeepsItsCaseWhenTheFieldIsLeft()
+{
+    // "blue" matches the list's "Blue" but for case: flagged, never rewritten.
+    QByteArray content = contentOf(m_path);
+    content.replace(",Blue", ",blue");
+    const QString lower = writeFile(m_dir->path(), QStringLiteral("lower.txt"), content);
+    QVERIFY(m_window->openFile(lower));
+    QApplication::processEvents();
+    QCOMPARE(m_window->document().item(colorSlot(2, 1)), QStringLiteral("blue"));
+    clickTile(2, 1);
+    QComboBox *colour = combo("colour");
+    colour->setFocus();
+    QTRY_VERIFY(colour->lineEdit()->hasFocus());
+    QTest::keyClick(colour->lineEdit(), Qt::Key_Tab);
+    QApplication::processEvents();
+    QVERIFY(!colour->lineEdit()->hasFocus());
+    QCOMPARE(colour->currentText(), QStringLiteral("blue"));
+    QCOMPARE(m_window->document().item(colorSlot(2, 1)), QStringLiteral("blue"));
+    QVERIFY(!m_window->isWindowModified());
 }
 
 void tst_EditorWindow::spreadsheetsAreImportedAndExported()

@@ -3,7 +3,7 @@
 #include "common/gamewindows.h"
 #include "common/wait.h"
 #include "presenter/presenterview.h"
-#include "presenter/roomblank.h"
+#include "room/roomblank.h"
 #include "ui/presentation.h"
 
 #include <QApplication>
@@ -48,8 +48,8 @@ void tst_PresenterScreens::init()
     QVERIFY2(m_dir->isValid(), qPrintable(m_dir->errorString()));
     m_file = writeFile(m_dir->path(), QStringLiteral("game.txt"), dataFileText(sampleItems()).toUtf8());
     m_game = std::make_unique<GameWindows>();
-    m_blank = std::make_unique<RoomBlank>(m_game->board, m_game->question);
-    m_view = std::make_unique<PresenterView>(m_game->state, m_game->board, m_game->question, *m_blank, m_game->clock);
+    m_blank = std::make_unique<RoomBlank>(m_game->round, m_game->board, m_game->question);
+    m_view = std::make_unique<PresenterView>(m_game->round, m_game->clock);
     m_game->flow.setPresenterView(m_view.get());
     m_game->chooser.setDirectory(m_dir->path());
 }

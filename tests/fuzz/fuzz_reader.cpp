@@ -10,7 +10,7 @@
 // What the writer does with a set is fuzz_roundtrip's; the checker's report
 // is fuzz_checker's. Any broken rule aborts, which libFuzzer reports as a crash.
 
-#include "board/tileopening.h"
+#include "round/tileopening.h"
 #include "data/gamestate.h"
 #include "data/itemreader.h"
 #include "data/questionset.h"

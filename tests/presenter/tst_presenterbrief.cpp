@@ -1,6 +1,6 @@
 #include "look/colornames.h"
-#include "board/tilecolors.h"
-#include "board/tileopening.h"
+#include "round/tilecolors.h"
+#include "round/tileopening.h"
 #include "common/fixtures.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"

@@ -1,12 +1,12 @@
 #include "look/colornames.h"
-#include "board/picker.h"
+#include "round/picker.h"
 #include "board/tile.h"
-#include "board/tilecolors.h"
+#include "round/tilecolors.h"
 #include "common/fixtures.h"
 #include "common/testgame.h"
 #include "presenter/miniboard.h"
 #include "presenter/presenterview.h"
-#include "presenter/roomblank.h"
+#include "room/roomblank.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -56,8 +56,9 @@ void tst_PresenterView::init()
     m_game = std::make_unique<TestGame>();
     fillQuestionSet(m_game->state.QAData, sampleItems());
     m_game->state.FileLoaded = true;
-    m_blank = std::make_unique<RoomBlank>(m_game->board, m_game->question);
-    m_view = std::make_unique<PresenterView>(m_game->state, m_game->board, m_game->question, *m_blank, m_game->clock);
+    m_blank = std::make_unique<RoomBlank>(m_game->round, m_game->board, m_game->question);
+    m_view = std::make_unique<PresenterView>(m_game->round, m_game->clock);
+    m_game->room.watchKeys(*m_view);
     m_game->board.show();
     m_game->board.SetupGrid();
     m_view->resize(1200, 700);
@@ -85,7 +86,7 @@ void tst_PresenterView::miniatureClickOpensForTheRoom()
     QVERIFY(m_game->waitForHandovers());
     QVERIFY(!m_game->board.isVisible());
     QCOMPARE(m_game->state.QIndex, qint16(questionSlot(3, 2)));
-    QCOMPARE(m_game->board.tileColors().color(3, 2), UsedColor);
+    QCOMPARE(m_game->round.tileColors().color(3, 2), UsedColor);
     QCOMPARE(roomText(), m_game->state.QAData[questionSlot(3, 2)]);
     QCOMPARE(label("CardQuestion"), m_game->state.QAData[questionSlot(3, 2)]);
     QCOMPARE(label("TilesLeft"), QStringLiteral("27 of 28 tiles left"));
@@ -94,16 +95,16 @@ void tst_PresenterView::miniatureClickOpensForTheRoom()
     QTest::keyClick(&m_game->question, Qt::Key_Escape);
     clickMini(4, 0);
     QVERIFY(m_game->board.isVisible());
-    QVERIFY(!m_game->board.picker().isRunning());
+    QVERIFY(!m_game->round.picker().isRunning());
 }
 
 void tst_PresenterView::miniatureRightClickGivesAUsedTileBack()
 {
     clickMini(5, 4);
     QTest::keyClick(&m_game->question, Qt::Key_Escape);
-    QCOMPARE(m_game->board.tileColors().color(5, 4), UsedColor);
+    QCOMPARE(m_game->round.tileColors().color(5, 4), UsedColor);
     clickMini(5, 4, Qt::RightButton);
-    QCOMPARE(m_game->board.tileColors().color(5, 4), Color2Num(QStringLiteral("Green")));
+    QCOMPARE(m_game->round.tileColors().color(5, 4), Color2Num(QStringLiteral("Green")));
     QCOMPARE(label("TilesLeft"), QStringLiteral("28 of 28 tiles left"));
     // An unused tile has nothing to give back and stays closed.
     clickMini(5, 3, Qt::RightButton);
@@ -117,12 +118,12 @@ void tst_PresenterView::wholeQuestionPlayedFromThePresenterKeys()
     // answer and back, all pressed on the presenter's window.
     m_game->random.scriptTiles({{4, 3}});
     press(m_view.get(), Qt::Key_PageDown);
-    QVERIFY(m_game->board.picker().isRunning());
+    QVERIFY(m_game->round.picker().isRunning());
     QCOMPARE(label("NextForward"), QStringLiteral("Forward stops the picker"));
     press(m_view.get(), Qt::Key_PageDown);
     m_game->clock.advanceSeconds(0.4);
-    QVERIFY(!m_game->board.picker().isRunning());
-    const TilePlace lit = m_game->board.picker().litTile();
+    QVERIFY(!m_game->round.picker().isRunning());
+    const TilePlace lit = m_game->round.picker().litTile();
     QVERIFY(!lit.isNull());
     QCOMPARE(label("CardQuestion"), m_game->state.QAData[questionSlot(lit.column, lit.row)]);
     QCOMPARE(label("NextForward"), QStringLiteral("Forward opens the lit tile for the room"));
@@ -189,9 +190,10 @@ void tst_PresenterView::blankKeyCoversTheRoomFromEveryWindow()
         QVERIFY(cover->isVisibleTo(room));
         QCOMPARE(cover->geometry(), room->rect());
     }
-    // The presenter goes on playing while the room is dark.
+    // Nothing moves on underneath while the room is dark.
     press(m_view.get(), Qt::Key_PageDown);
-    QVERIFY(m_game->state.AnswerShown);
+    QVERIFY(!m_game->state.AnswerShown);
+    QVERIFY(!button("ShowAnswer")->isEnabled());
 
     QTest::keyClick(target, Qt::Key(key));
     QVERIFY(!m_blank->isBlank());
@@ -239,11 +241,11 @@ void tst_PresenterView::controlButtonsActOnTheRoom()
 {
     m_game->random.scriptTiles({{2, 2}});
     QTest::mouseClick(button("Picker"), Qt::LeftButton);
-    QVERIFY(m_game->board.picker().isRunning());
+    QVERIFY(m_game->round.picker().isRunning());
     QCOMPARE(button("Picker")->text(), QStringLiteral("Stop Picker"));
     QTest::mouseClick(button("Picker"), Qt::LeftButton);
     m_game->clock.advanceSeconds(0.4);
-    QVERIFY(!m_game->board.picker().isRunning());
+    QVERIFY(!m_game->round.picker().isRunning());
     QCOMPARE(button("Picker")->text(), QStringLiteral("Start Picker"));
 
     // Fit to screen is the board's Z, and shows its state however it was switched.

@@ -1,4 +1,4 @@
-#include "board/scorekeeper.h"
+#include "flow/scorekeeper.h"
 #include "board/tile.h"
 #include "common/fixtures.h"
 #include "common/testgame.h"
@@ -48,8 +48,8 @@ void tst_ScorePanel::init()
     items[labelSlot(1, 2)] = QStringLiteral("$200");
     items[labelSlot(5, 1)] = QStringLiteral("Mystery");
     fillQuestionSet(m_game->state.QAData, items);
-    m_keeper = std::make_unique<ScoreKeeper>(m_game->state, m_game->board, m_game->question);
-    m_panel = std::make_unique<ScorePanel>(m_game->state, *m_keeper);
+    m_keeper = std::make_unique<ScoreKeeper>(m_game->round, m_game->board, m_game->question);
+    m_panel = std::make_unique<ScorePanel>(m_game->round);
     m_game->board.show();
     m_game->board.SetupGrid();
     m_panel->show();
@@ -144,7 +144,7 @@ void tst_ScorePanel::printStandingsIsOfferedOnlyWithTeams()
 
     // Teams named at start are there before the panel.
     m_game->state.scores.setTeams({QStringLiteral("Red"), QStringLiteral("Blue")});
-    ScorePanel named(m_game->state, *m_keeper);
+    ScorePanel named(m_game->round);
     QVERIFY(named.findChild<QPushButton *>(QStringLiteral("PrintStandings"))->isVisibleTo(&named));
 }
 

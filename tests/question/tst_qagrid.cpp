@@ -1,6 +1,6 @@
 #include "board/gamegrid.h"
 #include "board/tile.h"
-#include "board/tilecolors.h"
+#include "round/tilecolors.h"
 #include "common/fixtures.h"
 #include "common/testgame.h"
 #include "common/wait.h"
@@ -180,7 +180,7 @@ void tst_QAGrid::openingATileShowsItsRecord()
     QCOMPARE(int(m_game->state.QIndex), questionIndex);
     QVERIFY(!m_game->board.isVisible());
     QVERIFY(m_game->question.isVisible());
-    QCOMPARE(m_game->board.tileColors().color(column, row), UsedColor);
+    QCOMPARE(m_game->round.tileColors().color(column, row), UsedColor);
     QCOMPARE(m_game->state.QAData[colorSlot(column, row)], QStringLiteral("Gray"));
 
     const QColor expected = colorFromValue(Color2Num(color));
@@ -242,7 +242,7 @@ void tst_QAGrid::nextQuestionResetsTheToggleAndShowsTheBoard()
     QVERIFY(!m_game->state.AnswerShown);
     QVERIFY(text1()->toPlainText().isEmpty());
     QCOMPARE(field("Text2")->text(), QStringLiteral("cat3 -- label3.2"));
-    QCOMPARE(m_game->board.tileColors().color(3, 2), UsedColor);
+    QCOMPARE(m_game->round.tileColors().color(3, 2), UsedColor);
     QCOMPARE(m_game->board.tile(3, 2)->colorValue(), UsedColor);
 
     // The next tile opens on its question alone.
@@ -273,7 +273,7 @@ void tst_QAGrid::usedTileOpensInTheUsedColor()
         QCOMPARE(field(name)->palette().color(QPalette::Base), colorFromValue(UsedColor));
     QCOMPARE(field("Text2")->text(), QStringLiteral("cat3 -- label3.2"));
     QCOMPARE(text1()->toPlainText(), QStringLiteral("q3.2"));
-    QCOMPARE(m_game->board.tileColors().color(3, 2), UsedColor);
+    QCOMPARE(m_game->round.tileColors().color(3, 2), UsedColor);
 }
 
 void tst_QAGrid::textsAreShownAsPlainText_data()

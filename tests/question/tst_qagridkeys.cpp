@@ -1,6 +1,10 @@
+#include "common/fakeclock.h"
 #include "common/fixtures.h"
+#include "common/scriptedrandom.h"
 #include "data/gamestate.h"
 #include "question/qagrid.h"
+#include "room/gamekeys.h"
+#include "round/round.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -43,7 +47,11 @@ private:
     QString shownText() const { return m_question->findChild<QTextEdit *>(QStringLiteral("Text1"))->toPlainText(); }
 
     std::unique_ptr<GameState> m_state;
+    FakeClock m_clock;
+    ScriptedRandom m_random;
+    std::unique_ptr<Round> m_round;
     std::unique_ptr<QAGrid> m_question;
+    std::unique_ptr<GameKeys> m_keys;
     std::unique_ptr<QSignalSpy> m_backToBoard;
     std::unique_ptr<QSignalSpy> m_fullScreen;
 };
@@ -52,23 +60,28 @@ void tst_QAGridKeys::init()
 {
     m_state = std::make_unique<GameState>();
     fillQuestionSet(m_state->QAData, sampleItems());
-    m_question = std::make_unique<QAGrid>(*m_state);
+    m_round = std::make_unique<Round>(*m_state, m_clock, m_random);
+    m_question = std::make_unique<QAGrid>(*m_round);
+    m_keys = std::make_unique<GameKeys>(*m_round);
+    m_keys->watch(*m_question);
     m_backToBoard = std::make_unique<QSignalSpy>(m_question.get(), &QAGrid::backToBoardRequested);
-    m_fullScreen = std::make_unique<QSignalSpy>(m_question.get(), &QAGrid::fullScreenToggleRequested);
+    m_fullScreen = std::make_unique<QSignalSpy>(m_round.get(), &Round::fullScreenChanged);
 }
 
 void tst_QAGridKeys::cleanup()
 {
     m_fullScreen.reset();
     m_backToBoard.reset();
+    m_keys.reset();
     m_question.reset();
+    m_round.reset();
     m_state.reset();
 }
 
 void tst_QAGridKeys::open(bool withAnswer)
 {
-    m_state->QIndex = qint16(questionSlot(3, 2));
-    m_question->showQuestion({0x00FF00u, QStringLiteral("cat3.2 -- label3.2"), question()});
+    m_round->open(3, 2);
+    m_question->show();
     if (withAnswer)
         m_question->toggleAnswer();
 }

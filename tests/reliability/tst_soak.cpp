@@ -7,9 +7,9 @@
 
 #include "common/gamewindows.h"
 
-#include "board/picker.h"
+#include "round/picker.h"
 #include "board/tile.h"
-#include "board/tilecolors.h"
+#include "round/tilecolors.h"
 #include "common/fixtures.h"
 #include "common/wait.h"
 #include "look/colornames.h"
@@ -294,13 +294,13 @@ private:
         QStringList names;
         for (const QWidget *window : shown)
             names << window->objectName();
-        const TilePlace lit = m_game.board.picker().litTile();
+        const TilePlace lit = m_game.round.picker().litTile();
         return QStringLiteral("%1 QIndex %2 lit %3,%4 picker %5 loaded %6")
             .arg(names.join(QLatin1Char('+')))
             .arg(m_game.state.QIndex)
             .arg(lit.column)
             .arg(lit.row)
-            .arg(int(m_game.board.picker().isRunning()))
+            .arg(int(m_game.round.picker().isRunning()))
             .arg(int(m_game.state.FileLoaded));
     }
 
@@ -354,7 +354,7 @@ private:
         }
 
         int lit = 0;
-        const TileColors &colors = m_game.board.tileColors();
+        const TileColors &colors = m_game.round.tileColors();
         for (int column = 1; column <= ColumnCount; ++column) {
             for (int row = 0; row <= RowCount; ++row) {
                 const quint32 value = colors.color(column, row);
@@ -373,7 +373,7 @@ private:
         // The picker lights one tile at a time, and leaves one lit when stopped.
         if (lit > 1)
             return QStringLiteral("%1 tiles lit, the picker %2").arg(lit).arg(
-                m_game.board.picker().isRunning() ? QStringLiteral("running") : QStringLiteral("stopped"));
+                m_game.round.picker().isRunning() ? QStringLiteral("running") : QStringLiteral("stopped"));
         return {};
     }
 

@@ -1,13 +1,13 @@
-#include "presenter/roomblank.h"
+#include "room/roomblank.h"
 
-#include "ui/remotekeys.h"
+#include "round/round.h"
 
-#include <QApplication>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QWidget>
 
-RoomBlank::RoomBlank(QWidget &board, QWidget &question, QObject *parent)
+RoomBlank::RoomBlank(Round &round, QWidget &board, QWidget &question, QObject *parent)
     : QObject(parent)
+    , m_round(round)
 {
     int index = 0;
     for (QWidget *window : {&board, &question}) {
@@ -22,31 +22,31 @@ RoomBlank::RoomBlank(QWidget &board, QWidget &question, QObject *parent)
         window->installEventFilter(this);
         m_covers[std::size_t(index++)] = cover;
     }
-    watchKeys(board);
-    watchKeys(question);
+    connect(&m_round, &Round::roomViewChanged, this, &RoomBlank::showCovers);
+    showCovers();
+}
+
+bool RoomBlank::isBlank() const
+{
+    return m_round.isBlack();
 }
 
 void RoomBlank::setBlank(bool blank)
 {
-    if (blank == m_blank)
-        return;
-    m_blank = blank;
+    m_round.setBlack(blank);
+}
+
+void RoomBlank::showCovers()
+{
+    const bool blank = m_round.isBlack();
     for (QWidget *cover : m_covers) {
+        if (cover->isVisibleTo(cover->parentWidget()) == blank)
+            continue;
         cover->setGeometry(cover->parentWidget()->rect());
         cover->setVisible(blank);
         if (blank)
             cover->raise();
     }
-    Q_EMIT blankChanged(blank);
-}
-
-void RoomBlank::watchKeys(QWidget &window)
-{
-    // Keys reach the focused child first, and a window's own filters (the
-    // question window's) may take them there: watch every child too.
-    window.installEventFilter(this);
-    for (QWidget *child : window.findChildren<QWidget *>())
-        child->installEventFilter(this);
 }
 
 bool RoomBlank::eventFilter(QObject *watched, QEvent *event)
@@ -55,14 +55,6 @@ bool RoomBlank::eventFilter(QObject *watched, QEvent *event)
         for (QWidget *cover : m_covers) {
             if (cover->parentWidget() == watched)
                 cover->setGeometry(cover->parentWidget()->rect());
-        }
-    } else if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (remoteAction(key->key(), key->modifiers(), PlayState::PickerIdle) == RemoteAction::ToggleBlank) {
-            if (!key->isAutoRepeat())
-                toggle();
-            event->accept();
-            return true;
         }
     }
     return QObject::eventFilter(watched, event);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/questionset.h"
-#include "question/openedquestion.h"
+#include "round/openedquestion.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "board/tileopening.h"
+#include "round/tileopening.h"
 
-#include "board/tilecolors.h"
+#include "round/tilecolors.h"
 #include "data/gamestate.h"
 #include "data/showntext.h"
 #include "look/colornames.h"

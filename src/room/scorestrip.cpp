@@ -1,4 +1,4 @@
-#include "question/scorestrip.h"
+#include "room/scorestrip.h"
 
 #include "data/scoreboard.h"
 #include "look/caption.h"

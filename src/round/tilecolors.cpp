@@ -1,4 +1,4 @@
-#include "board/tilecolors.h"
+#include "round/tilecolors.h"
 
 #include "look/colornames.h"
 

@@ -1,10 +1,10 @@
-#include "board/scorekeeper.h"
+#include "flow/scorekeeper.h"
 #include "board/tile.h"
-#include "board/tilecolors.h"
+#include "round/tilecolors.h"
 #include "common/fixtures.h"
 #include "common/testgame.h"
 #include "look/colornames.h"
-#include "question/scorestrip.h"
+#include "room/scorestrip.h"
 
 #include <QTest>
 
@@ -50,7 +50,7 @@ void tst_ScoreKeeper::startGame(const QStringList &teams)
     items[labelSlot(4, 3)] = QStringLiteral("Bonus\r\ndouble");
     fillQuestionSet(m_game->state.QAData, items);
     m_game->state.scores.setTeams(teams);
-    m_keeper = std::make_unique<ScoreKeeper>(m_game->state, m_game->board, m_game->question);
+    m_keeper = std::make_unique<ScoreKeeper>(m_game->round, m_game->board, m_game->question);
     m_game->board.show();
     m_game->board.SetupGrid();
     QVERIFY(QTest::qWaitForWindowExposed(&m_game->board));
@@ -68,7 +68,7 @@ void tst_ScoreKeeper::keysScoreFromEitherWindowAndUndoInOrder()
 {
     startGame({QStringLiteral("Red"), QStringLiteral("Blue"), QStringLiteral("Green")});
     QVERIFY(m_keeper->boardStrip().isVisible());
-    TileColors &colors = m_game->board.tileColors();
+    const TileColors &colors = m_game->round.tileColors();
     const quint32 loaded = colors.color(2, 1);
 
     m_game->board.tile(2, 1)->click();
@@ -129,9 +129,9 @@ void tst_ScoreKeeper::undoingTheOpenQuestionsOpeningGoesBackToTheBoard()
     QVERIFY(m_game->waitForHandovers());
     QVERIFY(!m_game->question.isVisible());
     QVERIFY(m_game->board.isVisible());
-    QCOMPARE(m_game->board.tileColors().color(1, 1), UsedColor);
+    QCOMPARE(m_game->round.tileColors().color(1, 1), UsedColor);
     QTest::keyClick(&m_game->board, Qt::Key_Backspace);
-    QVERIFY(m_game->board.tileColors().color(1, 1) != UsedColor);
+    QVERIFY(m_game->round.tileColors().color(1, 1) != UsedColor);
 }
 
 void tst_ScoreKeeper::withoutTeamsTheKeysAreNotTaken()
@@ -143,7 +143,7 @@ void tst_ScoreKeeper::withoutTeamsTheKeysAreNotTaken()
     QTest::keyClick(field("Text1"), Qt::Key_Escape);
     for (const Qt::Key key : {Qt::Key_1, Qt::Key_Backspace, Qt::Key_F, Qt::Key_S})
         QTest::keyClick(&m_game->board, key);
-    QCOMPARE(m_game->board.tileColors().color(1, 1), UsedColor);
+    QCOMPARE(m_game->round.tileColors().color(1, 1), UsedColor);
     QVERIFY(!m_keeper->standings().isVisible());
     QVERIFY(!m_keeper->boardStrip().isVisible());
 }

@@ -1,6 +1,6 @@
-#include "board/picker.h"
+#include "round/picker.h"
 
-#include "board/tilecolors.h"
+#include "round/tilecolors.h"
 #include "data/gamestate.h"
 #include "look/colornames.h"
 #include "ui/clock.h"

@@ -1,0 +1,38 @@
+#include "round/keytable.h"
+
+#include "data/scoreboard.h"
+#include "round/round.h"
+
+KeyCommand keyCommand(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers, bool teams)
+{
+    KeyCommand command;
+    command.remote = remoteKey(key, modifiers);
+    if (command.remote == RemoteKey::None && teams)
+        command.score = scoreKey(key, scanCode, modifiers);
+    return command;
+}
+
+void perform(Round &round, const KeyCommand &command)
+{
+    if (command.remote != RemoteKey::None) {
+        round.press(command.remote);
+        return;
+    }
+    switch (command.score.action) {
+    case ScoreKey::Action::Award:
+    case ScoreKey::Action::TakeAway:
+        round.award(command.score.team, command.score.action == ScoreKey::Action::TakeAway);
+        break;
+    case ScoreKey::Action::Undo:
+        round.undo();
+        break;
+    case ScoreKey::Action::ToggleStrip:
+        round.toggleStrip();
+        break;
+    case ScoreKey::Action::ToggleStandings:
+        round.toggleStandings();
+        break;
+    case ScoreKey::Action::None:
+        break;
+    }
+}
