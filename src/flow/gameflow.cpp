@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -149,6 +150,12 @@ void GameFlow::placeChooser()
         return;
     m_chooser.setScreen(screen);
     m_chooser.move(place.topLeft());
+    // A place the same as its last one leaves the native window as the
+    // window manager placed it, and Qt then lets the window manager place it
+    // again: beside a maximised board, in the top left corner. Asked for
+    // outright, the place is the program's own.
+    if (QWindow *window = m_chooser.windowHandle())
+        window->setFramePosition(place.topLeft());
 }
 
 void GameFlow::newGameCancelled()
@@ -239,6 +246,16 @@ void GameFlow::screensChanged()
     arrange();
     if (m_chooser.isVisible() && m_plan.presenter() >= 0 && m_chooser.screen() == screenAt(m_plan.room()))
         placeChooser();
+    keepChooserInFront();
+}
+
+void GameFlow::keepChooserInFront()
+{
+    // A board shown again on the chooser's screen would cover it.
+    if (!m_chooser.isVisible())
+        return;
+    m_chooser.raise();
+    m_chooser.activateWindow();
 }
 
 void GameFlow::swapScreens()
@@ -251,4 +268,5 @@ void GameFlow::swapScreens()
     // An open chooser goes with the presenter.
     if (m_chooser.isVisible())
         placeChooser();
+    keepChooserInFront();
 }

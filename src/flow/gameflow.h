@@ -67,6 +67,7 @@ private:
     void swapScreens();
     // Puts the hidden or shown chooser where the plan opens it.
     void placeChooser();
+    void keepChooserInFront();
 
     Round &m_round;
     RoomWindows &m_roomWindows;

@@ -282,6 +282,7 @@ void tst_Screens::windowsStayOnTheirScreens_data()
                        "drag P => chooser P",
                        "select => board P, presenter L",
                        "newgame => board P, chooser L",
+                       "chooser as at start => board P, chooser L",
                        "unplug => board L, chooser L",
                        "plug => board P, chooser L",
                        "select => board P, presenter L",
@@ -329,8 +330,8 @@ void tst_Screens::windowsStayOnTheirScreens_data()
         << QStringList{"start => chooser S",
                        "select => board S",
                        "x => board S",
-                       "newgame => board S, chooser S",
-                       "chooser as at start => board S, chooser S",
+                       "newgame => chooser S",
+                       "chooser as at start => chooser S",
                        "select => board S",
                        "open => question S"};
 }
