@@ -12,6 +12,20 @@ ClickableField::ClickableField(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
 }
 
+void ClickableField::setActsAsButton(bool button)
+{
+    m_button = button;
+    // Tab reaches the buttons only; the game's keys stay the game's
+    // (room/gamekeys.h), so a focused button takes none of them.
+    setFocusPolicy(button ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void ClickableField::click()
+{
+    if (m_button && isEnabled())
+        Q_EMIT clicked();
+}
+
 void ClickableField::mousePressEvent(QMouseEvent *event)
 {
     QLineEdit::mousePressEvent(event);
