@@ -26,6 +26,18 @@ void ClickableField::click()
         Q_EMIT clicked();
 }
 
+bool ClickableField::event(QEvent *event)
+{
+    // A read-only field would ask for the arrows and Home/End to move its
+    // cursor; as a button or heading it has no keys of its own, and the
+    // game's go on working while it has the focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->ignore();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
 void ClickableField::mousePressEvent(QMouseEvent *event)
 {
     QLineEdit::mousePressEvent(event);
