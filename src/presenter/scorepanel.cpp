@@ -137,6 +137,7 @@ void ScorePanel::rebuildRows()
         delete item;
     }
     m_rowIds.clear();
+    QList<QWidget *> order;
     const QList<Team> &teams = m_round.scores().teams();
     for (int index = 0; index < teams.size(); ++index) {
         const int id = teams.at(index).id;
@@ -189,7 +190,13 @@ void ScorePanel::rebuildRows()
                 amount->setValue(0);
         });
         connect(remove, &QPushButton::clicked, this, [this, indexNow] { m_round.scores().removeTeam(indexNow()); });
+        order << name << award << takeAway << amount << correct << remove;
     }
+    // Rows made during the game would come last for Tab: the panel's order
+    // is set again, team by team, then adding a team and the rest.
+    order << m_newName << m_add << m_undo << m_standings << m_print;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void ScorePanel::nameRow(int index)

@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -56,7 +58,13 @@ bool GameKeys::controlWants(QObject *watched, const QKeyEvent &event)
                   ushort(event.count()));
     ask.ignore();
     QCoreApplication::sendEvent(widget, &ask);
-    return ask.isAccepted();
+    if (ask.isAccepted())
+        return true;
+    // Enter ends what is typed (a team's name, an amount) rather than
+    // moving the game on; fields do not ask for it.
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    const auto *line = qobject_cast<QLineEdit *>(widget);
+    return enter && ((line && !line->isReadOnly()) || qobject_cast<QAbstractSpinBox *>(widget));
 }
 
 bool GameKeys::keyPressed(QObject *watched, QKeyEvent *event)
