@@ -20,11 +20,17 @@ class FieldAccessible : public QAccessibleWidget
 {
 public:
     explicit FieldAccessible(ClickableField *field)
-        : QAccessibleWidget(field, field->actsAsButton() ? QAccessible::Button : QAccessible::Heading)
+        : QAccessibleWidget(field, QAccessible::Button)
     {
     }
 
     ClickableField *field() const { return static_cast<ClickableField *>(object()); }
+
+    // Asked each time: the interface may be made before the field is told.
+    QAccessible::Role role() const override
+    {
+        return field()->actsAsButton() ? QAccessible::Button : QAccessible::Heading;
+    }
 
     QString text(QAccessible::Text t) const override
     {
