@@ -55,6 +55,7 @@ GameFlow::GameFlow(Round &round, RoomWindows &room, GameGrid &board, QA_FileLoad
     connect(&m_chooser, &QA_FileLoad::closed, this, &GameFlow::exitRequested);
     connect(&m_chooser, &QA_FileLoad::cancelled, this, &GameFlow::newGameCancelled);
     connect(&m_board, &GameGrid::newGameClicked, this, &GameFlow::NewGame);
+    connect(&m_roomWindows, &RoomWindows::newGameRequested, this, &GameFlow::NewGame);
     connect(&m_board, &GameGrid::closed, this, &GameFlow::exitRequested);
 }
 

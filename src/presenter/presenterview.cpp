@@ -4,6 +4,8 @@
 #include "presenter/miniboard.h"
 #include "presenter/presenterbrief.h"
 #include "round/round.h"
+#include "round/tilenames.h"
+#include "ui/accessibility.h"
 #include "ui/clock.h"
 
 #include <QCloseEvent>
@@ -34,9 +36,10 @@ QPushButton *makeButton(const char *name, const QString &text)
 {
     auto *button = new QPushButton(text);
     button->setObjectName(QLatin1String(name));
-    // The keys belong to the game, whatever has the focus: a focused button
-    // would take Space and Enter for itself.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click: the keys stay the game's
+    // whatever has the focus (room/gamekeys.h), so Space and Enter go on
+    // meaning Forward; assistive technology presses it.
+    button->setFocusPolicy(Qt::TabFocus);
     QFont font = button->font();
     font.setPointSizeF(13);
     button->setFont(font);
@@ -68,7 +71,9 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     , m_blankButton(makeButton("BlankRoom", QStringLiteral("Blank the Room (B)")))
     , m_swapButton(makeButton("SwapScreens", QStringLiteral("Swap Screens (X)")))
     , m_newGameButton(makeButton("NewGame", QStringLiteral("New Game")))
+    , m_announcer(new Announcer(this))
 {
+    installAccessibility();
     setObjectName(QStringLiteral("PresenterView"));
     setWindowTitle(QStringLiteral("Quiz Grid Presenter"));
     setWindowState(Qt::WindowMaximized);
@@ -127,6 +132,11 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     connect(&m_round, &Round::changed, this, &PresenterView::roundChanged);
     connect(&m_round, &Round::questionOpened, this, &PresenterView::questionChanged);
     connect(&m_round, &Round::questionClosed, this, &PresenterView::questionChanged);
+    connect(&m_round, &Round::answerShownChanged, this, [this](bool shown) {
+        if (shown && isVisible())
+            m_announcer->announce(answerAnnouncement(m_round));
+    });
+    m_newGameButton->setAccessibleDescription(QStringLiteral("Ctrl+N"));
     refresh();
 }
 
@@ -189,8 +199,10 @@ void PresenterView::questionChanged()
     if (open && !m_open) {
         m_openedAt = m_clock.nanoseconds();
         m_open = true;
-        if (isVisible())
+        if (isVisible()) {
             scheduleTick();
+            m_announcer->announce(openedAnnouncement(m_round));
+        }
     } else if (!open && m_open) {
         m_open = false;
         ++m_tick;

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Announcer;
 class Clock;
 class MiniBoard;
 class QLabel;
@@ -68,6 +69,7 @@ private:
     QPushButton *m_blankButton;
     QPushButton *m_swapButton;
     QPushButton *m_newGameButton;
+    Announcer *m_announcer; // says what opened and the answer, when shown
 
     bool m_stale = false; // the round changed while hidden
     bool m_open = false;  // a question is open, as last seen
