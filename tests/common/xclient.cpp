@@ -237,6 +237,15 @@ qint64 XClient::key(quint8 code, bool shift)
     return press({stroke(ShiftL).code, code});
 }
 
+qint64 XClient::hold(quint8 code, int milliseconds)
+{
+    xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    // The server holds the release back by the delay, so nothing here sleeps.
+    xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, code, quint32(milliseconds), m_root, 0, 0, 0);
+    sync();
+    return now();
+}
+
 XClient::Stroke XClient::stroke(xcb_keysym_t keysym)
 {
     const xcb_setup_t *setup = xcb_get_setup(m_connection);
