@@ -10,6 +10,7 @@
 #include "look/colorvalue.h"
 #include "question/qagrid.h"
 #include "question/scorestrip.h"
+#include "ui/heldkeys.h"
 #include "ui/pointerhider.h"
 #include "ui/presentation.h"
 #include "ui/remotekeys.h"
@@ -301,7 +302,7 @@ void GameGrid::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
     // A held button repeats; it must not run on through pick, stop and open.
-    if (event->isAutoRepeat())
+    if (HeldKeys::isRepeat(*event))
         return;
 
     switch (action) {

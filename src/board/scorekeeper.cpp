@@ -6,6 +6,7 @@
 #include "look/metrics.h"
 #include "question/qagrid.h"
 #include "question/scorestrip.h"
+#include "ui/heldkeys.h"
 #include "ui/scorekeys.h"
 
 #include <QCoreApplication>
@@ -92,7 +93,7 @@ bool ScoreKeeper::keyPressed(QKeyEvent *event)
     if (key.action == ScoreKey::Action::None)
         return false;
     event->accept();
-    if (event->isAutoRepeat())
+    if (HeldKeys::isRepeat(*event))
         return true;
     switch (key.action) {
     case ScoreKey::Action::Award:

@@ -1,5 +1,6 @@
 #include "presenter/roomblank.h"
 
+#include "ui/heldkeys.h"
 #include "ui/remotekeys.h"
 
 #include <QApplication>
@@ -59,7 +60,7 @@ bool RoomBlank::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (remoteAction(key->key(), key->modifiers(), PlayState::PickerIdle) == RemoteAction::ToggleBlank) {
-            if (!key->isAutoRepeat())
+            if (!HeldKeys::isRepeat(*key))
                 toggle();
             event->accept();
             return true;

@@ -8,6 +8,7 @@
 #include "look/metrics.h"
 #include "look/textfit.h"
 #include "ui/clickablefield.h"
+#include "ui/heldkeys.h"
 #include "ui/presentation.h"
 #include "ui/remotekeys.h"
 
@@ -417,7 +418,7 @@ bool QAGrid::remoteKeyPressed(QKeyEvent *event)
         return false;
     event->accept();
     // A held button repeats; one press is one step.
-    if (event->isAutoRepeat())
+    if (HeldKeys::isRepeat(*event))
         return true;
 
     switch (action) {
