@@ -3,10 +3,12 @@
 #include "board/tile.h"
 #include "board/tilecolors.h"
 #include "common/fixtures.h"
+#include "common/heldkey.h"
 #include "common/testgame.h"
 #include "presenter/miniboard.h"
 #include "presenter/presenterview.h"
 #include "presenter/roomblank.h"
+#include "ui/heldkeys.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void answerOnlyReachesTheRoomOnShowAnswer();
     void blankKeyCoversTheRoomFromEveryWindow_data();
     void blankKeyCoversTheRoomFromEveryWindow();
+    void heldKeysActOnceOnTheRoom();
     void clockTicksOnlyWhileAQuestionIsOpen();
     void clockWaitsWhileTheViewIsHidden();
     void controlButtonsActOnTheRoom();
@@ -196,6 +199,23 @@ void tst_PresenterView::blankKeyCoversTheRoomFromEveryWindow()
     QTest::keyClick(target, Qt::Key(key));
     QVERIFY(!m_blank->isBlank());
     QVERIFY(!m_game->question.findChild<QWidget *>(QStringLiteral("RoomBlank"))->isVisibleTo(&m_game->question));
+}
+
+void tst_PresenterView::heldKeysActOnceOnTheRoom()
+{
+    const HeldKeys held;
+    clickMini(1, 1);
+    QVERIFY(m_game->question.isVisible());
+
+    // X's repeats read apart, handed on by the presenter's view: the answer
+    // shows and stays, the room goes dark and stays dark.
+    holdKeyReadApart(m_view->windowHandle(), Qt::Key_PageDown, 20);
+    QVERIFY(m_game->question.isVisible());
+    QVERIFY(m_game->state.AnswerShown);
+    holdKeyReadApart(m_view->windowHandle(), Qt::Key_B, 20, 3000);
+    QVERIFY(m_blank->isBlank());
+    holdKeyReadApart(m_game->question.windowHandle(), Qt::Key_B, 20, 5000);
+    QVERIFY(!m_blank->isBlank());
 }
 
 void tst_PresenterView::clockTicksOnlyWhileAQuestionIsOpen()
