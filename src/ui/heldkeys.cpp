@@ -45,8 +45,11 @@ bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
         const Stroke stroke = strokeOf(key);
         Stroke pairedRelease = stroke;
         pairedRelease.type = QEvent::KeyRelease;
+        const bool heldBefore = m_beforeLast.type == QEvent::KeyPress && m_beforeLast.key == stroke.key
+            && m_beforeLast.code == stroke.code && m_beforeLast.time < stroke.time;
         m_lastRepeats = stroke.type == QEvent::KeyPress
-            && (key.isAutoRepeat() || (stroke.time != 0 && m_last == pairedRelease));
+            && (key.isAutoRepeat() || (stroke.time != 0 && m_last == pairedRelease && heldBefore));
+        m_beforeLast = m_last;
         m_last = stroke;
     }
     return QObject::eventFilter(watched, event);

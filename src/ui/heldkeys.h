@@ -12,8 +12,9 @@ class QKeyEvent;
 // reads the release. The server writes the two apart, and on a busy machine
 // the press often comes in later: then neither is marked, and the press
 // looks like a new one. A press of the key released just before, at that
-// release's very time, is such a repeat: no hand lets go and presses again
-// within the millisecond.
+// release's very time, is such a repeat when the key had been down for a
+// while: no hand lets go and presses again within the millisecond. A tool
+// may (xdotool, XTEST): its taps are down for no time at all.
 //
 // Key events are watched as the platform hands them to a window, so that an
 // event passed on from there (the presenter view hands its keys to the
@@ -47,5 +48,6 @@ private:
     static Stroke strokeOf(const QKeyEvent &event);
 
     Stroke m_last; // the latest key event handed to a window
+    Stroke m_beforeLast;
     bool m_lastRepeats = false;
 };

@@ -136,6 +136,9 @@ void tst_HeldKeys::pressIsToldFromRepeat_data()
         << R{false, true, true, true};
     QTest::newRow("pressed, let go and pressed again a millisecond later")
         << Strokes{press(1000), release(1100), press(1101)} << R{false, false};
+    // XTEST's taps, as tests and tools send them, are down for no time.
+    QTest::newRow("tapped twice within a millisecond")
+        << Strokes{press(1000), release(1000), press(1000), release(1000)} << R{false, false};
     QTest::newRow("pressed again as another key is let go")
         << Strokes{press(1000, false, Right, RightCode), press(1050), release(1100, false, Right, RightCode),
                    press(1100)}
