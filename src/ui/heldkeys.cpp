@@ -7,6 +7,10 @@ namespace {
 
 HeldKeys *watching = nullptr;
 
+// No keyboard setting repeats faster than 100 times a second; a tool's
+// tap is down for a millisecond or two.
+constexpr quint64 ShortestRepeatMs = 8;
+
 } // namespace
 
 HeldKeys::HeldKeys(QObject *parent)
@@ -46,7 +50,7 @@ bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
         Stroke pairedRelease = stroke;
         pairedRelease.type = QEvent::KeyRelease;
         const bool heldBefore = m_beforeLast.type == QEvent::KeyPress && m_beforeLast.key == stroke.key
-            && m_beforeLast.code == stroke.code && m_beforeLast.time < stroke.time;
+            && m_beforeLast.code == stroke.code && m_beforeLast.time + ShortestRepeatMs <= stroke.time;
         m_lastRepeats = stroke.type == QEvent::KeyPress
             && (key.isAutoRepeat() || (stroke.time != 0 && m_last == pairedRelease && heldBefore));
         m_beforeLast = m_last;

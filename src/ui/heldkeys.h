@@ -12,9 +12,9 @@ class QKeyEvent;
 // reads the release. The server writes the two apart, and on a busy machine
 // the press often comes in later: then neither is marked, and the press
 // looks like a new one. A press of the key released just before, at that
-// release's very time, is such a repeat when the key had been down for a
-// while: no hand lets go and presses again within the millisecond. A tool
-// may (xdotool, XTEST): its taps are down for no time at all.
+// release's very time, is such a repeat when the key had been down for at
+// least a repeat's interval: no hand lets go and presses again within the
+// millisecond. A tool may (XTEST), but its taps are down for a moment only.
 //
 // Key events are watched as the platform hands them to a window, so that an
 // event passed on from there (the presenter view hands its keys to the

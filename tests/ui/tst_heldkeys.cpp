@@ -130,15 +130,20 @@ void tst_HeldKeys::pressIsToldFromRepeat_data()
     QTest::newRow("held, the pairs read apart and unmarked")
         << Strokes{press(1000), release(1660), press(1660), release(1700), press(1700), release(1980)}
         << R{false, true, true};
+    QTest::newRow("held, at 100 repeats a second")
+        << Strokes{press(1000), release(1250), press(1250), release(1260), press(1260), release(1265)}
+        << R{false, true, true};
     QTest::newRow("held, marked and unmarked pairs in turn")
         << Strokes{press(1000), release(1660), press(1660), release(1700, true), press(1700, true), release(1740),
                    press(1740)}
         << R{false, true, true, true};
     QTest::newRow("pressed, let go and pressed again a millisecond later")
         << Strokes{press(1000), release(1100), press(1101)} << R{false, false};
-    // XTEST's taps, as tests and tools send them, are down for no time.
+    // XTEST's taps, as tests and tools send them, are down for a moment.
     QTest::newRow("tapped twice within a millisecond")
         << Strokes{press(1000), release(1000), press(1000), release(1000)} << R{false, false};
+    QTest::newRow("tapped again as the last tap ends")
+        << Strokes{press(1000), release(1004), press(1004), release(1004)} << R{false, false};
     QTest::newRow("pressed again as another key is let go")
         << Strokes{press(1000, false, Right, RightCode), press(1050), release(1100, false, Right, RightCode),
                    press(1100)}
