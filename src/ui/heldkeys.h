@@ -29,8 +29,8 @@ public:
     HeldKeys &operator=(const HeldKeys &) = delete;
 
     // Whether `event` is a press that repeats a key held down: Qt's mark, or
-    // the release before it at the same time. A release, or any event while
-    // no HeldKeys lives, has Qt's mark alone.
+    // the release just before it at the same time, of a key held a while. A
+    // release, or any event while no HeldKeys lives, has Qt's mark alone.
     static bool isRepeat(const QKeyEvent &event);
 
 protected:
@@ -48,6 +48,6 @@ private:
     static Stroke strokeOf(const QKeyEvent &event);
 
     Stroke m_last; // the latest key event handed to a window
-    Stroke m_beforeLast;
+    Stroke m_beforeLast; // a repeat's release ends the press before it
     bool m_lastRepeats = false;
 };
