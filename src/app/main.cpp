@@ -11,6 +11,7 @@
 #include "round/round.h"
 #include "ui/clock.h"
 #include "ui/commandline.h"
+#include "ui/heldkeys.h"
 #include "ui/randomsource.h"
 #include "ui/startupmessages.h"
 
@@ -43,6 +44,9 @@ int main(int argc, char *argv[])
     // the chooser, over the shared thread pool, a thread per core: waking
     // them costs more than the fill, and each keeps a stack and a heap.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    // Before any window: a held remote button is one press wherever its
+    // repeats go, and X's repeats are not all marked as such.
+    HeldKeys heldKeys;
 
     GameState state;
     state.scores.setTeams(line.teams);

@@ -7,6 +7,7 @@
 #include "look/tilepainter.h"
 #include "round/round.h"
 #include "round/tilecolors.h"
+#include "ui/heldkeys.h"
 #include "round/tilenames.h"
 
 #include <QKeyEvent>
@@ -195,7 +196,7 @@ void MiniBoard::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!event->isAutoRepeat())
+        if (!HeldKeys::isRepeat(*event))
             m_round.activate(m_chosen.column, m_chosen.row);
         return;
     case Qt::Key_Delete:

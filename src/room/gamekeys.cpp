@@ -2,6 +2,7 @@
 
 #include "round/keytable.h"
 #include "round/round.h"
+#include "ui/heldkeys.h"
 #include "data/scoreboard.h"
 
 #include <QCoreApplication>
@@ -74,8 +75,9 @@ bool GameKeys::keyPressed(QObject *watched, QKeyEvent *event)
     if (command.isNone() || controlWants(watched, *event))
         return false;
     event->accept();
-    // A held button repeats; one press is one step.
-    if (event->isAutoRepeat())
+    // A held button repeats; one press is one step (ui/heldkeys.h: X's
+    // repeats are not all marked as such).
+    if (HeldKeys::isRepeat(*event))
         return true;
     if (command.newGame)
         Q_EMIT newGameRequested();

@@ -221,8 +221,14 @@ bool XClient::buttonHeld()
 
 qint64 XClient::press(const std::vector<quint8> &codes)
 {
-    for (const quint8 code : codes)
-        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    // A millisecond after what came before, as a hand is never quicker: a
+    // release and a press within one are how X repeats a held key
+    // (ui/heldkeys.h). The server holds the press back; nothing here sleeps.
+    quint32 delay = 1;
+    for (const quint8 code : codes) {
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, delay, m_root, 0, 0, 0);
+        delay = XCB_CURRENT_TIME;
+    }
     for (auto code = codes.rbegin(); code != codes.rend(); ++code)
         xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, m_root, 0, 0, 0);
     sync();
@@ -235,6 +241,16 @@ qint64 XClient::key(quint8 code, bool shift)
         return press({code});
     constexpr xcb_keysym_t ShiftL = 0xffe1;
     return press({stroke(ShiftL).code, code});
+}
+
+qint64 XClient::hold(quint8 code, int milliseconds)
+{
+    // Paced as press() paces its keys; the server holds the release back by
+    // the hold, so nothing here sleeps.
+    xcb_test_fake_input(m_connection, XCB_KEY_PRESS, code, 1, m_root, 0, 0, 0);
+    xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, code, quint32(milliseconds), m_root, 0, 0, 0);
+    sync();
+    return now();
 }
 
 XClient::Stroke XClient::stroke(xcb_keysym_t keysym)

@@ -91,6 +91,10 @@ public:
     // A press and release of the key with X key code `code`, Shift held
     // when `shift`.
     qint64 key(quint8 code, bool shift = false);
+    // The key with code `code` held down for `milliseconds`, as a finger
+    // holds it: the server's own repeat runs meanwhile. Returns once the
+    // server has taken the release in.
+    qint64 hold(quint8 code, int milliseconds);
 
     // The key that gives `keysym` (X11/keysymdef.h) on this server, with
     // Shift when it is that key's second symbol; code 0 when no key does.

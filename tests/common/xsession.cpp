@@ -508,6 +508,26 @@ void XSession::key(const QString &keys) const
     m_x->press(codes);
 }
 
+void XSession::holdKey(const QString &key, int milliseconds) const
+{
+    if (!m_x)
+        return;
+    const XClient::Stroke stroke = m_x->stroke(keysym(key));
+    if (!stroke.code || stroke.shift) {
+        qWarning("no key gives \"%s\" unshifted", qPrintable(key));
+        return;
+    }
+    m_x->hold(stroke.code, milliseconds);
+}
+
+bool XSession::setKeyRepeat(int delay, int rate) const
+{
+    bool ok = false;
+    run(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("rate"), QString::number(delay), QString::number(rate)},
+        &ok);
+    return ok;
+}
+
 void XSession::type(const QString &text) const
 {
     if (!m_x)

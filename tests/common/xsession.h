@@ -120,6 +120,13 @@ public:
     // Presses `keys` in the focused window: X key names joined by "+",
     // modifiers (ctrl, alt, shift, super) first: "alt+F4", "Next", "2".
     void key(const QString &keys) const;
+    // Holds the key called `key` (an X key name, as above) down in the
+    // focused window for `milliseconds`, then lets it go; the server repeats
+    // it meanwhile as its keyboard settings say (setKeyRepeat).
+    void holdKey(const QString &key, int milliseconds) const;
+    // The server's key repeat: the first after `delay` ms, then `rate` a
+    // second, as `xset r rate` sets it; false when xset failed.
+    bool setKeyRepeat(int delay, int rate) const;
 
     // Types `text` into the focused window, as a keyboard would.
     void type(const QString &text) const;

@@ -2,9 +2,11 @@
 #include "board/tile.h"
 #include "round/tilecolors.h"
 #include "common/fixtures.h"
+#include "common/heldkey.h"
 #include "common/testgame.h"
 #include "look/colornames.h"
 #include "room/scorestrip.h"
+#include "ui/heldkeys.h"
 
 #include <QTest>
 
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void keysScoreFromEitherWindowAndUndoInOrder();
     void undoingTheOpenQuestionsOpeningGoesBackToTheBoard();
     void withoutTeamsTheKeysAreNotTaken();
+    void heldKeysScoreAndUndoOnce();
 
 private:
     void startGame(const QStringList &teams);
@@ -146,6 +149,22 @@ void tst_ScoreKeeper::withoutTeamsTheKeysAreNotTaken()
     QCOMPARE(m_game->round.tileColors().color(1, 1), UsedColor);
     QVERIFY(!m_keeper->standings().isVisible());
     QVERIFY(!m_keeper->boardStrip().isVisible());
+}
+
+void tst_ScoreKeeper::heldKeysScoreAndUndoOnce()
+{
+    const HeldKeys held;
+    startGame({QStringLiteral("Red"), QStringLiteral("Blue")});
+    m_game->board.tile(2, 1)->click();
+    QVERIFY(m_game->question.isVisible());
+
+    // X's repeats read apart are not new presses: one award, one undo.
+    holdKeyReadApart(m_game->question.windowHandle(), Qt::Key_2, 20);
+    QCOMPARE(scores(), (QList<qint64>{0, 300}));
+    holdKeyReadApart(m_game->question.windowHandle(), Qt::Key_Backspace, 20, 3000);
+    QCOMPARE(scores(), (QList<qint64>{0, 0}));
+    // The opening is still there to undo.
+    QVERIFY(m_game->question.isVisible());
 }
 
 QTEST_MAIN(tst_ScoreKeeper)

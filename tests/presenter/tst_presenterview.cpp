@@ -3,6 +3,7 @@
 #include "board/tile.h"
 #include "round/tilecolors.h"
 #include "common/fixtures.h"
+#include "common/heldkey.h"
 #include "common/testgame.h"
 #include "flow/scorekeeper.h"
 #include "presenter/miniboard.h"
@@ -11,6 +12,7 @@
 #include "room/roomblank.h"
 #include "room/scorestrip.h"
 #include "ui/clickablefield.h"
+#include "ui/heldkeys.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void answerOnlyReachesTheRoomOnShowAnswer();
     void blankKeyCoversTheRoomFromEveryWindow_data();
     void blankKeyCoversTheRoomFromEveryWindow();
+    void heldKeysActOnceOnTheRoom();
     void clockTicksOnlyWhileAQuestionIsOpen();
     void clockWaitsWhileTheViewIsHidden();
     void controlButtonsActOnTheRoom();
@@ -368,6 +371,23 @@ void tst_PresenterView::blankKeyCoversTheRoomFromEveryWindow()
     QTest::keyClick(target, Qt::Key(key));
     QVERIFY(!m_blank->isBlank());
     QVERIFY(!m_game->question.findChild<QWidget *>(QStringLiteral("RoomBlank"))->isVisibleTo(&m_game->question));
+}
+
+void tst_PresenterView::heldKeysActOnceOnTheRoom()
+{
+    const HeldKeys held;
+    clickMini(1, 1);
+    QVERIFY(m_game->question.isVisible());
+
+    // X's repeats read apart, handed on by the presenter's view: the answer
+    // shows and stays, the room goes dark and stays dark.
+    holdKeyReadApart(m_view->windowHandle(), Qt::Key_PageDown, 20);
+    QVERIFY(m_game->question.isVisible());
+    QVERIFY(m_game->state.AnswerShown);
+    holdKeyReadApart(m_view->windowHandle(), Qt::Key_B, 20, 3000);
+    QVERIFY(m_blank->isBlank());
+    holdKeyReadApart(m_game->question.windowHandle(), Qt::Key_B, 20, 5000);
+    QVERIFY(!m_blank->isBlank());
 }
 
 void tst_PresenterView::clockTicksOnlyWhileAQuestionIsOpen()
