@@ -28,8 +28,6 @@
 
 namespace {
 
-const QColor DarkBlue(0, 0, 128);
-
 QString showAnswerText()
 {
     return QStringLiteral("Show Answer");
@@ -53,7 +51,7 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
     setObjectName(QStringLiteral("QAGrid"));
     setWindowTitle(QStringLiteral("QA Grid"));
     QPalette windowPalette = palette();
-    windowPalette.setColor(QPalette::Window, DarkBlue);
+    windowPalette.setColor(QPalette::Window, RoomNavy);
     setPalette(windowPalette);
     setAutoFillBackground(true);
 
@@ -66,21 +64,22 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
     m_question->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_question->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // In the window's colours: a navy groove and a pale handle, no arrows.
-    m_question->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: #000080; width: 12px; margin: 0; border: none; }"
-        "QScrollBar::handle:vertical { background: #8080c0; min-height: 24px; border-radius: 6px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    m_question->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: %1; width: 12px; margin: 0; border: none; }"
+                       "QScrollBar::handle:vertical { background: #8080c0; min-height: 24px; border-radius: 6px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(RoomNavy.name()));
     m_cover = new QWidget(m_question);
     m_cover->setObjectName(QStringLiteral("Text1Cover"));
     QPalette coverPalette = m_cover->palette();
-    coverPalette.setColor(QPalette::Window, DarkBlue);
+    coverPalette.setColor(QPalette::Window, RoomNavy);
     m_cover->setPalette(coverPalette);
     m_cover->setAutoFillBackground(true);
     m_cover->hide();
     QPalette textPalette = m_question->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        textPalette.setColor(group, QPalette::Base, DarkBlue);
+        textPalette.setColor(group, QPalette::Base, RoomNavy);
         textPalette.setColor(group, QPalette::Text, Qt::white);
     }
     m_question->setPalette(textPalette);
@@ -210,7 +209,7 @@ QString QAGrid::answer() const
 
 QString QAGrid::shownQuestion() const
 {
-    return m_round.answerShown() ? question() + QLatin1String("\r\n\r\n") + answer() : question();
+    return m_round.answerShown() ? questionWithAnswer(question(), answer()) : question();
 }
 
 void QAGrid::setHeading(const QString &heading, quint32 color)

@@ -608,8 +608,8 @@ void Checker::checkLengths()
             break;
         // The answer is shown under the question after a blank line.
         const TextEstimate both = estimateTextBlock(
-            shownText(m_report.items.at(question)) + QLatin1String("\r\n\r\n") + shownText(m_report.items.at(answer)),
-            area, floor);
+            questionWithAnswer(shownText(m_report.items.at(question)), shownText(m_report.items.at(answer))), area,
+            floor);
         if (!both.fits()) {
             warn(CheckWarning::Kind::TooLong, intendedSlot(answer), lineOf(answer),
                  QStringLiteral("question and answer take about %1 %2 the question area holds %3: the presenter "
@@ -784,7 +784,7 @@ std::optional<QString> nearestColorName(const QString &text)
     }
     // "Gray" takes a tile out of play: never offered for a slip. A name
     // nearest to it ("Grey") is not offered another colour either.
-    if (best == QLatin1String("Gray"))
+    if (best == UsedColorName)
         return std::nullopt;
     return best;
 }
