@@ -33,12 +33,15 @@ QString showAnswerText()
     return QStringLiteral("Show Answer");
 }
 
-ClickableField *makeField(QWidget *parent, const char *name, QRect geometry)
+ClickableField *makeField(QWidget *parent, const char *name, QRect geometry, qreal pointSize)
 {
     auto *field = new ClickableField(parent);
     field->setObjectName(QLatin1String(name));
     field->setGeometry(geometry);
-    field->setFont(QFont(FontFamily, 24, QFont::Bold));
+    QFont font(FontFamily);
+    font.setPointSizeF(pointSize);
+    font.setBold(true);
+    field->setFont(font);
     return field;
 }
 
@@ -85,11 +88,12 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
     m_question->setPalette(textPalette);
     m_question->setFont(QFont(FontFamily, m_questionFont));
 
-    m_answerToggle = makeField(this, "Text3", QRect(112, 32, 289, 45));
+    const QuestionLayout fixed = ::questionLayout(defaultBoardMetrics());
+    m_answerToggle = makeField(this, "Text3", fixed.toggle, fixed.controlFont);
     m_answerToggle->setText(showAnswerText());
-    m_next = makeField(this, "Text4", QRect(552, 32, 289, 45));
+    m_next = makeField(this, "Text4", fixed.next, fixed.controlFont);
     m_next->setText(QStringLiteral("Next Question"));
-    m_heading = makeField(this, "Text2", QRect(264, 96, 441, 45));
+    m_heading = makeField(this, "Text2", fixed.heading, fixed.controlFont);
 
     setTabOrder(m_question, m_heading);
     setTabOrder(m_heading, m_answerToggle);
@@ -155,7 +159,7 @@ void QAGrid::placeControls()
     // for a 4:3 screen puts the area's bottom below a 16:9 screen's edge.
     const QRect visible = m_area.intersected(rect());
     m_question->setGeometry(visible.isEmpty() ? m_area : visible);
-    const int bar = qMax(12, int(std::lround(12 * m_metrics.W / 1024.0)));
+    const int bar = qMax(12, int(std::lround(12 * layoutScale(m_metrics, true))));
     m_question->verticalScrollBar()->setFixedWidth(bar);
 }
 

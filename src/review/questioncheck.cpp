@@ -584,7 +584,7 @@ void Checker::checkLineBreakLookalikes()
 
 void Checker::checkLengths()
 {
-    // An unusable width leaves the size to the screen; judge by the usual 1024.
+    // An unusable width leaves the size to the screen; judge by the default width.
     const BoardMetrics metrics = m_report.metrics.value_or(defaultBoardMetrics());
     const QSize area = questionArea(metrics).size();
     const qreal floor = qMin(QuestionReadableFloor, qreal(metrics.QuestionFont));
