@@ -1,5 +1,7 @@
 #include "ui/commandline.h"
 
+#include "data/scoreboard.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -45,8 +47,8 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments, const CommandLi
                 line.error = QStringLiteral("--teams once, with every name in it");
             else if (line.teams.isEmpty())
                 line.error = QStringLiteral("--teams names no team: %1").arg(list);
-            else if (line.teams.size() > CommandLine::MaxTeams)
-                line.error = QStringLiteral("at most %1 teams: %2").arg(QString::number(CommandLine::MaxTeams), list);
+            else if (line.teams.size() > MaxTeams)
+                line.error = QStringLiteral("at most %1 teams: %2").arg(QString::number(MaxTeams), list);
             teamsGiven = true;
         } else if (isOption && argument == "--") {
             optionsEnded = true;
@@ -84,7 +86,7 @@ QString usage(const QString &program, const QString &summary, const CommandLineO
     if (options.teams) {
         synopsis += QStringLiteral(" [--teams NAMES]");
         lines.append({QStringLiteral("    --teams NAMES"), QStringLiteral("teams that score, up to %1, as \"Red,Blue,Green\"")
-                                                              .arg(CommandLine::MaxTeams)});
+                                                              .arg(MaxTeams)});
     }
     for (const CommandLineOptions::Flag &flag : options.flags) {
         synopsis += QStringLiteral(" [--%1]").arg(flag.name);

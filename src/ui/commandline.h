@@ -37,8 +37,6 @@ struct CommandLineOptions
 struct CommandLine
 {
     enum class Action { Play, Help, Version, Wrong };
-    // As many as the scoreboard keeps (data/scoreboard.h, checked in main).
-    static constexpr int MaxTeams = 8;
 
     Action action = Action::Play; // Play: go on with the program's work
     QByteArray file;              // the first file, as the file system's bytes, or empty
