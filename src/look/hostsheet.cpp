@@ -262,6 +262,12 @@ int paintHostSheet(QPagedPaintDevice &device, const QuestionSet &items, const QS
     return sheet.pages();
 }
 
+QPageLayout hostSheetPageLayout(const QLocale &locale)
+{
+    return QPageLayout(hostSheetPageSize(locale), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                       QPageLayout::Millimeter);
+}
+
 int writeHostSheet(const QString &path, const QuestionSet &items, const QString &title, const QLocale &locale,
                    QString *error)
 {
@@ -275,8 +281,7 @@ int writeHostSheet(const QString &path, const QuestionSet &items, const QString 
         QPdfWriter writer(&file);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Quiz Grid"));
-        writer.setPageLayout(QPageLayout(hostSheetPageSize(locale), QPageLayout::Portrait,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        writer.setPageLayout(hostSheetPageLayout(locale));
         pages = paintHostSheet(writer, items, title);
     }
     if (pages == 0 || !file.flush() || file.error() != QFileDevice::NoError) {
