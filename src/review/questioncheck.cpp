@@ -656,12 +656,9 @@ void Checker::warnCaption(int slot, const QRect &tile, qint16 pointSize, int hea
     // Where items are shifted the board shows other texts; the shift says so.
     if (!hasSlot(slot) || intendedSlot(slot) != slot)
         return;
-    // As the board lays out and draws a tile: its caption as shown, Arial at
-    // the metric's size, in the tile's own pixels.
+    // As the board lays out and draws a tile: its caption as shown.
     const QString caption = shownText(m_report.items.at(slot), fieldOfSlot(slot));
-    QFont font(FontFamily);
-    font.setPointSize(pointSize);
-    const FittedCaption fitted = fitCaption(caption, font, boardUnitsToPixels(tile).size());
+    const FittedCaption fitted = fitTileCaption(caption, tile, pointSize);
     const QString subject = headingOf > 0
         ? QStringLiteral("the category %1, the heading of column %2,").arg(quotedExcerpt(caption),
                                                                            QString::number(headingOf))
