@@ -5,10 +5,16 @@
 // and saving, drawn completely after each, and the window's peak memory, each
 // set in a process of its own. Reports min / median / max.
 //
+// Last, imports and pastes that once froze the window or took gigabytes,
+// each in a process of its own: the time until the window has its answer
+// (the message box shown and closed, or the set in place) and the peak memory.
+//
 //   bench_editor [FILE] [ROUNDS]   (default: the general-knowledge example, 200)
 //   bench_editor --window CASE ROUNDS   (one window case; run by the above)
+//   bench_editor --import CASE ROUNDS   (one import or paste case; run by the above)
 
 #include "data/questionset.h"
+#include "data/spreadsheet.h"
 #include "edit/boardview.h"
 #include "edit/editornotes.h"
 #include "edit/editorwindow.h"
@@ -18,10 +24,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdio>
@@ -178,12 +187,119 @@ int runWindowCase(int argc, char *argv[], int index, int rounds)
     return 0;
 }
 
+struct ImportCase
+{
+    const char *name;
+    // Writes the sheet to `path`, or gives the clipboard's text for a paste.
+    std::function<void(const QString &path)> write;
+    std::function<QString()> clipboard;
+};
+
+QByteArray sampleSheet()
+{
+    QuestionSetDocument document;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sample.txt"));
+    writeBytes(path, [](QFile &file) { file.write(sample()); });
+    document.open(path);
+    return exportSpreadsheet(document.items());
+}
+
+const std::vector<ImportCase> &importCases()
+{
+    static const std::vector<ImportCase> cases{
+        {"the sample's sheet", [](const QString &path) { writeBytes(path, [](QFile &file) { file.write(sampleSheet()); }); },
+         {}},
+        {"10^6 rows off the board (16 MB)",
+         [](const QString &path) {
+             writeBytes(path, [](QFile &file) {
+                 file.write(sampleSheet());
+                 file.write(QByteArray("9,1,a,b,c,d,e,f\n").repeated(1000000));
+             });
+         },
+         {}},
+        {"10^6 blank rows (8 MB)",
+         [](const QString &path) {
+             writeBytes(path, [](QFile &file) {
+                 file.write(sampleSheet());
+                 file.write(QByteArray(",,,,,,,\n").repeated(1000000));
+             });
+         },
+         {}},
+        {"a cell of 16 MB, just under the limit",
+         [](const QString &path) {
+             writeBytes(path, [](QFile &file) {
+                 QByteArray sheet = sampleSheet();
+                 const qsizetype at = sheet.lastIndexOf("\r\n", sheet.size() - 3);
+                 sheet.insert(at, QByteArray(",") + QByteArray(LargestSpreadsheet - sheet.size() - 1, ' '));
+                 file.write(sheet);
+             });
+         },
+         {}},
+        {"a 1 GiB file",
+         [](const QString &path) {
+             writeBytes(path, [](QFile &file) {
+                 file.write(sampleSheet());
+                 file.resize(qint64(1) << 30); // sparse: the size alone refuses it
+             });
+         },
+         {}},
+        {"paste: 4 rows", {}, [] { return QStringLiteral("Rivers\tBlue\t300\tLongest river?\tThe Nile\n").repeated(4); }},
+        {"paste: 1 MiB of rows (the limit)", {},
+         [] { return QStringLiteral("Rivers\tBlue\t300\tLongest?\tNile\n").repeated(LargestPaste / 32); }},
+        {"paste: 100 MB of text", {}, [] { return QStringLiteral("Rivers\tBlue\t300\tLongest?\tNile\n").repeated(100 * 1000 * 1000 / 32); }},
+    };
+    return cases;
+}
+
+int runImportCase(int argc, char *argv[], int index, int rounds)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const ImportCase &importCase = importCases().at(size_t(index));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.csv"));
+    if (importCase.write)
+        importCase.write(path);
+    const QString clipboard = importCase.clipboard ? importCase.clipboard() : QString();
+    const double before = statusMiB(QCoreApplication::applicationPid(), "VmRSS:");
+    EditorWindow window;
+    window.show();
+    // A refusal's box is closed as soon as it shows, as a presenter would.
+    QTimer closer;
+    closer.setInterval(1);
+    QObject::connect(&closer, &QTimer::timeout, &closer, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    closer.start();
+    std::vector<double> ms;
+    QString outcome;
+    for (int round = 0; round < rounds; ++round) {
+        window.document().newSet();
+        window.document().undoStack()->setClean();
+        ms.push_back(elapsedMs([&] {
+            const bool done = importCase.write ? window.importFrom(path) : window.pasteCells(clipboard);
+            outcome = done ? QStringLiteral("done") : QStringLiteral("refused");
+            QApplication::processEvents();
+            window.grab();
+        }));
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("  %-38s %-8s %9.1f %9.1f ms %9.1f MiB (%.1f MiB before)\n", importCase.name, qPrintable(outcome),
+                ms[ms.size() / 2], ms.back(), statusMiB(QCoreApplication::applicationPid(), "VmHWM:"), before);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (argc > 3 && qstrcmp(argv[1], "--window") == 0)
         return runWindowCase(argc, argv, atoi(argv[2]), std::max(1, atoi(argv[3])));
+    if (argc > 3 && qstrcmp(argv[1], "--import") == 0)
+        return runImportCase(argc, argv, atoi(argv[2]), std::max(1, atoi(argv[3])));
 
     QCoreApplication app(argc, argv);
     const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1])
@@ -217,6 +333,18 @@ int main(int argc, char *argv[])
         const int windowRounds = index + 1 == windowCases().size() ? 3 : 10;
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--window"), QString::number(index), QString::number(windowRounds)});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            return 1;
+    }
+
+    std::printf("\nImports and pastes in the editor window, offscreen, 5 rounds each:\n");
+    std::printf("  %-38s %-8s %9s %9s    %9s\n", "", "", "median", "max", "peak memory");
+    std::fflush(stdout);
+    for (size_t index = 0; index < importCases().size(); ++index) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--import"), QString::number(index), QStringLiteral("5")});
         if (!child.waitForFinished(-1) || child.exitCode() != 0)
             return 1;
     }

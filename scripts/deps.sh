@@ -16,8 +16,11 @@ need_packages() {
     "${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# scdoc turns the manual pages' sources into roff.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2 fontconfig scdoc)
+# scdoc turns the manual pages' sources into roff; Python makes the game's sounds
+# (sounds/make-sound.py), which Qt Multimedia plays. Pictures in WebP and SVG are read through
+# Qt's image-format plugins and its SVG plugin (PNG, JPEG and GIF come with Qt itself).
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev fonts-liberation2 fontconfig
+    scdoc python3 qt6-image-formats-plugins libqt6svg6)
 # Two monitors come from Xorg's dummy driver cut by xrandr (scripts/xsession.sh); the host
 # sheet's PDF is read back with poppler's tools.
 TEST_PACKAGES=(xvfb openbox metacity xfwm4 fvwm dbus-daemon xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot
@@ -26,7 +29,9 @@ TEST_PACKAGES=(xvfb openbox metacity xfwm4 fvwm dbus-daemon xdotool imagemagick 
     # Colour emoji: the font whose glyphs make emoji sequences costly to lay out, for the bounds on shown text.
     fonts-noto-color-emoji
     # The teams test reads the screen's pixels with a few lines of Python.
-    python3)
+    python3
+    # The sound tests' own sound server with a null output, and pactl to see its streams (tests/common/soundserver.h).
+    pulseaudio pulseaudio-utils)
 # The harness's X client (tests/common/xclient.h) is XCB, with XTEST for clicks and keys and DAMAGE
 # to see frames drawn: the test packages bring it. The shell tests' harness (scripts/xsession.sh)
 # drives the display with xdotool, xprop and xwininfo (x11-utils) and import (imagemagick). The profilers find where the benchmark's time and

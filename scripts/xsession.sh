@@ -11,8 +11,10 @@
 #   xsession_click_at "$board" --width 1024 tile 2 1
 #
 # xsession_start takes the script's EXIT trap: add cleanup of your own with
-# xsession_at_exit. Needs Xvfb, openbox, xdotool, xprop and xwininfo
-# (x11-utils), and import (imagemagick) for screenshots.
+# xsession_at_exit. Needs Xvfb, openbox, dbus-daemon, xdotool, xprop and
+# xwininfo (x11-utils), and import (imagemagick) for screenshots. Every
+# program started after xsession_start runs on the session's own D-Bus
+# session bus (DBUS_SESSION_BUS_ADDRESS), ended with the script.
 #
 # Two monitors, a laptop and a projector, as Qt sees them on a real machine:
 #   xsession_start_monitors              # laptop 1366x768 at 0,0; projector 1920x1080 at 1366,0
@@ -31,6 +33,7 @@ XSESSION_SCREEN=
 XSESSION_DIR=
 _xsession_server=
 _xsession_manager=
+_xsession_bus=
 _xsession_exits=()
 
 # xsession_at_exit COMMAND: runs COMMAND (a string, for eval) when the script
@@ -48,6 +51,10 @@ _xsession_exit() {
     if [ -n "$_xsession_server" ]; then
         kill "$_xsession_server" 2>/dev/null
         wait "$_xsession_server" 2>/dev/null
+    fi
+    if [ -n "$_xsession_bus" ]; then
+        kill "$_xsession_bus" 2>/dev/null
+        wait "$_xsession_bus" 2>/dev/null
     fi
     [ -n "$XSESSION_DIR" ] && rm -rf "$XSESSION_DIR"
     return 0
@@ -70,8 +77,8 @@ _xsession_manager_runs() {
 }
 
 # _xsession_prepare TOOL...: checks that the tools are there, makes the
-# session's folder and the pipe the server writes its display number to, and
-# takes the EXIT trap.
+# session's folder and the pipe the server writes its display number to,
+# takes the EXIT trap and starts the session bus.
 _xsession_prepare() {
     local tool
     for tool in "$@"; do
@@ -82,6 +89,24 @@ _xsession_prepare() {
     # A timeout's TERM must not leave the display and its window manager behind.
     trap 'exit 1' TERM INT HUP
     mkfifo "$XSESSION_DIR/display"
+    _xsession_start_bus
+}
+
+# _xsession_start_bus: a D-Bus session bus of the session's own, exported
+# for every program the script starts: with none, libdbus would start one
+# through dbus-launch (dbus-x11) for each program, outliving it. It
+# activates no services (tests/common/sessionbus.conf).
+_xsession_start_bus() {
+    command -v dbus-daemon >/dev/null || { echo "xsession: dbus-daemon is missing (scripts/deps.sh installs it)" >&2; return 1; }
+    local address=
+    mkdir "$XSESSION_DIR/bus"
+    mkfifo "$XSESSION_DIR/bus-address"
+    dbus-daemon --config-file="$_xsession_top/tests/common/sessionbus.conf" --nofork --print-address=3 \
+        --address="unix:dir=$XSESSION_DIR/bus" 3>"$XSESSION_DIR/bus-address" 2>/dev/null &
+    _xsession_bus=$!
+    read -r -t "$XSESSION_PATIENCE" address <"$XSESSION_DIR/bus-address" || true
+    [ -n "$address" ] || { echo "xsession: dbus-daemon gave no address for the session bus" >&2; return 1; }
+    export DBUS_SESSION_BUS_ADDRESS=$address
 }
 
 # _xsession_connect NAME LOG: once the server has written its display number

@@ -21,8 +21,14 @@ int main(int argc, char *argv[])
 {
     const QString summary = QStringLiteral("Plays a quiz board from a question set. With FILE, starts as if FILE had been\n"
                                            "picked in the chooser and Select clicked.\n");
+    CommandLineOptions options;
+    options.readTeams = [](const QString &list, QStringList &names) {
+        TeamList read = readTeamList(list);
+        names = read.names;
+        return read.error;
+    };
     CommandLine line;
-    if (const std::optional<int> status = answerCommandLine(argc, argv, "quizgrid", summary, line))
+    if (const std::optional<int> status = answerCommandLine(argc, argv, "quizgrid", summary, line, options))
         return *status;
 
     StartupMessages startup(

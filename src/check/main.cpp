@@ -37,8 +37,8 @@ int writeSheet(const QString &pdf, const QByteArray &path, QTextStream &out)
         return 1;
     }
     QString error;
-    const int pages =
-        writeHostSheet(pdf, items, QFileInfo(QFile::decodeName(path)).fileName(), QLocale::system(), &error);
+    const QFileInfo set(QFile::decodeName(path));
+    const int pages = writeHostSheet(pdf, items, set.fileName(), QLocale::system(), &error, set.absolutePath());
     if (pages == 0) {
         err << shownPdf << ": cannot be written: " << error << '\n';
         return 2;
@@ -63,6 +63,7 @@ int main(int argc, char *argv[])
                   {QStringLiteral("strict"), QStringLiteral("exit with status 1 when a file is accepted but has "
                                                             "warnings")}},
         .teams = false,
+        .timer = false,
         .files = CommandLineOptions::Files::AtLeastOne,
         .values = {{QStringLiteral("host-sheet"), QStringLiteral("OUT.pdf"),
                     QStringLiteral("write the one FILE's questions and answers as a PDF to print")}}};

@@ -45,8 +45,6 @@ public:
     {
     }
 
-    bool hasError() const { return QStringDecoder::hasError(); }
-
     QString decode(QByteArrayView block)
     {
         switch (m_encoding) {
@@ -189,21 +187,108 @@ std::optional<ByteOrderMark> byteOrderMarkOf(QByteArrayView bytes)
     return std::nullopt;
 }
 
-QString decodedText(QByteArrayView bytes)
+bool readsAsUtf8(QByteArrayView bytes)
 {
-    if (const std::optional<ByteOrderMark> mark = byteOrderMarkOf(bytes)) {
-        TextDecoder decoder(mark->encoding);
-        QString text = decoder.decode(bytes.sliced(mark->size));
-        return text + decoder.finish();
+    qsizetype whole = 0;
+    qsizetype stray = 0;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The well-formed sequences: no overlong forms, no surrogates, nothing past U+10FFFF.
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        }
+        qsizetype k = 1;
+        for (; length > 0 && k < length && i + k < size; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xbf))
+                break;
+        }
+        if (length > 0 && k == length) {
+            ++whole;
+            i += length;
+        } else if (length > 0 && i + k == size) {
+            break;
+        } else {
+            ++stray;
+            ++i;
+        }
     }
-    TextDecoder utf8(ItemReader::Encoding::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text + utf8.finish();
-    return fromWindows1252(bytes.toByteArray());
+    return stray == 0 || whole >= stray;
 }
 
-void ItemReader::detectEncoding(const QByteArray &block)
+QString decodedText(QByteArrayView bytes, ItemReader::Encoding encoding)
+{
+    if (encoding == ItemReader::Encoding::Windows1252)
+        return fromWindows1252(bytes.toByteArray());
+    TextDecoder decoder(encoding);
+    QString text = decoder.decode(bytes);
+    return text + decoder.finish();
+}
+
+QString decodedText(QByteArrayView bytes)
+{
+    if (const std::optional<ByteOrderMark> mark = byteOrderMarkOf(bytes))
+        return decodedText(bytes.sliced(mark->size), mark->encoding);
+    return decodedText(bytes, readsAsUtf8(bytes) ? ItemReader::Encoding::Utf8 : ItemReader::Encoding::Windows1252);
+}
+
+TextKind textKindOf(QByteArrayView head)
+{
+    qsizetype evenZeros = 0;
+    qsizetype oddZeros = 0;
+    qsizetype controls = 0;
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(head.at(i));
+        if (byte == 0)
+            ++(i % 2 == 0 ? evenZeros : oddZeros);
+        else if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' && byte != '\v'
+                 && byte != 0x1b)
+            ++controls;
+    }
+    // Text in UTF-16 has a zero byte beside every Latin letter, on one side only.
+    const qsizetype pairs = head.size() / 2;
+    if (oddZeros > 1 && oddZeros * 10 >= pairs * 3 && evenZeros * 10 <= oddZeros)
+        return TextKind::Utf16LE;
+    if (evenZeros > 1 && evenZeros * 10 >= pairs * 3 && oddZeros * 10 <= evenZeros)
+        return TextKind::Utf16BE;
+    if (evenZeros + oddZeros > 0 || controls * 10 > head.size())
+        return TextKind::Binary;
+    return TextKind::Text;
+}
+
+namespace {
+
+// A block whose one non-ASCII byte is a lead byte that the end of the input
+// cuts off: valid UTF-8 so far, but such a byte ending a file is a letter of
+// Windows-1252 ("Caf\xe9") far more often than a character cut after its
+// first byte.
+bool endsInLoneLeadByte(const QByteArray &block)
+{
+    if (block.isEmpty() || static_cast<unsigned char>(block.back()) < 0xc0)
+        return false;
+    return std::all_of(block.cbegin(), block.cend() - 1,
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+} // namespace
+
+void ItemReader::detectEncoding(const QByteArray &block, bool inputEnds)
 {
     m_detected = true;
     if (const std::optional<ByteOrderMark> mark = byteOrderMarkOf(block)) {
@@ -213,16 +298,11 @@ void ItemReader::detectEncoding(const QByteArray &block)
         m_text = m_decoder->decode(QByteArrayView(block).sliced(mark->size));
         return;
     }
-    auto trial = std::make_unique<TextDecoder>(Encoding::Utf8);
-    QString text = trial->decode(block);
-    if (!trial->hasError()) {
-        // Keep the trial decoder: it holds any sequence cut at the block's end.
-        m_encoding = Encoding::Utf8;
-        m_decoder = std::move(trial);
-        m_text = std::move(text);
-        return;
-    }
-    m_encoding = Encoding::Windows1252;
+    // The decoder holds any sequence cut at the block's end for the next. A
+    // block whose one non-ASCII byte is a lead byte ending the input is a
+    // Windows-1252 letter, not a UTF-8 character cut off.
+    const bool utf8 = readsAsUtf8(block) && !(inputEnds && endsInLoneLeadByte(block));
+    m_encoding = utf8 ? Encoding::Utf8 : Encoding::Windows1252;
     m_decoder = std::make_unique<TextDecoder>(m_encoding);
     m_text = m_decoder->decode(block);
 }
@@ -261,7 +341,7 @@ bool ItemReader::fill()
         m_base += m_text.size();
         m_pos = 0;
         if (!m_detected)
-            detectEncoding(block);
+            detectEncoding(block, m_bytesLeft == 0 || m_device->atEnd());
         else
             m_text = m_decoder->decode(block);
     }

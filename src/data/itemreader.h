@@ -21,10 +21,12 @@ class TextDecoder;
 // separator is dropped. A double quote inside an unquoted item is kept.
 //
 // The encoding is decided once, from the start of the file: a UTF-8, UTF-32
-// or UTF-16 byte-order mark, else UTF-8 if the first block is valid UTF-8,
-// else Windows-1252. Whatever is not a character of that encoding (a lone
-// surrogate, a code point past U+10FFFF, a character cut off by the end of
-// the file) is read as U+FFFD, the replacement character.
+// or UTF-16 byte-order mark, else UTF-8 if the first block reads as UTF-8
+// (readsAsUtf8() below), else Windows-1252, as also when the block's one
+// non-ASCII byte is a lead byte that ends the input. Whatever is not a
+// character of that encoding (a stray byte in UTF-8, a lone surrogate, a code
+// point past U+10FFFF, a character cut off by the end of the file) is read as
+// U+FFFD, the replacement character.
 class ItemReader
 {
 public:
@@ -71,7 +73,7 @@ public:
 
 private:
     bool fill();
-    void detectEncoding(const QByteArray &block);
+    void detectEncoding(const QByteArray &block, bool inputEnds);
     QChar take() { return m_text.at(m_pos++); }
     bool peek(QChar &c);
     // Consumes a line end whose first character, CR or LF, was just taken.
@@ -122,10 +124,26 @@ struct ByteOrderMark
 };
 std::optional<ByteOrderMark> byteOrderMarkOf(QByteArrayView bytes);
 
+// Whether bytes without a byte-order mark are read as UTF-8: when they are
+// valid UTF-8, or hold at least as many whole multi-byte UTF-8 characters as
+// bytes that begin none, as a UTF-8 text with a stray byte or two does (those
+// bytes are then read as U+FFFD). Windows-1252 text, whose accents are single
+// bytes, hardly ever forms multi-byte characters. A sequence cut off by the
+// end counts as neither: the next block may complete it.
+bool readsAsUtf8(QByteArrayView bytes);
+
 // A whole file's text, decoded as the reader decodes a file: its encoding
-// from a byte-order mark, else UTF-8 if it is valid UTF-8, else
+// from a byte-order mark, else UTF-8 if it reads as UTF-8, else
 // Windows-1252; whatever is no character of it read as U+FFFD.
 QString decodedText(QByteArrayView bytes);
+// The same in `encoding`, for bytes without a byte-order mark.
+QString decodedText(QByteArrayView bytes, ItemReader::Encoding encoding);
+
+// What a file's first few KiB say it is when it has no byte-order mark:
+// text, UTF-16 (a zero byte beside every Latin letter, on one side), or a
+// binary file (zero bytes elsewhere, or many control characters).
+enum class TextKind { Text, Binary, Utf16LE, Utf16BE };
+TextKind textKindOf(QByteArrayView head);
 
 // Replaces every "<BR>", in any letter case, by CR LF.
 void replaceLineBreakMarkers(QString &item);

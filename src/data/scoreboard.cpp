@@ -13,6 +13,22 @@ QStringView firstNumber(const QString &label)
     return QStringView(begin, end);
 }
 
+bool isDirectionControl(char32_t c)
+{
+    return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QString codePoint(char32_t c)
+{
+    return QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+}
+
+// Names that differ only in case, or in how an accent is encoded, are one name to the room.
+QString comparable(const QString &name)
+{
+    return name.normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
 } // namespace
 
 qint64 tileValue(const QString &label)
@@ -42,15 +58,103 @@ QString teamName(const QString &typed)
     return name;
 }
 
+QString teamNameProblem(const QString &name, const QStringList &others)
+{
+    for (const uint c : name.toUcs4()) {
+        if (QChar::category(c) == QChar::Other_Control)
+            return QStringLiteral("a team's name cannot hold a control character (%1)").arg(codePoint(c));
+        if (isDirectionControl(c))
+            return QStringLiteral("a team's name cannot hold a direction control (%1): it would turn the names "
+                                  "and scores shown after it around")
+                .arg(codePoint(c));
+    }
+    const QString key = comparable(name);
+    for (const QString &other : others) {
+        if (comparable(other) == key)
+            return QStringLiteral("\"%1\" is a team already (names that differ only in case are one name)")
+                .arg(other);
+    }
+    return QString();
+}
+
+TeamList readTeamList(const QString &list)
+{
+    TeamList read;
+    const auto refuse = [&read](const QString &why) {
+        read.names.clear();
+        read.error = why;
+        return read;
+    };
+    qsizetype at = 0;
+    while (at <= list.size()) {
+        QString typed;
+        qsizetype next = at;
+        while (next < list.size() && list.at(next).isSpace())
+            ++next;
+        if (next < list.size() && list.at(next) == u'"') {
+            // A quoted name: up to the quote that is not doubled.
+            ++next;
+            bool closed = false;
+            while (next < list.size()) {
+                if (list.at(next) == u'"' && next + 1 < list.size() && list.at(next + 1) == u'"') {
+                    typed += u'"';
+                    next += 2;
+                } else if (list.at(next) == u'"') {
+                    closed = true;
+                    ++next;
+                    break;
+                } else {
+                    typed += list.at(next++);
+                }
+            }
+            if (!closed)
+                return refuse(QStringLiteral("a double quote opens a name and is never closed"));
+            while (next < list.size() && list.at(next).isSpace())
+                ++next;
+            if (next < list.size() && list.at(next) != u',')
+                return refuse(QStringLiteral("a quoted name must end at its closing quote: write \"\" for a "
+                                             "double quote inside it"));
+        } else {
+            const qsizetype comma = list.indexOf(u',', at);
+            next = comma < 0 ? list.size() : comma;
+            typed = list.mid(at, next - at);
+        }
+        const QString name = teamName(typed);
+        if (!name.isEmpty()) {
+            if (const QString problem = teamNameProblem(name, read.names); !problem.isEmpty())
+                return refuse(problem);
+            read.names << name;
+        }
+        at = next + 1;
+    }
+    return read;
+}
+
 QStringList teamNames(const QString &list)
 {
-    QStringList names;
-    for (const QString &part : list.split(u',')) {
-        const QString name = teamName(part);
-        if (!name.isEmpty())
-            names << name;
+    return readTeamList(list).names;
+}
+
+QString teamListText(const QStringList &names)
+{
+    QStringList parts;
+    for (const QString &name : names) {
+        if (name.contains(u',') || name.contains(u'"'))
+            parts << u'"' + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
+        else
+            parts << name;
     }
-    return names;
+    return parts.join(u',');
+}
+
+QString isolatedName(const QString &name)
+{
+    const QList<uint> characters = name.toUcs4();
+    const bool rightToLeft = std::any_of(characters.cbegin(), characters.cend(), [](uint c) {
+        const QChar::Direction direction = QChar::direction(c);
+        return direction == QChar::DirR || direction == QChar::DirAL;
+    });
+    return rightToLeft ? QChar(0x2068) + name + QChar(0x2069) : name;
 }
 
 int Scoreboard::indexOf(int id) const
@@ -62,20 +166,40 @@ int Scoreboard::indexOf(int id) const
     return -1;
 }
 
-bool Scoreboard::addTeam(const QString &name)
+QStringList Scoreboard::namesBut(int index) const
+{
+    QStringList names;
+    for (int i = 0; i < m_teams.size(); ++i) {
+        if (i != index)
+            names << m_teams.at(i).name;
+    }
+    return names;
+}
+
+bool Scoreboard::addTeam(const QString &name, QString *problem)
 {
     const QString shown = teamName(name);
-    if (shown.isEmpty() || m_teams.size() >= MaxTeams)
+    QString why = m_teams.size() >= MaxTeams ? QStringLiteral("there are %1 teams already").arg(MaxTeams)
+                  : shown.isEmpty()          ? QStringLiteral("a team needs a name")
+                                             : teamNameProblem(shown, namesBut(-1));
+    if (problem)
+        *problem = why;
+    if (!why.isEmpty())
         return false;
     m_teams.append(Team{m_nextId++, shown, 0});
     Q_EMIT changed();
     return true;
 }
 
-bool Scoreboard::renameTeam(int index, const QString &name)
+bool Scoreboard::renameTeam(int index, const QString &name, QString *problem)
 {
     const QString shown = teamName(name);
-    if (!isTeam(index) || shown.isEmpty())
+    const QString why = !isTeam(index)   ? QStringLiteral("there is no such team")
+                        : shown.isEmpty() ? QStringLiteral("a team needs a name")
+                                          : teamNameProblem(shown, namesBut(index));
+    if (problem)
+        *problem = why;
+    if (!why.isEmpty())
         return false;
     if (m_teams[index].name != shown) {
         m_teams[index].name = shown;

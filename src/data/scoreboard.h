@@ -25,8 +25,31 @@ inline constexpr int MaxTeams = 8;
 inline constexpr qsizetype LongestTeamName = 40;
 QString teamName(const QString &typed);
 
-// "Red,Blue,Green": names separated by commas, empty ones skipped.
+// Why `name`, as teamName() shows it, cannot be a team's beside `others`:
+// it holds a control character or a direction control (which would turn
+// the scores shown after it around), or it is one of `others` but for
+// case. Empty when it can. The reason never quotes such a character.
+QString teamNameProblem(const QString &name, const QStringList &others);
+
+// A list as --teams gives it: names separated by commas, empty ones
+// skipped; a name in double quotes may hold commas, and "" in it stands
+// for one double quote. `error`, when not empty, says why the list was
+// refused, and `names` is then empty.
+struct TeamList
+{
+    QStringList names;
+    QString error;
+};
+TeamList readTeamList(const QString &list);
+// The names of a list that was not refused, else none.
 QStringList teamNames(const QString &list);
+// `names` as a list that readTeamList() reads back as them.
+QString teamListText(const QStringList &names);
+
+// A name for showing in a line with other text: one that holds
+// right-to-left letters is isolated (FSI ... PDI), so that the points and
+// names after it keep their order.
+QString isolatedName(const QString &name);
 
 struct Team
 {
@@ -100,12 +123,14 @@ public:
     bool hasTeams() const { return !m_teams.isEmpty(); }
     int indexOf(int id) const;
 
-    // False when there are MaxTeams already or the name is blank.
-    bool addTeam(const QString &name);
-    bool renameTeam(int index, const QString &name);
+    // False when there are MaxTeams already, the name is blank or
+    // teamNameProblem() refuses it; `problem` then says why.
+    bool addTeam(const QString &name, QString *problem = nullptr);
+    bool renameTeam(int index, const QString &name, QString *problem = nullptr);
     // The team goes with its score and every step that names it.
     void removeTeam(int index);
-    // Replaces every team; names beyond MaxTeams are dropped.
+    // Replaces every team; names beyond MaxTeams are dropped. The names are
+    // taken as given: the command line has read them with readTeamList().
     void setTeams(const QStringList &names);
 
     // A tile has opened: the question the keys award from, until the next.
@@ -151,6 +176,8 @@ Q_SIGNALS:
 
 private:
     bool isTeam(int index) const { return index >= 0 && index < m_teams.size(); }
+    // Every team's name but that of team `index`.
+    QStringList namesBut(int index) const;
 
     QList<Team> m_teams;
     std::vector<GameStep> m_history;

@@ -40,13 +40,13 @@ QString unwritableMessage(const UnwritableItem &item)
     return QString();
 }
 
-QList<EditorNote> editorNotes(const QuestionSet &items)
+QList<EditorNote> editorNotes(const QuestionSet &items, const QString &mediaFolder, MediaProbeCache *mediaCache)
 {
     QList<EditorNote> notes;
     QStringList texts;
     for (int slot = 0; slot < QuestionSet::ItemCount; ++slot)
         texts.append(items[slot]);
-    const CheckReport report = checkItems(texts);
+    const CheckReport report = checkItems(texts, nullptr, mediaFolder, mediaCache);
     for (const CheckWarning &warning : report.warnings)
         notes.append({EditorNote::Kind::Warning, warning.slot, warning.message,
                       warning.kind == CheckWarning::Kind::Shifted || warning.kind == CheckWarning::Kind::EmptyItem});

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class MediaProbeCache;
 class QuestionSet;
 
 // Something the presenter may want to put right, at the item it concerns.
@@ -25,5 +26,7 @@ struct EditorNote
 QString unwritableMessage(const UnwritableItem &item);
 
 // The checker's warnings on the set as it stands, then what cannot be
-// saved, in slot order within each kind.
-QList<EditorNote> editorNotes(const QuestionSet &items);
+// saved, in slot order within each kind. Pictures and sounds are looked for
+// in `mediaFolder`, the set's; `mediaCache` may be null.
+QList<EditorNote> editorNotes(const QuestionSet &items, const QString &mediaFolder = {},
+                              MediaProbeCache *mediaCache = nullptr);

@@ -1,6 +1,7 @@
 #include "edit/editorwindow.h"
 
 #include "data/gamestate.h"
+#include "data/scoreboard.h"
 #include "data/spreadsheet.h"
 #include "edit/boardview.h"
 #include "edit/questionsetdocument.h"
@@ -183,6 +184,8 @@ void EditorWindow::connectSignals()
     });
     connect(m_document, &QuestionSetDocument::modifiedChanged, this, &EditorWindow::updateTitle);
     connect(m_document, &QuestionSetDocument::pathChanged, this, &EditorWindow::updateTitle);
+    // Pictures and sounds are found beside the file: saved elsewhere, they are looked for again.
+    connect(m_document, &QuestionSetDocument::pathChanged, this, &EditorWindow::refreshMedia);
     connect(m_noteList, &QListWidget::itemActivated, this, [this] { showNote(m_noteList->currentRow()); });
     connect(m_noteList, &QListWidget::itemClicked, this, [this] { showNote(m_noteList->currentRow()); });
     connect(m_preview.get(), &QAGrid::backToBoardRequested, this, [this] { activateWindow(); });
@@ -284,9 +287,22 @@ void EditorWindow::refresh()
         previewSelectedTile();
 }
 
+void EditorWindow::refreshMedia()
+{
+    refreshNotes();
+    m_tilePanel->showMedia();
+}
+
+void EditorWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refreshMedia();
+}
+
 void EditorWindow::refreshNotes()
 {
-    m_notes = editorNotes(m_document->items());
+    m_notes = editorNotes(m_document->items(), m_document->mediaFolder(), &m_document->mediaCache());
     QHash<int, QStringList> bySlot;
     QSet<TilePlace> flagged;
     m_noteList->clear();
@@ -415,7 +431,7 @@ void EditorWindow::printHostSheet()
     if (!choosePrinter(printer, title, hostSheetPageLayout(QLocale::system()), QStringLiteral("Print host sheet"),
                        this))
         return;
-    const int pages = paintHostSheet(printer, m_document->items(), title);
+    const int pages = paintHostSheet(printer, m_document->items(), title, {}, m_document->mediaFolder());
     statusBar()->showMessage(pages > 0 ? QStringLiteral("The host sheet went to the printer: %1 pages").arg(pages)
                                        : QStringLiteral("The host sheet could not be printed"),
                              5000);
@@ -435,6 +451,14 @@ bool EditorWindow::importFrom(const QString &path)
     if (!imported.filledIn.isEmpty())
         banner << QStringLiteral("The spreadsheet gives no %1; they are as in a new set.")
                       .arg(imported.filledIn.join(QLatin1String(", ")));
+    if (imported.brokenCharacters > 0)
+        banner << QStringLiteral("The spreadsheet holds %1 that %2 no character of its encoding, shown as "
+                                 "\u201c\ufffd\u201d; the checks say where. Put the right characters in, or save "
+                                 "the sheet again as UTF-8 and import it anew.")
+                      .arg(imported.brokenCharacters == 1
+                               ? QStringLiteral("1 byte")
+                               : QStringLiteral("%1 bytes").arg(imported.brokenCharacters),
+                           imported.brokenCharacters == 1 ? QStringLiteral("is") : QStringLiteral("are"));
     m_banner->setText(banner.join(u'\n'));
     m_banner->setVisible(!banner.isEmpty());
     statusBar()->showMessage(QStringLiteral("Imported %1; save it as a question set for the game")
@@ -457,15 +481,23 @@ bool EditorWindow::exportTo(const QString &path)
 
 bool EditorWindow::pasteCells(const QString &clipboardText)
 {
-    const QList<PastedRecord> records = pastedRecords(clipboardText);
     const TilePlace tile = m_board->selectedTile();
-    if (records.isEmpty() || tile.column < 1)
+    if (tile.column < 1)
         return false;
-    const int used = m_document->pasteRecords(tile.column, qMax(1, tile.row), records);
-    statusBar()->showMessage(used < records.size()
-                                 ? QStringLiteral("Pasted %1 rows; %2 more did not fit below the tile")
-                                       .arg(QString::number(used), QString::number(records.size() - used))
-                                 : QStringLiteral("Pasted %1 rows").arg(used),
+    const int row = qMax(1, tile.row);
+    // Only the rows that fit below the tile are read into fields.
+    const PastedCells pasted = pastedCells(clipboardText, RowCount - row + 1);
+    if (!pasted.error.isEmpty()) {
+        tell(this, QMessageBox::Warning, "cannotPaste", QStringLiteral("Cannot paste"), pasted.error);
+        return false;
+    }
+    if (pasted.records.isEmpty())
+        return false;
+    const int used = m_document->pasteRecords(tile.column, row, pasted.records);
+    const qsizetype left = pasted.records.size() - used + pasted.moreRows;
+    statusBar()->showMessage(left > 0 ? QStringLiteral("Pasted %1 rows; %2 more did not fit below the tile")
+                                            .arg(QString::number(used), QString::number(left))
+                                      : QStringLiteral("Pasted %1 rows").arg(used),
                              5000);
     return true;
 }
@@ -570,7 +602,9 @@ bool EditorWindow::playNow()
     const QFileInfo file(m_document->path());
     QStringList arguments;
     if (!m_teams.isEmpty())
-        arguments << QStringLiteral("--teams") << m_teams.join(u',');
+        arguments << QStringLiteral("--teams") << teamListText(m_teams);
+    if (m_timerSeconds > 0)
+        arguments << QStringLiteral("--timer") << QString::number(m_timerSeconds);
     // The path after the options' end: a set named "-x.txt" is still a file.
     arguments << QStringLiteral("--") << file.absoluteFilePath();
     if (game.isEmpty() || !QProcess::startDetached(game, arguments, file.absolutePath())) {

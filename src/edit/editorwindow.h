@@ -58,6 +58,8 @@ public:
     bool playNow();
     // The teams Play it now starts the game with, as the editor's --teams gave them.
     void setTeams(const QStringList &teams) { m_teams = teams; }
+    // The countdown's seconds Play it now passes on, as the editor's --timer gave them; 0 for none.
+    void setTimer(int seconds) { m_timerSeconds = seconds; }
 
     // The game's program, as an absolute path: the one built beside this one
     // in the build tree, else the one beside it (an install prefix), else
@@ -66,6 +68,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Back from another program, which may have put a missing picture in place.
+    void changeEvent(QEvent *event) override;
     // Tab goes from the board through the tile's fields and back to the board.
     bool focusNextPrevChild(bool next) override;
 
@@ -85,6 +89,7 @@ private:
     void itemChanged(int slot);
     void refresh();      // the board, the checks and the width from the set
     void refreshNotes();
+    void refreshMedia(); // the checks and the tile's pictures, as their files are now
     void updateTitle();
     void showNote(int row);
     void showNoteOn(int slot);
@@ -107,4 +112,5 @@ private:
     QHash<int, QStringList> m_notesBySlot; // the notes' texts by the slot they concern
     bool m_refreshQueued = false;
     QStringList m_teams;
+    int m_timerSeconds = 0;
 };

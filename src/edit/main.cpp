@@ -1,3 +1,4 @@
+#include "data/scoreboard.h"
 #include "edit/editorwindow.h"
 #include "ui/commandline.h"
 #include "ui/startupmessages.h"
@@ -8,8 +9,15 @@
 int main(int argc, char *argv[])
 {
     const QString summary = QStringLiteral("Edits a Quiz Grid question set on the board it will make.\n");
+    // The game's own rules for the names it passes on with Play it now.
+    CommandLineOptions options;
+    options.readTeams = [](const QString &list, QStringList &names) {
+        TeamList read = readTeamList(list);
+        names = read.names;
+        return read.error;
+    };
     CommandLine line;
-    if (const std::optional<int> status = answerCommandLine(argc, argv, "quizgrid-edit", summary, line))
+    if (const std::optional<int> status = answerCommandLine(argc, argv, "quizgrid-edit", summary, line, options))
         return *status;
 
     StartupMessages startup(
@@ -20,6 +28,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("quizgrid-edit"));
     EditorWindow window;
     window.setTeams(line.teams);
+    window.setTimer(line.timer);
     window.show();
     if (!line.file.isEmpty())
         window.openFile(QFile::decodeName(line.file));

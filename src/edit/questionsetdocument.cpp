@@ -7,6 +7,7 @@
 #include "look/metrics.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUndoStack>
 
 #include <optional>
@@ -139,6 +140,11 @@ QuestionSetDocument::QuestionSetDocument(QObject *parent)
     , m_undo(new QUndoStack(this))
 {
     connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { Q_EMIT modifiedChanged(!clean); });
+}
+
+QString QuestionSetDocument::mediaFolder() const
+{
+    return m_path.isEmpty() ? QString() : QFileInfo(m_path).absolutePath();
 }
 
 bool QuestionSetDocument::isModified() const
@@ -322,6 +328,10 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     case ReadResult::Status::OutOfMemory:
         result.error = QStringLiteral("there is not enough memory to read it");
         return result;
+    case ReadResult::Status::SaveCutShort:
+        result.error = QStringLiteral("a save that rewrote it was cut short, and its old version was not found to put "
+                                      "back");
+        return result;
     }
     result.opened = true;
     result.count = read.count;
@@ -340,13 +350,23 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
 
 SpreadsheetImport QuestionSetDocument::importSpreadsheet(const QString &path)
 {
-    QFile file(path);
+    QFile file;
     SpreadsheetImport imported;
-    if (!file.open(QIODevice::ReadOnly)) {
-        imported.error = QStringLiteral("The file cannot be opened: %1.").arg(file.errorString());
+    // Opened as a data file is: a FIFO or a device is never opened, so never waited on.
+    switch (openDataFile(path, file)) {
+    case ReadResult::Status::Read:
+        break;
+    case ReadResult::Status::Missing:
+        imported.error = QStringLiteral("There is no such file.");
+        return imported;
+    case ReadResult::Status::NotRegularFile:
+        imported.error = QStringLiteral("It is not a regular file.");
+        return imported;
+    default:
+        imported.error = QStringLiteral("The file cannot be opened for reading.");
         return imported;
     }
-    imported = ::importSpreadsheet(file.read(ItemReader::DefaultByteLimit), templateSet());
+    imported = ::importSpreadsheet(&file, templateSet());
     if (!imported.imported)
         return imported;
     replaceAll(imported.set, QString(), NewFileFormat, FileStamp());

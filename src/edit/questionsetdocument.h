@@ -5,6 +5,7 @@
 #include "data/questionset.h"
 #include "data/savefile.h"
 #include "data/spreadsheet.h"
+#include "look/mediaprobe.h"
 
 #include <QObject>
 #include <QString>
@@ -97,6 +98,12 @@ public:
     bool isModified() const;
     QString path() const { return m_path; }
     TextFormat format() const { return m_format; }
+    // Where the set's pictures and sounds are looked for: its file's folder;
+    // empty for a set never saved.
+    QString mediaFolder() const;
+    // Every picture probed once while its file stays the same, for the
+    // checks made at each key and the tile's pictures.
+    MediaProbeCache &mediaCache() const { return m_mediaCache; }
 
     // Opens any file the game reads; one it would refuse opens with what it
     // holds in the slots the reader put it in. The document is unchanged
@@ -132,6 +139,7 @@ private:
     QStringList m_savedOverflow;
     QUndoStack *m_undo;
     int m_typing = 0; // counts endTyping(): edits in one count may merge
+    mutable MediaProbeCache m_mediaCache;
 };
 
 // What an opened file holds that the set does not: the items after the

@@ -3,27 +3,68 @@
 #include "edit/fieldbox.h"
 #include "edit/fieldtext.h"
 #include "edit/questionsetdocument.h"
+#include "edit/saveconversation.h"
 #include "look/colornames.h"
-
 #include "look/colorvalue.h"
+#include "look/mediaprobe.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTextCursor>
 #include <QVBoxLayout>
+
+namespace {
+
+// A tile's pictures under its fields: small enough for several side by side.
+constexpr int ShownPictureHeight = 80;
+
+// The same bytes: a file copied in before is used again rather than copied twice.
+bool sameContent(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    while (!first.atEnd()) {
+        if (first.read(1 << 16) != second.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     : QWidget(parent)
     , m_document(document)
 {
-    auto *layout = new QVBoxLayout(this);
+    // The fields and their notes scroll: however many notes a tile has, each
+    // keeps its full height rather than being squeezed over the next.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("tileScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(m_scroll);
+    auto *layout = new QVBoxLayout(content);
     m_tileTitle = new QLabel(this);
     QFont titleFont = m_tileTitle->font();
     titleFont.setBold(true);
@@ -77,8 +118,28 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     }
     layout->addLayout(form);
 
+    auto *mediaBar = new QHBoxLayout;
+    m_insertPicture = new QPushButton(QStringLiteral("Insert &Picture\u2026"), this);
+    m_insertPicture->setObjectName(QStringLiteral("insertPicture"));
+    m_insertSound = new QPushButton(QStringLiteral("Insert So&und\u2026"), this);
+    m_insertSound->setObjectName(QStringLiteral("insertSound"));
+    for (QPushButton *button : {m_insertPicture, m_insertSound}) {
+        // The tag goes where the cursor was: the focus stays in the field.
+        button->setFocusPolicy(Qt::NoFocus);
+        mediaBar->addWidget(button);
+    }
+    mediaBar->addStretch(1);
+    layout->addLayout(mediaBar);
+    m_media = new QWidget(this);
+    m_media->setObjectName(QStringLiteral("tileMedia"));
+    auto *mediaLayout = new QHBoxLayout(m_media);
+    mediaLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_media);
+
     auto *hint = hintLabel(this);
-    hint->setText(QStringLiteral("A line break in a text is saved as <BR>. The spare item is never shown."));
+    hint->setText(QStringLiteral("A line break in a text is saved as <BR>. The spare item is never shown. A question "
+                                 "or an answer shows <IMG path> as a picture and plays <SOUND path>, a file in the "
+                                 "set's folder."));
     layout->addWidget(hint);
     m_shiftBar = new QWidget(this);
     m_shiftBar->setObjectName(QStringLiteral("shiftBar"));
@@ -103,6 +164,8 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     m_previewButton->setObjectName(QStringLiteral("preview"));
     layout->addWidget(m_previewButton);
     layout->addStretch(1);
+    m_scroll->setWidget(content);
+    outer->addWidget(m_scroll);
 
     for (Field &field : m_fields) {
         Field *raw = &field;
@@ -116,6 +179,16 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     connect(m_insertButton, &QPushButton::clicked, this, [this] { shiftAt(QuestionSetDocument::Shift::InsertEmpty); });
     connect(m_removeButton, &QPushButton::clicked, this, [this] { shiftAt(QuestionSetDocument::Shift::Remove); });
     connect(m_previewButton, &QPushButton::clicked, this, &TilePanel::previewRequested);
+    connect(m_insertPicture, &QPushButton::clicked, this, [this] { chooseMedia(MediaTag::Kind::Picture); });
+    connect(m_insertSound, &QPushButton::clicked, this, [this] { chooseMedia(MediaTag::Kind::Sound); });
+}
+
+QSize TilePanel::minimumSizeHint() const
+{
+    // As wide as the fields need, beside a scroll bar; as high as a few of them.
+    const QSize content = m_scroll->widget()->minimumSizeHint();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    return {content.width() + bar, qMin(content.height(), 200)};
 }
 
 TilePanel::Field &TilePanel::addField(const QString &name, const QString &caption, int lines, RecordField recordField)
@@ -159,6 +232,10 @@ void TilePanel::showTile(TilePlace tile)
     showColorSwatch();
     m_updating = false;
     m_previewButton->setEnabled(!heading);
+    m_mediaSlot = heading ? -1 : questionSlot(column, row);
+    m_insertPicture->setEnabled(!heading);
+    m_insertSound->setEnabled(!heading);
+    showMedia();
 }
 
 void TilePanel::updateCategoryHint()
@@ -247,6 +324,8 @@ void TilePanel::itemChanged(int slot)
     }
     if (isRecordSlot(slot) && fieldOfSlot(slot) == RecordField::Category && tileOfSlot(slot).column == m_tile.column)
         updateCategoryHint();
+    if (m_tile.row != 0 && (slot == questionSlot(m_tile.column, m_tile.row) || slot == answerSlot(m_tile.column, m_tile.row)))
+        showMedia();
     m_updating = true;
     if (slot == m_colorSlot && m_color->currentText() != m_document.item(slot))
         m_color->setCurrentText(m_document.item(slot));
@@ -307,12 +386,21 @@ void TilePanel::shiftAt(QuestionSetDocument::Shift shift)
 
 bool TilePanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && m_tile.row != 0) {
-        if (watched == m_color->lineEdit())
-            m_currentSlot = m_colorSlot;
+    if (event->type() == QEvent::FocusIn) {
+        // A field reached by Tab or a click on a check shows whole, with its notes.
+        if (watched == m_color->lineEdit()) {
+            m_scroll->ensureWidgetVisible(m_colorBox, 0, 0);
+            if (m_tile.row != 0)
+                m_currentSlot = m_colorSlot;
+        }
         for (const Field &field : m_fields) {
-            if (watched == field.edit)
+            if (watched != field.edit)
+                continue;
+            m_scroll->ensureWidgetVisible(field.box, 0, 0);
+            if (m_tile.row != 0)
                 m_currentSlot = field.slot;
+            if (field.recordField == RecordField::Question || field.recordField == RecordField::Answer)
+                m_mediaSlot = field.slot;
         }
     }
     const bool insert = watched == m_insertButton;
@@ -324,4 +412,146 @@ bool TilePanel::eventFilter(QObject *watched, QEvent *event)
             Q_EMIT shiftPreviewEnded();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TilePanel::chooseMedia(MediaTag::Kind kind)
+{
+    if (m_mediaSlot < 0)
+        return;
+    const QString folder = m_document.mediaFolder();
+    const bool picture = kind == MediaTag::Kind::Picture;
+    const QString file = QFileDialog::getOpenFileName(
+        window(), picture ? QStringLiteral("Insert a picture") : QStringLiteral("Insert a sound"),
+        folder.isEmpty() ? QDir::currentPath() : folder,
+        picture ? QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.webp *.svg);;All files (*)")
+                : QStringLiteral("Sounds (*.wav *.ogg *.oga *.opus *.flac *.mp3);;All files (*)"));
+    if (!file.isEmpty())
+        insertMedia(kind, file);
+}
+
+bool TilePanel::insertMedia(MediaTag::Kind kind, const QString &file)
+{
+    if (m_mediaSlot < 0)
+        return false;
+    if (m_document.mediaFolder().isEmpty()) {
+        tell(window(), QMessageBox::Information, "saveFirst", QStringLiteral("Save the set first"),
+             QStringLiteral("Pictures and sounds are found in the set's folder, which a new set has only once it "
+                            "is saved. Save the set, then insert them."));
+        return false;
+    }
+    const QString path = pathInSet(file);
+    if (path.isEmpty())
+        return false;
+    const QString tag = mediaTagText(kind, path);
+    if (tag.isEmpty()) {
+        tell(window(), QMessageBox::Warning, "cannotNameMedia", QStringLiteral("Cannot insert"),
+             QStringLiteral("%1: a tag ends at \">\" and at a line break, so it cannot name this file; rename it.")
+                 .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    for (Field &field : m_fields) {
+        if (field.slot != m_mediaSlot)
+            continue;
+        // An undo step of its own, as a paste is.
+        m_document.endTyping();
+        field.edit->setFocus();
+        QTextCursor cursor = field.edit->textCursor();
+        cursor.insertText(tag);
+        field.edit->setTextCursor(cursor);
+        m_document.endTyping();
+        return true;
+    }
+    return false;
+}
+
+QString TilePanel::pathInSet(const QString &file)
+{
+    const QString folder = QFileInfo(m_document.mediaFolder()).canonicalFilePath();
+    const QFileInfo chosen(file);
+    const QString canonical = chosen.canonicalFilePath();
+    if (folder.isEmpty() || canonical.isEmpty() || !chosen.isFile()) {
+        tell(window(), QMessageBox::Warning, "cannotInsert", QStringLiteral("Cannot insert"),
+             QStringLiteral("%1 is no file that can be read.").arg(QDir::toNativeSeparators(file)));
+        return QString();
+    }
+    // Followed to the file itself: a link out of the folder is a file outside it.
+    if (canonical.startsWith(folder + u'/'))
+        return QDir(folder).relativeFilePath(canonical);
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Copy into the set's folder?"),
+                    QStringLiteral("%1 is outside the set's folder, and the game shows only files in that folder or "
+                                   "below it, so that the set works on another computer. Copy it into the folder "
+                                   "\"media\" beside the set?")
+                        .arg(QDir::toNativeSeparators(file)),
+                    QMessageBox::NoButton, window());
+    box.setObjectName(QStringLiteral("copyMedia"));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *copy = box.addButton(QStringLiteral("Copy into media"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() != copy)
+        return QString();
+
+    QDir media(folder);
+    const QFileInfo source(canonical);
+    QString name = chosen.fileName();
+    // Another file of the same name already there is kept: this one takes "name (2).png".
+    for (int n = 2; QFileInfo::exists(media.filePath(QStringLiteral("media/") + name))
+                    && !sameContent(media.filePath(QStringLiteral("media/") + name), canonical);
+         ++n) {
+        const QString suffix = source.suffix().isEmpty() ? QString() : u'.' + source.suffix();
+        name = QStringLiteral("%1 (%2)%3").arg(chosen.completeBaseName(), QString::number(n), suffix);
+    }
+    const QString target = media.filePath(QStringLiteral("media/") + name);
+    if (!QFileInfo::exists(target) && (!media.mkpath(QStringLiteral("media")) || !QFile::copy(canonical, target))) {
+        tell(window(), QMessageBox::Warning, "cannotCopyMedia", QStringLiteral("Cannot copy"),
+             QStringLiteral("%1 cannot be copied to %2.")
+                 .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(target)));
+        return QString();
+    }
+    return QStringLiteral("media/") + name;
+}
+
+void TilePanel::showMedia()
+{
+    QLayout *layout = m_media->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    int shown = 0;
+    const QString folder = m_document.mediaFolder();
+    const QList<int> mediaSlots = m_tile.row == 0 ? QList<int>()
+                                             : QList<int>{questionSlot(m_tile.column, m_tile.row),
+                                                          answerSlot(m_tile.column, m_tile.row)};
+    for (const int slot : mediaSlots) {
+        for (const MediaTag &tag : mediaTags(m_document.item(slot))) {
+            const MediaProbe probe = m_document.mediaCache().probe(folder, tag);
+            auto *label = new QLabel(m_media);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            if (probe.status != MediaProbe::Status::Found) {
+                label->setObjectName(QStringLiteral("mediaProblem"));
+                label->setText(QStringLiteral("\u26a0 %1: %2").arg(tag.path, probe.problem));
+            } else if (tag.kind == MediaTag::Kind::Picture && !probe.thumbnail.isNull()) {
+                label->setObjectName(QStringLiteral("mediaPicture"));
+                label->setPixmap(QPixmap::fromImage(probe.thumbnail.height() > ShownPictureHeight
+                                                        ? probe.thumbnail.scaledToHeight(ShownPictureHeight,
+                                                                                         Qt::SmoothTransformation)
+                                                        : probe.thumbnail));
+                label->setAccessibleName(tag.path);
+            } else {
+                label->setObjectName(tag.kind == MediaTag::Kind::Picture ? QStringLiteral("mediaPicture")
+                                                                         : QStringLiteral("mediaSound"));
+                QString text = (tag.kind == MediaTag::Kind::Sound ? QStringLiteral("\u266a ") : QString()) + tag.path;
+                if (probe.durationMs)
+                    text += QStringLiteral(", %1 s").arg(QLocale().toString(double(*probe.durationMs) / 1000, 'f', 1));
+                label->setText(text);
+            }
+            layout->addWidget(label);
+            ++shown;
+        }
+    }
+    static_cast<QHBoxLayout *>(layout)->addStretch(1);
+    m_media->setVisible(shown > 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/mediatags.h"
 #include "data/questionset.h"
 #include "edit/questionsetdocument.h"
 
@@ -13,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 
 // The selected tile's record: category, colour, label, question, answer and
 // the spare item, each bound to its item in the set; a heading tile shows
@@ -37,6 +39,17 @@ public:
     int currentSlot() const;
     // Offers mending a shift at the current field, when the checks say items look shifted.
     void offerShiftMending(bool offered);
+
+    QSize minimumSizeHint() const override;
+    // Insert Picture… and Insert Sound…: a file chosen in the set's folder.
+    void chooseMedia(MediaTag::Kind kind);
+    // Puts a tag for `file` at the cursor of the question or the answer,
+    // whichever had the focus last. A file outside the set's folder is
+    // copied into "media/" beside the set when the presenter agrees: a tag
+    // never names a file by an absolute path. False when nothing was put in.
+    bool insertMedia(MediaTag::Kind kind, const QString &file);
+    // The tile's pictures and sounds again, as their files are now.
+    void showMedia();
 
 Q_SIGNALS:
     void previewRequested();
@@ -64,8 +77,12 @@ private:
     void updateCategoryHint();
     void showColorSwatch();
     void shiftAt(QuestionSetDocument::Shift shift);
+    // `file` as a path relative to the set's folder, copied in first when it
+    // lies outside; empty when the presenter declined or it failed.
+    QString pathInSet(const QString &file);
 
     QuestionSetDocument &m_document;
+    QScrollArea *m_scroll;
     QLabel *m_tileTitle;
     QLabel *m_headingNote;
     QLabel *m_categoryHint = nullptr;
@@ -80,5 +97,9 @@ private:
     QWidget *m_shiftBar = nullptr;
     QPushButton *m_insertButton = nullptr;
     QPushButton *m_removeButton = nullptr;
+    QPushButton *m_insertPicture = nullptr;
+    QPushButton *m_insertSound = nullptr;
+    QWidget *m_media = nullptr; // the tile's pictures and sounds, under its fields
+    int m_mediaSlot = -1; // the question or answer a tag goes into
     bool m_updating = false; // fields being filled from the set, not edited
 };

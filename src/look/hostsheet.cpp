@@ -1,21 +1,38 @@
 #include "look/hostsheet.h"
 
+#include "data/mediatags.h"
 #include "data/questionset.h"
 #include "data/showntext.h"
 #include "look/colornames.h"
 #include "look/colorvalue.h"
 #include "look/contrast.h"
+#include "look/mediaprobe.h"
 #include "look/metrics.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QImage>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPen>
 #include <QPdfWriter>
+#include <QRandomGenerator>
+#include <QRawFont>
 #include <QTextLayout>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <limits>
 #include <vector>
 
 namespace {
@@ -29,6 +46,9 @@ constexpr qreal CategorySize = 12;
 constexpr qreal QuestionSize = 14;
 constexpr qreal AnswerSize = 16;
 constexpr qreal StandingSize = 16;
+constexpr qreal MediaNoteSize = 11;
+// A picture beside its text: an inch a side, enough to tell which one it is.
+constexpr qreal PictureSide = 72;
 
 QFont sheetFont(qreal pointSize, bool bold)
 {
@@ -64,6 +84,73 @@ std::vector<QString> wrapped(const QString &text, const QFont &font, qreal width
     return lines;
 }
 
+// Colour emoji come from fonts of pictures (Noto Color Emoji's bitmaps):
+// a PDF embeds such a font without outlines, and its glyphs print as
+// nothing. Their runs are drawn as pictures instead.
+class LinePainter
+{
+public:
+    explicit LinePainter(QPainter &painter)
+        : m_painter(painter)
+    {
+    }
+
+    // One line of text with its baseline at `baseline`, starting at its x.
+    void draw(const QPointF &baseline, const QString &text, const QFont &font)
+    {
+        QTextLayout layout(text, font, m_painter.device());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            layout.endLayout();
+            return;
+        }
+        line.setLineWidth(std::numeric_limits<int>::max() / 4);
+        layout.endLayout();
+        const QPointF origin(baseline.x(), baseline.y() - line.ascent());
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            if (!isPictureFont(run.rawFont())) {
+                m_painter.drawGlyphRun(origin, run);
+                continue;
+            }
+            // The glyphs' own extent: a run's bounding rectangle reaches back to the line's start.
+            QRectF bounds;
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+                bounds |= run.rawFont().boundingRect(glyphs.at(i)).translated(positions.at(i));
+            if (bounds.isEmpty())
+                continue;
+            // As many pixels as the device has for the run, so it prints as sharp as the text.
+            const QRect pixels = bounds.toAlignedRect();
+            QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter on(&picture);
+            on.setRenderHint(QPainter::SmoothPixmapTransform);
+            on.drawGlyphRun(-QPointF(pixels.topLeft()), run);
+            on.end();
+            m_painter.drawImage(QRectF(origin + QPointF(pixels.topLeft()), QSizeF(pixels.size())), picture);
+        }
+    }
+
+private:
+    bool isPictureFont(const QRawFont &font)
+    {
+        const QString key = font.familyName() + u'/' + font.styleName();
+        const auto known = m_pictureFonts.constFind(key);
+        if (known != m_pictureFonts.constEnd())
+            return *known;
+        // Colour bitmaps (CBDT, sbix) or colour layers (COLR) stand for outlines.
+        const bool pictures = !font.fontTable("CBDT").isEmpty() || !font.fontTable("sbix").isEmpty()
+                              || !font.fontTable("COLR").isEmpty();
+        m_pictureFonts.insert(key, pictures);
+        return pictures;
+    }
+
+    QPainter &m_painter;
+    QHash<QString, bool> m_pictureFonts;
+};
+
 // Paints top to bottom, starting a new page when the next line or block does
 // not fit on this one.
 class Sheet
@@ -75,8 +162,11 @@ public:
         , m_width(device.width())
         , m_height(device.height())
         , m_pixelsPerPoint(device.logicalDpiY() / 72.0)
+        , m_lines(painter)
     {
     }
+
+    LinePainter &lines() { return m_lines; }
 
     qreal width() const { return m_width; }
     qreal points(qreal value) const { return value * m_pixelsPerPoint; }
@@ -108,9 +198,16 @@ public:
         m_painter.setPen(ink);
         for (const QString &line : wrapped(text, font, width, &m_device)) {
             need(metrics.lineSpacing());
-            m_painter.drawText(QPointF(left, m_y + metrics.ascent()), line);
+            m_lines.draw(QPointF(left, m_y + metrics.ascent()), line, font);
             m_y += metrics.lineSpacing();
         }
+    }
+
+    // `image` as large as fits in `box`, at its top right.
+    void picture(const QImage &image, const QRectF &box)
+    {
+        const QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        m_painter.drawImage(QRectF(QPointF(box.right() - size.width(), box.top()), size), image);
     }
 
     // A band of `background` as wide as the page, holding `caption` in
@@ -137,7 +234,7 @@ public:
         m_painter.setPen(captionColor(background));
         qreal y = m_y + padding;
         for (const QString &line : lines) {
-            m_painter.drawText(QPointF(left + padding, y + metrics.ascent()), line);
+            m_lines.draw(QPointF(left + padding, y + metrics.ascent()), line, font);
             y += metrics.lineSpacing();
         }
         m_y += height;
@@ -149,6 +246,7 @@ private:
     qreal m_width;
     qreal m_height;
     qreal m_pixelsPerPoint;
+    LinePainter m_lines;
     qreal m_y = 0;
     int m_pages = 1;
 };
@@ -173,14 +271,60 @@ void paintStandings(Sheet &sheet, QPainter &painter, QPaintDevice &device, const
         const qreal top = sheet.y();
         painter.setPen(Qt::black);
         painter.drawText(QRectF(0, top, placeWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter, line.place);
-        painter.drawText(QRectF(nameLeft, top, nameWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(line.team, Qt::ElideRight, nameWidth));
+        sheet.lines().draw(QPointF(nameLeft, top + (lineHeight - metrics.height()) / 2 + metrics.ascent()),
+                           metrics.elidedText(line.team, Qt::ElideRight, nameWidth), font);
         painter.drawText(QRectF(sheet.width() - totalWidth, top, totalWidth, lineHeight),
                          Qt::AlignRight | Qt::AlignVCenter, QString::number(line.total));
         painter.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), sheet.points(0.5)));
         painter.drawLine(QPointF(0, top + lineHeight), QPointF(sheet.width(), top + lineHeight));
         sheet.advance(lineHeight);
     }
+}
+
+// A question or an answer, after `prefix`: its text without tags, its
+// pictures small at the right of it, and a line for each sound and for each
+// picture that cannot be shown.
+void paintField(Sheet &sheet, const QString &item, const QString &prefix, const QFont &font, qreal left, qreal width,
+                const QString &mediaFolder, MediaProbeCache &media)
+{
+    QList<QImage> pictures;
+    QStringList notes;
+    for (const MediaTag &tag : mediaTags(item)) {
+        if (tag.kind == MediaTag::Kind::Sound) {
+            notes << QStringLiteral("\u266a ") + tag.path;
+            continue;
+        }
+        const MediaProbe probe = media.probe(mediaFolder, tag);
+        if (probe.status == MediaProbe::Status::Found && !probe.thumbnail.isNull())
+            pictures << probe.thumbnail;
+        else
+            notes << QStringLiteral("Picture not shown, %1: %2").arg(tag.path, probe.problem);
+    }
+    const qreal side = sheet.points(PictureSide);
+    const qreal gap = sheet.points(4);
+    qreal picturesHeight = 0;
+    for (const QImage &picture : std::as_const(pictures))
+        picturesHeight += QSizeF(picture.size()).scaled(side, side, Qt::KeepAspectRatio).height() + gap;
+    const qreal textWidth = pictures.isEmpty() ? width : width - side - 2 * gap;
+
+    // The pictures first, since a page once left is not drawn on again.
+    sheet.need(picturesHeight);
+    const qreal top = sheet.y();
+    const int page = sheet.pages();
+    qreal y = top;
+    for (const QImage &picture : std::as_const(pictures)) {
+        const qreal height = QSizeF(picture.size()).scaled(side, side, Qt::KeepAspectRatio).height();
+        sheet.picture(picture, QRectF(left + width - side, y, side, height));
+        y += height + gap;
+    }
+    sheet.text(prefix + shownText(withoutMediaTags(item)), font, Qt::black, left, textWidth);
+    QFont noteFont = font;
+    noteFont.setPointSizeF(MediaNoteSize);
+    noteFont.setBold(false);
+    for (const QString &note : std::as_const(notes))
+        sheet.text(note, noteFont, QColor(0x44, 0x44, 0x44), left, textWidth);
+    if (sheet.pages() == page)
+        sheet.setY(qMax(sheet.y(), top + picturesHeight));
 }
 
 QColor tileColor(const QuestionSet &items, int column, int row)
@@ -208,8 +352,9 @@ QPageSize hostSheetPageSize(const QLocale &locale)
 }
 
 int paintHostSheet(QPagedPaintDevice &device, const QuestionSet &items, const QString &title,
-                   const QList<StandingLine> &standings)
+                   const QList<StandingLine> &standings, const QString &mediaFolder)
 {
+    MediaProbeCache media;
     QPainter painter;
     if (!painter.begin(&device))
         return 0;
@@ -248,11 +393,11 @@ int paintHostSheet(QPagedPaintDevice &device, const QuestionSet &items, const QS
             sheet.setY(top);
             sheet.text(shownText(items[categorySlot(column, row)], RecordField::Category),
                        sheetFont(CategorySize, true), QColor(0x44, 0x44, 0x44), textLeft, textWidth);
-            sheet.text(shownText(items[questionSlot(column, row)]), sheetFont(QuestionSize, false), black, textLeft,
-                       textWidth);
+            paintField(sheet, items[questionSlot(column, row)], QString(), sheetFont(QuestionSize, false), textLeft,
+                       textWidth, mediaFolder, media);
             sheet.advance(sheet.points(2));
-            sheet.text(QStringLiteral("Answer: ") + shownText(items[answerSlot(column, row)]),
-                       sheetFont(AnswerSize, true), black, textLeft, textWidth);
+            paintField(sheet, items[answerSlot(column, row)], QStringLiteral("Answer: "), sheetFont(AnswerSize, true),
+                       textLeft, textWidth, mediaFolder, media);
             // Below the label's tile, unless the record went on to the next page.
             if (sheet.pages() == page)
                 sheet.setY(qMax(sheet.y(), labelBottom));
@@ -268,26 +413,125 @@ QPageLayout hostSheetPageLayout(const QLocale &locale)
                        QPageLayout::Millimeter);
 }
 
-int writeHostSheet(const QString &path, const QuestionSet &items, const QString &title, const QLocale &locale,
-                   QString *error)
+namespace {
+
+// Why an existing OUT is no file to replace with a sheet, or nothing.
+QString notAFile(const struct stat &status)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = file.errorString();
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("it is a symbolic link: name the file it points to, or another file");
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("it is a named pipe, not a file");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return QStringLiteral("it is a device, not a file");
+    if (S_ISSOCK(status.st_mode))
+        return QStringLiteral("it is a socket, not a file");
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("it is a folder");
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("it is not a regular file");
+    return QString();
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
+int writeHostSheet(const QString &path, const QuestionSet &items, const QString &title, const QLocale &locale,
+                   QString *error, const QString &mediaFolder)
+{
+    // The sheet goes to a new file beside OUT, flushed to the disk, then
+    // renamed over it: a full disk or a kill leaves the old sheet whole, and
+    // OUT itself is never opened, so that a pipe or a device cannot hold the
+    // checker up and a link is not written through.
+    const QFileInfo out(path);
+    const QByteArray folder = QFile::encodeName(QDir::cleanPath(out.absolutePath()));
+    const QByteArray name = QFile::encodeName(out.fileName());
+    if (name.isEmpty()) {
+        *error = QStringLiteral("it names a folder, not a file");
         return 0;
     }
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        *error = systemError(errno);
+        return 0;
+    }
+    const auto fail = [&](const QString &why) {
+        *error = why;
+        ::close(dir);
+        return 0;
+    };
+    struct stat old;
+    const bool replacing = ::fstatat(dir, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!replacing && errno != ENOENT)
+        return fail(systemError(errno));
+    if (replacing) {
+        if (const QString why = notAFile(old); !why.isEmpty())
+            return fail(why);
+        if (::faccessat(dir, name.constData(), W_OK, AT_EACCESS) != 0)
+            return fail(systemError(errno));
+    }
+
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     int pages = 0;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Quiz Grid"));
         writer.setPageLayout(hostSheetPageLayout(locale));
-        pages = paintHostSheet(writer, items, title);
+        pages = paintHostSheet(writer, items, title, {}, mediaFolder);
     }
-    if (pages == 0 || !file.flush() || file.error() != QFileDevice::NoError) {
-        *error = pages == 0 ? QStringLiteral("the PDF could not be drawn") : file.errorString();
-        file.remove();
-        return 0;
+    if (pages == 0)
+        return fail(QStringLiteral("the PDF could not be drawn"));
+
+    // Hidden, and short enough for the file system whatever OUT's length.
+    const QByteArray stem = '.' + name.left(200) + '.';
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        fd = ::openat(dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return fail(systemError(errno));
     }
+    if (fd < 0)
+        return fail(systemError(EEXIST));
+    // The old sheet's permissions stay with the name.
+    bool written = (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, pdf.data())
+                   && ::fsync(fd) == 0;
+    int lastError = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        lastError = errno;
+    }
+    if (written && ::renameat(dir, temporary.constData(), dir, name.constData()) != 0) {
+        written = false;
+        lastError = errno;
+    }
+    if (!written) {
+        ::unlinkat(dir, temporary.constData(), 0);
+        return fail(systemError(lastError));
+    }
+    // The rename itself on the disk; a folder that cannot be synced has the sheet all the same.
+    ::fsync(dir);
+    ::close(dir);
     return pages;
 }

@@ -24,12 +24,14 @@ QPageLayout hostSheetPageLayout(const QLocale &locale);
 
 // Draws the sheet on `device`, a PDF writer or a printer already set up, one
 // page after another; `title` heads the first page. With `standings`, the
-// teams' places and totals come first, on a page of their own. Returns the
-// number of pages, 0 when the device could not be painted on.
+// teams' places and totals come first, on a page of their own. A question's
+// or an answer's pictures, found in `mediaFolder`, the set's, are drawn small
+// beside it, and each sound is a line "♪ path"; a tag is never printed as
+// typed. Returns the number of pages, 0 when the device could not be painted on.
 int paintHostSheet(QPagedPaintDevice &device, const QuestionSet &items, const QString &title,
-                   const QList<StandingLine> &standings = {});
+                   const QList<StandingLine> &standings = {}, const QString &mediaFolder = {});
 
 // Writes the sheet as a PDF at `path` on the locale's paper. Returns the
 // number of pages; 0, with `error` saying why, when it could not be written.
 int writeHostSheet(const QString &path, const QuestionSet &items, const QString &title, const QLocale &locale,
-                   QString *error);
+                   QString *error, const QString &mediaFolder = {});

@@ -45,7 +45,8 @@ ScoreBrief scoreBrief(const GameState &state)
                 continue;
             QStringList who;
             for (const TileScore &score : onTile)
-                who << scores.teams().at(score.team).name + QLatin1Char(' ') + signedPoints(score.points);
+                who << isolatedName(scores.teams().at(score.team).name) + QLatin1Char(' ')
+                           + signedPoints(score.points);
             brief.scored << tileName(state, column, row) + QLatin1String(": ") + who.join(QLatin1String(", "));
         }
     }

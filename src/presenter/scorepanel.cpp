@@ -43,6 +43,7 @@ ScorePanel::ScorePanel(Round &round, QWidget *parent)
     , m_rows(new QGridLayout)
     , m_newName(new QLineEdit)
     , m_add(makeButton(QStringLiteral("AddTeam"), QStringLiteral("Add Team")))
+    , m_nameProblem(makeLabel("TeamNameProblem"))
     , m_tile(makeLabel("TileWorth"))
     , m_scored(makeLabel("ScoredOnTiles"))
     , m_undo(makeButton(QStringLiteral("Undo"), QStringLiteral("Undo (Backspace)")))
@@ -76,6 +77,8 @@ ScorePanel::ScorePanel(Round &round, QWidget *parent)
     m_rows->setColumnStretch(0, 1);
     column->addLayout(m_rows);
     column->addLayout(adding);
+    m_nameProblem->hide();
+    column->addWidget(m_nameProblem);
     column->addLayout(actions);
     column->addWidget(m_scored);
     column->addStretch();
@@ -95,8 +98,16 @@ ScorePanel::ScorePanel(Round &round, QWidget *parent)
 
 void ScorePanel::addTeam()
 {
-    if (m_round.scores().addTeam(m_newName->text()))
+    QString problem;
+    if (m_round.scores().addTeam(m_newName->text(), &problem))
         m_newName->clear();
+    showNameProblem(problem);
+}
+
+void ScorePanel::showNameProblem(const QString &problem)
+{
+    m_nameProblem->setText(problem);
+    m_nameProblem->setVisible(!problem.isEmpty());
 }
 
 // Only when asked, and only where the presenter's printer dialog says (a
@@ -155,8 +166,10 @@ void ScorePanel::rebuildRows()
         // By id: the rows are made again before an index could go stale.
         const auto indexNow = [this, id] { return m_round.scores().indexOf(id); };
         connect(name, &QLineEdit::editingFinished, this, [this, name, indexNow] {
-            if (!m_round.scores().renameTeam(indexNow(), name->text()))
+            QString problem;
+            if (!m_round.scores().renameTeam(indexNow(), name->text(), &problem))
                 name->setText(m_round.scores().teams().value(indexNow()).name);
+            showNameProblem(problem);
         });
         // Back to the window, so that the remote's keys work again.
         connect(name, &QLineEdit::returnPressed, name, &QWidget::clearFocus);

@@ -26,12 +26,15 @@ private:
     // A row of controls per team, made again when teams come or go.
     void rebuildRows();
     void addTeam();
+    // Empty: the last name typed was taken.
+    void showNameProblem(const QString &problem);
     void printStandings();
 
     Round &m_round;
     QGridLayout *m_rows;
     QLineEdit *m_newName;
     QPushButton *m_add;
+    QLabel *m_nameProblem; // why the name just typed was not taken
     QLabel *m_tile;
     QLabel *m_scored;
     QPushButton *m_undo;

@@ -1,15 +1,19 @@
 #include "review/questioncheck.h"
 
+#include "data/itemreader.h"
 #include "data/questionset.h"
 #include "data/select.h"
 #include "data/showntext.h"
 #include "look/caption.h"
 #include "look/colornames.h"
+#include "look/mediaprobe.h"
 #include "review/filereason.h"
+#include "review/mediacheck.h"
 #include "review/textestimate.h"
 #include "review/visibletext.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -78,41 +82,15 @@ QString folded(const QString &text)
     return out;
 }
 
-// What the first bytes of a file say about its kind, before any item is read.
-enum class FileKind { Text, Binary, Utf16LE, Utf16BE };
-
-FileKind fileKind(const QByteArray &head)
-{
-    qsizetype evenZeros = 0;
-    qsizetype oddZeros = 0;
-    qsizetype controls = 0;
-    for (qsizetype i = 0; i < head.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(head.at(i));
-        if (byte == 0)
-            ++(i % 2 == 0 ? evenZeros : oddZeros);
-        else if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' && byte != '\v'
-                 && byte != 0x1b)
-            ++controls;
-    }
-    // Text in UTF-16 has a zero byte beside every Latin letter, on one side only.
-    const qsizetype pairs = head.size() / 2;
-    if (oddZeros > 1 && oddZeros * 10 >= pairs * 3 && evenZeros * 10 <= oddZeros)
-        return FileKind::Utf16LE;
-    if (evenZeros > 1 && evenZeros * 10 >= pairs * 3 && oddZeros * 10 <= evenZeros)
-        return FileKind::Utf16BE;
-    if (evenZeros + oddZeros > 0 || controls * 10 > head.size())
-        return FileKind::Binary;
-    return FileKind::Text;
-}
-
 using Shift = CheckReport::Shift;
 
 class Checker
 {
 public:
-    Checker(CheckReport &report, const ReadTrace *trace)
+    Checker(CheckReport &report, const ReadTrace *trace, MediaProbeCache *mediaCache)
         : m_report(report)
         , m_trace(trace)
+        , m_mediaCache(mediaCache)
     {
     }
 
@@ -143,6 +121,7 @@ private:
     void checkBrokenCharacters();
     void checkLengths();
     void checkShownLengths();
+    void checkMedia();
     void checkCaptions();
     // `headingOf`: the column whose heading the caption is, 0 for a label.
     void warnCaption(int slot, const QRect &tile, qint16 pointSize, int headingOf);
@@ -150,8 +129,10 @@ private:
 
     CheckReport &m_report;
     const ReadTrace *m_trace;
+    MediaProbeCache *m_mediaCache;
     QList<Shift> &m_shifts = m_report.shifts;
     QList<int> m_emptiesWarned; // indexes into the trace's empty items
+    QList<int> m_splitShifts;   // where the shifts that a text split by commas made begin
     int m_lastPlacedColor = 0;
 };
 
@@ -169,6 +150,7 @@ void Checker::run()
     checkBrokenCharacters();
     checkLengths();
     checkShownLengths();
+    checkMedia();
     checkCaptions();
     checkIgnoredItems();
 }
@@ -193,12 +175,25 @@ void Checker::warn(CheckWarning::Kind kind, int meantSlot, int line, const QStri
 
 int Checker::intendedSlot(int slot) const
 {
-    int shift = 0;
+    int before = 0; // the offset in force before the shift that reaches `slot`
+    const Shift *reaching = nullptr;
     for (const Shift &s : m_shifts) {
-        if (slot >= s.from)
-            shift = s.offset;
+        if (slot >= s.from) {
+            before = reaching ? reaching->offset : 0;
+            reaching = &s;
+        }
     }
-    return slot - shift;
+    if (!reaching)
+        return slot;
+    const int meant = slot - reaching->offset;
+    // The items a shift gained, from its start to the first item it moves,
+    // were meant for no slot of their own, and never for one before the
+    // items already placed: the pieces of a split text belong to the text's
+    // slot; items of unknown cause keep the place they were written in.
+    const int placedBefore = reaching->from - 1 - before;
+    if (meant > placedBefore)
+        return meant;
+    return m_splitShifts.contains(reaching->from) ? placedBefore : slot - before;
 }
 
 void Checker::checkWidth()
@@ -343,7 +338,11 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
     const int windowStart = lastPlacedColor + 1;
     const int firstLine = lineOf(windowStart);
     const int lastLine = lineOf(foundColor);
-    const QString where = firstLine == lastLine
+    // Items from no file (an editor's) have no lines: their places say where.
+    const QString where = m_report.lines.isEmpty()
+        ? (windowStart >= foundColor ? QStringLiteral("at %1").arg(placeName(windowStart))
+                                     : QStringLiteral("from %1 to %2").arg(placeName(windowStart), placeName(foundColor)))
+        : firstLine == lastLine
         ? QStringLiteral("on line %1").arg(firstLine)
         : QStringLiteral("near line %1 (lines %1 to %2)").arg(QString::number(firstLine), QString::number(lastLine));
     const QString moved = to == 0
@@ -401,6 +400,7 @@ void Checker::warnShift(const Record &record, int from, int to, int lastPlacedCo
                            quotedExcerpt(m_report.items.at(second - 1)),
                            quotedExcerpt(m_report.items.at(last)));
             m_shifts.append({second, to});
+            m_splitShifts.append(second);
             warn(CheckWarning::Kind::Shifted, intendedSlot(second - 1), lineOf(second - 1),
                  QStringLiteral("%1 every later item on: %2; put the text in double quotes%3")
                      .arg(pieces, moved, header));
@@ -638,6 +638,30 @@ void Checker::checkShownLengths()
     }
 }
 
+void Checker::checkMedia()
+{
+    // Judged by the field the item was meant for, as a mended shift shows it.
+    for (int slot = FirstRecordSlot; slot < m_report.count; ++slot) {
+        const int intended = intendedSlot(slot);
+        if (!isRecordSlot(intended))
+            continue;
+        const RecordField field = fieldOfSlot(intended);
+        if (field != RecordField::Question && field != RecordField::Answer)
+            continue;
+        for (const MediaTag &tag : mediaTags(m_report.items.at(slot))) {
+            MediaFinding finding = judgeMediaTag(tag, m_report.mediaFolder, m_mediaCache);
+            const SlotPlace place = slotPlace(intended);
+            finding.use.slot = intended;
+            finding.use.field = place.field;
+            finding.use.column = place.column;
+            finding.use.row = place.row;
+            m_report.media.append(finding.use);
+            if (finding.problem)
+                warn(*finding.problem, intended, lineOf(slot), finding.message);
+        }
+    }
+}
+
 void Checker::checkCaptions()
 {
     // Fonts need the GUI; see checkFile().
@@ -684,7 +708,7 @@ void Checker::checkIgnoredItems()
              .arg(plural(m_trace->ignoredItems, "non-empty item", "non-empty items")));
 }
 
-void judge(CheckReport &report, const ReadTrace *trace, bool limitReached)
+void judge(CheckReport &report, const ReadTrace *trace, bool limitReached, MediaProbeCache *mediaCache = nullptr)
 {
     report.verdict = report.count == QuestionSet::ItemCount ? CheckReport::Verdict::Accepted
                                                             : CheckReport::Verdict::Rejected;
@@ -697,7 +721,7 @@ void judge(CheckReport &report, const ReadTrace *trace, bool limitReached)
                        QString::number(QuestionSet::ItemCount));
     }
 
-    Checker checker(report, trace);
+    Checker checker(report, trace, mediaCache);
     checker.run();
     // On one line, what the reader did comes before what it led to.
     const auto rank = [](const CheckWarning &warning) {
@@ -728,7 +752,7 @@ static_assert(
             if (std::size_t(WarningKinds[i].kind) != i)
                 return false;
         }
-        return std::size_t(CheckWarning::Kind::BrokenCharacter) + 1 == WarningKinds.size();
+        return std::size_t(CheckWarning::Kind::MediaTooLarge) + 1 == WarningKinds.size();
     }(),
     "WarningKinds lists every kind, in the enum's order");
 
@@ -786,16 +810,18 @@ std::optional<QString> nearestColorName(const QString &text)
     return best;
 }
 
-CheckReport checkItems(const QStringList &items, const ReadTrace *trace)
+CheckReport checkItems(const QStringList &items, const ReadTrace *trace, const QString &mediaFolder,
+                       MediaProbeCache *mediaCache)
 {
     CheckReport report;
+    report.mediaFolder = mediaFolder;
     report.count = int(qMin(items.size(), qsizetype(QuestionSet::ItemCount)));
     report.items = items.mid(0, report.count);
     if (trace) {
         report.lines = trace->lines;
         report.ignoredItems = trace->ignoredItems;
     }
-    judge(report, trace, false);
+    judge(report, trace, false, mediaCache);
     return report;
 }
 
@@ -803,6 +829,7 @@ CheckReport checkFile(const QByteArray &nativePath)
 {
     CheckReport report;
     report.path = displayPath(nativePath);
+    report.mediaFolder = QFileInfo(QFile::decodeName(nativePath)).absolutePath();
 
     QuestionSet QAData;
     ReadTrace trace;
@@ -821,7 +848,9 @@ CheckReport checkFile(const QByteArray &nativePath)
     // A huge item read whole can still run the memory out in the checks, which
     // copy and convert items: a refusal, not an abort.
     try {
-        judge(report, &trace, result.limitReached);
+        // A picture named twice is decoded once.
+        MediaProbeCache mediaCache;
+        judge(report, &trace, result.limitReached, &mediaCache);
     } catch (const std::bad_alloc &) {
         CheckReport unchecked;
         unchecked.path = std::move(report.path);
@@ -846,15 +875,15 @@ std::optional<CheckWarning> fileKindWarning(const ReadTrace &trace)
         return std::nullopt;
     CheckWarning warning;
     warning.line = 1;
-    switch (fileKind(trace.head)) {
-    case FileKind::Text:
+    switch (textKindOf(trace.head)) {
+    case TextKind::Text:
         return std::nullopt;
-    case FileKind::Binary:
+    case TextKind::Binary:
         warning.kind = CheckWarning::Kind::BinaryFile;
         warning.message = QStringLiteral("looks like a binary file, not text");
         return warning;
-    case FileKind::Utf16LE:
-    case FileKind::Utf16BE:
+    case TextKind::Utf16LE:
+    case TextKind::Utf16BE:
         warning.kind = CheckWarning::Kind::Utf16WithoutMark;
         warning.message = QStringLiteral("looks like UTF-16 without a byte-order mark: save it again as UTF-8");
         return warning;

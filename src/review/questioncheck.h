@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/mediatags.h"
 #include "look/metrics.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <array>
 #include <optional>
 
+class MediaProbeCache;
 struct ReadTrace;
 
 // One thing in a question set that a presenter can put right.
@@ -36,6 +38,10 @@ struct CheckWarning
         CaptionElided,      // one that does not fit even at the floor, and is cut
         MixedCategories,    // rows of one column with different categories
         BrokenCharacter,    // U+FFFD, for bytes that were no character of the file's encoding
+        MediaMissing,       // a picture or sound with no such file in the set's folder
+        MediaOutsideSet,    // one whose path leads out of the set's folder, which is not followed
+        MediaUnreadable,    // one that cannot be read, or is no picture or sound the game plays
+        MediaTooLarge,      // one past the bounds on bytes or pixels
     };
 
     Kind kind = Kind::UnknownColor;
@@ -76,9 +82,28 @@ inline constexpr std::array WarningKinds = {
     WarningKindInfo{CheckWarning::Kind::CaptionElided, QLatin1StringView("caption-elided")},
     WarningKindInfo{CheckWarning::Kind::MixedCategories, QLatin1StringView("mixed-categories")},
     WarningKindInfo{CheckWarning::Kind::BrokenCharacter, QLatin1StringView("broken-character")},
+    WarningKindInfo{CheckWarning::Kind::MediaMissing, QLatin1StringView("media-missing")},
+    WarningKindInfo{CheckWarning::Kind::MediaOutsideSet, QLatin1StringView("media-outside-set")},
+    WarningKindInfo{CheckWarning::Kind::MediaUnreadable, QLatin1StringView("media-unreadable")},
+    WarningKindInfo{CheckWarning::Kind::MediaTooLarge, QLatin1StringView("media-too-large")},
 };
 
 QLatin1StringView warningKindName(CheckWarning::Kind kind);
+
+// A picture or a sound that a question or an answer names, and what its file is.
+struct MediaUse
+{
+    int slot = -1; // the slot meant, as a warning's
+    int column = 0;
+    int row = 0;
+    QString field; // "question" or "answer"
+    MediaTag::Kind kind = MediaTag::Kind::Picture;
+    QString path;       // as written
+    bool found = false; // the path led to a file in the set's folder, usable or not
+    bool usable = false; // found, and within what the game reads and shows
+    QSize size;          // a picture's pixels, when known
+    std::optional<qint64> durationMs; // a sound's length, when known
+};
 
 // What the game makes of one data file, and why.
 struct CheckReport
@@ -108,6 +133,11 @@ struct CheckReport
     QList<Shift> shifts;
 
     QList<CheckWarning> warnings; // in the order of the file's lines
+
+    // Where the set's pictures and sounds are looked for: the file's folder;
+    // empty for items of a set never saved, whose media cannot be found.
+    QString mediaFolder;
+    QList<MediaUse> media; // in slot order, then as written
 };
 
 // Captions are measured with the board's own fitting and fonts, which needs a
@@ -122,8 +152,10 @@ CheckReport checkQuestionSet(const QString &path);
 // Judges items already in memory, as an editor holds them: `items` in slot
 // order (an accepted set has 186), line breaks as CR LF. A trace from the
 // reader adds lines and what only the file shows (empty items, quotes, its
-// bytes); without one, warnings have line 0.
-CheckReport checkItems(const QStringList &items, const ReadTrace *trace = nullptr);
+// bytes); without one, warnings have line 0. Pictures and sounds are looked
+// for in `mediaFolder`; a cache keeps them from being decoded at every call.
+CheckReport checkItems(const QStringList &items, const ReadTrace *trace = nullptr, const QString &mediaFolder = {},
+                       MediaProbeCache *mediaCache = nullptr);
 
 // What a file's first bytes say it is, when that is not text the game reads
 // as meant (a binary file, UTF-16 without a byte-order mark): the checker's

@@ -1,6 +1,7 @@
 #include "review/reportformat.h"
 
 #include "look/metrics.h"
+#include "review/mediacheck.h"
 #include "review/questioncheck.h"
 #include "review/visibletext.h"
 
@@ -103,6 +104,9 @@ QString formatReport(const CheckReport &report)
         text += u'\n';
     }
 
+    if (const QString media = mediaSummary(report.media); !media.isEmpty())
+        text += QStringLiteral("  ") + media + u'\n';
+
     for (const CheckWarning &warning : report.warnings) {
         // Messages quote file text made visible already; this keeps it so for any that does not.
         text += QStringLiteral("%1:%2: warning: %3%4\n")
@@ -176,6 +180,7 @@ QJsonObject reportToJson(const CheckReport &report)
         warnings.append(entry);
     }
     object[QStringLiteral("warnings")] = warnings;
+    object[QStringLiteral("media")] = mediaToJson(report.media);
     object[QStringLiteral("slots")] = QJsonArray::fromStringList(report.items);
     return object;
 }
@@ -186,11 +191,19 @@ QByteArray jsonLine(const QJsonObject &object)
     const QString compact = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
     QString line;
     line.reserve(compact.size());
-    for (const QChar c : compact) {
-        if (c != u'\n' && actsOnTerminal(c.unicode()))
-            line += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
-        else
-            line += c;
+    for (qsizetype i = 0; i < compact.size(); ++i) {
+        const QChar c = compact.at(i);
+        // A character beyond the first plane is judged whole, and escaped as JSON has it, by its halves.
+        const bool pair = c.isHighSurrogate() && i + 1 < compact.size() && compact.at(i + 1).isLowSurrogate();
+        const char32_t whole = pair ? QChar::surrogateToUcs4(c, compact.at(i + 1)) : c.unicode();
+        const qsizetype units = pair ? 2 : 1;
+        if (c != u'\n' && actsOnTerminal(whole)) {
+            for (qsizetype k = 0; k < units; ++k)
+                line += QStringLiteral("\\u%1").arg(uint(compact.at(i + k).unicode()), 4, 16, QLatin1Char('0'));
+        } else {
+            line += QStringView(compact).sliced(i, units);
+        }
+        i += units - 1;
     }
     return line.toUtf8();
 }

@@ -20,5 +20,20 @@ void SystemClock::callAfter(qint64 delayNs, QObject *context, std::function<void
 {
     // Round up: a precise timer fires on the millisecond, never before it.
     const auto delay = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::nanoseconds(delayNs));
-    QTimer::singleShot(delay, Qt::PreciseTimer, context, std::move(callback));
+    if (!context) {
+        QTimer::singleShot(delay, Qt::PreciseTimer, std::move(callback));
+        return;
+    }
+    // A timer of the context's own, so that the context's end stops it:
+    // QTimer::singleShot would keep its system timer until it fires.
+    auto *timer = new QTimer(context);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, callback = std::move(callback)] {
+        // Off the context first: the callback may end it.
+        timer->setParent(nullptr);
+        timer->deleteLater();
+        callback();
+    });
+    timer->start(delay);
 }

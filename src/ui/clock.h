@@ -17,7 +17,7 @@ public:
     virtual qint64 nanoseconds() const = 0;
 
     // Calls `callback` once, no earlier than `delayNs` from now, unless
-    // `context` has been destroyed by then.
+    // `context` has been destroyed by then: destroying it cancels the call.
     virtual void callAfter(qint64 delayNs, QObject *context, std::function<void()> callback) = 0;
 };
 

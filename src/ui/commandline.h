@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // What a program takes on its command line besides --help and --version:
-// options without a value, the teams that score, and how many files.
+// options without a value, the teams that score, the countdown, and how many
+// files.
 struct CommandLineOptions
 {
     struct Flag
@@ -28,8 +30,13 @@ struct CommandLineOptions
 
     QList<Flag> flags;
     bool teams = true; // --teams NAMES
+    bool timer = true; // --timer SECONDS
     Files files = Files::AtMostOne;
     QList<Value> values = {};
+    // Reads the --teams list into `names` and says why it is refused, or
+    // nothing; the programs give the scoreboard's rules. Without it, the
+    // list is split at its commas.
+    std::function<QString(const QString &list, QStringList &names)> readTeams = {};
 };
 
 // What the command line of one of the programs asks for. It is read before
@@ -37,6 +44,9 @@ struct CommandLineOptions
 struct CommandLine
 {
     enum class Action { Play, Help, Version, Wrong };
+    // The countdown's bounds (round/countdown.h, checked in its test).
+    static constexpr int MinTimer = 5;
+    static constexpr int MaxTimer = 600;
 
     Action action = Action::Play; // Play: go on with the program's work
     QByteArray file;              // the first file, as the file system's bytes, or empty
@@ -44,7 +54,8 @@ struct CommandLine
     QStringList flags;            // the flags given, by name
     QMap<QString, QByteArray> values; // the options given with a value, by name; the value as given
     QStringList teams;            // Play: --teams "Red,Blue", the teams' names, or none
-    QString error;                // Wrong: what is wrong, in one line
+    int timer = 0;                // Play: --timer's seconds, MinTimer to MaxTimer, or 0 when not given
+    QString error;                // Wrong: what is wrong, in one line, nothing in it acting on a terminal
 
     bool isSet(const QString &flag) const { return flags.contains(flag); }
 };

@@ -7,8 +7,19 @@ void FakeClock::callAfter(qint64 delayNs, QObject *context, std::function<void()
     m_pending.push_back({m_now + qMax<qint64>(delayNs, 0), m_order++, context, std::move(callback)});
 }
 
+int FakeClock::pending() const
+{
+    return int(std::count_if(m_pending.begin(), m_pending.end(), [](const Pending &p) { return !p.context.isNull(); }));
+}
+
+void FakeClock::dropCancelled()
+{
+    std::erase_if(m_pending, [](const Pending &p) { return p.context.isNull(); });
+}
+
 bool FakeClock::runNext()
 {
+    dropCancelled();
     if (m_pending.empty())
         return false;
     const auto next = std::min_element(m_pending.begin(), m_pending.end(), [](const Pending &a, const Pending &b) {
@@ -17,8 +28,7 @@ bool FakeClock::runNext()
     Pending due = std::move(*next);
     m_pending.erase(next);
     m_now = qMax(m_now, due.due);
-    if (due.context)
-        due.callback();
+    due.callback();
     return true;
 }
 
@@ -26,6 +36,7 @@ void FakeClock::advance(qint64 ns)
 {
     const qint64 target = m_now + ns;
     while (true) {
+        dropCancelled();
         const auto next = std::min_element(m_pending.begin(), m_pending.end(),
                                            [](const Pending &a, const Pending &b) { return a.due < b.due; });
         if (next == m_pending.end() || next->due > target)

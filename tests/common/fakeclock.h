@@ -19,11 +19,15 @@ public:
     void advanceSeconds(double seconds) { advance(qint64(seconds * 1e9)); }
 
     // Moves time straight to the next pending callback and runs it; false
-    // when none is pending.
+    // when none is pending. A callback whose context has gone is dropped,
+    // as a real clock cancels it.
     bool runNext();
-    int pending() const { return int(m_pending.size()); }
+    // The callbacks still to come: those whose context has gone never will.
+    int pending() const;
 
 private:
+    void dropCancelled();
+
     struct Pending
     {
         qint64 due;

@@ -71,11 +71,16 @@ XSession::XSession(QSize screen, WindowManager manager)
 {
 }
 
-XSession::XSession(LaptopAndProjector)
+XSession::XSession(LaptopAndProjector layout)
     : m_screen(Projector.right() + 1, Projector.height())
     , m_manager(WindowManager::Openbox)
     , m_monitors(true)
+    , m_projectorPrimary(layout.projectorPrimary)
 {
+    if (m_projectorPrimary) {
+        m_laptopName = QStringLiteral("eDP-1");
+        m_projectorName = QStringLiteral("HDMI-1");
+    }
 }
 
 XSession::~XSession()
@@ -84,7 +89,7 @@ XSession::~XSession()
     // A window manager in its session bus is a group of processes: all go.
     if (m_windowManager.state() != QProcess::NotRunning && m_manager != WindowManager::Openbox)
         ::kill(-pid_t(m_windowManager.processId()), SIGTERM);
-    for (QProcess *process : {&m_windowManager, &m_server}) {
+    for (QProcess *process : {&m_windowManager, &m_server, &m_bus}) {
         if (process->state() == QProcess::NotRunning)
             continue;
         process->terminate();
@@ -95,8 +100,36 @@ XSession::~XSession()
     }
 }
 
+bool XSession::startBus(QString *error)
+{
+    if (!m_busDir.isValid()) {
+        *error = QStringLiteral("no folder for the session bus: ") + m_busDir.errorString();
+        return false;
+    }
+    // Its complaints about limits it may not raise are no concern of a test.
+    m_bus.setStandardErrorFile(QProcess::nullDevice());
+    m_bus.start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--config-file=" QUIZGRID_SESSIONBUS), QStringLiteral("--nofork"),
+                 QStringLiteral("--print-address=1"), QStringLiteral("--address=unix:dir=") + m_busDir.path()});
+    if (!m_bus.waitForStarted(int(Patience.count()))) {
+        *error = QStringLiteral("dbus-daemon did not start (scripts/deps.sh installs it): ") + m_bus.errorString();
+        return false;
+    }
+    const QDeadlineTimer deadline(Patience);
+    while (!m_bus.canReadLine() && !deadline.hasExpired() && m_bus.state() == QProcess::Running)
+        m_bus.waitForReadyRead(100);
+    m_busAddress = QString::fromLocal8Bit(m_bus.readLine().trimmed());
+    if (m_busAddress.isEmpty()) {
+        *error = QStringLiteral("dbus-daemon gave no address for the session bus");
+        return false;
+    }
+    return true;
+}
+
 bool XSession::start(QString *error)
 {
+    if (!startBus(error))
+        return false;
     // The server picks a free display and writes its number to standard output.
     // It must not reset when its last client goes: each xrandr the harness
     // runs before its own client connects is one, and one that ends before
@@ -153,16 +186,24 @@ bool XSession::start(QString *error)
         return false;
     }
     if (m_monitors) {
-        // The dummy driver's one output; the projector is a monitor of no output.
+        // The dummy driver's one output, in the primary screen's monitor; the
+        // other monitor has none.
         const QString outputs = QString::fromLatin1(run(QStringLiteral("xrandr"), {}));
         const QString output = QRegularExpression(QStringLiteral("^(\\S+) connected"), QRegularExpression::MultilineOption)
                                    .match(outputs)
                                    .captured(1);
-        bool ok = false;
-        run(QStringLiteral("xrandr"),
-            {QStringLiteral("--setmonitor"), QStringLiteral("laptop"), QStringLiteral("1366/361x768/203+0+0"), output},
-            &ok);
-        if (!ok || !plugProjector()) {
+        // The primary screen, to Qt, is the monitor holding the primary
+        // output: the output goes to the projector to make it the primary.
+        // Projector first, as it then takes the output from the automatic
+        // monitor the server made of it.
+        bool ok = !m_projectorPrimary || plugMonitor(m_projectorName, output);
+        if (ok) {
+            run(QStringLiteral("xrandr"),
+                {QStringLiteral("--setmonitor"), m_laptopName, QStringLiteral("1366/361x768/203+0+0"),
+                 m_projectorPrimary ? QStringLiteral("none") : output},
+                &ok);
+        }
+        if (!ok || (!m_projectorPrimary && !plugProjector())) {
             *error = QStringLiteral("xrandr could not make the two monitors of output \"%1\"").arg(output) + serverSaid();
             return false;
         }
@@ -221,17 +262,22 @@ bool XSession::start(QString *error)
 
 bool XSession::unplugProjector() const
 {
+    if (m_projectorPrimary)
+        return false;
     bool ok = false;
-    run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("projector")}, &ok);
+    run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), m_projectorName}, &ok);
     return ok;
 }
 
 bool XSession::plugProjector() const
 {
+    return !m_projectorPrimary && plugMonitor(m_projectorName, QStringLiteral("none"));
+}
+
+bool XSession::plugMonitor(const QString &name, const QString &outputs) const
+{
     bool ok = false;
-    run(QStringLiteral("xrandr"),
-        {QStringLiteral("--setmonitor"), QStringLiteral("projector"), QStringLiteral("1920/508x1080/286+1366+0"),
-         QStringLiteral("none")},
+    run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), name, QStringLiteral("1920/508x1080/286+1366+0"), outputs},
         &ok);
     return ok;
 }
@@ -265,6 +311,7 @@ QProcessEnvironment XSession::environment() const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     return env;
 }
 

@@ -37,9 +37,14 @@ public:
     // A laptop with a projector to its right, as two monitors of one X
     // screen: Qt sees two screens, the laptop's the primary. Xvfb has no
     // monitors, so this is Xorg on the dummy video driver, its one mode cut
-    // in two (tests/common/twomonitors.conf).
+    // in two (tests/common/twomonitors.conf). With `projectorPrimary` the
+    // projector is the primary screen, as a desktop set up so leaves it, and
+    // the monitors are named as a laptop's outputs are, "eDP-1" and
+    // "HDMI-1"; that layout cannot be unplugged (the server would make the
+    // output a monitor of its own).
     struct LaptopAndProjector
     {
+        bool projectorPrimary = false;
     };
     static constexpr QRect Laptop{0, 0, 1366, 768};
     static constexpr QRect Projector{1366, 0, 1920, 1080};
@@ -61,15 +66,18 @@ public:
     void stopWindowManager(Death death = Death::Ended);
 
     // The projector's cable pulled, and plugged back in; false when xrandr
-    // failed.
+    // failed (or the projector is the primary).
     bool unplugProjector() const;
     bool plugProjector() const;
 
     QSize screenSize() const { return m_screen; }
     QString display() const { return m_display; }
-    // The caller's environment with DISPLAY set to this session and Qt on
-    // the X11 platform.
+    // The caller's environment with DISPLAY set to this session, Qt on the
+    // X11 platform and the session's own D-Bus session bus: with none set,
+    // libdbus would start one through dbus-launch (dbus-x11) for every
+    // program, outliving it.
     QProcessEnvironment environment() const;
+    QString sessionBus() const { return m_busAddress; }
 
     // Runs an X tool on this display and returns its standard output;
     // `ok` tells whether it ran and exited with status 0 within the patience.
@@ -123,12 +131,16 @@ public:
     QImage grabSettled() const;
 
 private:
+    // The projector's monitor, made of `outputs` ("none" or the output).
+    bool plugMonitor(const QString &name, const QString &outputs) const;
     // Waits until the window manager has passed the last click on.
     void passedOn() const;
     // The captions of the visible windows, for a wait that runs out.
     QString shownCaptions() const;
     // Whether the server still runs and what it wrote, for a start that failed.
     QString serverSaid();
+    // Starts the session bus; false, with `error` saying why, when it does not come up.
+    bool startBus(QString *error);
 
     QSize m_screen;
     WindowManager m_manager;
@@ -138,7 +150,14 @@ private:
     QTemporaryDir m_managerSettings;
     QProcess m_server;
     QProcess m_windowManager;
+    // The session bus's socket lives in a folder of its own, gone with it.
+    QTemporaryDir m_busDir;
+    QProcess m_bus;
+    QString m_busAddress;
     QString m_display;
     bool m_monitors = false;
+    bool m_projectorPrimary = false;
+    QString m_laptopName = QStringLiteral("laptop");
+    QString m_projectorName = QStringLiteral("projector");
     std::unique_ptr<XClient> m_x;
 };

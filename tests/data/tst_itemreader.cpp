@@ -135,6 +135,23 @@ void tst_ItemReader::detectsTheEncoding_data()
     QTest::newRow("Windows-1252") << QByteArray("caf\xe9,na\xefve \x80" "5") << accents
                                   << int(ItemReader::Encoding::Windows1252);
 
+    // UTF-8 with a stray byte stays UTF-8: its accents are whole characters, the byte alone is broken.
+    QTest::newRow("UTF-8 with one stray byte among accents")
+        << QByteArray("caf\xc3\xa9,na\xc3\xafve \xe2\x82\xac" "5,stray \xe9 byte")
+        << QStringList{accents.at(0), accents.at(1), QStringLiteral("stray \ufffd byte")}
+        << int(ItemReader::Encoding::Utf8);
+    // Windows-1252 text that happens to hold one pair that is UTF-8 stays Windows-1252.
+    QTest::newRow("Windows-1252 with one UTF-8-like pair")
+        << QByteArray("\xc3\xa9t\xe9,na\xefve") << QStringList{QStringLiteral("\u00c3\u00a9t\u00e9"), QStringLiteral("na\u00efve")}
+        << int(ItemReader::Encoding::Windows1252);
+    // A letter of Windows-1252 last in the file looks like a UTF-8 character cut after its first byte.
+    QTest::newRow("Windows-1252, its one accent the last byte")
+        << QByteArray("na,caf\xe9") << QStringList{QStringLiteral("na"), QStringLiteral("caf\u00e9")}
+        << int(ItemReader::Encoding::Windows1252);
+    QTest::newRow("UTF-8, an accent before a lead byte ending the file")
+        << QByteArray("caf\xc3\xa9,x\xe9") << QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("x\ufffd")}
+        << int(ItemReader::Encoding::Utf8);
+
     // A character cut by the first block's end is still valid UTF-8.
     const QByteArray longItem(64 * 1024 - 1, 'x');
     QTest::newRow("UTF-8 across the first block") << longItem + QByteArray("\xc3\xa9,b")

@@ -41,6 +41,13 @@ private Q_SLOTS:
     void valueIsTheLabelsFirstWholeNumber();
     void teamNamesFromAList_data();
     void teamNamesFromAList();
+    void teamListsAreReadOrRefused_data();
+    void teamListsAreReadOrRefused();
+    void teamListTextReadsBackAsTheNames();
+    void addedAndRenamedNamesFollowTheListsRules_data();
+    void addedAndRenamedNamesFollowTheListsRules();
+    void rightToLeftNamesAreIsolated_data();
+    void rightToLeftNamesAreIsolated();
     void teamsAreAddedRenamedAndRemovedUpToEight();
     void scriptedGameScoresAndUndoesInOrder_data();
     void scriptedGameScoresAndUndoesInOrder();
@@ -102,6 +109,126 @@ void tst_Scoreboard::teamNamesFromAList()
     QFETCH(QStringList, names);
 
     QCOMPARE(teamNames(list), names);
+}
+
+void tst_Scoreboard::teamListsAreReadOrRefused_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("refusal"); // part of the reason; empty when the list is taken
+
+    QTest::newRow("a quoted name keeps its comma")
+        << QStringLiteral("\"Smith, Jones & Co\",Blue") << QStringList{"Smith, Jones & Co", "Blue"} << QString();
+    QTest::newRow("doubled quotes in a quoted name are one")
+        << QStringLiteral("\"The \"\"Best\"\" Team\", Red") << QStringList{"The \"Best\" Team", "Red"} << QString();
+    QTest::newRow("spaces around a quoted name")
+        << QStringLiteral("  \" Red \"  ,Blue") << QStringList{"Red", "Blue"} << QString();
+    QTest::newRow("a quote inside an unquoted name is a quote")
+        << QStringLiteral("O\"Brien,Red") << QStringList{"O\"Brien", "Red"} << QString();
+    QTest::newRow("a name in the same letters as another in another script")
+        << QStringLiteral(u"Red,\u0420ed") << QStringList{"Red", QStringLiteral(u"\u0420ed")} << QString();
+
+    QTest::newRow("the same name three times") << QStringLiteral("Red,Red,Red") << QStringList()
+                                               << "\"Red\" is a team already";
+    QTest::newRow("the same name in other case") << QStringLiteral("Red,Blue,rED") << QStringList()
+                                                 << "\"Red\" is a team already";
+    QTest::newRow("the same after trimming and joining spaces")
+        << QStringLiteral("The Quiz,  the   quiz ") << QStringList() << "\"The Quiz\" is a team already";
+    QTest::newRow("an accent written two ways") << QStringLiteral(u"Caf\u00e9,CAFE\u0301") << QStringList()
+                                                << QStringLiteral(u"\"Caf\u00e9\" is a team already");
+    QTest::newRow("a terminal's escape sequence") << QStringLiteral("\x1b[31mRed,Blue") << QStringList()
+                                                  << "control character (U+001B)";
+    QTest::newRow("a C1 control") << QStringLiteral(u"Red\u009b2J") << QStringList() << "control character (U+009B)";
+    QTest::newRow("a right-to-left override") << QStringLiteral(u"\u202eRed,Blue") << QStringList()
+                                              << "direction control (U+202E)";
+    QTest::newRow("an embedding") << QStringLiteral(u"Red\u202b,Blue") << QStringList()
+                                  << "direction control (U+202B)";
+    QTest::newRow("an isolate") << QStringLiteral(u"Red,\u2066Blue") << QStringList() << "direction control (U+2066)";
+    QTest::newRow("a lone pop of an isolate") << QStringLiteral(u"Red\u2069") << QStringList()
+                                              << "direction control (U+2069)";
+    QTest::newRow("a quote never closed: no stray teams")
+        << QStringLiteral("\"Smith, Jones,Blue") << QStringList() << "never closed";
+    QTest::newRow("text after a closing quote: no stray teams")
+        << QStringLiteral("\"Smith\" Jones,Blue") << QStringList() << "must end at its closing quote";
+}
+
+void tst_Scoreboard::teamListsAreReadOrRefused()
+{
+    QFETCH(QString, list);
+    QFETCH(QStringList, names);
+    QFETCH(QString, refusal);
+
+    const TeamList read = readTeamList(list);
+    QCOMPARE(read.names, names);
+    if (refusal.isEmpty())
+        QCOMPARE(read.error, QString());
+    else
+        QVERIFY2(read.error.contains(refusal), qPrintable(read.error));
+    // What is refused is never quoted back: the reason holds no control character.
+    for (const QChar c : read.error)
+        QVERIFY2(c.category() != QChar::Other_Control && (c < u'\u202a' || c > u'\u202e'), qPrintable(read.error));
+}
+
+void tst_Scoreboard::teamListTextReadsBackAsTheNames()
+{
+    const QStringList names{"Red", "Smith, Jones", "The \"Best\"", "\"Quoted\"", "A,\"B\",C"};
+    QCOMPARE(readTeamList(teamListText(names)).names, names);
+    QCOMPARE(teamListText({"Red", "Blue"}), QStringLiteral("Red,Blue"));
+}
+
+void tst_Scoreboard::addedAndRenamedNamesFollowTheListsRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal"); // empty when taken
+
+    QTest::newRow("a new name") << QStringLiteral("Green") << QString();
+    QTest::newRow("another team's name in other case") << QStringLiteral("  RED ") << "\"Red\" is a team already";
+    QTest::newRow("a control character") << QStringLiteral("Gr\aeen") << "control character (U+0007)";
+    QTest::newRow("a right-to-left override") << QStringLiteral(u"\u202eGreen") << "direction control (U+202E)";
+    QTest::newRow("blank") << QStringLiteral(" \t ") << "needs a name";
+}
+
+void tst_Scoreboard::addedAndRenamedNamesFollowTheListsRules()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+
+    Scoreboard board;
+    board.setTeams({QStringLiteral("Red"), QStringLiteral("Blue")});
+    QString problem = QStringLiteral("not set");
+    QCOMPARE(board.renameTeam(1, name, &problem), refusal.isEmpty());
+    QVERIFY2(refusal.isEmpty() ? problem.isEmpty() : problem.contains(refusal), qPrintable(problem));
+    QCOMPARE(board.teams().at(1).name, refusal.isEmpty() ? teamName(name) : QStringLiteral("Blue"));
+
+    board.setTeams({QStringLiteral("Red"), QStringLiteral("Blue")});
+    problem = QStringLiteral("not set");
+    QCOMPARE(board.addTeam(name, &problem), refusal.isEmpty());
+    QVERIFY2(refusal.isEmpty() ? problem.isEmpty() : problem.contains(refusal), qPrintable(problem));
+    QCOMPARE(board.teams().size(), refusal.isEmpty() ? 3 : 2);
+
+    // A team keeps its own name in another case.
+    QVERIFY(board.renameTeam(0, QStringLiteral("RED")));
+    QCOMPARE(board.teams().at(0).name, QStringLiteral("RED"));
+}
+
+void tst_Scoreboard::rightToLeftNamesAreIsolated_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("left to right: as it is") << QStringLiteral("Red 2") << QStringLiteral("Red 2");
+    QTest::newRow("digits and signs only: as they are") << QStringLiteral("42!") << QStringLiteral("42!");
+    QTest::newRow("Hebrew") << QStringLiteral(u"\u05d0\u05d3\u05d5\u05dd") << QStringLiteral(u"\u2068\u05d0\u05d3\u05d5\u05dd\u2069");
+    QTest::newRow("Arabic beside Latin")
+        << QStringLiteral(u"Team \u0623\u062d\u0645\u0631") << QStringLiteral(u"\u2068Team \u0623\u062d\u0645\u0631\u2069");
+}
+
+void tst_Scoreboard::rightToLeftNamesAreIsolated()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+
+    QCOMPARE(isolatedName(name), shown);
 }
 
 void tst_Scoreboard::teamsAreAddedRenamedAndRemovedUpToEight()

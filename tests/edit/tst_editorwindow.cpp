@@ -1,10 +1,12 @@
 #include "common/fixtures.h"
+#include "common/mediafixtures.h"
 #include "common/unprivileged.h"
 #include "common/wait.h"
 #include "data/select.h"
 #include "edit/boardview.h"
 #include "edit/editorwindow.h"
 #include "edit/questionsetdocument.h"
+#include "edit/tilepanel.h"
 #include "look/colornames.h"
 #include "look/colorvalue.h"
 #include "look/metrics.h"
@@ -26,6 +28,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -34,6 +38,7 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -52,6 +57,8 @@ public:
         m_timer.start();
     }
     bool answered() const { return m_answered; }
+    // What the box said.
+    QString text() const { return m_text; }
 
 private:
     void look()
@@ -63,6 +70,7 @@ private:
             if (button->text().remove(u'&') == m_caption) {
                 m_timer.stop();
                 m_answered = true;
+                m_text = box->text();
                 button->click();
                 return;
             }
@@ -71,9 +79,21 @@ private:
 
     QString m_name;
     QString m_caption;
+    QString m_text;
     QTimer m_timer;
     bool m_answered = false;
 };
+
+// A spreadsheet of the sample set, as an export writes it, with `change` made to its lines.
+QByteArray sampleSheet(const std::function<void(QStringList &)> &change)
+{
+    QuestionSet set;
+    fillQuestionSet(set, sampleItems());
+    QString text = QString::fromUtf8(exportSpreadsheet(set, u',').mid(3));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    change(lines);
+    return lines.join(QStringLiteral("\r\n")).toUtf8();
+}
 
 } // namespace
 
@@ -115,10 +135,19 @@ private Q_SLOTS:
     void undoIsPerFieldEditWithTheCursorKept();
     void aColumnIsRenamedOnceAndUndoneOnce();
     void pastedCellsFillTheTileAndThoseBelow();
+    void pasteRefusesWhatAnImportRefuses_data();
+    void pasteRefusesWhatAnImportRefuses();
+    void tileNotesScrollAndNeverOverlap();
     void aShiftIsMendedWithAPreviewAndUndoneOnce();
     void colourListShowsTheGamesColoursAndNeverOffersGray();
     void colourNameKeepsItsCaseWhenTheFieldIsLeft();
     void spreadsheetsAreImportedAndExported();
+    void playItNowPassesTheTeamsAndTheTimerOn_data();
+    void playItNowPassesTheTeamsAndTheTimerOn();
+    void importSaysWhatTheSheetHolds_data();
+    void importSaysWhatTheSheetHolds();
+    void picturesAndSoundsAreInsertedFromTheSetsFolder();
+    void mediaWarningsAreLiveAndTheTileShowsItsPictures();
 
 private:
     QPlainTextEdit *field(const char *name) const { return m_window->findChild<QPlainTextEdit *>(QLatin1String(name)); }
@@ -854,6 +883,103 @@ void tst_EditorWindow::pastedCellsFillTheTileAndThoseBelow()
     QCOMPARE(m_window->document().item(colorSlot(2, 1)), QStringLiteral("Red"));
 }
 
+void tst_EditorWindow::pasteRefusesWhatAnImportRefuses_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("a quote never closed") << "Rivers\tBlue\t300\t\"Longest river?\tThe Nile\r\n"
+                                         << "is never closed";
+    QByteArray noise(2000, Qt::Uninitialized);
+    quint32 state = 7;
+    for (char &byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    QTest::newRow("random bytes") << QString::fromLatin1(noise) << "looks like a binary file";
+    QTest::newRow("more than a paste reads")
+        << QStringLiteral("Rivers\tBlue\t300\t") + QString(LargestPaste, u'?') << "a paste reads at most 1048576";
+}
+
+void tst_EditorWindow::pasteRefusesWhatAnImportRefuses()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, said);
+
+    clickTile(3, 2);
+    const QuestionSet before = m_window->document().items();
+    MessageBoxAnswer answer(QStringLiteral("cannotPaste"), QStringLiteral("OK"));
+    QVERIFY(!m_window->pasteCells(clipboard));
+    QVERIFY(answer.answered());
+    QVERIFY2(answer.text().contains(said), qPrintable(answer.text()));
+    QCOMPARE(firstDifference(m_window->document().items(), before), -1);
+    QVERIFY(!m_window->isWindowModified());
+}
+
+// A tile with a note under most of its fields, in a window of the smallest
+// size the editor serves: every note is read whole, none over another line,
+// and the panel scrolls to what does not fit.
+void tst_EditorWindow::tileNotesScrollAndNeverOverlap()
+{
+    m_window->setWindowState(Qt::WindowNoState);
+    m_window->resize(1024, 600);
+    QuestionSetDocument &document = m_window->document();
+    document.setItem(categorySlot(3, 2), QStringLiteral("Another category, unlike the column's own"));
+    document.setItem(colorSlot(3, 2), QStringLiteral("Purpel"));
+    document.setItem(labelSlot(3, 2), QString(60, u'W'));
+    document.setItem(questionSlot(3, 2), QStringLiteral("Which < BR> is no line break? ").repeated(300));
+    document.setItem(answerSlot(3, 2), QString(6000, u'a'));
+    document.setItem(fieldSlot(recordSlot(3, 2), RecordField::Spare), QString());
+    clickTile(3, 2);
+    QApplication::processEvents();
+
+    auto *scroll = m_window->findChild<QScrollArea *>(QStringLiteral("tileScroll"));
+    QVERIFY(scroll);
+    QWidget *content = scroll->widget();
+    WAIT_VERIFY2(content->height() > scroll->viewport()->height(), "the tile's fields fit without scrolling");
+    QVERIFY(scroll->verticalScrollBar()->isVisible());
+
+    // What shows: labels, fields and buttons, not the parts inside a field.
+    QList<QWidget *> shown;
+    int notes = 0;
+    for (QWidget *widget : content->findChildren<QWidget *>()) {
+        const bool part = qobject_cast<QComboBox *>(widget->parentWidget())
+                          || qobject_cast<QAbstractScrollArea *>(widget->parentWidget())
+                          || (widget->parentWidget() && qobject_cast<QAbstractScrollArea *>(widget->parentWidget()->parentWidget()));
+        const bool leaf = qobject_cast<QLabel *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
+                          || qobject_cast<QComboBox *>(widget) || qobject_cast<QPushButton *>(widget);
+        if (!leaf || part || !widget->isVisibleTo(content))
+            continue;
+        shown.append(widget);
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (label && label->wordWrap()) {
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1 cut: %2 high of %3").arg(label->text().left(60))
+                                    .arg(label->height()).arg(label->heightForWidth(label->width()))));
+            notes += label->text().contains(QLatin1String("cannot be saved")) || label->text().contains(u'"') ? 1 : 0;
+        }
+    }
+    QVERIFY2(notes >= 4, qPrintable(QString::number(notes)));
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QRect a(shown[i]->mapTo(content, QPoint()), shown[i]->size());
+        QVERIFY2(content->rect().contains(a), qPrintable(shown[i]->objectName()));
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            const QRect b(shown[j]->mapTo(content, QPoint()), shown[j]->size());
+            QVERIFY2(!a.intersects(b), qPrintable(QStringLiteral("\"%1\" over \"%2\"")
+                                                      .arg(shown[i]->objectName() + shown[i]->property("text").toString().left(40),
+                                                           shown[j]->objectName() + shown[j]->property("text").toString().left(40))));
+        }
+    }
+
+    // A field below the fold, reached from its check, scrolls into view with its note.
+    scroll->verticalScrollBar()->setValue(0);
+    QPlainTextEdit *spare = field("spare");
+    spare->setFocus();
+    QApplication::processEvents();
+    const QRect seen(spare->mapTo(scroll->viewport(), QPoint()), spare->size());
+    QVERIFY2(scroll->viewport()->rect().contains(seen), "the field in focus is out of sight");
+}
+
 void tst_EditorWindow::aShiftIsMendedWithAPreviewAndUndoneOnce()
 {
     QStringList items = sampleItems();
@@ -965,6 +1091,203 @@ void tst_EditorWindow::spreadsheetsAreImportedAndExported()
     const SpreadsheetImport back = importSpreadsheet(bytes, QuestionSet());
     for (int slot = 0; slot < QuestionSet::ItemCount; ++slot)
         QCOMPARE(back.set[slot], m_window->document().item(slot));
+}
+
+void tst_EditorWindow::playItNowPassesTheTeamsAndTheTimerOn_data()
+{
+    QTest::addColumn<QStringList>("teams");
+    QTest::addColumn<int>("timer");
+    QTest::addColumn<QStringList>("options"); // before "--" and the file
+
+    QTest::newRow("neither") << QStringList() << 0 << QStringList();
+    QTest::newRow("teams") << QStringList{"Red", "Blue"} << 0 << QStringList{"--teams", "Red,Blue"};
+    QTest::newRow("a countdown") << QStringList() << 45 << QStringList{"--timer", "45"};
+    QTest::newRow("both") << QStringList{"A"} << 600 << QStringList{"--teams", "A", "--timer", "600"};
+}
+
+void tst_EditorWindow::playItNowPassesTheTeamsAndTheTimerOn()
+{
+    QFETCH(QStringList, teams);
+    QFETCH(int, timer);
+    QFETCH(QStringList, options);
+
+    // A game of our own on the PATH writes down what it was given.
+    QTemporaryDir bin;
+    QVERIFY2(bin.isValid(), qPrintable(bin.errorString()));
+    const QString game = bin.filePath(QStringLiteral("quizgrid"));
+    const QString given = bin.filePath(QStringLiteral("given"));
+    writeFile(bin.path(), QStringLiteral("quizgrid"),
+              (QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" '") + given
+               + QStringLiteral("'\n"))
+                  .toUtf8());
+    QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    QCOMPARE(EditorWindow::gameProgram(), game);
+
+    m_window->setTeams(teams);
+    m_window->setTimer(timer);
+    QVERIFY(m_window->playNow());
+    WAIT_VERIFY2(QFile::exists(given), "the game was not started");
+    QCOMPARE(QString::fromUtf8(contentOf(given)), (options + QStringList{"--", m_path}).join(u'\n') + u'\n');
+}
+
+void tst_EditorWindow::importSaysWhatTheSheetHolds_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<bool>("imported");
+    QTest::addColumn<QString>("said"); // in the refusal, or in the banner
+
+    const int tile62 = 2 + HeaderItemCount + recordIndex(6, 2);
+    QTest::newRow("an empty Answer cell: nothing imported")
+        << sampleSheet([&](QStringList &l) {
+               l[tile62] = QStringLiteral("6,2,cat6,Green,label6.2,\"Who sang \"\"Yellow Submarine\"\"?\",,200");
+           })
+        << false
+        << QStringLiteral("the Answer of column 6, row 2 (line %1)").arg(tile62 + 1);
+    QTest::newRow("a stray byte in UTF-8: imported, and said")
+        << sampleSheet([&](QStringList &l) { l[tile62].replace(QStringLiteral("q6.2"), QStringLiteral("Caf\u00e9 q@")); })
+               .replace("@", "\xe9")
+        << true << "1 byte that is no character of its encoding";
+    // The last answer lies across the limit: read up to it, it would be cut and its spare lost.
+    QTest::newRow("more than 16 MiB: nothing read")
+        << sampleSheet([](QStringList &l) {
+               const int last = 2 + HeaderItemCount + TileCount - 1;
+               l[last].replace(QStringLiteral("a7.4"), QString(int(LargestSpreadsheet), u'x'));
+           })
+        << false << "only up to 16777216 bytes (16 MiB)";
+}
+
+void tst_EditorWindow::importSaysWhatTheSheetHolds()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(bool, imported);
+    QFETCH(QString, said);
+
+    const QString path = writeFile(m_dir->path(), QStringLiteral("sheet.csv"), sheet);
+    const QuestionSet before = m_window->document().items();
+    if (imported) {
+        QVERIFY(m_window->importFrom(path));
+        auto *banner = m_window->findChild<QLabel *>(QStringLiteral("banner"));
+        QVERIFY(banner);
+        QVERIFY2(banner->text().contains(said), qPrintable(banner->text()));
+        return;
+    }
+    MessageBoxAnswer answer(QStringLiteral("cannotImport"), QStringLiteral("OK"));
+    QVERIFY(!m_window->importFrom(path));
+    QVERIFY(answer.answered());
+    QVERIFY2(answer.text().contains(said), qPrintable(answer.text().left(2000)));
+    QCOMPARE(m_window->document().path(), m_path);
+    QCOMPARE(firstDifference(m_window->document().items(), before), -1);
+}
+
+
+void tst_EditorWindow::picturesAndSoundsAreInsertedFromTheSetsFolder()
+{
+    auto *panel = m_window->findChild<TilePanel *>();
+    QVERIFY(panel);
+    clickTile(2, 3);
+    const int answer = answerSlot(2, 3);
+    const QString before = m_window->document().item(answer);
+    QPlainTextEdit *answerField = field("answer");
+    answerField->setFocus();
+    answerField->moveCursor(QTextCursor::End);
+
+    // In the set's folder: named from there, no question asked.
+    const QDir folder(m_dir->path());
+    QVERIFY(folder.mkpath(QStringLiteral("pictures")));
+    const QByteArray red = pictureBytes(QSize(30, 20), Qt::red);
+    writeFile(folder.filePath(QStringLiteral("pictures")), QStringLiteral("in side.png"), red);
+    QVERIFY(panel->insertMedia(MediaTag::Kind::Picture, folder.filePath(QStringLiteral("pictures/in side.png"))));
+    QCOMPARE(m_window->document().item(answer), before + QStringLiteral("<IMG pictures/in side.png>"));
+    // One undo step.
+    m_window->document().undoStack()->undo();
+    QCOMPARE(m_window->document().item(answer), before);
+    m_window->document().undoStack()->redo();
+
+    // Outside: copied into media/ beside the set when the presenter agrees, once.
+    QTemporaryDir elsewhere;
+    QVERIFY2(elsewhere.isValid(), qPrintable(elsewhere.errorString()));
+    const QString outside = writeFile(elsewhere.path(), QStringLiteral("tune.wav"), wavBytes(300));
+    for (int time = 0; time < 2; ++time) {
+        MessageBoxAnswer copy(QStringLiteral("copyMedia"), QStringLiteral("Copy into media"));
+        QVERIFY(panel->insertMedia(MediaTag::Kind::Sound, outside));
+        QVERIFY(copy.answered());
+    }
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("media/tune.wav"))), contentOf(outside));
+    QCOMPARE(m_window->document().item(answer), before
+                                                    + QStringLiteral("<IMG pictures/in side.png><SOUND media/tune.wav>"
+                                                                     "<SOUND media/tune.wav>"));
+    // Another file of the same name does not overwrite the first.
+    writeFile(elsewhere.path(), QStringLiteral("tune.wav"), wavBytes(500));
+    {
+        MessageBoxAnswer copy(QStringLiteral("copyMedia"), QStringLiteral("Copy into media"));
+        QVERIFY(panel->insertMedia(MediaTag::Kind::Sound, outside));
+    }
+    QVERIFY(m_window->document().item(answer).endsWith(QLatin1String("<SOUND media/tune (2).wav>")));
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("media/tune (2).wav"))), contentOf(outside));
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("media/tune.wav"))), wavBytes(300));
+
+    // A link in the folder that leads out is a file outside: declined, nothing changes.
+    QVERIFY(QFile::link(outside, folder.filePath(QStringLiteral("link.wav"))));
+    const QString now = m_window->document().item(answer);
+    {
+        MessageBoxAnswer cancel(QStringLiteral("copyMedia"), QStringLiteral("Cancel"));
+        QVERIFY(!panel->insertMedia(MediaTag::Kind::Sound, folder.filePath(QStringLiteral("link.wav"))));
+        QVERIFY(cancel.answered());
+    }
+    QCOMPARE(m_window->document().item(answer), now);
+
+    // A set never saved has no folder to name files from.
+    m_window->document().undoStack()->setClean();
+    QVERIFY(m_window->newFile());
+    clickTile(1, 1);
+    MessageBoxAnswer saveFirst(QStringLiteral("saveFirst"), QStringLiteral("OK"));
+    QVERIFY(!panel->insertMedia(MediaTag::Kind::Picture, folder.filePath(QStringLiteral("pictures/in side.png"))));
+    QVERIFY(saveFirst.answered());
+}
+
+void tst_EditorWindow::mediaWarningsAreLiveAndTheTileShowsItsPictures()
+{
+    clickTile(3, 1);
+    const int question = questionSlot(3, 1);
+    QPlainTextEdit *questionField = field("question");
+    questionField->moveCursor(QTextCursor::End);
+    typeInto(questionField, QStringLiteral("<BR><IMG pic.png> <SOUND ../x.wav>"));
+    const auto media = [this](const char *name) {
+        return m_window->findChild<QWidget *>(QStringLiteral("tileMedia"))->findChildren<QLabel *>(QLatin1String(name));
+    };
+    const auto notesAt = [this](int slot) {
+        QStringList texts;
+        for (const EditorNote &note : m_window->notes()) {
+            if (note.slot == slot)
+                texts << note.message;
+        }
+        return texts.join(u'\n');
+    };
+    WAIT_VERIFY2(notesAt(question).contains(QLatin1String("\"pic.png\": no such file in the set's folder")),
+                 qPrintable(notesAt(question)));
+    QVERIFY2(notesAt(question).contains(QLatin1String("\"../x.wav\": outside the set's folder")),
+             qPrintable(notesAt(question)));
+    QVERIFY(m_window->board().isFlagged({3, 1}));
+    QCOMPARE(media("mediaProblem").size(), 2);
+
+    // The file put in place by another program: seen once the editor is back in front.
+    writeFile(m_dir->path(), QStringLiteral("pic.png"), pictureBytes(QSize(200, 100), Qt::blue));
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(m_window.get(), &activation);
+    WAIT_VERIFY2(!notesAt(question).contains(QLatin1String("pic.png")), qPrintable(notesAt(question)));
+    QCOMPARE(media("mediaProblem").size(), 1);
+    const QList<QLabel *> pictures = media("mediaPicture");
+    QCOMPARE(pictures.size(), 1);
+    const QImage shown = pictures.first()->pixmap().toImage();
+    QVERIFY(shown.height() <= 80 && shown.width() == 2 * shown.height());
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::blue));
+
+    // Another tile shows its own, none here.
+    clickTile(3, 2);
+    QVERIFY(!m_window->findChild<QWidget *>(QStringLiteral("tileMedia"))->isVisibleTo(m_window.get()));
 }
 
 QTEST_MAIN(tst_EditorWindow)

@@ -4,7 +4,8 @@
 // captions, which need a display's fonts). Its text report must hold no
 // character that acts on a terminal but its line ends, and every warning line
 // must start with the file's path and line; the JSON report must parse back
-// with every item read in its slots and every warning with its place.
+// with every item read in its slots and every warning with its place (an
+// item's own warnings always with a slot and its field).
 // Any broken rule aborts, which libFuzzer reports as a crash.
 
 #include "fuzzrules.h"
@@ -31,8 +32,8 @@ void checkText(const CheckReport &report)
     const QString text = formatReport(report);
     require(text.startsWith(report.path + QLatin1String(": ")), "the report starts with the path");
     require(text.endsWith(u'\n'), "the report ends its last line");
-    for (const QChar c : text)
-        require(c == u'\n' || !actsOnTerminal(c.unicode()), "the text report holds nothing that acts on a terminal");
+    for (const char32_t c : text.toUcs4())
+        require(c == u'\n' || !actsOnTerminal(c), "the text report holds nothing that acts on a terminal");
     require(wholeCharacters(text), "the text report holds whole characters");
 
     const QStringList lines = text.split(u'\n');
@@ -56,8 +57,8 @@ void checkJson(const CheckReport &report)
     const QByteArray line = jsonLine(reportToJson(report));
     require(!line.contains('\n'), "JSON on one line");
     const QString text = QString::fromUtf8(line);
-    for (const QChar c : text)
-        require(!actsOnTerminal(c.unicode()), "JSON holds nothing that acts on a terminal");
+    for (const char32_t c : text.toUcs4())
+        require(!actsOnTerminal(c), "JSON holds nothing that acts on a terminal");
 
     QJsonParseError error;
     const QJsonObject object = QJsonDocument::fromJson(line, &error).object();
@@ -76,6 +77,10 @@ void checkJson(const CheckReport &report)
         require(warning[QLatin1String("line")].toInt(-1) == expected.line, "JSON gives the warning's line");
         require(warning[QLatin1String("message")].toString() == expected.message, "JSON gives the message");
         require(warning[QLatin1String("slot")].toInt(-1) == expected.slot, "JSON gives the warning's slot");
+        // These concern one item, wherever a shift has moved it.
+        if (expected.kind == CheckWarning::Kind::DroppedText || expected.kind == CheckWarning::Kind::BrokenCharacter)
+            require(expected.slot >= 0 && !warning[QLatin1String("field")].toString().isEmpty(),
+                    "an item's warning gives its slot and field");
     }
     require(object[QLatin1String("count")].toInt(-1) == report.count, "JSON gives the count");
 }

@@ -92,9 +92,22 @@ void editAndWrite(const QByteArray &input)
     }
 }
 
+// What an import fills in, as the editor's new set does: no empty item,
+// which a sheet's export would give as an empty cell that no import takes.
+const QuestionSet &importDefaults()
+{
+    static const QuestionSet defaults = [] {
+        QuestionSet set;
+        for (int slot = 0; slot < QuestionSet::ItemCount; ++slot)
+            set[slot] = QStringLiteral("default %1").arg(slot);
+        return set;
+    }();
+    return defaults;
+}
+
 void spreadsheetRoundTrip(const QByteArray &input)
 {
-    const SpreadsheetImport imported = importSpreadsheet(input, QuestionSet());
+    const SpreadsheetImport imported = importSpreadsheet(input, importDefaults());
     require(imported.imported == imported.error.isEmpty(), "imported, or a reason why not");
     if (!imported.imported)
         return;
@@ -106,7 +119,7 @@ void spreadsheetRoundTrip(const QByteArray &input)
                 "line breaks are CR LF");
     }
     const QByteArray exported = exportSpreadsheet(imported.set, imported.separator);
-    const SpreadsheetImport again = importSpreadsheet(exported, QuestionSet());
+    const SpreadsheetImport again = importSpreadsheet(exported, importDefaults());
     require(again.imported, "an export imports");
     require(sameItems(again.set, imported.set), "an export imports as the same set");
     require(exportSpreadsheet(again.set, imported.separator) == exported, "and exports as the same bytes");

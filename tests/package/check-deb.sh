@@ -2,7 +2,8 @@
 # Builds the Debian package with cpack, has lintian check it, checks its
 # control data and file list (every program with its manual page), installs
 # it into a temporary root, runs the installed checker on the installed
-# sample sets, and removes the package again, leaving nothing.
+# sample sets, reads the installed end sound, and removes the package again,
+# leaving nothing.
 # Usage: check-deb.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -36,7 +37,7 @@ lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || { cat "$work
 [ "$(dpkg-deb -f "$deb" Package)" = quizgrid ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Section)" = education ] || fail "section"
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 fonts-liberation2 qt6-image-formats-plugins libqt6svg6; do
     grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 apt-get -s -qq install "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt cannot satisfy: $depends"; }
@@ -49,10 +50,10 @@ expected=$(
             /usr/share/icons/hicolor/scalable/apps/quizgrid-edit.svg /usr/share/man/man1/quizgrid-edit.1.gz \
             /usr/share/doc/quizgrid/copyright /usr/share/doc/quizgrid/changelog.Debian.gz \
             /usr/share/man/man6/quizgrid.6.gz /usr/share/man/man1/quizgrid-check.1.gz \
-            /usr/share/lintian/overrides/quizgrid /usr/share/metainfo/org.quizgrid.quizgrid.metainfo.xml
-        for example in "$source"/examples/*; do
-            echo "/usr/share/quizgrid/examples/$(basename "$example")"
-        done
+            /usr/share/lintian/overrides/quizgrid /usr/share/metainfo/org.quizgrid.quizgrid.metainfo.xml \
+            /usr/share/quizgrid/sounds/times-up.wav
+        # The sample sets and the media folder beside them.
+        (cd "$source/examples" && find . -type f) | sed 's|^\./|/usr/share/quizgrid/examples/|'
     } | sort
 )
 
@@ -126,6 +127,14 @@ status=0
 [ "$status" -eq 124 ] || { cat "$work/start.log"; fail "the installed game did not start and wait (status $status)"; }
 "$root/usr/bin/quizgrid-check" "$root"/usr/share/quizgrid/examples/*.txt >"$work/check.log" \
     || { cat "$work/check.log"; fail "the installed checker rejects the installed sample sets"; }
+
+# The end sound as the game plays it: a 16-bit PCM WAV of a second or two.
+python3 - "$root/usr/share/quizgrid/sounds/times-up.wav" <<'PY' || fail "the installed end sound is not a short 16-bit WAV"
+import sys, wave
+with wave.open(sys.argv[1]) as sound:
+    seconds = sound.getnframes() / sound.getframerate()
+    assert sound.getsampwidth() == 2 and 0.5 < seconds < 2, (sound.getsampwidth(), seconds)
+PY
 
 "${dpkg[@]}" --root="$root" --purge quizgrid >"$work/remove.log" 2>&1 \
     || { cat "$work/remove.log"; fail "dpkg --purge failed"; }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -23,6 +24,9 @@ private Q_SLOTS:
 
     void teamsAreManagedAndScoredFromThePanel();
     void printStandingsIsOfferedOnlyWithTeams();
+    void refusedNamesSayWhy_data();
+    void refusedNamesSayWhy();
+    void rightToLeftNamesKeepTheirPointsBesideThem();
 
 private:
     template<typename T> T *child(const QString &name) const
@@ -120,11 +124,76 @@ void tst_ScorePanel::teamsAreManagedAndScoredFromThePanel()
     QCOMPARE(text(QStringLiteral("TileWorth")), QStringLiteral("cat5 Mystery: worth 0 (its label has no number)"));
 
     while (m_game->state.scores.teams().size() < MaxTeams) {
-        newName->setText(QStringLiteral("Team"));
+        // Each its own name: one name twice is refused.
+        newName->setText(QStringLiteral("Team %1").arg(m_game->state.scores.teams().size()));
         button(QStringLiteral("AddTeam"))->click();
     }
     QVERIFY(!button(QStringLiteral("AddTeam"))->isEnabled());
     QVERIFY(button(QStringLiteral("Award8"))->isEnabled());
+}
+
+void tst_ScorePanel::refusedNamesSayWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("another team's name in other case") << QStringLiteral("bLUE") << "\"Blue\" is a team already";
+    QTest::newRow("a control character") << QStringLiteral("Re\x1b[5md") << "control character (U+001B)";
+    QTest::newRow("a right-to-left override") << QStringLiteral(u"\u202eRed") << "direction control (U+202E)";
+}
+
+void tst_ScorePanel::refusedNamesSayWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
+    m_game->state.scores.setTeams({QStringLiteral("Red"), QStringLiteral("Blue")});
+    auto *newName = child<QLineEdit>(QStringLiteral("NewTeamName"));
+    auto *problem = child<QLabel>(QStringLiteral("TeamNameProblem"));
+    newName->setText(name);
+    button(QStringLiteral("AddTeam"))->click();
+    QCOMPARE(m_game->state.scores.teams().size(), 2);
+    QCOMPARE(newName->text(), name);
+    QVERIFY2(problem->isVisibleTo(m_panel.get()) && problem->text().contains(reason), qPrintable(problem->text()));
+
+    // The row keeps its name, and says why.
+    auto *first = child<QLineEdit>(QStringLiteral("TeamName1"));
+    first->setFocus();
+    first->setText(name);
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(m_game->state.scores.teams().at(0).name, QStringLiteral("Red"));
+    QCOMPARE(first->text(), QStringLiteral("Red"));
+    QVERIFY2(problem->text().contains(reason), qPrintable(problem->text()));
+
+    newName->setText(QStringLiteral("Green"));
+    button(QStringLiteral("AddTeam"))->click();
+    QCOMPARE(m_game->state.scores.teams().size(), 3);
+    QVERIFY(!problem->isVisibleTo(m_panel.get()));
+}
+
+void tst_ScorePanel::rightToLeftNamesKeepTheirPointsBesideThem()
+{
+    const QString hebrew = QStringLiteral(u"\u05d0\u05d3\u05d5\u05dd");
+    m_game->state.scores.setTeams({hebrew, QStringLiteral("Blue")});
+    m_game->board.tile(1, 2)->click();
+    button(QStringLiteral("Award1"))->click();
+    button(QStringLiteral("TakeAway2"))->click();
+
+    // As the label lays the line out: the first team's points are drawn to
+    // the right of its name, and the second team's name after them.
+    const QString line = text(QStringLiteral("ScoredOnTiles")).split(u'\n').last();
+    QTextLayout layout(line, child<QLabel>(QStringLiteral("ScoredOnTiles"))->font());
+    layout.beginLayout();
+    QTextLine shown = layout.createLine();
+    shown.setLineWidth(100000);
+    layout.endLayout();
+    const auto x = [&](qsizetype at) { return shown.cursorToX(int(at)); };
+    const qsizetype name = line.indexOf(hebrew);
+    const qsizetype points = line.indexOf(QStringLiteral("+200"));
+    QVERIFY2(name >= 0 && points > name, qPrintable(line));
+    QVERIFY2(x(points) > std::max(x(name), x(name + hebrew.size())), qPrintable(line));
+    QVERIFY2(x(points + 1) > x(points), qPrintable(line));
+    QVERIFY2(x(line.indexOf(QStringLiteral("Blue"))) > x(points + 1), qPrintable(line));
 }
 
 void tst_ScorePanel::printStandingsIsOfferedOnlyWithTeams()

@@ -1,5 +1,6 @@
 #include "common/fixtures.h"
 #include "common/memorylimit.h"
+#include "data/savefile.h"
 #include "data/select.h"
 #include "data/questionset.h"
 #include "data/showntext.h"
@@ -89,6 +90,16 @@ QByteArray headerOnOneLine(const QStringList &items)
     return (header + whole.mid(records)).toUtf8();
 }
 
+// A file of `items` with `extra` header lines more after header item 2,
+// so that every item from there on sits that many slots late.
+QByteArray withExtraHeaderLines(const QStringList &items, int extra)
+{
+    QStringList lines = dataFileText(items).split(u'\n');
+    for (int i = 0; i < extra; ++i)
+        lines.insert(3, QStringLiteral("an extra header line %1").arg(extra - i));
+    return lines.join(u'\n').toUtf8();
+}
+
 QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
 {
     QStringEncoder encoder(encoding);
@@ -125,6 +136,10 @@ private slots:
     void faultsAreWarnedOfAtTheirPlace();
     void warningsNameTheTileFieldAndLine_data();
     void warningsNameTheTileFieldAndLine();
+    void warningsKeepTheirPlaceWhenTheHeaderShifts_data();
+    void warningsKeepTheirPlaceWhenTheHeaderShifts();
+    void shiftsInItemsFromNoFileSayWhereWithoutLines_data();
+    void shiftsInItemsFromNoFileSayWhereWithoutLines();
     void suggestsTheColorNameMeant_data();
     void suggestsTheColorNameMeant();
     void usableWidthGivesItsSizes_data();
@@ -253,6 +268,10 @@ void tst_QuestionCheck::faultySetsAreRefusedWithAReason_data()
                                                  << "a symbolic link to nothing (to \"gone.txt\")";
     QTest::newRow("unreadable: a file on the way") << "under a file" << QByteArray("x") << unreadable << 0
                                                    << "no such file: a part of the path is a file, not a folder";
+    // What a cut rewrite in place leaves: the mark, then a whole set and more.
+    QTest::newRow("unreadable: a save cut short")
+        << "file" << CutSaveMark.toByteArray() + dataFileText(sampleItems()).toUtf8() << unreadable << 0
+        << "a save that rewrote it was cut short";
 }
 
 void tst_QuestionCheck::faultySetsAreRefusedWithAReason()
@@ -506,6 +525,15 @@ void tst_QuestionCheck::faultsAreWarnedOfAtTheirPlace_data()
         << QStringList{QStringLiteral("broken-character 1.2 answer line %1").arg(recordLine(1, 2))}
         << "at character 5";
 
+    // Read as Windows-1252 it would show every accent garbled and warn of nothing.
+    QStringList accented = withItem(items, questionSlot(2, 1), QStringLiteral("Caf\u00e9 cr\u00e8me?"));
+    accented[answerSlot(3, 3)] = QStringLiteral("Se\u00f1or M\u00fcller");
+    accented[questionSlot(4, 1)] = QStringLiteral("ab@@c");
+    QTest::newRow("broken: UTF-8 with one stray byte in its first block, in a question")
+        << "file" << itemsFile(accented).replace("@@", "\xe9")
+        << QStringList{QStringLiteral("broken-character 4.1 question line %1").arg(recordLine(4, 1))}
+        << "holds a broken character at character 3";
+
     QTest::newRow("extra: notes after the last answer")
         << "file" << itemsFile(items) + "Note one,note two\n\nNote three\n"
         << QStringList{QStringLiteral("ignored-items line %1").arg(recordLine(7, 4) + 1)}
@@ -614,6 +642,101 @@ void tst_QuestionCheck::warningsNameTheTileFieldAndLine()
     for (const CheckWarning &warning : report.warnings)
         actual << summary(warning);
     QCOMPARE(actual, expected);
+}
+
+void tst_QuestionCheck::warningsKeepTheirPlaceWhenTheHeaderShifts_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("expected"); // the warnings of the item's kind, summed up
+    QTest::addColumn<int>("slot");             // the first of them's, in the report and in JSON
+
+    const QStringList items = sampleItems();
+    for (const int extra : {1, 2, 3}) {
+        QTest::addRow("dropped text in header item 2, %d extra header lines", extra)
+            << withExtraHeaderLines(withItem(items, 2, QStringLiteral("\"quoted\" and dropped")), extra)
+            << QStringList{QStringLiteral("dropped-text header line 3")}
+            // Moved back as far as the shift's start, where its cause is looked for, and no further.
+            << (extra == 1 ? 1 : 2);
+        // A header item is never shown: its broken character concerns nobody,
+        // and is never the width's either.
+        QStringList broken = withItem(items, 1, QStringLiteral(u"Caf\uFFFD"));
+        broken[2] = QStringLiteral(u"\uFFFDdition 2");
+        QTest::addRow("broken characters in header items 1 and 2, %d extra header lines", extra)
+            << withExtraHeaderLines(broken, extra) << QStringList() << -1;
+    }
+    QTest::newRow("broken character in the first question, 3 extra header lines")
+        << withExtraHeaderLines(withItem(items, questionSlot(1, 1), QStringLiteral(u"Caf\uFFFD?")), 3)
+        << QStringList{QStringLiteral("broken-character 1.1 question line %1").arg(recordLine(1, 1) + 3)}
+        << questionSlot(1, 1);
+    QTest::newRow("dropped text in the first label, 3 extra header lines")
+        << withExtraHeaderLines(withItem(items, labelSlot(1, 1), QStringLiteral("\"100\" points")), 3)
+        << QStringList{QStringLiteral("dropped-text 1.1 label line %1").arg(recordLine(1, 1) + 3)} << labelSlot(1, 1);
+}
+
+void tst_QuestionCheck::warningsKeepTheirPlaceWhenTheHeaderShifts()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, expected);
+    QFETCH(int, slot);
+
+    const CheckReport report = checkQuestionSet(pathFor(QStringLiteral("file"), content));
+    QStringList actual;
+    for (const CheckWarning &warning : report.warnings) {
+        if (warning.kind == CheckWarning::Kind::DroppedText || warning.kind == CheckWarning::Kind::BrokenCharacter)
+            actual << summary(warning);
+    }
+    QVERIFY2(summaries(report).contains(QLatin1String("shifted header line 2")), qPrintable(summaries(report).join(u'\n')));
+    QCOMPARE(actual, expected);
+
+    // Every warning that names a slot names one that is there, and JSON carries it with its field.
+    const QJsonArray json = reportToJson(report)[QLatin1String("warnings")].toArray();
+    for (qsizetype i = 0; i < report.warnings.size(); ++i) {
+        const CheckWarning &warning = report.warnings.at(i);
+        QVERIFY2(warning.slot >= -1 && warning.slot < QuestionSet::ItemCount, qPrintable(summary(warning)));
+        const bool itemWarning = warning.kind == CheckWarning::Kind::DroppedText
+            || warning.kind == CheckWarning::Kind::BrokenCharacter;
+        if (!itemWarning)
+            continue;
+        QCOMPARE(warning.slot, slot);
+        const QJsonObject entry = json.at(i).toObject();
+        QCOMPARE(entry[QLatin1String("slot")].toInt(-1), slot);
+        QCOMPARE(entry[QLatin1String("field")].toString(), slotPlace(slot).field);
+    }
+}
+
+void tst_QuestionCheck::shiftsInItemsFromNoFileSayWhereWithoutLines_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("where"); // in the shift's message
+
+    const QStringList items = sampleItems();
+    QStringList extraHeader = items;
+    extraHeader.insert(3, QStringLiteral("an extra header item"));
+    extraHeader.removeLast();
+    QTest::newRow("an extra header item") << extraHeader << QStringLiteral("look for an unquoted comma or an extra item "
+                                                                           "from header item 1 to column 1, row 1");
+    QStringList missing = items;
+    missing.removeAt(questionSlot(2, 3));
+    missing.append(QStringLiteral("-"));
+    QTest::newRow("a missing question") << missing << QStringLiteral("look for a missing or empty item from column 2, "
+                                                                     "row 3, label to column 2, row 4");
+}
+
+void tst_QuestionCheck::shiftsInItemsFromNoFileSayWhereWithoutLines()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, where);
+
+    const CheckReport report = checkItems(items);
+    QStringList shifts;
+    for (const CheckWarning &warning : report.warnings) {
+        if (warning.kind == CheckWarning::Kind::Shifted)
+            shifts << warning.message;
+    }
+    QVERIFY2(!shifts.isEmpty(), qPrintable(summaries(report).join(u'\n')));
+    for (const QString &message : std::as_const(shifts))
+        QVERIFY2(!message.contains(QLatin1String("line")), qPrintable(message));
+    QVERIFY2(shifts.first().contains(where), qPrintable(shifts.first()));
 }
 
 void tst_QuestionCheck::suggestsTheColorNameMeant_data()
@@ -886,7 +1009,8 @@ void tst_QuestionCheck::terminalOutputIsInert()
     QStringList items = sampleItems(title + QString(1 << 20, u'9'));
     items[colorSlot(2, 1)] = clear;
     // C1 controls, DEL, direction controls and characters that show nothing.
-    const QString hidden = QStringLiteral("a\u009b31m\u007f txt\u202eexe\u2066\u200b\u200d\u2060\ufeffb");
+    const QString hidden =
+        QStringLiteral("a\u009b31m\u007f txt\u202eexe\u2066\u200b\u200d\u2060\ufeff\u00ad\U000E0041\u3164b");
     items[questionSlot(3, 3)] = hidden;
     const QString path = writeFile(m_dir->path(), QStringLiteral("set\x1b[31m.txt"), itemsFile(items));
     // A name that is not UTF-8 cannot pass through a QString; the shell makes it.
@@ -942,6 +1066,15 @@ void tst_QuestionCheck::reportedTextsShowEveryCharacterVisibly_data()
     QTest::newRow("visible: characters that show nothing")
         << "visible" << QByteArray("a\xef\xbb\xbf" "b\xe2\x80\x8b" "c") << "a\\ufeffb\\u200bc";
     QTest::newRow("visible: emoji stand") << "visible" << QByteArray("\xf0\x9f\x8e\xb2") << "\U0001F3B2";
+    QTest::newRow("visible: tag characters, which hide a word")
+        << "visible" << QByteArray("a\xf3\xa0\x81\x81\xf3\xa0\x81\x82" "b") << "a\\U000e0041\\U000e0042b";
+    QTest::newRow("visible: soft hyphen, Mongolian vowel separator, Hangul fillers")
+        << "visible" << QByteArray("a\xc2\xad" "b\xe1\xa0\x8e" "c\xe3\x85\xa4" "d\xef\xbe\xa0" "e")
+        << "a\\xadb\\u180ec\\u3164d\\uffa0e";
+    QTest::newRow("visible: variation selectors that carry bytes")
+        << "visible" << QByteArray("x\xf3\xa0\x84\x80\xef\xb8\x80") << "x\\U000e0100\\ufe00";
+    QTest::newRow("visible: an emoji's own selector stands")
+        << "visible" << QByteArray("\xe2\x9d\xa4\xef\xb8\x8f") << "\u2764\ufe0f";
     QTest::newRow("quoted: short") << "quoted" << QByteArray("Green") << "\"Green\"";
     QTest::newRow("quoted: line break as <BR>") << "quoted" << QByteArray("a\r\nb") << "\"a<BR>b\"";
     QTest::newRow("quoted: long text cut") << "quoted" << QByteArray(100, 'x')

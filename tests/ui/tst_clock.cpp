@@ -1,7 +1,23 @@
 #include "common/wait.h"
 #include "ui/clock.h"
 
+#include <QAbstractEventDispatcher>
 #include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The system timers armed for `object` and everything under it.
+int armedTimers(const QObject *object)
+{
+    int armed = int(QAbstractEventDispatcher::instance()->registeredTimers(const_cast<QObject *>(object)).size());
+    for (const QObject *child : object->children())
+        armed += armedTimers(child);
+    return armed;
+}
+
+} // namespace
 
 class tst_Clock : public QObject
 {
@@ -11,6 +27,8 @@ private Q_SLOTS:
     void callbackNeverComesEarly_data();
     void callbackNeverComesEarly();
     void callbackDiesWithItsContext();
+    void deadContextLeavesNoTimerArmed();
+    void callbackMayEndItsOwnContext();
 };
 
 void tst_Clock::callbackNeverComesEarly_data()
@@ -44,6 +62,33 @@ void tst_Clock::callbackDiesWithItsContext()
     }
     QTest::qWait(20);
     QVERIFY(!fired);
+}
+
+// A paused countdown must not wake the game: its cancelled call may not
+// leave a system timer behind until it would have fired.
+void tst_Clock::deadContextLeavesNoTimerArmed()
+{
+    SystemClock clock;
+    QObject *dispatcher = QAbstractEventDispatcher::instance();
+    const int before = armedTimers(dispatcher);
+    auto context = std::make_unique<QObject>();
+    clock.callAfter(3'600'000'000'000, context.get(), [] {});
+    QCOMPARE(armedTimers(dispatcher) + armedTimers(context.get()), before + 1);
+    context.reset();
+    QCOMPARE(armedTimers(dispatcher), before);
+}
+
+void tst_Clock::callbackMayEndItsOwnContext()
+{
+    SystemClock clock;
+    auto *context = new QObject;
+    bool fired = false;
+    clock.callAfter(1'000'000, context, [&] {
+        delete context;
+        fired = true;
+    });
+    WAIT_VERIFY2(fired, "the call never came");
+    QTest::qWait(20);
 }
 
 QTEST_GUILESS_MAIN(tst_Clock)

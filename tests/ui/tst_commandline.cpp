@@ -21,6 +21,8 @@ private Q_SLOTS:
     void flagsAndManyFilesAreTaken();
     void optionValuesAreTakenAsGiven_data();
     void optionValuesAreTakenAsGiven();
+    void timerIsTakenInItsBounds_data();
+    void timerIsTakenInItsBounds();
     void programsAnswerTheirCommandLineWithTheRightStatus_data();
     void programsAnswerTheirCommandLineWithTheRightStatus();
 };
@@ -176,6 +178,70 @@ void tst_CommandLine::optionValuesAreTakenAsGiven()
     QCOMPARE(line.values.value(QStringLiteral("host-sheet")), sheet);
 }
 
+// --timer SECONDS: the countdown of the game and the editor.
+void tst_CommandLine::timerIsTakenInItsBounds_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<bool>("taken"); // by a program that has the option
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("error");
+
+    const QString bounds = QStringLiteral("--timer takes whole seconds from 5 to 600: ");
+    QTest::newRow("the least") << QByteArrayList{"--timer", "5"} << true << QByteArray() << 5 << QString();
+    QTest::newRow("the most, after =") << QByteArrayList{"--timer=600"} << true << QByteArray() << 600 << QString();
+    QTest::newRow("with a file and teams") << QByteArrayList{"quiz.txt", "--timer", "30", "--teams", "A,B"} << true
+                                           << QByteArray("quiz.txt") << 30 << QString();
+    QTest::newRow("leading zeros") << QByteArrayList{"--timer", "0045"} << true << QByteArray() << 45 << QString();
+    QTest::newRow("the value is not taken for the file")
+        << QByteArrayList{"--timer", "60", "60"} << true << QByteArray("60") << 60 << QString();
+    QTest::newRow("one short of the least") << QByteArrayList{"--timer", "4"} << false << QByteArray() << 0
+                                            << bounds + "4";
+    QTest::newRow("one over the most") << QByteArrayList{"--timer=601"} << false << QByteArray() << 0 << bounds + "601";
+    QTest::newRow("zero") << QByteArrayList{"--timer", "0"} << false << QByteArray() << 0 << bounds + "0";
+    QTest::newRow("negative") << QByteArrayList{"--timer", "-30"} << false << QByteArray() << 0 << bounds + "-30";
+    QTest::newRow("a sign") << QByteArrayList{"--timer", "+30"} << false << QByteArray() << 0 << bounds + "+30";
+    QTest::newRow("a unit") << QByteArrayList{"--timer", "30s"} << false << QByteArray() << 0 << bounds + "30s";
+    QTest::newRow("minutes and seconds") << QByteArrayList{"--timer", "1:30"} << false << QByteArray() << 0
+                                         << bounds + "1:30";
+    QTest::newRow("a space") << QByteArrayList{"--timer", " 30"} << false << QByteArray() << 0 << bounds + " 30";
+    QTest::newRow("a fraction") << QByteArrayList{"--timer", "30.5"} << false << QByteArray() << 0 << bounds + "30.5";
+    QTest::newRow("digits past int") << QByteArrayList{"--timer", "4294967326"} << false << QByteArray() << 0
+                                     << bounds + "4294967326";
+    QTest::newRow("empty after =") << QByteArrayList{"--timer="} << false << QByteArray() << 0 << bounds;
+    QTest::newRow("nothing after it") << QByteArrayList{"quiz.txt", "--timer"} << false << QByteArray() << 0
+                                      << "--timer needs SECONDS, from 5 to 600";
+    QTest::newRow("twice") << QByteArrayList{"--timer", "30", "--timer=30"} << false << QByteArray() << 0
+                           << "--timer once";
+    QTest::newRow("after --, a file name") << QByteArrayList{"--", "--timer"} << true << QByteArray("--timer") << 0
+                                           << QString();
+}
+
+void tst_CommandLine::timerIsTakenInItsBounds()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(bool, taken);
+    QFETCH(QByteArray, file);
+    QFETCH(int, seconds);
+    QFETCH(QString, error);
+
+    const CommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.action, taken ? CommandLine::Action::Play : CommandLine::Action::Wrong);
+    QCOMPARE(line.error, error);
+    if (taken) {
+        QCOMPARE(line.timer, seconds);
+        QCOMPARE(line.file, file);
+    }
+    // The checker has no countdown: the option is unknown there.
+    const CommandLineOptions checker{
+        .flags = {}, .teams = false, .timer = false, .files = CommandLineOptions::Files::AtLeastOne};
+    const CommandLine checked = parseCommandLine(QByteArrayList{"a.txt"} + arguments, checker);
+    if (arguments.first().startsWith("--timer")) {
+        QCOMPARE(checked.action, CommandLine::Action::Wrong);
+        QVERIFY2(checked.error.startsWith(QLatin1String("unknown option: ")), qPrintable(checked.error));
+    }
+}
+
 // The real programs, in a folder of their own and with core files allowed:
 // each must end by itself with the status given and leave the folder empty.
 void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
@@ -188,7 +254,8 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
     QTest::addColumn<QString>("err");
 
     const QStringList noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-    const QString usage = QStringLiteral("Usage: quizgrid \\[--teams NAMES\\] \\[FILE\\]\\n(.*\\n)+");
+    const QString usage =
+        QStringLiteral("Usage: quizgrid \\[--teams NAMES\\] \\[--timer SECONDS\\] \\[FILE\\]\\n(.*\\n)+");
     const QString noDisplayLine = QStringLiteral("quizgrid: there is no display [^\\n]+\\n");
     const QString game = QStringLiteral(QUIZGRID_BINARY);
 
@@ -204,6 +271,31 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
                                                   << QString() << "quizgrid: unknown option: --bogus\\n" + usage;
     QTest::newRow("--teams with no names") << game << QStringList{"--teams"} << QStringList() << 2 << QString()
                                            << "quizgrid: --teams needs the teams' names, as \"Red,Blue\"\\n" + usage;
+    QTest::newRow("--teams naming one team three times")
+        << game << QStringList{"--teams", "Red,Red,Red"} << QStringList() << 2 << QString()
+        << "quizgrid: --teams: \"Red\" is a team already \\(names that differ only in case are one name\\)\\n" + usage;
+    QTest::newRow("--teams naming one team in two cases")
+        << game << QStringList{"--teams=Red,Blue,BLUE"} << QStringList() << 2 << QString()
+        << "quizgrid: --teams: \"Blue\" is a team already [^\\n]+\\n" + usage;
+    QTest::newRow("--teams with a terminal's escape sequence, never echoed")
+        << game << QStringList{"--teams", "\x1b]0;owned\x07Red,Blue"} << QStringList() << 2 << QString()
+        << "quizgrid: --teams: a team's name cannot hold a control character \\(U\\+001B\\)\\n" + usage;
+    QTest::newRow("--teams with a right-to-left override")
+        << game << QStringList{"--teams", QStringLiteral(u"\u202eRed,Blue")} << QStringList() << 2 << QString()
+        << "quizgrid: --teams: a team's name cannot hold a direction control \\(U\\+202E\\)[^\\n]+\\n" + usage;
+    QTest::newRow("--teams with a quote never closed")
+        << game << QStringList{"--teams", "\"Smith, Jones,Blue"} << QStringList() << 2 << QString()
+        << "quizgrid: --teams: a double quote opens a name and is never closed\\n" + usage;
+    QTest::newRow("--teams with a quoted comma, with no display")
+        << game << QStringList{"--teams", "\"Smith, Jones\",Blue"} << noDisplay << 1 << QString() << noDisplayLine;
+    QTest::newRow("an unknown option's escape sequence is shown, not sent")
+        << game << QStringList{"--\x1b[2J\x1b]52;c;b3duZWQ=\x07"} << QStringList() << 2 << QString()
+        << "quizgrid: unknown option: --\\\\x1b\\[2J\\\\x1b\\]52;c;b3duZWQ=\\\\x07\\n" + usage;
+    QTest::newRow("--timer out of bounds") << game << QStringList{"--timer", "601", "quiz.txt"} << QStringList() << 2
+                                           << QString()
+                                           << "quizgrid: --timer takes whole seconds from 5 to 600: 601\\n" + usage;
+    QTest::newRow("--timer taken, then no display")
+        << game << QStringList{"--timer", "90", "quiz.txt"} << noDisplay << 1 << QString() << noDisplayLine;
     QTest::newRow("no display") << game << QStringList() << noDisplay << 1 << QString() << noDisplayLine;
     QTest::newRow("no display, with a file") << game << QStringList{"quiz.txt"} << noDisplay << 1 << QString()
                                              << noDisplayLine;
@@ -214,7 +306,8 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
         << game << QStringList() << QStringList{"QT_QPA_PLATFORM=nonesuch"} << 1 << QString() << noDisplayLine;
 
     const QString editor = QStringLiteral(QUIZGRID_EDITOR);
-    const QString editorUsage = QStringLiteral("Usage: quizgrid-edit \\[--teams NAMES\\] \\[FILE\\]\\n(.*\\n)+");
+    const QString editorUsage =
+        QStringLiteral("Usage: quizgrid-edit \\[--teams NAMES\\] \\[--timer SECONDS\\] \\[FILE\\]\\n(.*\\n)+");
     const QString editorVersion = QStringLiteral("quizgrid-edit " QUIZGRID_VERSION "\\n");
     QTest::newRow("editor --help, with no display")
         << editor << QStringList{"--help"} << noDisplay << 0 << editorUsage << QString();
@@ -231,6 +324,12 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
     QTest::newRow("editor, -- before a file, with no display")
         << editor << QStringList{"--", "-odd.txt"} << noDisplay << 1 << QString()
         << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
+    QTest::newRow("editor, --teams naming one team twice")
+        << editor << QStringList{"--teams", "Red,red"} << QStringList() << 2 << QString()
+        << "quizgrid-edit: --teams: \"Red\" is a team already [^\\n]+\\n" + editorUsage;
+    QTest::newRow("editor, --timer with no seconds")
+        << editor << QStringList{"a.txt", "--timer"} << QStringList() << 2 << QString()
+        << "quizgrid-edit: --timer needs SECONDS, from 5 to 600\\n" + editorUsage;
     QTest::newRow("editor, no display") << editor << QStringList() << noDisplay << 1 << QString()
                                         << QStringLiteral("quizgrid-edit: there is no display [^\\n]+\\n");
 
@@ -239,6 +338,9 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
         QStringLiteral("Usage: quizgrid-check \\[--json\\] \\[--strict\\] \\[--host-sheet OUT\\.pdf\\] FILE\\.\\.\\.\\n(.*\\n)+");
     QTest::newRow("checker --help") << checker << QStringList{"--help"} << QStringList() << 0 << checkerUsage
                                     << QString();
+    QTest::newRow("checker, --timer is not its own")
+        << checker << QStringList{"--timer", "30", "a.txt"} << QStringList() << 2 << QString()
+        << "quizgrid-check: unknown option: --timer\\n" + checkerUsage;
     QTest::newRow("checker, no file") << checker << QStringList{"--json"} << QStringList() << 2 << QString()
                                       << "quizgrid-check: no question set given\\n" + checkerUsage;
 }
