@@ -18,8 +18,6 @@
 #include <QApplication>
 #include <QThreadPool>
 
-static_assert(CommandLine::MaxTeams == MaxTeams);
-
 int main(int argc, char *argv[])
 {
     const QString summary = QStringLiteral("Plays a quiz board from a question set. With FILE, starts as if FILE had been\n"

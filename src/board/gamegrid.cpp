@@ -1,11 +1,8 @@
 #include "board/gamegrid.h"
 
 #include "board/tile.h"
-#include "data/gamestate.h"
 #include "data/showntext.h"
-#include "look/colornames.h"
 #include "look/colorvalue.h"
-#include "round/picker.h"
 #include "round/round.h"
 #include "round/tilecolors.h"
 #include "round/tilenames.h"
@@ -144,8 +141,9 @@ void GameGrid::describeTile(int column, int row)
 QSize GameGrid::fitArea() const
 {
     // The best guess before the window manager gives the window its size;
-    // the resize that follows fits the board to that.
-    return screen() ? screen()->availableGeometry().size() : QSize(1024, 768);
+    // the resize that follows fits the board to that. With no screen, one
+    // the default width is made for.
+    return screen() ? screen()->availableGeometry().size() : questionWindowSize(defaultBoardMetrics());
 }
 
 BoardPlacement GameGrid::placementFor(QSize window) const

@@ -17,6 +17,8 @@ inline constexpr qint64 MaxTileValue = 999'999'999;
 qint64 tileValue(const QString &label);
 bool hasTileValue(const QString &label);
 
+// As many teams as the scoring keys reach, 1 to 8; the command line and the
+// presenter's panel take no more.
 inline constexpr int MaxTeams = 8;
 
 // A team name as shown: trimmed, one line, at most this long.

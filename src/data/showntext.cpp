@@ -56,3 +56,14 @@ QString shownText(const QString &item, RecordField field)
         return item;
     return item.left(length) + CutShortMark;
 }
+
+QString questionWithAnswer(const QString &question, const QString &answer)
+{
+    return question + QLatin1String("\r\n\r\n") + answer;
+}
+
+QString tileHeading(const QuestionSet &items, int column, int row)
+{
+    return shownText(items[categorySlot(column, row)], RecordField::Category) + QLatin1String(" -- ")
+        + shownText(items[labelSlot(column, row)], RecordField::Label);
+}

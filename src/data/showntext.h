@@ -58,3 +58,12 @@ inline bool isCutShort(QStringView item, RecordField field = RecordField::Questi
 // `item` as the game shows it: whole, or its first shownLength() characters
 // and the mark.
 QString shownText(const QString &item, RecordField field = RecordField::Question);
+
+// The question and, after a blank line, its answer: the question window's
+// text once the answer shows, and what its size is chosen for. Both as they
+// are shown (shownText).
+QString questionWithAnswer(const QString &question, const QString &answer);
+
+// The heading of tile (column, row), row 1..4, over its question: "category
+// -- label", each as it is shown.
+QString tileHeading(const QuestionSet &items, int column, int row);

@@ -15,6 +15,7 @@
 #include "room/gamekeys.h"
 #include "round/round.h"
 #include "ui/clock.h"
+#include "ui/printing.h"
 #include "ui/randomsource.h"
 
 #include <QAction>
@@ -33,8 +34,6 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenuBar>
-#include <QPageLayout>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QScreen>
@@ -429,12 +428,8 @@ void EditorWindow::printHostSheet()
     const QString title =
         m_document->path().isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_document->path()).fileName();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
-    printer.setPageLayout(QPageLayout(hostSheetPageSize(QLocale::system()), QPageLayout::Portrait,
-                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print host sheet"));
-    if (dialog.exec() != QDialog::Accepted)
+    if (!choosePrinter(printer, title, hostSheetPageLayout(QLocale::system()), QStringLiteral("Print host sheet"),
+                       this))
         return;
     const int pages = paintHostSheet(printer, m_document->items(), title, {}, m_document->mediaFolder());
     statusBar()->showMessage(pages > 0 ? QStringLiteral("The host sheet went to the printer: %1 pages").arg(pages)

@@ -93,9 +93,10 @@ SetPanel::SetPanel(QuestionSetDocument &document, QWidget *parent)
     m_widthBox = new FieldBox(m_width, QStringLiteral("Board &width"), panel, -1);
     m_widthBox->setEditEnded([this] { m_document.endTyping(); });
     QLabel *widthHint = m_widthBox->addHint();
-    widthHint->setText(QStringLiteral("The width the board is laid out for, not the screen's: 1024 is the game's own "
+    widthHint->setText(QStringLiteral("The width the board is laid out for, not the screen's: %1 is the game's own "
                                       "scale, and the board is scaled to fit whatever screen it is shown on. What it "
-                                      "gives on common screens:"));
+                                      "gives on common screens:")
+                           .arg(DesignWidth));
     m_widthBox->addLine(m_widthInfo);
     form->addRow(m_widthBox->caption(), m_widthBox);
 

@@ -90,7 +90,7 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
         QPixmap swatch(16, 16);
         swatch.fill(colorFromValue(Color2Num(QString(name))));
         m_color->addItem(QIcon(swatch), QString(name));
-        if (name == QLatin1String("Gray"))
+        if (name == UsedColorName)
             m_color->setItemData(m_color->count() - 1, QStringLiteral("Gray: the tile starts as already used"),
                                  Qt::ToolTipRole);
         else if (name == QLatin1String("White"))

@@ -52,83 +52,83 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_iconProvider(std::make_unique<NoIconProvider>())
-    , m_dirModel(new QFileSystemModel(this))
+    , m_folderModel(new QFileSystemModel(this))
     , m_watcher(new QFileSystemWatcher(this))
-    , m_text1(new QLineEdit(this))
-    , m_command1(new QPushButton(QStringLiteral("Select"), this))
-    , m_command2(new QPushButton(QStringLiteral("Cancel"), this))
-    , m_file1(new QListView(this))
-    , m_dir1(new QTreeView(this))
+    , m_path(new QLineEdit(this))
+    , m_select(new QPushButton(QStringLiteral("Select"), this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_files(new QListView(this))
+    , m_folders(new QTreeView(this))
 {
     setObjectName(QStringLiteral("QA_FileLoad"));
     setWindowTitle(QStringLiteral("Select Data File"));
     setFixedSize(574, 530);
 
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setGeometry(24, 8, 521, 25);
-    m_command1->setObjectName(QStringLiteral("Command1"));
-    m_command1->setGeometry(24, 40, 161, 33);
+    m_path->setObjectName(QStringLiteral("Text1"));
+    m_path->setGeometry(24, 8, 521, 25);
+    m_select->setObjectName(QStringLiteral("Command1"));
+    m_select->setGeometry(24, 40, 161, 33);
     // Enter must not load a file by accident.
-    m_command1->setAutoDefault(false);
-    m_command1->setDefault(false);
-    m_command2->setObjectName(QStringLiteral("Command2"));
-    m_command2->setGeometry(24, 496, 161, 28);
-    m_command2->setAutoDefault(false);
-    m_command2->hide();
-    m_file1->setObjectName(QStringLiteral("File1"));
-    m_file1->setGeometry(192, 40, 353, 461);
-    m_dir1->setObjectName(QStringLiteral("Dir1"));
-    m_dir1->setGeometry(24, 80, 161, 411);
+    m_select->setAutoDefault(false);
+    m_select->setDefault(false);
+    m_cancel->setObjectName(QStringLiteral("Command2"));
+    m_cancel->setGeometry(24, 496, 161, 28);
+    m_cancel->setAutoDefault(false);
+    m_cancel->hide();
+    m_files->setObjectName(QStringLiteral("File1"));
+    m_files->setGeometry(192, 40, 353, 461);
+    m_folders->setObjectName(QStringLiteral("Dir1"));
+    m_folders->setGeometry(24, 80, 161, 411);
 
     // Hidden entries (names starting with a dot) are left out of both lists.
-    m_dirModel->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
-    m_dirModel->setReadOnly(true);
-    m_dirModel->setIconProvider(m_iconProvider.get());
+    m_folderModel->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
+    m_folderModel->setReadOnly(true);
+    m_folderModel->setIconProvider(m_iconProvider.get());
     // The tree is read once, not watched: it holds the working directory's
     // parents, and a change in any of them (a busy /tmp) would have the
     // waiting chooser re-read it, at 2 % of a core. The file list still
     // follows its directory.
-    m_dirModel->setOption(QFileSystemModel::DontWatchForChanges);
-    m_dirModel->setRootPath(QDir::rootPath());
-    m_dir1->setModel(m_dirModel);
-    for (int column = 1; column < m_dirModel->columnCount(); ++column)
-        m_dir1->hideColumn(column);
-    m_dir1->setHeaderHidden(true);
+    m_folderModel->setOption(QFileSystemModel::DontWatchForChanges);
+    m_folderModel->setRootPath(QDir::rootPath());
+    m_folders->setModel(m_folderModel);
+    for (int column = 1; column < m_folderModel->columnCount(); ++column)
+        m_folders->hideColumn(column);
+    m_folders->setHeaderHidden(true);
     // Every row is one line of the same font: sized once, not each row at
     // every paint.
-    m_dir1->setUniformRowHeights(true);
-    m_dir1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_folders->setUniformRowHeights(true);
+    m_folders->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_file1->setUniformItemSizes(true);
+    m_files->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_files->setUniformItemSizes(true);
 
-    m_dir1->installEventFilter(this);
-    m_file1->installEventFilter(this);
+    m_folders->installEventFilter(this);
+    m_files->installEventFilter(this);
 
-    setTabOrder(m_dir1, m_file1);
-    setTabOrder(m_file1, m_text1);
-    setTabOrder(m_text1, m_command1);
+    setTabOrder(m_folders, m_files);
+    setTabOrder(m_files, m_path);
+    setTabOrder(m_path, m_select);
     // The window opens on the first control of that order, not on the path
     // box, which was made first and where typing would be lost.
-    m_dir1->setFocus();
+    m_folders->setFocus();
 
-    connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, &QA_FileLoad::directoryChanged);
+    connect(m_folders->selectionModel(), &QItemSelectionModel::currentChanged, this, &QA_FileLoad::directoryChanged);
     // A folder's entries come in after the one entry already there, the
     // folder to open on, and are then sorted, which moves that one away:
     // keep the current folder where it was shown, unless scrolled away.
-    connect(m_dirModel, &QFileSystemModel::layoutAboutToBeChanged, this, [this] {
-        const QRect shown = m_dir1->visualRect(m_dir1->currentIndex());
-        m_currentTop = m_dir1->viewport()->rect().intersects(shown) ? shown.top() : -1;
+    connect(m_folderModel, &QFileSystemModel::layoutAboutToBeChanged, this, [this] {
+        const QRect shown = m_folders->visualRect(m_folders->currentIndex());
+        m_currentTop = m_folders->viewport()->rect().intersects(shown) ? shown.top() : -1;
     });
-    connect(m_dirModel, &QFileSystemModel::layoutChanged, this, &QA_FileLoad::keepCurrentInPlace);
+    connect(m_folderModel, &QFileSystemModel::layoutChanged, this, &QA_FileLoad::keepCurrentInPlace);
     // The tree is not watched, so the shown folder is, on its own: removed,
     // the chooser moves up. Queued, so that the lists are done with it first.
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &QA_FileLoad::directoryRemoved,
             Qt::QueuedConnection);
     // What is typed does not stay: the path box always shows the lists' choice.
-    connect(m_text1, &QLineEdit::textEdited, this, &QA_FileLoad::choiceChanged);
-    connect(m_command1, &QPushButton::clicked, this, &QA_FileLoad::Select);
-    connect(m_command2, &QPushButton::clicked, this, &QA_FileLoad::cancelled);
+    connect(m_path, &QLineEdit::textEdited, this, &QA_FileLoad::choiceChanged);
+    connect(m_select, &QPushButton::clicked, this, &QA_FileLoad::Select);
+    connect(m_cancel, &QPushButton::clicked, this, &QA_FileLoad::cancelled);
 
     setDirectory(existingFolder({QDir::currentPath(), QDir::homePath()}));
 }
@@ -142,16 +142,16 @@ QA_FileLoad::~QA_FileLoad()
 
 QString QA_FileLoad::directory() const
 {
-    return m_dirModel->filePath(m_dir1->currentIndex());
+    return m_folderModel->filePath(m_folders->currentIndex());
 }
 
 void QA_FileLoad::setDirectory(const QString &path)
 {
-    const QModelIndex index = m_dirModel->index(path);
-    const bool moved = m_dir1->currentIndex() != index;
-    m_dir1->setCurrentIndex(index);
-    m_dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    m_dir1->expand(index);
+    const QModelIndex index = m_folderModel->index(path);
+    const bool moved = m_folders->currentIndex() != index;
+    m_folders->setCurrentIndex(index);
+    m_folders->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_folders->expand(index);
     // Moving Dir1 lists the folder through its change signal already.
     if (!moved)
         directoryChanged();
@@ -172,8 +172,8 @@ void QA_FileLoad::selectFile(const QString &path)
                         && (names.isEmpty() || m_fileModel->nameFilterDisables()
                             || QDir::match(names, info.fileName()));
     const QModelIndex file = listed ? m_fileModel->index(info.absoluteFilePath()) : QModelIndex();
-    if (file.isValid() && file.parent() == m_file1->rootIndex())
-        m_file1->setCurrentIndex(file);
+    if (file.isValid() && file.parent() == m_files->rootIndex())
+        m_files->setCurrentIndex(file);
 }
 
 void QA_FileLoad::selectFile(const QByteArray &nativePath)
@@ -219,7 +219,7 @@ void QA_FileLoad::directoryChanged()
 void QA_FileLoad::listFiles(const QString &dir)
 {
     QFileSystemModel *previous = m_fileModel;
-    QItemSelectionModel *previousSelection = m_file1->selectionModel();
+    QItemSelectionModel *previousSelection = m_files->selectionModel();
 
     m_fileModel = new QFileSystemModel(this);
     // Every regular file and link to one, with no name filter. Pipes,
@@ -228,9 +228,9 @@ void QA_FileLoad::listFiles(const QString &dir)
     m_fileModel->setFilter(QDir::Files | QDir::NoDotAndDotDot);
     m_fileModel->setReadOnly(true);
     m_fileModel->setIconProvider(m_iconProvider.get());
-    m_file1->setModel(m_fileModel);
-    m_file1->setRootIndex(m_fileModel->setRootPath(dir));
-    connect(m_file1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QA_FileLoad::choiceChanged);
+    m_files->setModel(m_fileModel);
+    m_files->setRootIndex(m_fileModel->setRootPath(dir));
+    connect(m_files->selectionModel(), &QItemSelectionModel::selectionChanged, this, &QA_FileLoad::choiceChanged);
     connect(m_fileModel, &QFileSystemModel::rowsRemoved, this, &QA_FileLoad::updatePath);
 
     if (previousSelection)
@@ -245,7 +245,7 @@ void QA_FileLoad::listFiles(const QString &dir)
 // listing what is gone: move up to the nearest folder that is still there.
 void QA_FileLoad::directoryRemoved()
 {
-    if (m_dir1->currentIndex().isValid() && QFileInfo(directory()).isDir())
+    if (m_folders->currentIndex().isValid() && QFileInfo(directory()).isDir())
         return;
     QString dir = m_shown;
     while (!QFileInfo(dir).isDir() && QFileInfo(dir).path() != dir)
@@ -255,14 +255,14 @@ void QA_FileLoad::directoryRemoved()
 
 void QA_FileLoad::keepCurrentInPlace()
 {
-    const QModelIndex current = m_dir1->currentIndex();
+    const QModelIndex current = m_folders->currentIndex();
     if (m_currentTop < 0 || !current.isValid())
         return;
-    m_dir1->scrollTo(current, QAbstractItemView::PositionAtTop);
-    const QRect shown = m_dir1->visualRect(current);
-    const bool perItem = m_dir1->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
+    m_folders->scrollTo(current, QAbstractItemView::PositionAtTop);
+    const QRect shown = m_folders->visualRect(current);
+    const bool perItem = m_folders->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
     const int rows = (m_currentTop - shown.top()) / (perItem ? qMax(1, shown.height()) : 1);
-    QScrollBar *bar = m_dir1->verticalScrollBar();
+    QScrollBar *bar = m_folders->verticalScrollBar();
     bar->setValue(bar->value() - rows);
 }
 
@@ -276,25 +276,25 @@ void QA_FileLoad::updatePath()
 {
     if (!m_unlistedChoice.isEmpty()) {
         // Its odd bytes shown replaced: it can be read, not typed.
-        m_text1->setText(QFile::decodeName(m_unlistedChoice));
+        m_path->setText(QFile::decodeName(m_unlistedChoice));
         return;
     }
     QString name;
-    const QModelIndexList selected = m_file1->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = m_files->selectionModel()->selectedIndexes();
     if (!selected.isEmpty())
         name = m_fileModel->fileName(selected.constFirst());
     // Joined as they stand: the root directory gives a doubled separator.
-    m_text1->setText(directory() + QLatin1Char('/') + name);
+    m_path->setText(directory() + QLatin1Char('/') + name);
 }
 
 QString QA_FileLoad::chosenPath() const
 {
-    return m_text1->text();
+    return m_path->text();
 }
 
 void QA_FileLoad::Select()
 {
-    const ReadResult result = m_unlistedChoice.isEmpty() ? readQuestionSet(m_text1->text(), m_state.QAData)
+    const ReadResult result = m_unlistedChoice.isEmpty() ? readQuestionSet(m_path->text(), m_state.QAData)
                                                          : readQuestionSetFile(m_unlistedChoice, m_state.QAData);
     if (!result.accepted())
         return;
@@ -308,7 +308,7 @@ bool QA_FileLoad::eventFilter(QObject *watched, QEvent *event)
     // deactivated, as every showing of the chooser does; with the active and
     // inactive colours alike, that drawing changes nothing.
     const bool activation = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
-    if (activation && (watched == m_dir1 || watched == m_file1)
+    if (activation && (watched == m_folders || watched == m_files)
         && static_cast<QWidget *>(watched)->palette().isEqual(QPalette::Active, QPalette::Inactive))
         return true;
     return QWidget::eventFilter(watched, event);
@@ -317,7 +317,7 @@ bool QA_FileLoad::eventFilter(QObject *watched, QEvent *event)
 void QA_FileLoad::setCancellable(bool cancellable)
 {
     m_cancellable = cancellable;
-    m_command2->setVisible(cancellable);
+    m_cancel->setVisible(cancellable);
 }
 
 void QA_FileLoad::closeEvent(QCloseEvent *event)

@@ -73,13 +73,13 @@ private:
     QString m_shown; // the last folder Dir1 showed, to fall back from
     QByteArray m_unlistedChoice; // absolute; a chosen name the lists cannot hold, else empty
     int m_currentTop = -1; // where Dir1 shows its current folder before a sort; -1 out of view
-    QFileSystemModel *m_dirModel;
+    QFileSystemModel *m_folderModel;
     QFileSystemWatcher *m_watcher;
     QFileSystemModel *m_fileModel = nullptr; // File1's, made anew for each folder
-    QLineEdit *m_text1;
-    QPushButton *m_command1;
-    QPushButton *m_command2; // Cancel
+    QLineEdit *m_path;
+    QPushButton *m_select;
+    QPushButton *m_cancel;
     bool m_cancellable = false;
-    QListView *m_file1;
-    QTreeView *m_dir1;
+    QListView *m_files;
+    QTreeView *m_folders;
 };

@@ -222,12 +222,16 @@ bool captionFits(const QString &caption, const QFont &font, QSize box, CaptionLi
     return layOutReal(paragraphs(caption, mode), font, innerSize(box), mode).fits;
 }
 
-FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize, qreal floor)
+FittedCaption fitTileCaption(const QString &caption, const QRect &tile, qint16 pointSize, qreal floor)
 {
     QFont font(FontFamily);
     font.setPointSize(pointSize);
-    const QSize box = boardUnitsToPixels(QRect(0, 0, tileSize, tileSize)).size();
-    return fitCaption(caption, font, box, CaptionLines::Wrapped, floor);
+    return fitCaption(caption, font, boardUnitsToPixels(tile).size(), CaptionLines::Wrapped, floor);
+}
+
+FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize, qreal floor)
+{
+    return fitTileCaption(caption, QRect(0, 0, tileSize, tileSize), pointSize, floor);
 }
 
 void drawCaption(QPainter &painter, const QRect &box, const FittedCaption &fitted, const QFont &font)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 
 #include <functional>
 
 class QPainter;
-#include <QRect>
 
 // How a caption is laid out in its box: tiles wrap at spaces and at the line
 // breaks of "<BR>"; the question window's heading is a one-line field.
@@ -52,8 +52,12 @@ FittedCaption fitCaption(const QString &caption, const QFont &font, QSize box,
 // `box`, as fitCaption decides it.
 bool captionFits(const QString &caption, const QFont &font, QSize box, CaptionLines mode = CaptionLines::Wrapped);
 
-// A board tile's caption: Arial at `pointSize` in a tile of `tileSize`
-// board units; works without a window.
+// A board tile's caption as the board fits it: Arial at `pointSize` in the
+// pixels of `tile`, a tile's place in board units (a tile's pixel size
+// depends on where it stands); works without a window.
+FittedCaption fitTileCaption(const QString &caption, const QRect &tile, qint16 pointSize,
+                             qreal floor = CaptionReadableFloor);
+// The same for a tile of `tileSize` board units at the window's corner.
 FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 pointSize,
                              qreal floor = CaptionReadableFloor);
 

@@ -41,6 +41,6 @@ QList<QLatin1StringView> colorNames()
     QList<QLatin1StringView> names;
     for (const NamedColor &color : Colors)
         names.append(color.name);
-    names.append(QLatin1StringView("Gray"));
+    names.append(UsedColorName);
     return names;
 }

@@ -15,3 +15,6 @@
 //                                   usual palettes.
 // Any other system index is drawn black.
 QColor colorFromValue(quint32 value);
+
+// The navy behind the question window and the standings.
+inline const QColor RoomNavy(0, 0, 128);

@@ -407,6 +407,12 @@ int paintHostSheet(QPagedPaintDevice &device, const QuestionSet &items, const QS
     return sheet.pages();
 }
 
+QPageLayout hostSheetPageLayout(const QLocale &locale)
+{
+    return QPageLayout(hostSheetPageSize(locale), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                       QPageLayout::Millimeter);
+}
+
 namespace {
 
 // Why an existing OUT is no file to replace with a sheet, or nothing.
@@ -490,8 +496,7 @@ int writeHostSheet(const QString &path, const QuestionSet &items, const QString 
         QPdfWriter writer(&pdf);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Quiz Grid"));
-        writer.setPageLayout(QPageLayout(hostSheetPageSize(locale), QPageLayout::Portrait,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        writer.setPageLayout(hostSheetPageLayout(locale));
         pages = paintHostSheet(writer, items, title, {}, mediaFolder);
     }
     if (pages == 0)

@@ -3,6 +3,7 @@
 #include "data/scoreboard.h"
 
 #include <QList>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QString>
 
@@ -18,6 +19,8 @@ class QuestionSet;
 // A4, or Letter where the locale measures in inches as the United States do
 // and in the countries that print on Letter.
 QPageSize hostSheetPageSize(const QLocale &locale);
+// That paper, upright, with margins of 15 mm: for the PDF and the printer alike.
+QPageLayout hostSheetPageLayout(const QLocale &locale);
 
 // Draws the sheet on `device`, a PDF writer or a printer already set up, one
 // page after another; `title` heads the first page. With `standings`, the

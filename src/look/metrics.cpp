@@ -19,8 +19,8 @@ constexpr qint16 SmallestWidth = 268;
 
 // New Game's top edge, in board units; not scaled.
 constexpr int NewGameTop = 10;
-constexpr int ColumnsAcross = 7;
-constexpr int RowsDown = 5;
+// The heading row and the question rows.
+constexpr int RowsDown = RowCount + 1;
 
 constexpr double UnitWidthPx = 14.8828125 / 15.0;  // 1/1440 inch is 1/15 px at 96 dpi
 constexpr double UnitHeightPx = 14.4726658 / 15.0;
@@ -51,17 +51,17 @@ std::optional<qint16> parseDisplayWidth(const QString &text)
 
 std::optional<BoardMetrics> boardMetrics(qint16 W)
 {
-    const float s = float(W) / 1024.0f;
+    const float s = float(W) / float(DesignWidth);
     const auto scaled = [s](float base) { return qint16(roundHalfEven(base * s)); };
 
     BoardMetrics metrics;
     metrics.W = W;
-    metrics.TileSize = scaled(120);
-    metrics.LeftMargin = scaled(32);
-    metrics.TopMargin = scaled(64);
-    metrics.HeaderFont = scaled(16);
-    metrics.LabelFont = scaled(36);
-    metrics.QuestionFont = scaled(28);
+    metrics.TileSize = scaled(BaseTileSize);
+    metrics.LeftMargin = scaled(BaseLeftMargin);
+    metrics.TopMargin = scaled(BaseTopMargin);
+    metrics.HeaderFont = scaled(BaseHeaderFont);
+    metrics.LabelFont = scaled(BaseLabelFont);
+    metrics.QuestionFont = scaled(BaseQuestionFont);
 
     const QRect area = questionArea(metrics);
     if (metrics.TileSize <= 0 || metrics.LeftMargin <= 0 || metrics.TopMargin <= 0 || metrics.HeaderFont <= 0
@@ -116,7 +116,7 @@ namespace {
 QSize tileBlock(const BoardMetrics &metrics, bool roomBelow)
 {
     const int below = roomBelow ? TileGap + metrics.TileSize / 2 : 0;
-    return QSize(ColumnsAcross * metrics.TileSize + (ColumnsAcross - 1) * TileGap,
+    return QSize(ColumnCount * metrics.TileSize + (ColumnCount - 1) * TileGap,
                  RowsDown * metrics.TileSize + (RowsDown - 1) * TileGap + below);
 }
 
@@ -136,11 +136,12 @@ BoardPlacement placedToFill(QSize window, bool roomBelow)
     const double across = window.width() / UnitWidthPx;
     const double down = window.height() / UnitHeightPx;
     const double s =
-        std::min((across - (ColumnsAcross - 1) * TileGap) / (64.0 + ColumnsAcross * 120.0),
-                 (down - (RowsDown - 1 + (roomBelow ? 1 : 0)) * TileGap) / (128.0 + (RowsDown + (roomBelow ? 0.5 : 0)) * 120.0));
+        std::min((across - (ColumnCount - 1) * TileGap) / (2.0 * BaseLeftMargin + ColumnCount * double(BaseTileSize)),
+                 (down - (RowsDown - 1 + (roomBelow ? 1 : 0)) * TileGap)
+                     / (2.0 * BaseTopMargin + (RowsDown + (roomBelow ? 0.5 : 0)) * double(BaseTileSize)));
     // Rounding may take a unit or two either way: from just above the
     // estimate down to the first that fits.
-    int W = int(std::clamp(std::floor(s * 1024) + 2, double(SmallestWidth), double(std::numeric_limits<qint16>::max())));
+    int W = int(std::clamp(std::floor(s * DesignWidth) + 2, double(SmallestWidth), double(std::numeric_limits<qint16>::max())));
     std::optional<BoardMetrics> metrics;
     for (; W > SmallestWidth; --W) {
         metrics = boardMetrics(qint16(W));
@@ -218,7 +219,7 @@ QRect questionArea(const BoardMetrics &metrics)
 
 double layoutScale(const BoardMetrics &metrics, bool fillsWindow)
 {
-    return fillsWindow ? metrics.W / 1024.0 : 1.0;
+    return fillsWindow ? metrics.W / double(DesignWidth) : 1.0;
 }
 
 QuestionLayout questionLayout(const BoardMetrics &metrics)
@@ -233,11 +234,11 @@ QuestionLayout questionLayout(const BoardMetrics &metrics)
 
 QuestionLayout questionLayout(const BoardMetrics &metrics, QSize window)
 {
-    // The fixed places are made for a window 1024 pixels wide: scaled as
-    // the board is, and that width centred in the window.
+    // The fixed places are made for a window DesignWidth pixels wide: scaled
+    // as the board is, and that width centred in the window.
     const QuestionLayout fixed = questionLayout(metrics);
     const double s = layoutScale(metrics, true);
-    const double left = qMax(0.0, (window.width() - 1024 * s) / 2);
+    const double left = qMax(0.0, (window.width() - DesignWidth * s) / 2);
     const auto scaled = [s, left](QRect rect) {
         const int x = int(std::lround(left + rect.left() * s));
         const int y = int(std::lround(rect.top() * s));
@@ -258,7 +259,7 @@ QuestionLayout questionLayout(const BoardMetrics &metrics, QSize window)
 
 QSize boardPixelSize(const BoardMetrics &metrics)
 {
-    const QRect farTile = tileRect(metrics, 7, 4);
+    const QRect farTile = tileRect(metrics, ColumnCount, RowCount);
     const QPoint farCorner = boardUnitsToPixels(farTile.topLeft() + QPoint(farTile.width(), farTile.height()));
     return QSize(farCorner.x(), farCorner.y());
 }

@@ -1,12 +1,26 @@
 #pragma once
 
+#include "data/questionset.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
 
 #include <optional>
 
-// The board's sizes, scaled from the display width W by s = W / 1024.
+// The width the board's sizes and the question window's fixed places are
+// made for: at any other width W they are scaled by s = W / DesignWidth.
+inline constexpr qint16 DesignWidth = 1024;
+
+// The board's sizes at the design width, in board units (the fonts in points).
+inline constexpr int BaseTileSize = 120;
+inline constexpr int BaseLeftMargin = 32;
+inline constexpr int BaseTopMargin = 64;
+inline constexpr int BaseHeaderFont = 16;
+inline constexpr int BaseLabelFont = 36;
+inline constexpr int BaseQuestionFont = 28;
+
+// The board's sizes, scaled from the display width W by s = W / DesignWidth.
 struct BoardMetrics
 {
     qint16 W = 0;
@@ -25,7 +39,7 @@ inline const QString FontFamily = QStringLiteral("Arial");
 
 // The width a board is laid out at before a set gives one, and that a check
 // judges by when the set leaves the width to the screen.
-inline constexpr qint16 DefaultWidth = 1024;
+inline constexpr qint16 DefaultWidth = DesignWidth;
 
 // Space between neighbouring tiles, in board units; not scaled.
 inline constexpr int TileGap = 4;
@@ -84,7 +98,7 @@ BoardPlacement boardPlacement(const QString &widthText, bool roomLayout, QSize b
 
 // How much larger than at the width's own layout the room layout draws the
 // question window's fixed places and every text's smallest size: the
-// board's own scale, W / 1024; 1 for a width as it stands.
+// board's own scale, W / DesignWidth; 1 for a width as it stands.
 double layoutScale(const BoardMetrics &metrics, bool fillsWindow);
 
 // Board units to the window's pixels. The scale is fixed, whatever the

@@ -1,5 +1,6 @@
 #include "look/textfit.h"
 
+#include "data/showntext.h"
 #include "look/caption.h"
 #include "look/picturewidths.h"
 
@@ -176,7 +177,7 @@ FittedFont questionSize(const QString &question, const QString &answer, const QF
                         qreal documentMargin)
 {
     const FittedFont together =
-        fitTextBlock(question + QLatin1String("\r\n\r\n") + answer, font, size, floor, documentMargin);
+        fitTextBlock(questionWithAnswer(question, answer), font, size, floor, documentMargin);
     if (together.fits)
         return together;
     const FittedFont alone = fitTextBlock(question, font, size, floor, documentMargin);

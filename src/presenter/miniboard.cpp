@@ -18,9 +18,9 @@
 
 namespace {
 
-// The board's own proportions: tiles of 120 units with gaps of 4.
-constexpr qreal TileUnits = 120;
-constexpr qreal GapUnits = 4;
+// The board's own proportions: its tiles and the gaps between them.
+constexpr qreal TileUnits = BaseTileSize;
+constexpr qreal GapUnits = TileGap;
 
 } // namespace
 
@@ -41,12 +41,12 @@ MiniBoard::MiniBoard(Round &round, QWidget *parent)
 
 QSize MiniBoard::sizeHint() const
 {
-    return {7 * 110, 5 * 90};
+    return {ColumnCount * 110, (RowCount + 1) * 90};
 }
 
 QSize MiniBoard::minimumSizeHint() const
 {
-    return {7 * 40, 5 * 32};
+    return {ColumnCount * 40, (RowCount + 1) * 32};
 }
 
 QRect MiniBoard::tileRect(int column, int row) const

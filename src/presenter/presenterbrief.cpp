@@ -45,8 +45,7 @@ PresenterCard tileCard(const GameState &state, int column, int row)
 {
     const QuestionSet &items = state.QAData;
     PresenterCard card;
-    card.heading = shownText(items[categorySlot(column, row)], RecordField::Category) + QLatin1String(" -- ")
-        + shownText(items[labelSlot(column, row)], RecordField::Label);
+    card.heading = tileHeading(items, column, row);
     card.question = shownText(items[questionSlot(column, row)]);
     card.answer = shownText(items[answerSlot(column, row)]);
     return card;

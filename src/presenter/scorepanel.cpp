@@ -4,13 +4,12 @@
 #include "round/round.h"
 #include "look/hostsheet.h"
 #include "presenter/scorebrief.h"
+#include "ui/printing.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPageLayout>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -119,12 +118,7 @@ void ScorePanel::printStandings()
 {
     const QString title = QStringLiteral("Quiz Grid standings");
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
-    printer.setPageLayout(QPageLayout(hostSheetPageSize(QLocale::system()), QPageLayout::Portrait,
-                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print standings"));
-    if (dialog.exec() != QDialog::Accepted)
+    if (!choosePrinter(printer, title, hostSheetPageLayout(QLocale::system()), QStringLiteral("Print standings"), this))
         return;
     // Taken now, not when the dialog opened: an award may have come meanwhile.
     paintHostSheet(printer, m_round.set(), title, m_round.scores().standingLines());

@@ -30,19 +30,20 @@
 
 namespace {
 
-const QColor DarkBlue(0, 0, 128);
-
 QString showAnswerText()
 {
     return QStringLiteral("Show Answer");
 }
 
-ClickableField *makeField(QWidget *parent, const char *name, QRect geometry)
+ClickableField *makeField(QWidget *parent, const char *name, QRect geometry, qreal pointSize)
 {
     auto *field = new ClickableField(parent);
     field->setObjectName(QLatin1String(name));
     field->setGeometry(geometry);
-    field->setFont(QFont(FontFamily, 24, QFont::Bold));
+    QFont font(FontFamily);
+    font.setPointSizeF(pointSize);
+    font.setBold(true);
+    field->setFont(font);
     return field;
 }
 
@@ -56,7 +57,7 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
     setObjectName(QStringLiteral("QAGrid"));
     setWindowTitle(QStringLiteral("QA Grid"));
     QPalette windowPalette = palette();
-    windowPalette.setColor(QPalette::Window, DarkBlue);
+    windowPalette.setColor(QPalette::Window, RoomNavy);
     setPalette(windowPalette);
     setAutoFillBackground(true);
 
@@ -70,31 +71,33 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
     m_question->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_question->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // In the window's colours: a navy groove and a pale handle, no arrows.
-    m_question->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: #000080; width: 12px; margin: 0; border: none; }"
-        "QScrollBar::handle:vertical { background: #8080c0; min-height: 24px; border-radius: 6px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    m_question->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: %1; width: 12px; margin: 0; border: none; }"
+                       "QScrollBar::handle:vertical { background: #8080c0; min-height: 24px; border-radius: 6px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(RoomNavy.name()));
     m_cover = new QWidget(m_question);
     m_cover->setObjectName(QStringLiteral("Text1Cover"));
     QPalette coverPalette = m_cover->palette();
-    coverPalette.setColor(QPalette::Window, DarkBlue);
+    coverPalette.setColor(QPalette::Window, RoomNavy);
     m_cover->setPalette(coverPalette);
     m_cover->setAutoFillBackground(true);
     m_cover->hide();
     QPalette textPalette = m_question->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        textPalette.setColor(group, QPalette::Base, DarkBlue);
+        textPalette.setColor(group, QPalette::Base, RoomNavy);
         textPalette.setColor(group, QPalette::Text, Qt::white);
     }
     m_question->setPalette(textPalette);
     m_question->setFont(QFont(FontFamily, m_questionFont));
 
-    m_answerToggle = makeField(this, "Text3", QRect(112, 32, 289, 45));
+    const QuestionLayout fixed = ::questionLayout(defaultBoardMetrics());
+    m_answerToggle = makeField(this, "Text3", fixed.toggle, fixed.controlFont);
     m_answerToggle->setText(showAnswerText());
-    m_next = makeField(this, "Text4", QRect(552, 32, 289, 45));
+    m_next = makeField(this, "Text4", fixed.next, fixed.controlFont);
     m_next->setText(QStringLiteral("Next Question"));
-    m_heading = makeField(this, "Text2", QRect(264, 96, 441, 45));
+    m_heading = makeField(this, "Text2", fixed.heading, fixed.controlFont);
     // Read with the question, not a stop of its own for Tab.
     m_heading->setActsAsButton(false);
     m_announcer = new Announcer(this);
@@ -162,7 +165,7 @@ void QAGrid::placeControls()
     // for a 4:3 screen puts the area's bottom below a 16:9 screen's edge.
     const QRect visible = m_area.intersected(rect());
     m_question->setGeometry(visible.isEmpty() ? m_area : visible);
-    const int bar = qMax(12, int(std::lround(12 * m_metrics.W / 1024.0)));
+    const int bar = qMax(12, int(std::lround(12 * layoutScale(m_metrics, true))));
     m_question->verticalScrollBar()->setFixedWidth(bar);
 }
 
@@ -217,7 +220,7 @@ QString QAGrid::answer() const
 
 QString QAGrid::shownQuestion() const
 {
-    return m_round.answerShown() ? question() + QLatin1String("\r\n\r\n") + answer() : question();
+    return m_round.answerShown() ? questionWithAnswer(question(), answer()) : question();
 }
 
 void QAGrid::setHeading(const QString &heading, quint32 color)

@@ -104,8 +104,8 @@ private:
     bool m_fillsWindow = false;
     QuestionLayout m_layout;
     QRect m_area;
-    int m_questionFont = 28;
-    qreal m_questionSize = 28;
+    int m_questionFont = BaseQuestionFont;
+    qreal m_questionSize = BaseQuestionFont;
     // What the size was chosen for.
     struct SizeChoice
     {

@@ -584,7 +584,7 @@ void Checker::checkLineBreakLookalikes()
 
 void Checker::checkLengths()
 {
-    // An unusable width leaves the size to the screen; judge by the usual 1024.
+    // An unusable width leaves the size to the screen; judge by the default width.
     const BoardMetrics metrics = m_report.metrics.value_or(defaultBoardMetrics());
     const QSize area = questionArea(metrics).size();
     const qreal floor = qMin(QuestionReadableFloor, qreal(metrics.QuestionFont));
@@ -608,8 +608,8 @@ void Checker::checkLengths()
             break;
         // The answer is shown under the question after a blank line.
         const TextEstimate both = estimateTextBlock(
-            shownText(m_report.items.at(question)) + QLatin1String("\r\n\r\n") + shownText(m_report.items.at(answer)),
-            area, floor);
+            questionWithAnswer(shownText(m_report.items.at(question)), shownText(m_report.items.at(answer))), area,
+            floor);
         if (!both.fits()) {
             warn(CheckWarning::Kind::TooLong, intendedSlot(answer), lineOf(answer),
                  QStringLiteral("question and answer take about %1 %2 the question area holds %3: the presenter "
@@ -680,12 +680,9 @@ void Checker::warnCaption(int slot, const QRect &tile, qint16 pointSize, int hea
     // Where items are shifted the board shows other texts; the shift says so.
     if (!hasSlot(slot) || intendedSlot(slot) != slot)
         return;
-    // As the board lays out and draws a tile: its caption as shown, Arial at
-    // the metric's size, in the tile's own pixels.
+    // As the board lays out and draws a tile: its caption as shown.
     const QString caption = shownText(m_report.items.at(slot), fieldOfSlot(slot));
-    QFont font(FontFamily);
-    font.setPointSize(pointSize);
-    const FittedCaption fitted = fitCaption(caption, font, boardUnitsToPixels(tile).size());
+    const FittedCaption fitted = fitTileCaption(caption, tile, pointSize);
     const QString subject = headingOf > 0
         ? QStringLiteral("the category %1, the heading of column %2,").arg(quotedExcerpt(caption),
                                                                            QString::number(headingOf))
@@ -808,7 +805,7 @@ std::optional<QString> nearestColorName(const QString &text)
     }
     // "Gray" takes a tile out of play: never offered for a slip. A name
     // nearest to it ("Grey") is not offered another colour either.
-    if (best == QLatin1String("Gray"))
+    if (best == UsedColorName)
         return std::nullopt;
     return best;
 }

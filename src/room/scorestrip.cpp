@@ -2,6 +2,7 @@
 
 #include "data/scoreboard.h"
 #include "look/caption.h"
+#include "look/colorvalue.h"
 #include "look/contrast.h"
 #include "look/metrics.h"
 
@@ -11,8 +12,6 @@
 #include <array>
 
 namespace {
-
-const QColor StandingsBackground(0, 0, 128);
 
 QColor inkOn(const QWidget &widget)
 {
@@ -84,7 +83,7 @@ StandingsView::StandingsView(const Scoreboard &scores, QWidget *parent)
 {
     setObjectName(QStringLiteral("Standings"));
     QPalette back = palette();
-    back.setColor(QPalette::Window, StandingsBackground);
+    back.setColor(QPalette::Window, RoomNavy);
     setPalette(back);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
@@ -133,7 +132,7 @@ void StandingsView::paintEvent(QPaintEvent *)
     }
 
     QPainter painter(this);
-    painter.setPen(captionColor(StandingsBackground));
+    painter.setPen(captionColor(RoomNavy));
     painter.setFont(font);
     const qreal top = height() * 0.1;
     painter.drawText(QRectF(0, top, width(), lineHeight), Qt::AlignCenter, title);

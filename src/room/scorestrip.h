@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/caption.h"
+#include "look/metrics.h"
 
 #include <QWidget>
 
@@ -33,7 +34,7 @@ protected:
 
 private:
     const Scoreboard &m_scores;
-    int m_captionFont = 16;
+    int m_captionFont = BaseHeaderFont; // the board's heading captions' size
     qreal m_captionFloor = CaptionReadableFloor;
 };
 

@@ -160,7 +160,7 @@ void Round::undo()
     const TilePlace tile = step->tile;
     if (step->kind == GameStep::Kind::GiveBack) {
         // Used again, as before the right-click.
-        m_state.QAData[colorSlot(tile.column, tile.row)] = QStringLiteral("Gray");
+        m_state.QAData[colorSlot(tile.column, tile.row)] = UsedColorName;
         m_colors->setColor(tile.column, tile.row, UsedColor);
         return;
     }

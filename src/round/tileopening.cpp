@@ -14,10 +14,9 @@ OpenedQuestion openRecord(GameState &state, int column, int row)
 
     OpenedQuestion opened;
     opened.headingColor = Color2Num(data[color]);
-    opened.heading = shownText(data[fieldSlot(record, RecordField::Category)], RecordField::Category)
-        + QLatin1String(" -- ") + shownText(data[fieldSlot(record, RecordField::Label)], RecordField::Label);
+    opened.heading = tileHeading(data, column, row);
     // Every later recolouring from the question set then shows the tile used.
-    data[color] = QStringLiteral("Gray");
+    data[color] = UsedColorName;
     opened.question = shownText(data[state.QIndex]);
     return opened;
 }

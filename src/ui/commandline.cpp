@@ -1,5 +1,7 @@
 #include "ui/commandline.h"
 
+#include "data/scoreboard.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -93,9 +95,8 @@ CommandLine parseCommandLine(const QList<QByteArray> &arguments, const CommandLi
                 line.error = QStringLiteral("--teams: %1").arg(visible(refused));
             else if (line.teams.isEmpty())
                 line.error = QStringLiteral("--teams names no team: %1").arg(visible(list));
-            else if (line.teams.size() > CommandLine::MaxTeams)
-                line.error =
-                    QStringLiteral("at most %1 teams: %2").arg(QString::number(CommandLine::MaxTeams), visible(list));
+            else if (line.teams.size() > MaxTeams)
+                line.error = QStringLiteral("at most %1 teams: %2").arg(QString::number(MaxTeams), visible(list));
             teamsGiven = true;
         } else if (isOption && options.timer && (argument == "--timer" || argument.startsWith("--timer="))) {
             const bool joined = argument.startsWith("--timer=");
@@ -151,7 +152,7 @@ QString usage(const QString &program, const QString &summary, const CommandLineO
     if (options.teams) {
         synopsis += QStringLiteral(" [--teams NAMES]");
         lines.append({QStringLiteral("    --teams NAMES"), QStringLiteral("teams that score, up to %1, as \"Red,Blue,Green\"")
-                                                              .arg(CommandLine::MaxTeams)});
+                                                              .arg(MaxTeams)});
     }
     if (options.timer) {
         synopsis += QStringLiteral(" [--timer SECONDS]");

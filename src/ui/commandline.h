@@ -44,8 +44,6 @@ struct CommandLineOptions
 struct CommandLine
 {
     enum class Action { Play, Help, Version, Wrong };
-    // As many as the scoreboard keeps (data/scoreboard.h, checked in main).
-    static constexpr int MaxTeams = 8;
     // The countdown's bounds (round/countdown.h, checked in its test).
     static constexpr int MinTimer = 5;
     static constexpr int MaxTimer = 600;
