@@ -31,7 +31,7 @@ QRect stripUnderBoard(const BoardPlacement &placement)
 {
     const QRect first = tileRect(placement, 1, RowCount);
     const QRect last = tileRect(placement, ColumnCount, RowCount);
-    return QRect(first.left(), last.bottom() + 1 + TileGap, last.right() + 1 - first.left(),
+    return QRect(first.left(), last.bottom() + 1 + placement.gap, last.right() + 1 - first.left(),
                  placement.metrics.TileSize / 2);
 }
 
@@ -69,13 +69,24 @@ void ScoreStrip::paintEvent(QPaintEvent *)
     QFont font(FontFamily);
     font.setPointSize(m_captionFont);
     const qsizetype count = teams.size();
+    QList<QRect> cells;
+    QStringList texts;
+    // One size for every team, the largest at which all fit: a team with a
+    // long name is not written smaller than its neighbours.
+    qreal shared = m_captionFont;
     for (qsizetype i = 0; i < count; ++i) {
         const int left = int(width() * i / count);
         const int right = int(width() * (i + 1) / count);
-        const QRect cell(left, 0, right - left, height());
-        const QString text = cellText(teams.at(i).name, teams.at(i).score);
-        drawCaption(painter, cell, fitCaption(text, font, cell.size(), CaptionLines::Wrapped, m_captionFloor), font);
+        cells << QRect(left, 0, right - left, height());
+        texts << cellText(teams.at(i).name, teams.at(i).score);
+        shared = qMin(shared, fitCaption(texts.last(), font, cells.last().size(), CaptionLines::Wrapped, m_captionFloor)
+                                  .pointSize);
     }
+    font.setPointSizeF(shared);
+    for (qsizetype i = 0; i < count; ++i)
+        drawCaption(painter, cells.at(i),
+                    fitCaption(texts.at(i), font, cells.at(i).size(), CaptionLines::Wrapped, qMin(shared, m_captionFloor)),
+                    font);
 }
 
 StandingsView::StandingsView(const Scoreboard &scores, QWidget *parent)
