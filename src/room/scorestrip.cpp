@@ -59,34 +59,43 @@ QString ScoreStrip::cellText(const QString &name, qint64 score)
     return name + QLatin1String("\r\n") + QString::number(score);
 }
 
-void ScoreStrip::paintEvent(QPaintEvent *)
+QList<ScoreStrip::Cell> ScoreStrip::cells() const
 {
     const QList<Team> &teams = m_scores.teams();
-    if (teams.isEmpty())
-        return;
-    QPainter painter(this);
-    painter.setPen(inkOn(*this));
+    const qsizetype count = teams.size();
     QFont font(FontFamily);
     font.setPointSize(m_captionFont);
-    const qsizetype count = teams.size();
-    QList<QRect> cells;
+    QList<Cell> cells;
     QStringList texts;
-    // One size for every team, the largest at which all fit: a team with a
-    // long name is not written smaller than its neighbours.
+    // One size for every team: a team with a long name is not written
+    // smaller than its neighbours, nor a short one larger.
     qreal shared = m_captionFont;
     for (qsizetype i = 0; i < count; ++i) {
         const int left = int(width() * i / count);
         const int right = int(width() * (i + 1) / count);
-        cells << QRect(left, 0, right - left, height());
+        cells << Cell{QRect(left, 0, right - left, height()), {}};
         texts << cellText(teams.at(i).name, teams.at(i).score);
-        shared = qMin(shared, fitCaption(texts.last(), font, cells.last().size(), CaptionLines::Wrapped, m_captionFloor)
+        shared = qMin(shared, fitCaption(texts.last(), font, cells.last().rect.size(), CaptionLines::Wrapped,
+                                         m_captionFloor)
                                   .pointSize);
     }
     font.setPointSizeF(shared);
     for (qsizetype i = 0; i < count; ++i)
-        drawCaption(painter, cells.at(i),
-                    fitCaption(texts.at(i), font, cells.at(i).size(), CaptionLines::Wrapped, qMin(shared, m_captionFloor)),
-                    font);
+        cells[i].caption =
+            fitCaption(texts.at(i), font, cells.at(i).rect.size(), CaptionLines::Wrapped, qMin(shared, m_captionFloor));
+    return cells;
+}
+
+void ScoreStrip::paintEvent(QPaintEvent *)
+{
+    const QList<Cell> drawn = cells();
+    if (drawn.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setPen(inkOn(*this));
+    const QFont font(FontFamily);
+    for (const Cell &cell : drawn)
+        drawCaption(painter, cell.rect, cell.caption, font);
 }
 
 StandingsView::StandingsView(const Scoreboard &scores, QWidget *parent)
