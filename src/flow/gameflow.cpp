@@ -71,6 +71,7 @@ void GameFlow::setPresenterView(PresenterView *view)
     connect(app, &QGuiApplication::screenRemoved, this,
             [this] { QTimer::singleShot(0, this, &GameFlow::screensChanged); });
     connect(&m_round, &Round::swapScreensRequested, this, &GameFlow::swapScreens);
+    connect(&m_round, &Round::fullScreenChanged, this, [this] { m_fullScreenChosen = true; });
 }
 
 void GameFlow::start(const QByteArray &file)
@@ -230,6 +231,11 @@ void GameFlow::arrange()
         m_view->hide();
         return;
     }
+    // The projector is the room's alone: full screen, so that no title bar
+    // shows and B's black covers all of it, until F11 says otherwise. With
+    // one screen the presenter shares it, and its frame stays.
+    if (!m_fullScreenChosen)
+        m_round.setFullScreen(true);
     if (m_view->screen() != presenter || !m_view->isVisible()) {
         m_view->hide();
         moveToScreen(*m_view, presenter);

@@ -80,4 +80,5 @@ private:
     QPointer<QScreen> m_room; // where the room's windows were put last
     bool m_coveredForChooser = false; // New Game blacked the board out, not the presenter
     bool m_startedWithFile = false;
+    bool m_fullScreenChosen = false; // by F11, or by the first showing on two screens
 };

@@ -81,8 +81,16 @@ void tst_Editor::cleanupTestCase()
 void tst_Editor::editedTileShowsInTheGame()
 {
     const QString path = m_temp.filePath(QStringLiteral("general-knowledge.txt"));
-    QVERIFY(QFile::copy(QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt"), path));
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    // The sample leaves the width to the screen; written as 1024 here, the
+    // tiles stand where the test looks for them, in the editor and the game.
+    QFile sample(QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt"));
+    QVERIFY2(sample.open(QIODevice::ReadOnly), qPrintable(sample.errorString()));
+    QByteArray text = sample.readAll();
+    QVERIFY(text.startsWith("auto"));
+    text.replace(0, 4, "1024");
+    QFile copy(path);
+    QVERIFY2(copy.open(QIODevice::WriteOnly) && copy.write(text) == text.size(), qPrintable(copy.errorString()));
+    copy.close();
 
     QProcessEnvironment env = m_x.environment();
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp.filePath(QStringLiteral("cache")));
