@@ -3,6 +3,7 @@
 // and colour with the keyboard, add to a header, save, and play it now; the
 // game then shows the new label and colour on its board.
 
+#include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/xsession.h"
 #include "data/questionset.h"
@@ -81,16 +82,10 @@ void tst_Editor::cleanupTestCase()
 void tst_Editor::editedTileShowsInTheGame()
 {
     const QString path = m_temp.filePath(QStringLiteral("general-knowledge.txt"));
-    // The sample leaves the width to the screen; written as 1024 here, the
-    // tiles stand where the test looks for them, in the editor and the game.
-    QFile sample(QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt"));
-    QVERIFY2(sample.open(QIODevice::ReadOnly), qPrintable(sample.errorString()));
-    QByteArray text = sample.readAll();
-    QVERIFY(text.startsWith("auto"));
-    text.replace(0, 4, "1024");
-    QFile copy(path);
-    QVERIFY2(copy.open(QIODevice::WriteOnly) && copy.write(text) == text.size(), qPrintable(copy.errorString()));
-    copy.close();
+    // The sample leaves the width to the screen; at 1024 the tiles stand
+    // where the test looks for them, in the editor and in the game.
+    writeFile(m_temp.path(), QStringLiteral("general-knowledge.txt"),
+              withWidth(QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt"), "1024"));
 
     QProcessEnvironment env = m_x.environment();
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp.filePath(QStringLiteral("cache")));
