@@ -43,7 +43,7 @@ GameGrid::GameGrid(Round &round, QWidget *parent)
     setWindowState(Qt::WindowMaximized);
 
     m_newGame->setObjectName(QStringLiteral("Command8"));
-    m_newGame->setFixedSize(81, 25);
+    m_newGame->setFixedSize(NewGameSize);
     // Reached by Tab, pressed by Ctrl+N or assistive technology: Space and
     // Enter stay the remote's (room/gamekeys.h).
     m_newGame->setFocusPolicy(Qt::TabFocus);
@@ -171,17 +171,32 @@ void GameGrid::placeTiles()
 {
     const BoardMetrics &metrics = m_placement.metrics;
     const qreal floor = CaptionReadableFloor * layoutScale(metrics, m_placement.fillsWindow);
+    const int heading = headingPointSize();
     for (int row = 0; row <= RowCount; ++row) {
         for (int column = 1; column <= ColumnCount; ++column) {
             Tile *t = tile(column, row);
             t->setGeometry(boardUnitsToPixels(tileRect(m_placement, column, row)));
             QFont font = t->font();
-            font.setPointSize(row == 0 ? metrics.HeaderFont : metrics.LabelFont);
+            font.setPointSize(row == 0 ? heading : metrics.LabelFont);
             t->setFont(font);
             t->setCaptionFloor(floor);
         }
     }
+    m_newGame->setFixedSize(m_placement.newGameSize);
+    if (m_newGameFont == 0)
+        m_newGameFont = m_newGame->font().pointSizeF();
+    if (m_newGameFont > 0) {
+        QFont font = m_newGame->font();
+        font.setPointSizeF(m_newGameFont * m_placement.newGameSize.height() / NewGameSize.height());
+        m_newGame->setFont(font);
+    }
     m_newGame->move(boardUnitsToPixels(m_placement.newGame));
+}
+
+int GameGrid::headingPointSize() const
+{
+    QFont font(FontFamily);
+    return pointsForCapHeight(font, m_placement.metrics.HeaderFont, m_placement.capHeight);
 }
 
 bool GameGrid::roomLayout() const
@@ -240,7 +255,7 @@ void GameGrid::prepare()
     prepareWindow(*this);
     QTimer::singleShot(0, this, [this] {
         QFont heading = tile(1, 0)->font();
-        heading.setPointSize(m_placement.metrics.HeaderFont);
+        heading.setPointSize(headingPointSize());
         prepareFont(heading);
         QFont label = tile(1, 1)->font();
         label.setPointSize(m_placement.metrics.LabelFont);

@@ -36,6 +36,9 @@ public:
     Round &round() const { return m_round; }
     const BoardMetrics &metrics() const { return m_placement.metrics; }
     const BoardPlacement &placement() const { return m_placement; }
+    // The headings' size in points: the metrics', or larger in the room
+    // layout, for capitals of the placement's capital height.
+    int headingPointSize() const;
     // The room layout, Z: the board fills its window whatever the width.
     bool roomLayout() const;
 
@@ -93,6 +96,7 @@ private:
     std::array<QButtonGroup *, ColumnCount> m_columns{};
     QPushButton *m_newGame;
     Announcer *m_announcer; // says which tile the picker lit
+    qreal m_newGameFont = 0; // its own size, as a width stands
     BoardPlacement m_placement;
     QTimer *m_placeTimer; // a return to its place, once the window manager is done
     int m_placeAttempts = 0; // returns in a row that did not stick

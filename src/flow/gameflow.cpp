@@ -72,6 +72,10 @@ void GameFlow::setPresenterView(PresenterView *view)
     connect(app, &QGuiApplication::screenRemoved, this,
             [this] { QTimer::singleShot(0, this, &GameFlow::screensChanged); });
     connect(&m_round, &Round::swapScreensRequested, this, &GameFlow::swapScreens);
+    connect(&m_round, &Round::fullScreenChanged, this, [this] {
+        if (!m_followingScreens)
+            m_fullScreenChosen = true;
+    });
 }
 
 void GameFlow::start(const QByteArray &file)
@@ -226,17 +230,32 @@ void GameFlow::arrange()
             shown->show();
     }
     QScreen *presenter = screenAt(m_plan.presenter());
+    if (!presenter)
+        followScreens(false);
     if (!presenter || !m_round.state().FileLoaded) {
         // With one screen the room would see the answers.
         m_view->hide();
         return;
     }
+    followScreens(true);
     if (m_view->screen() != presenter || !m_view->isVisible()) {
         m_view->hide();
         moveToScreen(*m_view, presenter);
     }
     m_view->show();
     m_view->refresh();
+}
+
+void GameFlow::followScreens(bool roomsOwnScreen)
+{
+    // The projector is the room's alone: full screen, so that no title bar
+    // shows and B's black covers all of it. A screen the presenter shares
+    // keeps its frames, to reach the other windows by.
+    if (m_fullScreenChosen)
+        return;
+    m_followingScreens = true;
+    m_round.setFullScreen(roomsOwnScreen);
+    m_followingScreens = false;
 }
 
 void GameFlow::screensChanged()

@@ -68,6 +68,9 @@ private:
     // Puts the hidden or shown chooser where the plan opens it.
     void placeChooser();
     void keepChooserInFront();
+    // Full screen with a screen of the room's own, maximised on a shared
+    // one, until the presenter chooses with F11.
+    void followScreens(bool roomsOwnScreen);
 
     Round &m_round;
     RoomWindows &m_roomWindows;
@@ -80,4 +83,6 @@ private:
     QPointer<QScreen> m_room; // where the room's windows were put last
     bool m_coveredForChooser = false; // New Game blacked the board out, not the presenter
     bool m_startedWithFile = false;
+    bool m_fullScreenChosen = false; // by the presenter (F11); else it follows the screens
+    bool m_followingScreens = false;  // the flow itself is setting it
 };

@@ -93,7 +93,7 @@ void ScoreKeeper::placeStrips()
     if (!fits)
         under.moveBottom(m_board.height() - 1);
     m_boardStrip->setGeometry(under);
-    m_boardStrip->setCaptionFont(metrics.HeaderFont, floor);
+    m_boardStrip->setCaptionFont(m_board.headingPointSize(), floor);
     m_boardStrip->setVisible(teams && fits != flipped);
 
     // Between the heading and the question: what the question window leaves
@@ -102,6 +102,6 @@ void ScoreKeeper::placeStrips()
     const QRect band = m_question.scoreBand();
     const bool roomy = band.height() >= 2 * 14;
     m_questionStrip->setGeometry(band);
-    m_questionStrip->setCaptionFont(metrics.HeaderFont, floor);
+    m_questionStrip->setCaptionFont(m_board.headingPointSize(), floor);
     m_questionStrip->setVisible(teams && roomy && !(fits && flipped));
 }

@@ -148,6 +148,26 @@ qsizetype firstFittingSize(qsizetype count, const std::function<bool(qsizetype)>
     return fitting;
 }
 
+int pointsForCapHeight(const QFont &font, int points, int capPixels)
+{
+    if (capPixels <= 0)
+        return points;
+    QFont measured(font);
+    measured.setPointSize(100);
+    const qreal per100 = QFontMetricsF(measured).capHeight();
+    if (per100 <= 0)
+        return points;
+    // The estimate, then up a point at a time where hinting rounds it down.
+    int size = qMax(points, int(std::floor(100 * capPixels / per100)));
+    for (int tries = 0; tries < 8; ++tries) {
+        measured.setPointSize(size);
+        if (QFontMetricsF(measured).capHeight() >= capPixels)
+            break;
+        ++size;
+    }
+    return size;
+}
+
 int captionMargin(QSize box)
 {
     return qMax(2, int(std::lround(qMin(box.width(), box.height()) / 24.0)));

@@ -38,6 +38,10 @@ QList<qreal> fittingSizes(qreal base, qreal floor);
 qsizetype firstFittingSize(qsizetype count, const std::function<bool(qsizetype)> &fits,
                            const std::function<bool(qsizetype)> &guess = {});
 
+// The smallest whole point size, no smaller than `points`, at which
+// `font`'s capitals are at least `capPixels` tall; `points` when 0.
+int pointsForCapHeight(const QFont &font, int points, int capPixels);
+
 // The space kept clear inside the left and right edges of a box, in pixels.
 int captionMargin(QSize box);
 

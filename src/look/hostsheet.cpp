@@ -189,14 +189,30 @@ public:
         m_y = 0;
     }
 
-    // Lines of text at `left`, as wide as `width`; breaks onto the next
-    // page between lines.
+    // The height of `text` laid out as `text` lays it out.
+    qreal textHeight(const QString &text, const QFont &font, qreal width) const
+    {
+        return qreal(wrapped(text, font, width, &m_device).size()) * QFontMetricsF(font, &m_device).lineSpacing();
+    }
+
+    // Room for a block `height` high on one page: on the next when it fits
+    // a page but not what is left of this one.
+    void keepTogether(qreal height)
+    {
+        if (height <= m_height)
+            need(height);
+    }
+
+    // Lines of text at `left`, as wide as `width`, kept on one page; only a
+    // text longer than a page breaks, between lines.
     void text(const QString &text, const QFont &font, const QColor &ink, qreal left, qreal width)
     {
         const QFontMetricsF metrics(font, &m_device);
         m_painter.setFont(font);
         m_painter.setPen(ink);
-        for (const QString &line : wrapped(text, font, width, &m_device)) {
+        const std::vector<QString> lines = wrapped(text, font, width, &m_device);
+        keepTogether(qreal(lines.size()) * metrics.lineSpacing());
+        for (const QString &line : lines) {
             need(metrics.lineSpacing());
             m_lines.draw(QPointF(left, m_y + metrics.ascent()), line, font);
             m_y += metrics.lineSpacing();
@@ -307,6 +323,15 @@ void paintField(Sheet &sheet, const QString &item, const QString &prefix, const 
         picturesHeight += QSizeF(picture.size()).scaled(side, side, Qt::KeepAspectRatio).height() + gap;
     const qreal textWidth = pictures.isEmpty() ? width : width - side - 2 * gap;
 
+    // The text, its notes and its pictures on one page where they fit one.
+    const QString text = prefix + shownText(withoutMediaTags(item));
+    QFont noteFont = font;
+    noteFont.setPointSizeF(MediaNoteSize);
+    noteFont.setBold(false);
+    qreal textHeight = sheet.textHeight(text, font, textWidth);
+    for (const QString &note : std::as_const(notes))
+        textHeight += sheet.textHeight(note, noteFont, textWidth);
+    sheet.keepTogether(qMax(textHeight, picturesHeight));
     // The pictures first, since a page once left is not drawn on again.
     sheet.need(picturesHeight);
     const qreal top = sheet.y();
@@ -317,10 +342,7 @@ void paintField(Sheet &sheet, const QString &item, const QString &prefix, const 
         sheet.picture(picture, QRectF(left + width - side, y, side, height));
         y += height + gap;
     }
-    sheet.text(prefix + shownText(withoutMediaTags(item)), font, Qt::black, left, textWidth);
-    QFont noteFont = font;
-    noteFont.setPointSizeF(MediaNoteSize);
-    noteFont.setBold(false);
+    sheet.text(text, font, Qt::black, left, textWidth);
     for (const QString &note : std::as_const(notes))
         sheet.text(note, noteFont, QColor(0x44, 0x44, 0x44), left, textWidth);
     if (sheet.pages() == page)

@@ -98,6 +98,11 @@ bool isAutoWidth(const QString &widthText)
     return widthText.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
 }
 
+int roomCapHeight(int screenHeight)
+{
+    return (qMax(0, screenHeight) + 39) / 40;
+}
+
 QRect tileRect(const BoardMetrics &metrics, int column, int row)
 {
     const int step = metrics.TileSize + TileGap;
@@ -112,17 +117,23 @@ BoardPlacement placedAtWidth(const BoardMetrics &metrics)
 
 namespace {
 
-// The board's tiles and gaps, without margins, in board units.
-QSize tileBlock(const BoardMetrics &metrics, bool roomBelow)
+// The room layout's gap: as a width stands up to 1024, then as the tiles grow.
+int scaledGap(const BoardMetrics &metrics)
 {
-    const int below = roomBelow ? TileGap + metrics.TileSize / 2 : 0;
-    return QSize(ColumnCount * metrics.TileSize + (ColumnCount - 1) * TileGap,
-                 RowsDown * metrics.TileSize + (RowsDown - 1) * TileGap + below);
+    return qMax(TileGap, roundHalfEven(TileGap * metrics.W / double(DesignWidth)));
+}
+
+// The board's tiles and gaps, without margins, in board units.
+QSize tileBlock(const BoardMetrics &metrics, int gap, bool roomBelow)
+{
+    const int below = roomBelow ? gap + metrics.TileSize / 2 : 0;
+    return QSize(ColumnCount * metrics.TileSize + (ColumnCount - 1) * gap,
+                 RowsDown * metrics.TileSize + (RowsDown - 1) * gap + below);
 }
 
 bool fillFits(const BoardMetrics &metrics, QSize window, bool roomBelow)
 {
-    const QSize block = tileBlock(metrics, roomBelow);
+    const QSize block = tileBlock(metrics, scaledGap(metrics), roomBelow);
     const QPoint farCorner =
         boardUnitsToPixels(QPoint(2 * metrics.LeftMargin + block.width(), 2 * metrics.TopMargin + block.height()));
     return farCorner.x() <= window.width() && farCorner.y() <= window.height();
@@ -130,15 +141,19 @@ bool fillFits(const BoardMetrics &metrics, QSize window, bool roomBelow)
 
 } // namespace
 
-BoardPlacement placedToFill(QSize window, bool roomBelow)
+BoardPlacement placedToFill(QSize window, bool roomBelow, int screenHeight)
 {
-    // s from the sizes in board units: the margins and tiles scale, the gaps do not.
+    // s from the sizes in board units: the margins and tiles scale, the gaps
+    // too once the board is larger than at 1024.
     const double across = window.width() / UnitWidthPx;
     const double down = window.height() / UnitHeightPx;
-    const double s =
-        std::min((across - (ColumnCount - 1) * TileGap) / (2.0 * BaseLeftMargin + ColumnCount * double(BaseTileSize)),
-                 (down - (RowsDown - 1 + (roomBelow ? 1 : 0)) * TileGap)
-                     / (2.0 * BaseTopMargin + (RowsDown + (roomBelow ? 0.5 : 0)) * double(BaseTileSize)));
+    const int gapsDown = RowsDown - 1 + (roomBelow ? 1 : 0);
+    const double unitsAcross = 2.0 * BaseLeftMargin + ColumnCount * double(BaseTileSize);
+    const double unitsDown = 2.0 * BaseTopMargin + (RowsDown + (roomBelow ? 0.5 : 0)) * double(BaseTileSize);
+    double s = std::min((across - (ColumnCount - 1) * TileGap) / unitsAcross, (down - gapsDown * TileGap) / unitsDown);
+    if (s > 1)
+        s = std::max(1.0, std::min(across / (unitsAcross + (ColumnCount - 1) * TileGap),
+                                   down / (unitsDown + gapsDown * TileGap)));
     // Rounding may take a unit or two either way: from just above the
     // estimate down to the first that fits.
     int W = int(std::clamp(std::floor(s * DesignWidth) + 2, double(SmallestWidth), double(std::numeric_limits<qint16>::max())));
@@ -151,16 +166,22 @@ BoardPlacement placedToFill(QSize window, bool roomBelow)
     if (W <= SmallestWidth)
         metrics = boardMetrics(SmallestWidth);
 
-    const QSize block = tileBlock(*metrics, roomBelow);
+    const int gap = scaledGap(*metrics);
+    const QSize block = tileBlock(*metrics, gap, roomBelow);
     const QPoint origin(qMax(0, int((across - block.width()) / 2)), qMax(0, int((down - block.height()) / 2)));
-    // New Game keeps its place beside the board: over column 1, as high above row 0 as at the width's own margins.
-    const QPoint newGame(origin.x(), qMax(0, origin.y() - (metrics->TopMargin - NewGameTop)));
-    return {*metrics, origin, newGame, true};
+    // New Game keeps its place beside the board, over column 1, and grows
+    // with a board larger than at 1024; never smaller than as a width stands.
+    const double grown = std::max(1.0, metrics->W / double(DesignWidth));
+    const QPoint newGame(origin.x(),
+                         qMax(0, origin.y() - metrics->TopMargin + roundHalfEven(NewGameTop * grown)));
+    const QSize newGameSize(roundHalfEven(NewGameSize.width() * grown), roundHalfEven(NewGameSize.height() * grown));
+    const int capHeight = roomCapHeight(screenHeight > 0 ? screenHeight : window.height());
+    return {*metrics, origin, newGame, true, gap, newGameSize, capHeight};
 }
 
 QRect tileRect(const BoardPlacement &placement, int column, int row)
 {
-    const int step = placement.metrics.TileSize + TileGap;
+    const int step = placement.metrics.TileSize + placement.gap;
     return QRect(placement.origin.x() + step * (column - 1), placement.origin.y() + step * row,
                  placement.metrics.TileSize, placement.metrics.TileSize);
 }
@@ -190,7 +211,7 @@ BoardPlacement boardPlacement(const QString &widthText, bool roomLayout, QSize b
                 return placedAtWidth(*metrics);
         }
     }
-    return placedToFill(boardWindow, roomBelow);
+    return placedToFill(boardWindow, roomBelow, screen.height());
 }
 
 QPoint boardUnitsToPixels(const QPoint &units)

@@ -41,8 +41,18 @@ inline const QString FontFamily = QStringLiteral("Arial");
 // judges by when the set leaves the width to the screen.
 inline constexpr qint16 DefaultWidth = DesignWidth;
 
-// Space between neighbouring tiles, in board units; not scaled.
+// Space between neighbouring tiles, in board units, as a width stands; the
+// room layout scales it with the tiles.
 inline constexpr int TileGap = 4;
+
+// New Game's size, in pixels, as a width stands; the room layout scales it
+// with the board when the board is larger than at 1024.
+inline constexpr QSize NewGameSize(81, 25);
+
+// The capital height, in pixels, that the room layout's headings and team
+// strip start at: 1/40 of the screen's height, the common rule for a text read
+// across a large room.
+int roomCapHeight(int screenHeight);
 
 // The width in slot 0 as a 16-bit whole number, a half rounded to even;
 // nothing when it is not a number or does not fit.
@@ -73,6 +83,9 @@ struct BoardPlacement
     QPoint origin;          // tile (1, 0)'s top left corner
     QPoint newGame;         // the New Game button's top left corner
     bool fillsWindow = false; // the room layout, not the file's width as it stands
+    int gap = TileGap;      // between neighbouring tiles, in board units
+    QSize newGameSize = NewGameSize; // pixels
+    int capHeight = 0;      // pixels the headings' and strip's capitals start at; 0 as the width stands
 
     bool operator==(const BoardPlacement &) const = default;
 };
@@ -83,8 +96,10 @@ BoardPlacement placedAtWidth(const BoardMetrics &metrics);
 // width they are drawn at on every side, fit a window of `window` pixels,
 // in its middle; New Game where it stands beside such a board. With
 // `roomBelow`, a strip half a tile high one gap under the last row counts
-// as part of the board (the teams' scores).
-BoardPlacement placedToFill(QSize window, bool roomBelow = false);
+// as part of the board (the teams' scores). The gaps and New Game grow with
+// the tiles; the headings start at the capital height for a screen
+// `screenHeight` pixels high (the window's height when 0).
+BoardPlacement placedToFill(QSize window, bool roomBelow = false, int screenHeight = 0);
 QRect tileRect(const BoardPlacement &placement, int column, int row);
 
 // True when a number as the width keeps the board wholly inside a board

@@ -30,7 +30,7 @@ QRect stripUnderBoard(const BoardPlacement &placement)
 {
     const QRect first = tileRect(placement, 1, RowCount);
     const QRect last = tileRect(placement, ColumnCount, RowCount);
-    return QRect(first.left(), last.bottom() + 1 + TileGap, last.right() + 1 - first.left(),
+    return QRect(first.left(), last.bottom() + 1 + placement.gap, last.right() + 1 - first.left(),
                  placement.metrics.TileSize / 2);
 }
 
@@ -58,23 +58,43 @@ QString ScoreStrip::cellText(const QString &name, qint64 score)
     return name + QLatin1String("\r\n") + QString::number(score);
 }
 
-void ScoreStrip::paintEvent(QPaintEvent *)
+QList<ScoreStrip::Cell> ScoreStrip::cells() const
 {
     const QList<Team> &teams = m_scores.teams();
-    if (teams.isEmpty())
-        return;
-    QPainter painter(this);
-    painter.setPen(inkOn(*this));
+    const qsizetype count = teams.size();
     QFont font(FontFamily);
     font.setPointSize(m_captionFont);
-    const qsizetype count = teams.size();
+    QList<Cell> cells;
+    QStringList texts;
+    // One size for every team: a team with a long name is not written
+    // smaller than its neighbours, nor a short one larger.
+    qreal shared = m_captionFont;
     for (qsizetype i = 0; i < count; ++i) {
         const int left = int(width() * i / count);
         const int right = int(width() * (i + 1) / count);
-        const QRect cell(left, 0, right - left, height());
-        const QString text = cellText(teams.at(i).name, teams.at(i).score);
-        drawCaption(painter, cell, fitCaption(text, font, cell.size(), CaptionLines::Wrapped, m_captionFloor), font);
+        cells << Cell{QRect(left, 0, right - left, height()), {}};
+        texts << cellText(teams.at(i).name, teams.at(i).score);
+        shared = qMin(shared, fitCaption(texts.last(), font, cells.last().rect.size(), CaptionLines::Wrapped,
+                                         m_captionFloor)
+                                  .pointSize);
     }
+    font.setPointSizeF(shared);
+    for (qsizetype i = 0; i < count; ++i)
+        cells[i].caption =
+            fitCaption(texts.at(i), font, cells.at(i).rect.size(), CaptionLines::Wrapped, qMin(shared, m_captionFloor));
+    return cells;
+}
+
+void ScoreStrip::paintEvent(QPaintEvent *)
+{
+    const QList<Cell> drawn = cells();
+    if (drawn.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setPen(inkOn(*this));
+    const QFont font(FontFamily);
+    for (const Cell &cell : drawn)
+        drawCaption(painter, cell.rect, cell.caption, font);
 }
 
 StandingsView::StandingsView(const Scoreboard &scores, QWidget *parent)

@@ -29,6 +29,15 @@ public:
     // A cell's text: the name, a line break and the total.
     static QString cellText(const QString &name, qint64 score);
 
+    struct Cell
+    {
+        QRect rect;
+        FittedCaption caption;
+    };
+    // Each team's cell as drawn, left to right: all at one size, the
+    // largest at which every cell fits (down to the floor).
+    QList<Cell> cells() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -204,7 +204,14 @@ void Round::toggleStrip()
 
 void Round::toggleFullScreen()
 {
-    m_state.fullScreen = !m_state.fullScreen;
+    setFullScreen(!m_state.fullScreen);
+}
+
+void Round::setFullScreen(bool on)
+{
+    if (on == m_state.fullScreen)
+        return;
+    m_state.fullScreen = on;
     Q_EMIT fullScreenChanged(m_state.fullScreen);
     Q_EMIT changed();
 }

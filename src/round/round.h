@@ -85,6 +85,7 @@ public:
     void toggleBlack() { setBlack(!isBlack()); }
     void toggleStrip();
     void toggleFullScreen();
+    void setFullScreen(bool on);
     void setRoomLayout(bool on);
     void toggleRoomLayout();
     // X: the room's and the presenter's screens change places.

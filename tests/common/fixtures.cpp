@@ -47,6 +47,14 @@ QString writeFile(const QString &dir, const QString &name, const QByteArray &con
     return path;
 }
 
+QByteArray withWidth(const QString &path, const QByteArray &width)
+{
+    QByteArray text = contentOf(path);
+    const qsizetype end = text.indexOf('\n');
+    const qsizetype cr = end > 0 && text.at(end - 1) == '\r' ? 1 : 0;
+    return text.replace(0, end < 0 ? text.size() : end - cr, width);
+}
+
 QByteArray contentOf(const QString &path)
 {
     QFile file(path);

@@ -20,6 +20,11 @@ QString dataFileText(const QStringList &items);
 // when the file cannot be written.
 QString writeFile(const QString &dir, const QString &name, const QByteArray &content);
 
+// The file at `path` with its first line, the width, replaced by `width`:
+// a sample that leaves the width to the screen, at a width a test's fixed
+// places are measured for.
+QByteArray withWidth(const QString &path, const QByteArray &width);
+
 // What the file at `path` holds, or "(unreadable)".
 QByteArray contentOf(const QString &path);
 

@@ -77,7 +77,7 @@ QRect tilePlace(const BoardPlacement &placement, TilePlace tile)
 
 QRect newGamePlace(const BoardPlacement &placement)
 {
-    return QRect(boardUnitsToPixels(placement.newGame), NewGameSize);
+    return QRect(boardUnitsToPixels(placement.newGame), placement.newGameSize);
 }
 
 QString boardMismatch(const QImage &shot, const BoardMetrics &metrics, QPoint origin,

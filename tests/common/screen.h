@@ -27,8 +27,6 @@ inline constexpr QPoint ChooserFirstFile(ChooserFiles.center().x(), ChooserFiles
 inline constexpr QRect QuestionToggle(112, 32, 289, 45);
 inline constexpr QRect QuestionNext(552, 32, 289, 45);
 inline constexpr QRect QuestionHeading(264, 96, 441, 45);
-// The New Game button's size; its place follows the board's metrics.
-inline constexpr QSize NewGameSize(81, 25);
 
 // "(column, row)", for messages.
 QString tileText(TilePlace tile);

@@ -3,6 +3,7 @@
 // and colour with the keyboard, add to a header, save, and play it now; the
 // game then shows the new label and colour on its board.
 
+#include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/xsession.h"
 #include "data/questionset.h"
@@ -81,8 +82,10 @@ void tst_Editor::cleanupTestCase()
 void tst_Editor::editedTileShowsInTheGame()
 {
     const QString path = m_temp.filePath(QStringLiteral("general-knowledge.txt"));
-    QVERIFY(QFile::copy(QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt"), path));
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    // The sample leaves the width to the screen; at 1024 the tiles stand
+    // where the test looks for them, in the editor and in the game.
+    writeFile(m_temp.path(), QStringLiteral("general-knowledge.txt"),
+              withWidth(QStringLiteral(QUIZGRID_EXAMPLES "/general-knowledge.txt"), "1024"));
 
     QProcessEnvironment env = m_x.environment();
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp.filePath(QStringLiteral("cache")));

@@ -4,6 +4,7 @@
 // A compositing window manager that keeps showing the board (or black) where
 // the question window is, or only the parts drawn since, fails it.
 
+#include "common/fixtures.h"
 #include "common/screen.h"
 #include "common/xsession.h"
 #include "look/metrics.h"
@@ -98,8 +99,9 @@ void tst_FreshOpening::questionWindowIsOnTheScreenInEveryFreshGame()
     QTemporaryDir temp;
     QVERIFY2(temp.isValid(), qPrintable(temp.errorString()));
     const QString file = temp.filePath(QStringLiteral("general-knowledge.txt"));
-    QVERIFY(QFile::copy(QDir(QStringLiteral(QUIZGRID_EXAMPLES)).filePath(QStringLiteral("general-knowledge.txt")),
-                        file));
+    // At 1024, where the test's places are measured: the sample leaves the width to the screen.
+    writeFile(temp.path(), QStringLiteral("general-knowledge.txt"),
+              withWidth(QDir(QStringLiteral(QUIZGRID_EXAMPLES)).filePath(QStringLiteral("general-knowledge.txt")), "1024"));
     XSession x(Screen);
     QString error;
     QVERIFY2(x.start(&error), qPrintable(error));

@@ -112,8 +112,15 @@ void tst_Game::initTestCase()
     QVERIFY(QFile::setPermissions(m_runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     const QDir examples(QStringLiteral(QUIZGRID_EXAMPLES));
-    for (const QString &name : examples.entryList(QDir::Files))
-        QVERIFY(QFile::copy(examples.filePath(name), m_gameDir + QLatin1Char('/') + name));
+    // The samples that leave the width to the screen at 1024, where the
+    // question window's places the test looks at are measured; the short
+    // demo keeps its own 800.
+    for (const QString &name : examples.entryList(QDir::Files)) {
+        if (name.endsWith(QLatin1String(".txt")) && contentOf(examples.filePath(name)).startsWith("auto"))
+            writeFile(m_gameDir, name, withWidth(examples.filePath(name), "1024"));
+        else
+            QVERIFY(QFile::copy(examples.filePath(name), m_gameDir + QLatin1Char('/') + name));
+    }
     QStringList shortItems = sampleItems();
     shortItems.removeLast();
     const QString shortFile =

@@ -523,7 +523,11 @@ void tst_EditorWindow::widthShowsTheBoardItMakes()
 {
     QComboBox *width = combo("width");
     auto *info = m_window->findChild<QLabel *>(QStringLiteral("widthInfo"));
-    QCOMPARE(width->currentText(), QStringLiteral("1024"));
+    // The sample leaves the width to the screen.
+    QCOMPARE(width->currentText(), QStringLiteral("auto"));
+    width->setCurrentIndex(width->findText(QStringLiteral("1024")));
+    QApplication::processEvents();
+    QCOMPARE(m_window->document().item(0), QStringLiteral("1024"));
     QVERIFY2(info->text().contains(QStringLiteral("board 889 \u00d7 656 px, screen needed 1024 \u00d7 768 px")),
              qPrintable(info->text()));
     width->setCurrentIndex(width->findText(QStringLiteral("800")));

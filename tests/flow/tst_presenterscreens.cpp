@@ -28,6 +28,7 @@ private Q_SLOTS:
 
     void fileGivenAtStartPutsTheRoomOffThePrimary();
     void boardFollowsTheDraggedChooserAndStaysThere();
+    void projectorIsFullScreenUntilF11Says();
     void newGameKeepsTheBoardOnTheProjectorBlackedOut_data();
     void newGameKeepsTheBoardOnTheProjectorBlackedOut();
     void newGameCancelledGivesTheProjectorItsGameBack_data();
@@ -100,6 +101,33 @@ void tst_PresenterScreens::fileGivenAtStartPutsTheRoomOffThePrimary()
     QCOMPARE(m_game->board.screen(), screen(1));
     QVERIFY(m_view->isVisible());
     QCOMPARE(m_view->screen(), screen(0));
+}
+
+void tst_PresenterScreens::projectorIsFullScreenUntilF11Says()
+{
+    // Full screen, so that no title bar shows to the room and B's black
+    // covers the whole projector.
+    m_game->flow.start(m_file.toLocal8Bit());
+    QVERIFY(m_game->round.fullScreen());
+    WAIT_VERIFY2(m_game->board.windowState() & Qt::WindowFullScreen, "the board is not full screen");
+    QCOMPARE(m_game->board.screen(), screen(1));
+    QTest::mouseClick(m_game->board.tile(2, 3), Qt::LeftButton);
+    WAIT_VERIFY2(m_game->question.windowState() & Qt::WindowFullScreen, "the question window is not full screen");
+    QTest::keyClick(&m_game->question, Qt::Key_B);
+    auto *cover = m_game->question.findChild<QWidget *>(QStringLiteral("RoomBlank"));
+    QVERIFY(cover && cover->isVisible());
+    WAIT_COMPARE(cover->geometry(), QRect(QPoint(), screen(1)->geometry().size()));
+    QTest::keyClick(&m_game->question, Qt::Key_B);
+    QTest::keyClick(&m_game->question, Qt::Key_Escape);
+
+    // F11 takes it back to maximised, and a new set keeps the choice.
+    QTest::keyClick(&m_game->board, Qt::Key_F11);
+    QVERIFY(!m_game->round.fullScreen());
+    WAIT_VERIFY2(!(m_game->board.windowState() & Qt::WindowFullScreen), "the board is still full screen");
+    QTest::mouseClick(m_view->findChild<QPushButton *>(QStringLiteral("NewGame")), Qt::LeftButton);
+    choose();
+    QVERIFY(!m_game->round.fullScreen());
+    QVERIFY(m_game->board.windowState() & Qt::WindowMaximized);
 }
 
 void tst_PresenterScreens::boardFollowsTheDraggedChooserAndStaysThere()

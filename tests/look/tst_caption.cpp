@@ -18,6 +18,8 @@ private Q_SLOTS:
     void longCaptionsShrinkUntilTheyFit();
     void questionHeadingStaysOnOneLine();
     void fontBelowTheFloorIsNotShrunk();
+    void capHeightGivesTheSmallestSizeThatReachesIt_data();
+    void capHeightGivesTheSmallestSizeThatReachesIt();
     void modelledFittingPicksTheSizeOfTheRealLayout_data();
     void modelledFittingPicksTheSizeOfTheRealLayout();
     void memoryRunningOutDrawsNothing_data();
@@ -157,6 +159,38 @@ namespace {
 enum class Form { Tile, Heading, Question };
 
 } // namespace
+
+void tst_Caption::capHeightGivesTheSmallestSizeThatReachesIt_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("capPixels");
+
+    QTest::newRow("1024x768 room") << 11 << 20;
+    QTest::newRow("4K room") << 33 << 54;
+    QTest::newRow("already large enough") << 40 << 20;
+    QTest::newRow("no rule: the width as it stands") << 16 << 0;
+}
+
+void tst_Caption::capHeightGivesTheSmallestSizeThatReachesIt()
+{
+    QFETCH(int, points);
+    QFETCH(int, capPixels);
+
+    const QFont arial(FontFamily);
+    const int chosen = pointsForCapHeight(arial, points, capPixels);
+    const auto cap = [&arial](int size) {
+        QFont font(arial);
+        font.setPointSize(size);
+        return QFontMetricsF(font).capHeight();
+    };
+    QVERIFY(chosen >= points);
+    if (capPixels == 0 || cap(points) >= capPixels) {
+        QCOMPARE(chosen, points);
+        return;
+    }
+    QVERIFY2(cap(chosen) >= capPixels, qPrintable(QString::number(cap(chosen))));
+    QVERIFY2(cap(chosen - 1) < capPixels, qPrintable(QString::number(cap(chosen - 1))));
+}
 
 void tst_Caption::modelledFittingPicksTheSizeOfTheRealLayout_data()
 {

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void emojiSequencesAreDrawn_data();
     void emojiSequencesAreDrawn();
     void picturesAreDrawnBesideTheirTextAndSoundsNamed();
+    void noQuestionOrAnswerIsSplitAcrossPages_data();
+    void noQuestionOrAnswerIsSplitAcrossPages();
 
 private:
     // Runs the checker; its exit status, and what it printed. With `strace`,
@@ -266,6 +268,61 @@ QString tst_HostSheet::paint(const QString &name, const QuestionSet &items, cons
     if (paintHostSheet(writer, items, QStringLiteral("Quiz night"), standings, mediaFolder) == 0)
         return {};
     return path;
+}
+
+void tst_HostSheet::noQuestionOrAnswerIsSplitAcrossPages_data()
+{
+    QTest::addColumn<int>("padding"); // extra lines in the first question, moving every later record down
+
+    // Between them the answers of four lines come to a page's foot at many
+    // heights: one line more or less moves each to another place on its page.
+    for (int padding = 0; padding < 6; ++padding)
+        QTest::addRow("first question %d lines longer", padding) << padding;
+}
+
+void tst_HostSheet::noQuestionOrAnswerIsSplitAcrossPages()
+{
+    QFETCH(int, padding);
+
+    QStringList texts = sampleItems();
+    const QString provinces = QStringLiteral("Newfoundland and Labrador, Prince Edward Island, Nova Scotia, New "
+                                             "Brunswick, Quebec, Ontario, Manitoba, Saskatchewan, Alberta, British "
+                                             "Columbia, and the three territories to the north of them");
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
+            texts[questionSlot(column, row)] = QStringLiteral("Name, from east to west, every province of Canada "
+                                                              "and what lies north of them (%1, %2)")
+                                                   .arg(column)
+                                                   .arg(row);
+            texts[answerSlot(column, row)] = provinces + QStringLiteral(" (%1, %2)").arg(column).arg(row);
+        }
+    }
+    texts[questionSlot(1, 1)] += QStringLiteral("<BR>One line more.").repeated(padding);
+    QuestionSet items;
+    fillQuestionSet(items, texts);
+    const QString pdf = paint(QStringLiteral("sheet.pdf"), items, {});
+    QVERIFY(!pdf.isEmpty());
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
+    const int pages = match.captured(1).toInt();
+    QVERIFY2(pages > 2, qPrintable(QString::number(pages)));
+    QStringList pageTexts;
+    for (int page = 1; page <= pages; ++page)
+        pageTexts << letters(run(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
+                                  QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                                  QStringLiteral("-")}));
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
+            for (const QString &field : {shownText(items[questionSlot(column, row)], RecordField::Question),
+                                         QStringLiteral("Answer: ") + items[answerSlot(column, row)]}) {
+                const QString whole = letters(field);
+                const bool onOnePage = std::any_of(pageTexts.cbegin(), pageTexts.cend(),
+                                                   [&whole](const QString &page) { return page.contains(whole); });
+                QVERIFY2(onOnePage, qPrintable(QStringLiteral("split across pages: %1").arg(field.left(80))));
+            }
+        }
+    }
 }
 
 void tst_HostSheet::standingsComeFirstOnAPageOfTheirOwn_data()

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void tilePlacesConvertFromBoardUnitsToPixels();
     void gapIsNotScaled_data();
     void gapIsNotScaled();
+    void roomLayoutGrowsWithTheScreen_data();
+    void roomLayoutGrowsWithTheScreen();
     void questionWindowFollowsTheWidth();
     void largestFittingWidthIsTheWidestThatFits_data();
     void largestFittingWidthIsTheWidestThatFits();
@@ -117,6 +119,52 @@ void tst_Metrics::gapIsNotScaled()
     const QRect a = tileRect(m, 2, 3);
     QCOMPARE(tileRect(m, 3, 3).left() - (a.left() + a.width()), 4);
     QCOMPARE(tileRect(m, 2, 4).top() - (a.top() + a.height()), 4);
+}
+
+void tst_Metrics::roomLayoutGrowsWithTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("roomBelow");
+    QTest::addColumn<int>("capHeight");
+
+    QTest::newRow("1024x768") << QSize(1024, 768) << false << 20;
+    QTest::newRow("1920x1080, teams") << QSize(1920, 1080) << true << 27;
+    QTest::newRow("3840x2160") << QSize(3840, 2160) << false << 54;
+    QTest::newRow("3840x2160, teams") << QSize(3840, 2160) << true << 54;
+}
+
+void tst_Metrics::roomLayoutGrowsWithTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, roomBelow);
+    QFETCH(int, capHeight);
+
+    const BoardPlacement placed = placedToFill(screen, roomBelow, screen.height());
+    const BoardMetrics &m = placed.metrics;
+    QCOMPARE(placed.capHeight, capHeight);
+    // The gap keeps its share of a tile once the board is larger than at
+    // 1024, and never drops below the standing gap.
+    QVERIFY(placed.gap >= TileGap);
+    if (m.W > 1024)
+        QVERIFY2(qAbs(placed.gap - TileGap * m.W / 1024.0) <= 0.5, qPrintable(QString::number(placed.gap)));
+    const QRect a = tileRect(placed, 2, 3);
+    QCOMPARE(tileRect(placed, 3, 3).left() - (a.left() + a.width()), placed.gap);
+    // New Game as much larger as the board, above row 0, over column 1.
+    const double grown = qMax(1.0, m.W / 1024.0);
+    QVERIFY(qAbs(placed.newGameSize.height() - 25 * grown) <= 0.5);
+    QVERIFY(qAbs(placed.newGameSize.width() - 81 * grown) <= 0.5);
+    const QRect newGame(boardUnitsToPixels(placed.newGame), placed.newGameSize);
+    const QRect first = boardUnitsToPixels(tileRect(placed, 1, 0));
+    QVERIFY2(newGame.top() >= 0 && newGame.bottom() < first.top() && newGame.left() == first.left(),
+             qPrintable(QStringLiteral("New Game %1, %2 %3 x %4")
+                            .arg(newGame.x()).arg(newGame.y()).arg(newGame.width()).arg(newGame.height())));
+    // Still the largest board that fits: the last row inside the window.
+    const QRect last = boardUnitsToPixels(tileRect(placed, 7, 4));
+    QVERIFY(last.right() < screen.width() && last.bottom() < screen.height());
+    const BoardPlacement asStands = placedAtWidth(m);
+    QCOMPARE(asStands.gap, TileGap);
+    QCOMPARE(asStands.newGameSize, QSize(81, 25));
+    QCOMPARE(asStands.capHeight, 0);
 }
 
 void tst_Metrics::questionWindowFollowsTheWidth()

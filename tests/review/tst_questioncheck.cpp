@@ -783,7 +783,7 @@ void tst_QuestionCheck::usableWidthGivesItsSizes_data()
         << "    1280 × 720: 960 (TileSize 112, LabelFont 34, QuestionFont 26); auto 1028; on a 1280 × 720 screen this "
            "width does not fit; the game fits the board to the screen\n    1366 × 768: 1024 (TileSize 120, LabelFont "
            "36, QuestionFont 28); auto 1096; on a 1366 × 768 screen this width does not fit; the game fits the board "
-           "to the screen\n    1920 × 1080: 1440 (TileSize 169, LabelFont 51, QuestionFont 39); auto 1548\n"
+           "to the screen\n    1920 × 1080: 1440 (TileSize 169, LabelFont 51, QuestionFont 39); auto 1540\n"
         << QSize(1105, 816) << QSize(1280, 960);
     QTest::newRow("half rounds to even") << "1024.5" << 1024 << "width 1024.5 (read as 1024): TileSize 120"
                                          << QSize(889, 656) << QSize(1024, 768);
