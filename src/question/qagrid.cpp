@@ -8,6 +8,8 @@
 #include "look/contrast.h"
 #include "look/metrics.h"
 #include "look/textfit.h"
+#include "room/countdownface.h"
+#include "round/countdown.h"
 #include "ui/clickablefield.h"
 #include "ui/presentation.h"
 
@@ -91,6 +93,9 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
     m_next = makeField(this, "Text4", QRect(552, 32, 289, 45));
     m_next->setText(QStringLiteral("Next Question"));
     m_heading = makeField(this, "Text2", QRect(264, 96, 441, 45));
+    m_countdown = new CountdownFace(this);
+    m_countdown->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_countdown->hide();
 
     setTabOrder(m_question, m_heading);
     setTabOrder(m_heading, m_answerToggle);
@@ -102,6 +107,10 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
     connect(&m_round, &Round::questionOpened, this, &QAGrid::questionOpened);
     connect(&m_round, &Round::answerShownChanged, this, &QAGrid::answerShownChanged);
     connect(&m_round, &Round::questionClosed, this, &QAGrid::questionClosed);
+    connect(&m_round, &Round::roomViewChanged, this, &QAGrid::showCountdown);
+    connect(&m_round, &Round::countdownSettingsChanged, this, &QAGrid::showCountdown);
+    connect(&m_round.countdown(), &Countdown::remainingChanged, this, &QAGrid::showCountdown);
+    connect(&m_round.countdown(), &Countdown::stateChanged, this, &QAGrid::showCountdown);
 
     layOut(defaultBoardMetrics());
 }
@@ -152,6 +161,7 @@ void QAGrid::placeControls()
         field->setFont(font);
     }
     m_area = m_layout.area;
+    m_countdown->setGeometry(countdownPlace(m_layout));
     // Only the part of the area inside the window can be seen; a width made
     // for a 4:3 screen puts the area's bottom below a 16:9 screen's edge.
     const QRect visible = m_area.intersected(rect());
@@ -193,7 +203,20 @@ void QAGrid::questionOpened()
     setHeading(opened.heading, opened.headingColor);
     chooseQuestionSize();
     setQuestionText(opened.question);
+    showCountdown();
     Q_EMIT shownChanged();
+}
+
+void QAGrid::showCountdown()
+{
+    // Closed, it keeps what it showed until the board covers it.
+    if (!m_round.isOpen())
+        return;
+    const Countdown &countdown = m_round.countdown();
+    // The covers (black, standings) hide it with the rest of the room.
+    const bool shown = countdown.isEnabled() && m_round.roomView() == RoomView::Question;
+    m_countdown->setText(countdown.text());
+    m_countdown->setVisible(shown);
 }
 
 QString QAGrid::question() const
@@ -324,6 +347,7 @@ void QAGrid::clearShown()
 {
     m_question->clear();
     m_cover->hide();
+    m_countdown->hide();
     if (m_answerToggle->text() != showAnswerText())
         m_answerToggle->setText(showAnswerText());
 }
