@@ -103,8 +103,8 @@ public:
         m_display.keySym(KeyT);
         paused.values.push_back(cpuPercent(pid));
         m_display.keySym(KeyT);
-        // The rest of it, then Time's up and its sound.
-        m_display.idle(TimerSeconds * Second - IdleSpan);
+        // The rest of it, then Time's up and its sound, played out.
+        m_display.idle(TimerSeconds * Second - IdleSpan + 3 * Second);
         timesUp.values.push_back(cpuPercent(pid));
         m_display.keySym(Escape);
         board = waitMapped(BoardName);

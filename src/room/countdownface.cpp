@@ -2,6 +2,7 @@
 
 #include "look/metrics.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -22,7 +23,17 @@ void CountdownFace::setText(const QString &text)
         return;
     m_text = text;
     fit();
-    update();
+    // Only where the old and the new text lie: over the whole screen, the
+    // break clock's fill would cost more than its digits.
+    const QRect drawn = textRect();
+    update(m_drawn | drawn);
+    m_drawn = drawn;
+}
+
+QRect CountdownFace::textRect() const
+{
+    // A few pixels beyond the metrics' box, for antialiased edges.
+    return QFontMetrics(m_font).boundingRect(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text).adjusted(-4, -4, 4, 4);
 }
 
 void CountdownFace::setFill(const QColor &fill)
@@ -49,6 +60,7 @@ void CountdownFace::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     fit();
+    m_drawn = textRect();
 }
 
 void CountdownFace::paintEvent(QPaintEvent *)

@@ -27,8 +27,10 @@ protected:
 
 private:
     void fit();
+    QRect textRect() const;
 
     QString m_text;
+    QRect m_drawn; // where the text shown now is drawn
     QColor m_fill; // invalid: none
     QFont m_font;
 };
