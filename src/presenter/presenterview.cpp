@@ -67,6 +67,7 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     , m_fitButton(makeButton("FitBoard", QStringLiteral("Fit Board to Screen (Z)")))
     , m_fullScreenButton(makeButton("FullScreen", QStringLiteral("Full Screen (F11)")))
     , m_blankButton(makeButton("BlankRoom", QStringLiteral("Blank the Room (B)")))
+    , m_swapButton(makeButton("SwapScreens", QStringLiteral("Swap Screens (X)")))
     , m_newGameButton(makeButton("NewGame", QStringLiteral("New Game")))
 {
     setObjectName(QStringLiteral("PresenterView"));
@@ -76,7 +77,7 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
 
     auto *controls = new QVBoxLayout;
     for (QPushButton *button : {m_answerButton, m_nextButton, m_pickerButton, m_fitButton, m_fullScreenButton,
-                                m_blankButton, m_newGameButton})
+                                m_blankButton, m_swapButton, m_newGameButton})
         controls->addWidget(button);
     controls->addWidget(new TimerPanel(round));
     controls->addStretch();
@@ -122,6 +123,7 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     connect(&m_round, &Round::roomLayoutChanged, m_fitButton, &QPushButton::setChecked);
     connect(m_fullScreenButton, &QPushButton::clicked, &m_round, &Round::toggleFullScreen);
     connect(m_blankButton, &QPushButton::clicked, &m_round, &Round::toggleBlack);
+    connect(m_swapButton, &QPushButton::clicked, &m_round, &Round::swapScreens);
     connect(m_newGameButton, &QPushButton::clicked, this, &PresenterView::newGameRequested);
 
     connect(&m_round, &Round::changed, this, &PresenterView::roundChanged);

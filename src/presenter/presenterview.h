@@ -66,6 +66,7 @@ private:
     QPushButton *m_fitButton;
     QPushButton *m_fullScreenButton;
     QPushButton *m_blankButton;
+    QPushButton *m_swapButton;
     QPushButton *m_newGameButton;
 
     bool m_stale = false; // the round changed while hidden
