@@ -7,6 +7,7 @@
 #include "presenter/presenterview.h"
 #include "presenter/scorepanel.h"
 #include "question/qagrid.h"
+#include "room/countdownsound.h"
 #include "room/roomblank.h"
 #include "round/round.h"
 #include "ui/clock.h"
@@ -52,6 +53,9 @@ int main(int argc, char *argv[])
     SystemRandom random;
     // The round is the game; the windows show it.
     Round round(state, clock, random);
+    round.setCountdownLength(line.timer);
+    // Without --timer it makes nothing: no sound output is opened.
+    CountdownSound countdownSound(round);
     QAGrid question(round);
     GameGrid board(round);
     RoomWindows room(round, board, question);

@@ -68,6 +68,7 @@ PresenterSituation presenterSituation(const Round &round)
     situation.tilesLeft = unusedTiles(round.tileColors());
     situation.roomBlank = round.isBlack();
     situation.standings = round.standingsShown();
+    situation.breakClock = round.breakShown();
     return situation;
 }
 
@@ -100,6 +101,8 @@ PresenterBrief presenterBrief(const GameState &state, const PresenterSituation &
         brief.forward = QStringLiteral("Forward does nothing while the room is black");
     else if (situation.standings)
         brief.forward = QStringLiteral("Forward takes the standings down");
+    else if (situation.breakClock)
+        brief.forward = QStringLiteral("Forward does nothing during the break (Escape or T ends it)");
     else
         brief.forward = QStringLiteral("Forward ") + forwardText(play);
 
@@ -107,6 +110,8 @@ PresenterBrief presenterBrief(const GameState &state, const PresenterSituation &
         brief.roomSees = QStringLiteral("The room's screen is BLANK (B shows it again)");
     } else if (situation.standings) {
         brief.roomSees = QStringLiteral("The room sees the standings (Forward or F takes them down)");
+    } else if (situation.breakClock) {
+        brief.roomSees = QStringLiteral("The room sees the break clock");
     } else {
         switch (play) {
         case PlayState::Question:

@@ -3,6 +3,7 @@
 #include "data/gamestate.h"
 #include "presenter/miniboard.h"
 #include "presenter/presenterbrief.h"
+#include "presenter/timerpanel.h"
 #include "round/round.h"
 #include "round/tilenames.h"
 #include "ui/accessibility.h"
@@ -83,6 +84,7 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     for (QPushButton *button : {m_answerButton, m_nextButton, m_pickerButton, m_fitButton, m_fullScreenButton,
                                 m_blankButton, m_swapButton, m_newGameButton})
         controls->addWidget(button);
+    controls->addWidget(new TimerPanel(round));
     controls->addStretch();
 
     auto *status = new QVBoxLayout;

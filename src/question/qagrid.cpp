@@ -10,6 +10,8 @@
 #include "look/metrics.h"
 #include "look/textfit.h"
 #include "ui/accessibility.h"
+#include "room/countdownface.h"
+#include "round/countdown.h"
 #include "ui/clickablefield.h"
 #include "ui/presentation.h"
 
@@ -101,6 +103,9 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
     // Read with the question, not a stop of its own for Tab.
     m_heading->setActsAsButton(false);
     m_announcer = new Announcer(this);
+    m_countdown = new CountdownFace(this);
+    m_countdown->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_countdown->hide();
 
     setTabOrder(m_question, m_answerToggle);
     setTabOrder(m_answerToggle, m_next);
@@ -111,6 +116,10 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
     connect(&m_round, &Round::questionOpened, this, &QAGrid::questionOpened);
     connect(&m_round, &Round::answerShownChanged, this, &QAGrid::answerShownChanged);
     connect(&m_round, &Round::questionClosed, this, &QAGrid::questionClosed);
+    connect(&m_round, &Round::roomViewChanged, this, &QAGrid::showCountdown);
+    connect(&m_round, &Round::countdownSettingsChanged, this, &QAGrid::showCountdown);
+    connect(&m_round.countdown(), &Countdown::remainingChanged, this, &QAGrid::showCountdown);
+    connect(&m_round.countdown(), &Countdown::stateChanged, this, &QAGrid::showCountdown);
 
     layOut(defaultBoardMetrics());
 }
@@ -161,6 +170,7 @@ void QAGrid::placeControls()
         field->setFont(font);
     }
     m_area = m_layout.area;
+    m_countdown->setGeometry(countdownPlace(m_layout));
     // Only the part of the area inside the window can be seen; a width made
     // for a 4:3 screen puts the area's bottom below a 16:9 screen's edge.
     const QRect visible = m_area.intersected(rect());
@@ -203,7 +213,20 @@ void QAGrid::questionOpened()
     chooseQuestionSize();
     setQuestionText(opened.question);
     m_announcer->announce(openedAnnouncement(m_round));
+    showCountdown();
     Q_EMIT shownChanged();
+}
+
+void QAGrid::showCountdown()
+{
+    // Closed, it keeps what it showed until the board covers it.
+    if (!m_round.isOpen())
+        return;
+    const Countdown &countdown = m_round.countdown();
+    // The covers (black, standings) hide it with the rest of the room.
+    const bool shown = countdown.isEnabled() && m_round.roomView() == RoomView::Question;
+    m_countdown->setText(countdown.text());
+    m_countdown->setVisible(shown);
 }
 
 QString QAGrid::question() const
@@ -341,6 +364,7 @@ void QAGrid::clearShown()
     m_question->clear();
     m_question->setAccessibleDescription(QString());
     m_cover->hide();
+    m_countdown->hide();
     if (m_answerToggle->text() != showAnswerText())
         m_answerToggle->setText(showAnswerText());
 }

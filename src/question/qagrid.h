@@ -10,6 +10,7 @@
 
 class Announcer;
 class ClickableField;
+class CountdownFace;
 class QTextEdit;
 class Round;
 struct BoardMetrics;
@@ -49,6 +50,8 @@ public:
     const QuestionLayout &controlsLayout() const { return m_layout; }
     // The question's size in points, chosen when it opened.
     qreal questionSize() const { return m_questionSize; }
+    // The countdown beside the heading (look/metrics.h countdownPlace).
+    const CountdownFace &countdown() const { return *m_countdown; }
 
 Q_SIGNALS:
     // Next Question: what the window covered is to show again. A receiver
@@ -69,6 +72,8 @@ private:
     void questionOpened();
     void answerShownChanged();
     void questionClosed();
+    // The round's countdown on the open question, while the room sees it.
+    void showCountdown();
     // Text2, Text3 and Text4 take `color`; Text2 shows `heading`.
     void setHeading(const QString &heading, quint32 color);
     // The controls' places and fonts, and the question area, for the
@@ -95,6 +100,7 @@ private:
     ClickableField *m_next;
     Announcer *m_announcer; // says what opened and what the answer is
     QWidget *m_cover; // over a line the question area's bottom edge cuts
+    CountdownFace *m_countdown;
     QString m_headingText; // as the tile gave it; Text2 shows it fitted
     // The shown heading's ink, measured once per text and size.
     QString m_inkText;

@@ -2,6 +2,7 @@
 
 #include "data/gamestate.h"
 #include "look/colornames.h"
+#include "round/countdown.h"
 #include "round/picker.h"
 #include "round/tilecolors.h"
 
@@ -10,7 +11,9 @@ Round::Round(GameState &state, Clock &clock, RandomSource &random, QObject *pare
     , m_state(state)
     , m_colors(new TileColors(this))
     , m_picker(new Picker(state, *m_colors, clock, random, this))
+    , m_countdown(new Countdown(clock, this))
 {
+    connect(m_countdown, &Countdown::stateChanged, this, &Round::countdownStateChanged);
     connect(m_colors, &TileColors::colorChanged, this, [this](int column, int row) {
         Q_EMIT tileChanged(column, row);
         Q_EMIT changed();
@@ -54,8 +57,11 @@ void Round::clearSet(bool resetScores)
     if (m_open) {
         m_open = false;
         m_state.AnswerShown = false;
+        m_countdown->reset();
         Q_EMIT questionClosed();
     }
+    // A break clock ends with the set it was over.
+    m_countdown->reset();
     m_state.scores.newGame(resetScores);
     m_state.FileLoaded = false;
     m_state.QAData.clear();
@@ -107,6 +113,10 @@ void Round::open(int column, int row)
     m_opened = openTile(m_state, *m_colors, column, row);
     m_state.AnswerShown = false;
     m_open = true;
+    // Every question from the full time, whatever the last one left.
+    m_countdown->reset();
+    if (m_startWithQuestion)
+        m_countdown->start(Countdown::Mode::Question);
     Q_EMIT questionOpened();
     Q_EMIT changed();
 }
@@ -136,6 +146,7 @@ void Round::close()
         return;
     m_state.AnswerShown = false;
     m_open = false;
+    m_countdown->reset();
     Q_EMIT questionClosed();
     Q_EMIT changed();
 }
@@ -235,10 +246,72 @@ void Round::swapScreens()
     Q_EMIT swapScreensRequested();
 }
 
+void Round::setCountdownLength(int seconds)
+{
+    const int was = m_countdown->length();
+    m_countdown->setLength(seconds);
+    if (m_countdown->length() == was)
+        return;
+    Q_EMIT countdownSettingsChanged();
+    Q_EMIT changed();
+}
+
+void Round::toggleCountdown()
+{
+    if (!m_countdown->isEnabled())
+        return;
+    if (m_open) {
+        m_countdown->toggle(Countdown::Mode::Question);
+        return;
+    }
+    if (breakShown()) {
+        endBreak();
+        return;
+    }
+    // Nothing flashes under the break clock: the board cannot be seen.
+    m_picker->stop();
+    m_countdown->start(Countdown::Mode::Break);
+}
+
+void Round::endBreak()
+{
+    if (breakShown())
+        m_countdown->reset();
+}
+
+void Round::setStartWithQuestion(bool on)
+{
+    if (on == m_startWithQuestion)
+        return;
+    m_startWithQuestion = on;
+    Q_EMIT countdownSettingsChanged();
+    Q_EMIT changed();
+}
+
+bool Round::breakShown() const
+{
+    return m_countdown->mode() == Countdown::Mode::Break && m_countdown->state() != Countdown::State::Idle;
+}
+
+void Round::countdownStateChanged()
+{
+    const bool shown = breakShown();
+    if (shown != m_breakShown) {
+        m_breakShown = shown;
+        Q_EMIT roomViewChanged(roomView());
+    }
+    Q_EMIT changed();
+}
+
 void Round::press(RemoteKey key)
 {
     switch (key) {
     case RemoteKey::None:
+        return;
+    case RemoteKey::Countdown:
+        // The room may be covered: the time still goes on, or stops, as the
+        // presenter says.
+        toggleCountdown();
         return;
     case RemoteKey::FullScreen:
         toggleFullScreen();
@@ -264,6 +337,12 @@ void Round::press(RemoteKey key)
     if (m_standings) {
         if (key != RemoteKey::Back)
             toggleStandings();
+        return;
+    }
+    // The break clock covers the board until Escape (or T) ends it.
+    if (breakShown()) {
+        if (key == RemoteKey::Escape)
+            endBreak();
         return;
     }
     switch (remoteAction(key, playState())) {
@@ -301,6 +380,8 @@ RoomView Round::roomView() const
         return RoomView::Black;
     if (m_standings)
         return RoomView::Standings;
+    if (breakShown())
+        return RoomView::Break;
     return m_open ? RoomView::Question : RoomView::Board;
 }
 

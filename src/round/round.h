@@ -9,6 +9,7 @@
 #include <QObject>
 
 class Clock;
+class Countdown;
 class Picker;
 class RandomSource;
 class Scoreboard;
@@ -19,6 +20,7 @@ struct GameState;
 enum class RoomView {
     Board,
     Question,
+    Break,     // T with no question open: the break clock over the board
     Standings, // F: the teams' standings over whichever window shows
     Black,     // B: the room's screen blacked out
 };
@@ -52,6 +54,9 @@ public:
     Scoreboard &scores() const;
     const TileColors &tileColors() const { return *m_colors; }
     const Picker &picker() const { return *m_picker; }
+    // The open question's countdown, or the break clock; disabled (length
+    // 0) unless the presenter set a length.
+    const Countdown &countdown() const { return *m_countdown; }
 
     // The board build: every tile coloured from the set, nothing open.
     void beginBoard();
@@ -91,6 +96,18 @@ public:
     // X: the room's and the presenter's screens change places.
     void swapScreens();
 
+    // Seconds of each countdown, 5..600; 0 for none, the game as without.
+    void setCountdownLength(int seconds);
+    // T: on an open question its countdown starts, pauses or resumes; with
+    // none open the break clock starts, and T again ends it.
+    void toggleCountdown();
+    // Escape on the break clock, at any time, "Back now" too.
+    void endBreak();
+    // "Start with each question": the countdown starts as a question opens.
+    void setStartWithQuestion(bool on);
+    bool startsWithQuestion() const { return m_startWithQuestion; }
+    bool breakShown() const;
+
     // A remote's key, for where the round stands (ui/remotekeys.h).
     void press(RemoteKey key);
 
@@ -100,7 +117,7 @@ public:
     bool isBlack() const { return m_black; }
     bool standingsShown() const { return m_standings; }
     // The room sees only the board or a question: nothing covers them.
-    bool roomSeesPlay() const { return !m_black && !m_standings; }
+    bool roomSeesPlay() const { return !m_black && !m_standings && !breakShown(); }
     RoomView roomView() const;
     PlayState playState() const;
     bool pickerRunning() const;
@@ -119,20 +136,28 @@ Q_SIGNALS:
     void fullScreenChanged(bool on);
     void roomLayoutChanged(bool on);
     void swapScreensRequested();
+    // Its length, or whether it starts with each question; the seconds and
+    // states themselves come from countdown().
+    void countdownSettingsChanged();
     void tileChanged(int column, int row);
     // Anything of the above: for views that read the whole round again.
     void changed();
 
 private:
     void setRoomView(bool black, bool standings);
+    // Signals what the room sees whenever the break clock comes or goes.
+    void countdownStateChanged();
 
     GameState &m_state;
     TileColors *m_colors;
     Picker *m_picker;
+    Countdown *m_countdown;
     TileColorNames m_loadedColorNames; // as the file gave them, taken at every build
     OpenedQuestion m_opened;
     bool m_open = false;
     bool m_black = false;
     bool m_standings = false;
+    bool m_startWithQuestion = false;
+    bool m_breakShown = false; // as last signalled
     int m_stripFlips = 0; // S presses: odd shows a strip that does not fit, hides one that does
 };

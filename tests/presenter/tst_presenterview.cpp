@@ -238,6 +238,8 @@ void tst_PresenterView::tabReachesEveryControlInOrder()
         QStringLiteral("Board"), QStringLiteral("Show Answer"), QStringLiteral("Next Question"),
         QStringLiteral("Start Picker"), QStringLiteral("Fit Board to Screen (Z)"), QStringLiteral("Full Screen (F11)"),
         QStringLiteral("Blank the Room (B)"), QStringLiteral("Swap Screens (X)"), QStringLiteral("New Game"),
+        QStringLiteral("Countdown length in seconds"), QStringLiteral("Start Timer (T)"),
+        QStringLiteral("Start with each question"),
         QStringLiteral("Name of team Red"), QStringLiteral("Award team Red (1)"),
         QStringLiteral("Take away from team Red (Shift+1)"), QStringLiteral("Correction for team Red"),
         QStringLiteral("Correct team Red by the amount"), QStringLiteral("Remove team Red"),
@@ -253,7 +255,7 @@ void tst_PresenterView::tabReachesEveryControlInOrder()
     for (const QString &name : expectedShown) {
         if (!name.startsWith(QLatin1String("Show Answer")) && !name.startsWith(QLatin1String("Next Question"))
             && !name.startsWith(QLatin1String("Award")) && !name.startsWith(QLatin1String("Take away"))
-            && !name.startsWith(QLatin1String("Undo")))
+            && !name.startsWith(QLatin1String("Undo")) && !name.startsWith(QLatin1String("Start Timer")))
             enabled << name;
     }
     QCOMPARE(order.join(u'|'), enabled.join(u'|'));

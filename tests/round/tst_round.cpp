@@ -35,6 +35,8 @@ const char *viewName(RoomView view)
         return "board";
     case RoomView::Question:
         return "question";
+    case RoomView::Break:
+        return "break";
     case RoomView::Standings:
         return "standings";
     case RoomView::Black:
