@@ -3,6 +3,7 @@
 #include "look/colornames.h"
 #include "round/tilecolors.h"
 #include "data/gamestate.h"
+#include "data/mediatags.h"
 #include "data/showntext.h"
 #include "round/round.h"
 
@@ -47,8 +48,9 @@ PresenterCard tileCard(const GameState &state, int column, int row)
     PresenterCard card;
     card.heading = shownText(items[categorySlot(column, row)], RecordField::Category) + QLatin1String(" -- ")
         + shownText(items[labelSlot(column, row)], RecordField::Label);
-    card.question = shownText(items[questionSlot(column, row)]);
-    card.answer = shownText(items[answerSlot(column, row)]);
+    // The pictures show beside the card, small; no tag shows as typed.
+    card.question = shownText(withoutMediaTags(items[questionSlot(column, row)]));
+    card.answer = shownText(withoutMediaTags(items[answerSlot(column, row)]));
     return card;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 
 class ClickableField;
+class PictureStore;
 class QTextEdit;
 class Round;
 struct BoardMetrics;
@@ -48,6 +49,11 @@ public:
     const QuestionLayout &controlsLayout() const { return m_layout; }
     // The question's size in points, chosen when it opened.
     qreal questionSize() const { return m_questionSize; }
+    // The set's pictures, read for this window's question area at every
+    // board build; the presenter's view shows them small.
+    const PictureStore &pictures() const { return *m_pictures; }
+    // Of every picture shown, its largest shown size: chosen with the text's size.
+    qreal pictureScale() const { return m_pictureScale; }
 
 Q_SIGNALS:
     // Next Question: what the window covered is to show again. A receiver
@@ -75,7 +81,16 @@ private:
     void placeControls();
     // The question's size, for the question and its answer together.
     void chooseQuestionSize();
+    // The question, and its answer under it when shown: as plain text, or
+    // in pieces with the pictures between them.
+    void showQuestion();
     void setQuestionText(const QString &text);
+    // Every picture of the set, read for the question area as laid out.
+    void readPictures();
+    void pictureRead(const QString &path);
+    bool hasPictures() const;
+    // A picture's largest shown size in the question area.
+    QSize largestShown(const QString &path) const;
     // Empty, with the toggle at "Show Answer": as no question left it.
     void clearShown();
     void showAnswerLine();
@@ -88,6 +103,7 @@ private:
     QString shownQuestion() const;
 
     Round &m_round;
+    PictureStore *m_pictures;
     QTextEdit *m_question;
     ClickableField *m_heading;
     ClickableField *m_answerToggle;
@@ -104,6 +120,8 @@ private:
     QRect m_area;
     int m_questionFont = 28;
     qreal m_questionSize = 28;
+    qreal m_pictureScale = 1;
+    int m_answerBlock = -1; // where the answer starts in a question shown with pictures
     // What the size was chosen for.
     struct SizeChoice
     {

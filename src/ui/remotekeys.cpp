@@ -27,6 +27,8 @@ Key classify(int key)
         return Key::Blank;
     case Qt::Key_X:
         return Key::SwapScreens;
+    case Qt::Key_P:
+        return Key::PlaySound;
     default:
         return Key::None;
     }
@@ -57,6 +59,8 @@ RemoteAction remoteAction(RemoteKey key, PlayState state)
         return RemoteAction::ToggleBlank;
     case Key::SwapScreens:
         return RemoteAction::SwapScreens;
+    case Key::PlaySound:
+        return RemoteAction::PlaySound;
     case Key::Forward:
         switch (state) {
         case PlayState::PickerIdle:
