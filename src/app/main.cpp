@@ -8,6 +8,7 @@
 #include "presenter/scorepanel.h"
 #include "question/qagrid.h"
 #include "room/roomblank.h"
+#include "room/roomsound.h"
 #include "round/round.h"
 #include "ui/clock.h"
 #include "ui/commandline.h"
@@ -41,7 +42,8 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false);
     // The painter spreads a large gradient fill, such as a scroll bar's in
     // the chooser, over the shared thread pool, a thread per core: waking
-    // them costs more than the fill, and each keeps a stack and a heap.
+    // them costs more than the fill, and each keeps a stack and a heap. The
+    // set's pictures are read there too, one at a time.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     GameState state;
@@ -56,9 +58,11 @@ int main(int argc, char *argv[])
     QA_FileLoad chooser(state);
     ScoreKeeper scoreKeeper(round, board, question);
     RoomBlank blank(round, board, question);
+    RoomSound sound(round);
     GameFlow flow(round, room, board, chooser);
     // The presenter's own screen, shown whenever there is a second one.
     PresenterView presenter(round, clock);
+    presenter.setPictures(&question.pictures());
     presenter.addSidePanel(new ScorePanel(round));
     room.watchKeys(presenter);
     flow.setPresenterView(&presenter);
