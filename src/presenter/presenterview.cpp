@@ -121,7 +121,8 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     controls->addWidget(m_restartSoundButton);
     controls->addWidget(m_soundPosition);
     controls->addStretch();
-    m_mediaProblems->setStyleSheet(QStringLiteral("color: #8a1c00"));
+    // Apart from the answer's colour: a problem is no answer to read out.
+    m_mediaProblems->setStyleSheet(QStringLiteral("color: #b3006b"));
 
     auto *status = new QVBoxLayout;
     status->addWidget(m_forward);
