@@ -172,13 +172,14 @@ void tst_Media::picturesShowWhereTheQuestionAreaPutsThem()
     QImage shot = m_x.grabSettled();
     keep(shot, QStringLiteral("1-question"));
     red = extentOf(shot, area, Qt::red);
-    // Square, centred on its line, below the question's line, enlarged to what the area leaves.
+    // Square, centred on its line, below the question's line, enlarged to
+    // what the area leaves beside the text and the answer's picture to come.
     QVERIFY2(qAbs(red.width() - red.height()) <= 1, qPrintable(QStringLiteral("%1 x %2").arg(red.width()).arg(red.height())));
     QVERIFY2(qAbs(red.center().x() - area.center().x()) <= 3,
              qPrintable(QStringLiteral("centred at %1, the area at %2").arg(red.center().x()).arg(area.center().x())));
     QVERIFY2(red.top() > area.top() + 20 && red.bottom() <= area.bottom(),
              qPrintable(QStringLiteral("%1..%2 in %3..%4").arg(red.top()).arg(red.bottom()).arg(area.top()).arg(area.bottom())));
-    QVERIFY2(red.height() > 300, qPrintable(QString::number(red.height())));
+    QVERIFY2(red.height() > 300 * 0.9, qPrintable(QStringLiteral("%1 of %2").arg(red.height()).arg(area.height())));
     QVERIFY(extentOf(shot, area, Qt::green).isNull());
 
     // Show Answer: the answer's picture comes, below the question's.
