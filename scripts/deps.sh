@@ -31,7 +31,9 @@ TEST_PACKAGES=(xvfb openbox metacity xfwm4 fvwm dbus-daemon xdotool imagemagick 
     # The teams test reads the screen's pixels with a few lines of Python.
     python3
     # The sound tests' own sound server with a null output, and pactl to see its streams (tests/common/soundserver.h).
-    pulseaudio pulseaudio-utils)
+    pulseaudio pulseaudio-utils
+    # The accessibility test reads the tree as a screen reader does, over AT-SPI.
+    at-spi2-core python3-pyatspi)
 # The harness's X client (tests/common/xclient.h) is XCB, with XTEST for clicks and keys and DAMAGE
 # to see frames drawn: the test packages bring it. The shell tests' harness (scripts/xsession.sh)
 # drives the display with xdotool, xprop and xwininfo (x11-utils) and import (imagemagick). The profilers find where the benchmark's time and

@@ -8,6 +8,8 @@
 #include "round/picker.h"
 #include "round/round.h"
 #include "round/tilecolors.h"
+#include "round/tilenames.h"
+#include "ui/accessibility.h"
 #include "ui/presentation.h"
 
 #include <QButtonGroup>
@@ -30,9 +32,11 @@ GameGrid::GameGrid(Round &round, QWidget *parent)
     : QWidget(parent)
     , m_round(round)
     , m_newGame(new QPushButton(QStringLiteral("New Game"), this))
+    , m_announcer(new Announcer(this))
     , m_placement(placedAtWidth(defaultBoardMetrics()))
     , m_placeTimer(new QTimer(this))
 {
+    installAccessibility();
     setObjectName(QStringLiteral("GameGrid"));
     setWindowTitle(QStringLiteral("Game Grid"));
     QPalette desktop = palette();
@@ -43,7 +47,10 @@ GameGrid::GameGrid(Round &round, QWidget *parent)
 
     m_newGame->setObjectName(QStringLiteral("Command8"));
     m_newGame->setFixedSize(81, 25);
-    m_newGame->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, pressed by Ctrl+N or assistive technology: Space and
+    // Enter stay the remote's (room/gamekeys.h).
+    m_newGame->setFocusPolicy(Qt::TabFocus);
+    m_newGame->setAccessibleDescription(QStringLiteral("Ctrl+N"));
 
     for (int column = 1; column <= ColumnCount; ++column) {
         auto *group = new QButtonGroup(this);
@@ -68,8 +75,17 @@ GameGrid::GameGrid(Round &round, QWidget *parent)
 
     connect(&m_round, &Round::tileChanged, this, [this](int column, int row) {
         tile(column, row)->setColorValue(m_round.tileColors().color(column, row));
+        const TilePlace wasLit = m_marked;
         markLitTile();
+        describeTile(column, row);
+        if (!wasLit.isNull() && wasLit != TilePlace{column, row})
+            describeTile(wasLit.column, wasLit.row);
     });
+    connect(&m_round, &Round::pickerRunningChanged, this, [this](bool running) {
+        if (!running && !m_round.litTile().isNull())
+            m_announcer->announce(litAnnouncement(m_round));
+    });
+    nameTiles();
     connect(&m_round, &Round::roomLayoutChanged, this, &GameGrid::fitToWindow);
     connect(&m_round, &Round::fullScreenChanged, this, [this](bool on) { setFullScreen(*this, on); });
     connect(m_newGame, &QPushButton::clicked, this, &GameGrid::newGameClicked);
@@ -102,8 +118,27 @@ void GameGrid::SetupGrid()
             tile(column, row)->setText(shownText(items[labelSlot(column, row)], RecordField::Label));
     }
 
+    nameTiles();
     layOut();
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void GameGrid::nameTiles()
+{
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row) {
+            tile(column, row)->setAccessibleName(tileName(m_round.set(), column, row));
+            describeTile(column, row);
+        }
+    }
+}
+
+void GameGrid::describeTile(int column, int row)
+{
+    Tile *t = tile(column, row);
+    const QString description = tileDescription(m_round, column, row);
+    if (t->accessibleDescription() != description)
+        t->setAccessibleDescription(description);
 }
 
 QSize GameGrid::fitArea() const

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class Announcer;
 class Picker;
 class QButtonGroup;
 class QPushButton;
@@ -83,10 +84,15 @@ private:
     void returnToPlace();
     // Frames the picker's lit tile, and only it.
     void markLitTile();
+    // What assistive technology reads for a tile: its name from the set,
+    // its state from the round.
+    void nameTiles();
+    void describeTile(int column, int row);
 
     Round &m_round;
     std::array<QButtonGroup *, ColumnCount> m_columns{};
     QPushButton *m_newGame;
+    Announcer *m_announcer; // says which tile the picker lit
     BoardPlacement m_placement;
     QTimer *m_placeTimer; // a return to its place, once the window manager is done
     int m_placeAttempts = 0; // returns in a row that did not stick

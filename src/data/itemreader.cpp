@@ -272,7 +272,23 @@ TextKind textKindOf(QByteArrayView head)
     return TextKind::Text;
 }
 
-void ItemReader::detectEncoding(const QByteArray &block)
+namespace {
+
+// A block whose one non-ASCII byte is a lead byte that the end of the input
+// cuts off: valid UTF-8 so far, but such a byte ending a file is a letter of
+// Windows-1252 ("Caf\xe9") far more often than a character cut after its
+// first byte.
+bool endsInLoneLeadByte(const QByteArray &block)
+{
+    if (block.isEmpty() || static_cast<unsigned char>(block.back()) < 0xc0)
+        return false;
+    return std::all_of(block.cbegin(), block.cend() - 1,
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+} // namespace
+
+void ItemReader::detectEncoding(const QByteArray &block, bool inputEnds)
 {
     m_detected = true;
     if (const std::optional<ByteOrderMark> mark = byteOrderMarkOf(block)) {
@@ -282,8 +298,11 @@ void ItemReader::detectEncoding(const QByteArray &block)
         m_text = m_decoder->decode(QByteArrayView(block).sliced(mark->size));
         return;
     }
-    // The decoder holds any sequence cut at the block's end for the next.
-    m_encoding = readsAsUtf8(block) ? Encoding::Utf8 : Encoding::Windows1252;
+    // The decoder holds any sequence cut at the block's end for the next. A
+    // block whose one non-ASCII byte is a lead byte ending the input is a
+    // Windows-1252 letter, not a UTF-8 character cut off.
+    const bool utf8 = readsAsUtf8(block) && !(inputEnds && endsInLoneLeadByte(block));
+    m_encoding = utf8 ? Encoding::Utf8 : Encoding::Windows1252;
     m_decoder = std::make_unique<TextDecoder>(m_encoding);
     m_text = m_decoder->decode(block);
 }
@@ -322,7 +341,7 @@ bool ItemReader::fill()
         m_base += m_text.size();
         m_pos = 0;
         if (!m_detected)
-            detectEncoding(block);
+            detectEncoding(block, m_bytesLeft == 0 || m_device->atEnd());
         else
             m_text = m_decoder->decode(block);
     }

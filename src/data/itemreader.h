@@ -22,10 +22,11 @@ class TextDecoder;
 //
 // The encoding is decided once, from the start of the file: a UTF-8, UTF-32
 // or UTF-16 byte-order mark, else UTF-8 if the first block reads as UTF-8
-// (readsAsUtf8() below), else Windows-1252. Whatever is not a character of
-// that encoding (a stray byte in UTF-8, a lone surrogate, a code point past
-// U+10FFFF, a character cut off by the end of the file) is read as U+FFFD,
-// the replacement character.
+// (readsAsUtf8() below), else Windows-1252, as also when the block's one
+// non-ASCII byte is a lead byte that ends the input. Whatever is not a
+// character of that encoding (a stray byte in UTF-8, a lone surrogate, a code
+// point past U+10FFFF, a character cut off by the end of the file) is read as
+// U+FFFD, the replacement character.
 class ItemReader
 {
 public:
@@ -72,7 +73,7 @@ public:
 
 private:
     bool fill();
-    void detectEncoding(const QByteArray &block);
+    void detectEncoding(const QByteArray &block, bool inputEnds);
     QChar take() { return m_text.at(m_pos++); }
     bool peek(QChar &c);
     // Consumes a line end whose first character, CR or LF, was just taken.

@@ -1,11 +1,14 @@
 #include "data/itemwriter.h"
 
 #include "data/questionset.h"
+#include "data/savefile.h"
 #include "data/select.h"
 
 #include <QBuffer>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,8 +43,11 @@ bool needsQuotes(int slot, QStringView text)
 {
     if (text.isEmpty())
         return false;
+    // First in the file, U+FEFF would go with a byte-order mark, and the
+    // bytes of a cut save's mark would have every reader refuse the file.
+    const QLatin1StringView mark(CutSaveMark.data(), CutSaveMark.size());
     return text.contains(u',') || isBlank(text.front()) || isBlank(text.back())
-           || (slot == 0 && text.front() == QChar(0xfeff));
+           || (slot == 0 && (text.front() == QChar(0xfeff) || text.startsWith(mark)));
 }
 
 QString typographicQuotes(const QString &item)
@@ -127,19 +133,27 @@ std::optional<QByteArray> encoded(const QString &text, const TextFormat &format)
     return std::nullopt;
 }
 
-// The first slot that `bytes` do not give back as `set` holds it, or -1.
-int firstSlotReadBackChanged(const QByteArray &bytes, const QuestionSet &set)
+bool isAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// The first slot that `bytes` do not give back as `set` holds it, or -1;
+// slot 0 too when the reader would take the bytes for another encoding than
+// `encoding`, in which the next save would see other texts.
+int firstSlotReadBackChanged(const QByteArray &bytes, const QuestionSet &set, ItemReader::Encoding encoding)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QuestionSet readBack;
-    readQuestionSet(&buffer, readBack);
+    ReadTrace trace;
+    readQuestionSet(&buffer, readBack, &trace);
     for (int slot = 0; slot < QuestionSet::ItemCount; ++slot) {
         if (readBack[slot] != set[slot])
             return slot;
     }
-    return -1;
+    return trace.format.encoding == encoding || isAscii(bytes) ? -1 : 0;
 }
 
 // An item as the file holds it: where it lies in the decoded text.
@@ -219,6 +233,13 @@ std::optional<QByteArray> rewrittenInPlace(const QByteArray &original, const Que
     if (!read.whole || read.format.encoding != format.encoding)
         return std::nullopt;
     format.byteOrderMark = read.format.byteOrderMark;
+    // Nothing edited: the file as it is, even where its bytes would not come
+    // back from its decoded text (a broken sequence).
+    const bool edited = std::any_of(read.spans.cbegin(), read.spans.cend(), [&, slot = 0](const ItemSpan &span) mutable {
+        return span.item != set[slot++];
+    });
+    if (!edited)
+        return original;
     const std::optional<QString> text = decodedText(original, read.format);
     // Bytes the decoding does not keep (a broken sequence) would change too.
     if (!text || encoded(*text, read.format) != original)
@@ -236,7 +257,7 @@ std::optional<QByteArray> rewrittenInPlace(const QByteArray &original, const Que
     }
     written += QStringView(*text).mid(done);
     std::optional<QByteArray> bytes = encoded(written, read.format);
-    if (!bytes || firstSlotReadBackChanged(*bytes, set) >= 0)
+    if (!bytes || firstSlotReadBackChanged(*bytes, set, read.format.encoding) >= 0)
         return std::nullopt;
     return bytes;
 }
@@ -301,12 +322,12 @@ WrittenSet writeQuestionSet(const QuestionSet &set, TextFormat format)
     const QString text = *questionSetText(set, format.lineEnd);
     written.format = format;
     std::optional<QByteArray> bytes = encoded(text, format);
-    int changed = bytes ? firstSlotReadBackChanged(*bytes, set) : 0;
+    int changed = bytes ? firstSlotReadBackChanged(*bytes, set, format.encoding) : 0;
     if (changed >= 0) {
         written.format = TextFormat{ItemReader::Encoding::Utf8, false, format.lineEnd};
         written.formatKept = false;
         bytes = encoded(text, written.format);
-        changed = firstSlotReadBackChanged(*bytes, set);
+        changed = firstSlotReadBackChanged(*bytes, set, written.format.encoding);
     }
     if (changed >= 0) {
         const bool tooLong = bytes->size() > ItemReader::DefaultByteLimit;

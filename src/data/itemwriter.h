@@ -38,7 +38,8 @@ std::optional<UnwritableItem> unwritableItem(int slot, const QString &item);
 // the given line end: the width, the 17 header items one a line, then one
 // tile record a line. Line breaks inside items are written as "<BR>"; an
 // item is quoted when it holds a comma, has blanks at either end, or is the
-// first item and starts with U+FEFF (which would go with a byte-order mark).
+// first item and starts with U+FEFF (which would go with a byte-order mark)
+// or with the text of CutSaveMark (which every reader refuses).
 // Nothing when an item cannot be written.
 std::optional<QString> questionSetText(const QuestionSet &set, ItemReader::LineEnd lineEnd);
 

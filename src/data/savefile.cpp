@@ -19,8 +19,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,13 +94,14 @@ bool writeAllAt(int fd, const char *data, qint64 size, off_t offset)
     return true;
 }
 
-// Copies the first `size` bytes of `from` to the start of `to`.
-bool copyContent(int from, int to, qint64 size)
+// Copies `size` bytes of `from`, from `fromOffset` on, into `to` at `toOffset`.
+bool copyContent(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 size)
 {
-    loff_t in = 0;
-    loff_t out = 0;
-    while (in < size) {
-        const ssize_t n = ::copy_file_range(from, &in, to, &out, size_t(size - in), 0);
+    loff_t in = fromOffset;
+    loff_t out = toOffset;
+    const qint64 end = fromOffset + size;
+    while (in < end) {
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, size_t(end - in), 0);
         if (n > 0)
             continue;
         if (n < 0 && errno == EINTR)
@@ -111,8 +114,8 @@ bool copyContent(int from, int to, qint64 size)
             return false;
         // Across file systems or where the kernel cannot: by hand.
         QByteArray buffer(1024 * 1024, Qt::Uninitialized);
-        while (in < size) {
-            const ssize_t got = ::pread(from, buffer.data(), size_t(qMin<qint64>(buffer.size(), size - in)), in);
+        while (in < end) {
+            const ssize_t got = ::pread(from, buffer.data(), size_t(qMin<qint64>(buffer.size(), end - in)), in);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0) {
@@ -156,11 +159,20 @@ qsizetype nameLimit(int dirFd)
     return limit > 0 ? qsizetype(limit) : 255;
 }
 
-QByteArray prefixFor(const QByteArray &fileName, QByteArrayView tag, qsizetype limit)
+// "." and the file's name, then `tag`; a name too long for the tag and the
+// random part keeps its start and gains a digest of the whole name, so that
+// two names alike in their first bytes never share a prefix.
+QByteArray prefixFor(const QByteArray &fileName, const QByteArray &tag, qsizetype limit)
 {
+    const qsizetype room = limit - tag.size() - RandomLength;
     QByteArray prefix = '.' + fileName;
-    prefix.truncate(qMax<qsizetype>(1, limit - tag.size() - RandomLength));
-    return prefix + tag.toByteArray();
+    if (prefix.size() > room) {
+        const QByteArray digest =
+            '~' + QCryptographicHash::hash(fileName, QCryptographicHash::Sha256).toHex().left(16);
+        prefix.truncate(qMax<qsizetype>(1, room - digest.size()));
+        prefix += digest;
+    }
+    return prefix + tag;
 }
 
 QByteArray randomPart()
@@ -296,19 +308,94 @@ Target targetOf(const QString &path)
     return target;
 }
 
-QByteArray identityPrefix(const struct stat &file)
+// A backup's and its part's names end with the tag, the file's device and
+// inode, and the random part: recovery takes only those of the very file.
+QByteArray identityTag(QByteArrayView tag, const struct stat &file)
 {
-    return QByteArray::number(quint64(file.st_dev)) + '-' + QByteArray::number(quint64(file.st_ino));
+    return tag.toByteArray() + QByteArray::number(quint64(file.st_dev)) + '-'
+           + QByteArray::number(quint64(file.st_ino)) + '-';
 }
 
-// Puts the backup's content back into the file and flushes it.
-bool restore(int backupFd, int fileFd)
+bool hasIdentityTag(QByteArrayView entry, const QByteArray &tag)
+{
+    return entry.size() > tag.size() + RandomLength
+           && entry.sliced(entry.size() - RandomLength - tag.size(), tag.size()) == tag;
+}
+
+void call(const SaveCallHook &hook, const char *name)
+{
+    if (hook)
+        hook(name);
+}
+
+bool lockFile(int fd, int operation)
+{
+    int result;
+    do {
+        result = ::flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    // A file system without locks leaves nothing to wait for.
+    return result == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
+}
+
+bool syncFile(int fd, const SaveCallHook &hook)
+{
+    call(hook, "fsync");
+    return ::fsync(fd) == 0;
+}
+
+// Rewrites the open file `fd` with `size` bytes, which `put(offset, length)`
+// writes at the same offsets, in an order that no reader mistakes for a
+// question set at any moment: the mark over its start, flushed; the bytes
+// after the mark; the length; a flush; the first bytes over the mark.
+bool rewriteOrdered(int fd, qint64 size, const std::function<bool(qint64, qint64)> &put, const SaveCallHook &hook)
+{
+    const qint64 mark = CutSaveMark.size();
+    call(hook, "pwrite mark");
+    if (!writeAllAt(fd, CutSaveMark.data(), mark, 0) || !syncFile(fd, hook))
+        return false;
+    if (size > mark) {
+        call(hook, "pwrite body");
+        if (!put(mark, size - mark))
+            return false;
+    }
+    call(hook, "ftruncate");
+    if (::ftruncate(fd, qMax(size, mark)) != 0 || !syncFile(fd, hook))
+        return false;
+    call(hook, "pwrite head");
+    if (!put(0, qMin(size, mark)))
+        return false;
+    if (size < mark) {
+        call(hook, "ftruncate");
+        if (::ftruncate(fd, size) != 0)
+            return false;
+    }
+    return syncFile(fd, hook);
+}
+
+bool rewriteWith(int fd, const QByteArray &content, const SaveCallHook &hook)
+{
+    return rewriteOrdered(fd, content.size(), [&](qint64 offset, qint64 length) {
+        return writeAllAt(fd, content.constData() + offset, length, off_t(offset));
+    }, hook);
+}
+
+// Puts the backup's content back into the file, in the same order.
+bool restore(int backupFd, int fileFd, const SaveCallHook &hook)
 {
     struct stat backup;
     if (::fstat(backupFd, &backup) != 0)
         return false;
-    return copyContent(backupFd, fileFd, backup.st_size) && ::ftruncate(fileFd, backup.st_size) == 0
-           && ::fsync(fileFd) == 0;
+    return rewriteOrdered(fileFd, backup.st_size, [&](qint64 offset, qint64 length) {
+        return copyContent(backupFd, offset, fileFd, offset, length);
+    }, hook);
+}
+
+bool beginsWithMark(int fd)
+{
+    char head[CutSaveMark.size()];
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    return got == ssize_t(sizeof head) && QByteArrayView(head, got) == CutSaveMark;
 }
 
 enum class Attempt { Done, Failed, WouldLoseSomething, NeedsName };
@@ -318,6 +405,7 @@ struct Save
     const Target &target;
     const QByteArray &content;
     const std::function<bool()> &beforeCommit;
+    const SaveCallHook &hook;
     int dirFd;
     bool replacing;
     struct stat old;
@@ -336,8 +424,9 @@ struct Save
 Attempt Save::replace(bool unnamed)
 {
     const qsizetype limit = nameLimit(dirFd);
-    const QByteArray prefix = prefixFor(target.name, TemporaryTag, limit);
+    const QByteArray prefix = prefixFor(target.name, TemporaryTag.toByteArray(), limit);
     QByteArray name;
+    call(hook, "open");
     Descriptor fd(unnamed ? ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)
                           : createNamed(dirFd, prefix, name));
     if (!fd.isValid()) {
@@ -356,6 +445,7 @@ Attempt Save::replace(bool unnamed)
         named = false;
     };
 
+    call(hook, "fchmod");
     if (replacing) {
         Attributes attributes;
         // Only root may give the file to another owner; a group the user is not in cannot be kept either.
@@ -368,12 +458,13 @@ Attempt Save::replace(bool unnamed)
     } else {
         ::fchmod(fd.get(), 0666 & ~currentUmask());
     }
+    call(hook, "pwrite");
     if (!writeAllAt(fd.get(), content.constData(), content.size(), 0)) {
         const int error = errno;
         removeName();
         return fail(QStringLiteral("cannot write"), error);
     }
-    if (::fsync(fd.get()) != 0) {
+    if (!syncFile(fd.get(), hook)) {
         const int error = errno;
         removeName();
         return fail(QStringLiteral("cannot flush"), error);
@@ -382,12 +473,15 @@ Attempt Save::replace(bool unnamed)
         removeName();
         return fail(QStringLiteral("stopped before replacing"), EINTR);
     }
+    if (unnamed)
+        call(hook, "linkat");
     if (unnamed && !linkUnnamed(fd.get(), dirFd, prefix, name))
         return Attempt::NeedsName;
     named = true;
     // Freeing a big old file's blocks takes the kernel a while, which the
     // rename would wait for: the last reference goes on another thread.
     const int oldFile = replacing && old.st_size > BigFile ? ::open(target.native.constData(), O_PATH | O_CLOEXEC) : -1;
+    call(hook, "renameat");
     if (::renameat(dirFd, name.constData(), dirFd, target.name.constData()) != 0) {
         const int error = errno;
         if (oldFile >= 0)
@@ -397,6 +491,7 @@ Attempt Save::replace(bool unnamed)
     }
     if (oldFile >= 0)
         std::thread([oldFile] { ::close(oldFile); }).detach();
+    call(hook, "fsync folder");
     syncFolder(dirFd);
     return Attempt::Done;
 }
@@ -408,47 +503,54 @@ Attempt Save::rewriteInPlace()
     struct stat opened;
     if (!file.isValid())
         return fail(QStringLiteral("cannot open"), errno);
+    // Readers hold a shared lock while they read: none sees the rewrite half-done.
+    if (!lockFile(file.get(), LOCK_EX))
+        return fail(QStringLiteral("cannot lock"), errno);
     if (::fstat(file.get(), &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
         return fail(QStringLiteral("cannot open"), EBUSY); // swapped for another file meanwhile
 
     // The backup goes beside the file where it can, else to the user's own folder.
     const bool beside = ::faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) == 0;
     QString backupFolder = target.folder;
-    QByteArray identity;
     if (!beside) {
         backupFolder = saveBackupFolder();
         QDir().mkpath(backupFolder);
-        identity = identityPrefix(old);
     }
     Descriptor backupDir(beside ? ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0) : openFolder(QFile::encodeName(backupFolder)));
     if (!backupDir.isValid())
         return fail(QStringLiteral("cannot keep a backup (in %1) of").arg(shown(backupFolder)), errno);
     const qsizetype limit = nameLimit(backupDir.get());
-    const QByteArray partPrefix = beside ? prefixFor(target.name, PartTag, limit) : identity + PartTag.toByteArray();
-    const QByteArray backupPrefix =
-        beside ? prefixFor(target.name, BackupTag, limit) : identity + BackupTag.toByteArray();
+    const QByteArray partPrefix = prefixFor(target.name, identityTag(PartTag, opened), limit);
+    const QByteArray backupPrefix = prefixFor(target.name, identityTag(BackupTag, opened), limit);
 
     QByteArray part;
+    call(hook, "open backup");
     Descriptor backup(createNamed(backupDir.get(), partPrefix, part));
     if (!backup.isValid())
         return fail(QStringLiteral("cannot keep a backup (in %1) of").arg(shown(backupFolder)), errno);
     ::flock(backup.get(), LOCK_EX);
     const QByteArray backupName = backupPrefix + part.right(RandomLength);
     // Only a whole, flushed copy takes the backup's name: a crash before leaves the file untouched.
-    if (!copyContent(file.get(), backup.get(), opened.st_size) || ::fsync(backup.get()) != 0
-        || ::renameat(backupDir.get(), part.constData(), backupDir.get(), backupName.constData()) != 0) {
+    call(hook, "copy_file_range");
+    bool copied = copyContent(file.get(), 0, backup.get(), 0, opened.st_size) && syncFile(backup.get(), hook);
+    if (copied)
+        call(hook, "renameat backup");
+    if (!copied || ::renameat(backupDir.get(), part.constData(), backupDir.get(), backupName.constData()) != 0) {
         const int error = errno;
         ::unlinkat(backupDir.get(), part.constData(), 0);
         return fail(QStringLiteral("cannot keep a backup (in %1) of").arg(shown(backupFolder)), error);
     }
+    call(hook, "fsync folder");
     syncFolder(backupDir.get());
 
     auto dropBackup = [&] {
+        call(hook, "unlinkat backup");
         ::unlinkat(backupDir.get(), backupName.constData(), 0);
+        call(hook, "fsync folder");
         syncFolder(backupDir.get());
     };
     auto undo = [&](const QString &what, int error) {
-        if (restore(backup.get(), file.get())) {
+        if (restore(backup.get(), file.get(), hook)) {
             dropBackup();
             return fail(what, error);
         }
@@ -459,68 +561,69 @@ Attempt Save::rewriteInPlace()
     };
 
     // Room for the new content first, so that a full disk stops the save before the file is touched.
-    if (content.size() > opened.st_size
-        && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, content.size()) != 0 && errno != EOPNOTSUPP) {
+    const qint64 room = qMax<qint64>(content.size(), CutSaveMark.size());
+    call(hook, "fallocate");
+    if (room > opened.st_size && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, room) != 0 && errno != EOPNOTSUPP) {
         const int error = errno;
         dropBackup();
         return fail(QStringLiteral("cannot write"), error);
     }
-    if (!writeAllAt(file.get(), content.constData(), content.size(), 0) || ::ftruncate(file.get(), content.size()) != 0)
+    if (!rewriteWith(file.get(), content, hook))
         return undo(QStringLiteral("cannot write"), errno);
-    if (::fsync(file.get()) != 0)
-        return undo(QStringLiteral("cannot flush"), errno);
     if (beforeCommit && !beforeCommit())
         return undo(QStringLiteral("stopped before replacing"), EINTR);
     dropBackup();
     return Attempt::Done;
 }
 
-// Puts right what one entry of a folder, left by a save, says about `file`.
-// Returns false when a backup had to be kept.
-bool recoverEntry(int dirFd, const QByteArray &entry, bool isBackup, const QByteArray &file)
+// What a save left in a folder, opened and locked, so that no save running
+// now is taken for one cut short.
+struct LeftEntry
 {
-    Descriptor fd(::openat(dirFd, entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info;
-    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return true;
-    // Still locked: a save running now.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return true;
-    if (isBackup) {
-        // The rewrite in place may have stopped half-way: the backup is the old file whole.
-        Descriptor target(::open(file.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-        if (!target.isValid() || !restore(fd.get(), target.get()))
-            return false;
-    }
-    ::unlinkat(dirFd, entry.constData(), 0);
-    syncFolder(dirFd);
-    return true;
-}
+    int dirFd = -1;
+    QString folder;
+    QByteArray name;
+    std::unique_ptr<Descriptor> fd;
+    qint64 modified = 0;
+};
 
-// Recovers every entry of the folder named by one of the prefixes; returns those whose backup had to be kept.
-QStringList recoverFolder(int dirFd, const QString &folder, const QByteArrayList &prefixes, const QByteArray &file)
+void collectEntries(int dirFd, const QString &folder, const std::function<bool(QByteArrayView)> &matches,
+                    std::vector<LeftEntry> &entries)
 {
-    QByteArrayList found;
-    QList<bool> backups;
+    QByteArrayList names;
     if (DIR *dir = ::fdopendir(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0))) {
         ::rewinddir(dir);
         while (const dirent *entry = ::readdir(dir)) {
-            const QByteArrayView name(entry->d_name);
-            for (qsizetype i = 0; i < prefixes.size(); ++i) {
-                if (name.size() == prefixes.at(i).size() + RandomLength && name.startsWith(prefixes.at(i))) {
-                    found.append(name.toByteArray());
-                    backups.append(prefixes.at(i).endsWith(BackupTag));
-                }
-            }
+            if (matches(QByteArrayView(entry->d_name)))
+                names.append(QByteArray(entry->d_name));
         }
         ::closedir(dir);
     }
-    QStringList kept;
-    for (qsizetype i = 0; i < found.size(); ++i) {
-        if (!recoverEntry(dirFd, found.at(i), backups.at(i), file))
-            kept.append(shown(folder + u'/' + QFile::decodeName(found.at(i))));
+    for (const QByteArray &name : names) {
+        auto fd = std::make_unique<Descriptor>(
+            ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info;
+        if (!fd->isValid() || ::fstat(fd->get(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        // Still locked: a save running now.
+        if (::flock(fd->get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        entries.push_back({dirFd, folder, name, std::move(fd),
+                           qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec});
     }
-    return kept;
+}
+
+void removeEntry(const LeftEntry &entry, const SaveCallHook &hook)
+{
+    call(hook, "unlinkat");
+    ::unlinkat(entry.dirFd, entry.name.constData(), 0);
+    call(hook, "fsync folder");
+    syncFolder(entry.dirFd);
+}
+
+QString entryPath(const LeftEntry &entry)
+{
+    return shown(entry.folder + u'/' + QFile::decodeName(entry.name));
 }
 
 } // namespace
@@ -656,10 +759,11 @@ DiskChange changeSince(const QString &path, const FileStamp &stamp)
     return hash.result() == stamp.digest ? DiskChange::Unchanged : DiskChange::Changed;
 }
 
-SaveResult saveFileAtomically(const QString &path, const QByteArray &content, const std::function<bool()> &beforeCommit)
+SaveResult saveFileAtomically(const QString &path, const QByteArray &content, const std::function<bool()> &beforeCommit,
+                              const SaveCallHook &beforeCall)
 {
     const Target target = targetOf(path);
-    Save save{target, content, beforeCommit, -1, false, {}, {}};
+    Save save{target, content, beforeCommit, beforeCall, -1, false, {}, {}};
 
     save.replacing = ::stat(target.native.constData(), &save.old) == 0;
     if (save.replacing && !S_ISREG(save.old.st_mode))
@@ -695,30 +799,67 @@ SaveResult saveFileAtomically(const QString &path, const QByteArray &content, co
     return save.result;
 }
 
-QString recoverInterruptedSave(const QString &path)
+QString recoverInterruptedSave(const QString &path, const SaveCallHook &beforeCall)
 {
     const Target target = targetOf(path);
-    QStringList kept;
     Descriptor dir(openFolder(QFile::encodeName(target.folder)));
-    if (dir.isValid()) {
-        const qsizetype limit = nameLimit(dir.get());
-        kept += recoverFolder(dir.get(), target.folder,
-                              {prefixFor(target.name, TemporaryTag, limit), prefixFor(target.name, PartTag, limit),
-                               prefixFor(target.name, BackupTag, limit)},
-                              target.native);
-    }
-    struct stat file;
-    if (::stat(target.native.constData(), &file) == 0) {
+    if (!dir.isValid())
+        return {};
+    const QByteArray temporary = prefixFor(target.name, TemporaryTag.toByteArray(), nameLimit(dir.get()));
+    std::vector<LeftEntry> leftovers;
+    collectEntries(dir.get(), target.folder, [&](QByteArrayView name) {
+        return name.size() == temporary.size() + RandomLength && name.startsWith(temporary);
+    }, leftovers);
+
+    // Looked at first, so that a FIFO in the file's place is never opened.
+    struct stat info;
+    const bool regular = ::stat(target.native.constData(), &info) == 0 && S_ISREG(info.st_mode);
+    std::vector<LeftEntry> backups;
+    Descriptor stateFolder;
+    if (regular) {
+        const QByteArray part = identityTag(PartTag, info);
+        const QByteArray back = identityTag(BackupTag, info);
+        const auto parts = [&](QByteArrayView name) { return hasIdentityTag(name, part); };
+        const auto whole = [&](QByteArrayView name) { return hasIdentityTag(name, back); };
+        collectEntries(dir.get(), target.folder, parts, leftovers);
+        collectEntries(dir.get(), target.folder, whole, backups);
         const QString folder = saveBackupFolder();
-        Descriptor backups(openFolder(QFile::encodeName(folder)));
-        const QByteArray identity = identityPrefix(file);
-        if (backups.isValid())
-            kept += recoverFolder(backups.get(), folder,
-                                  {identity + PartTag.toByteArray(), identity + BackupTag.toByteArray()},
-                                  target.native);
+        stateFolder.reset(openFolder(QFile::encodeName(folder)));
+        if (stateFolder.isValid()) {
+            collectEntries(stateFolder.get(), folder, parts, leftovers);
+            collectEntries(stateFolder.get(), folder, whole, backups);
+        }
+    }
+    for (const LeftEntry &entry : leftovers)
+        removeEntry(entry, beforeCall);
+    if (backups.empty())
+        return {};
+
+    // Locked as a rewrite in place locks it: one running now (whose own
+    // backup is locked, so not among these) ends before the mark is looked at.
+    Descriptor file(::open(target.native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isValid())
+        file.reset(::open(target.native.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened;
+    if (!file.isValid() || ::fstat(file.get(), &opened) != 0 || opened.st_dev != info.st_dev
+        || opened.st_ino != info.st_ino || !lockFile(file.get(), LOCK_EX))
+        return {}; // another file took its place: these backups are not its own
+
+    // Only a file that still bears the mark was left half-written; any other
+    // holds the old content, the new one, or what was written since, and stays.
+    const auto newest = std::max_element(backups.begin(), backups.end(), [](const LeftEntry &a, const LeftEntry &b) {
+        return a.modified < b.modified;
+    });
+    QString kept;
+    if (beginsWithMark(file.get()) && !restore(newest->fd->get(), file.get(), beforeCall))
+        kept = entryPath(*newest);
+    for (auto entry = backups.begin(); entry != backups.end(); ++entry) {
+        if (!kept.isEmpty() && entry == newest)
+            continue;
+        removeEntry(*entry, beforeCall);
     }
     if (kept.isEmpty())
         return {};
     return QStringLiteral("a save of %1 was cut short and its old content could not be put back; it is kept in %2")
-        .arg(shown(target.path), kept.join(QStringLiteral(", ")));
+        .arg(shown(target.path), kept);
 }

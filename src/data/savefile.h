@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QCryptographicHash>
 #include <QFileDevice>
 #include <QString>
@@ -84,6 +85,18 @@ struct SaveResult
     QString error; // what went wrong, for the presenter, when not saved
 };
 
+// What the first bytes of a file hold while a save rewrites it in place:
+// every reader refuses a file that begins with them, so that one whose
+// rewrite was cut short is never taken for a question set, whatever mix of
+// old and new bytes follows. The save writes the new content's first bytes
+// over them last.
+inline constexpr QByteArrayView CutSaveMark{"\0QGSAVE\0", 8};
+
+// For tests: called before each system call by which a save or a recovery
+// changes what is on disk, with the call's name; a test ends the process
+// there to see what a crash at that moment leaves.
+using SaveCallHook = std::function<void(const char *call)>;
+
 // Saves `content` to the file at `path` (or what its symbolic link points
 // to) so that a crash at any moment leaves the old or the new content whole.
 //
@@ -91,22 +104,30 @@ struct SaveResult
 // until it is flushed, which then replaces the old one with its mode, owner,
 // group, ACL and extended attributes. Where the replacement would lose any of
 // them, or break a hard link, or the folder may not be written though the
-// file may, the old file is rewritten in place instead: a backup copy first
-// (beside it, else in saveBackupFolder()), then the new content, flushed,
-// then the backup removed. Whatever fails, the old file is left as it was.
+// file may, the old file is rewritten in place instead, holding an exclusive
+// lock on it (readers take a shared one): a backup copy first (beside it,
+// else in saveBackupFolder()), named after the file's device and inode; then
+// CutSaveMark over the file's start, flushed; the new content after the mark;
+// the new length; a flush; the new content's first bytes over the mark, and
+// a flush; then the backup removed. Whatever fails, the old file is left as
+// it was.
 //
 // `beforeCommit`, for tests, is called once the new content is flushed and
 // before it takes the old one's place (the rename, or the backup's removal);
 // returning false stops the save there and undoes it.
 SaveResult saveFileAtomically(const QString &path, const QByteArray &content,
-                              const std::function<bool()> &beforeCommit = {});
+                              const std::function<bool()> &beforeCommit = {},
+                              const SaveCallHook &beforeCall = {});
 
 // Puts right what a save killed part-way left for the file at `path`: its
-// temporary files are removed and, where a rewrite in place may have been
-// cut short, the old content is put back from the backup. Saves still
-// running in another process are left alone. Returns what could not be put
-// right, empty when all is well.
-QString recoverInterruptedSave(const QString &path);
+// temporary files are removed and, where a rewrite in place was cut short
+// (the file begins with CutSaveMark), the old content is put back from the
+// backup of that very file (the same device and inode). A file that does not
+// begin with the mark holds the old content, the new one, or what another
+// program wrote since: it is left as it is and its backup removed. Saves still
+// running are waited for or left alone. Returns what could not be put right,
+// empty when all is well.
+QString recoverInterruptedSave(const QString &path, const SaveCallHook &beforeCall = {});
 
 // Where a file's backup copy is kept while it is rewritten in place, when
 // its own folder may not be written: $XDG_STATE_HOME/quizgrid/save-backups.

@@ -2,12 +2,14 @@
 
 #include "data/itemreader.h"
 #include "data/questionset.h"
+#include "data/savefile.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <new>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +100,9 @@ ReadResult::Status openLookedAtFile(const LookedAtFile &looked, QFile &file, int
         return ReadResult::Status::Swapped;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A save rewriting the file in place holds it exclusively for a moment.
+    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return ReadResult::Status::Unreadable;
@@ -127,6 +132,11 @@ ReadResult readItems(QIODevice *device, QuestionSet &QAData, ReadTrace *trace)
     ReadResult result;
     if (trace)
         trace->head = device->peek(HeadSize);
+    // Whatever follows the mark is a mix of two versions of the file.
+    if (device->peek(CutSaveMark.size()) == CutSaveMark) {
+        result.status = ReadResult::Status::SaveCutShort;
+        return result;
+    }
     ItemReader reader(device);
     while (result.count < QuestionSet::ItemCount && !reader.atEnd()) {
         QString item = reader.readItem();

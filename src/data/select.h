@@ -23,6 +23,7 @@ struct ReadResult
         ReadFailed,    // opened, but reading broke off
         Swapped,       // another file, or no file, took its place between the look and the open
         OutOfMemory,   // the memory ran out while reading
+        SaveCutShort,  // begins with the mark of a rewrite in place that a crash cut short: never read
     };
 
     Status status = Status::Missing;
@@ -94,7 +95,9 @@ ReadResult readQuestionSetFile(const QByteArray &nativePath, QuestionSet &QAData
 ReadResult readQuestionSet(QIODevice *device, QuestionSet &QAData, ReadTrace *trace = nullptr);
 
 // Opens `path` for reading as Select does, if it is a regular file; the
-// status says why not otherwise, and `error`, when given, the errno.
+// status says why not otherwise, and `error`, when given, the errno. The
+// file is held with a shared lock while it is open, which waits for a
+// rewrite in place running now (see saveFileAtomically()).
 ReadResult::Status openDataFile(const QString &path, QFile &file);
 ReadResult::Status openDataFile(const QByteArray &nativePath, QFile &file, int *error = nullptr);
 

@@ -328,6 +328,10 @@ QuestionSetDocument::OpenResult QuestionSetDocument::open(const QString &path)
     case ReadResult::Status::OutOfMemory:
         result.error = QStringLiteral("there is not enough memory to read it");
         return result;
+    case ReadResult::Status::SaveCutShort:
+        result.error = QStringLiteral("a save that rewrote it was cut short, and its old version was not found to put "
+                                      "back");
+        return result;
     }
     result.opened = true;
     result.count = read.count;

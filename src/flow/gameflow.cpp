@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -33,9 +34,12 @@ QScreen *screenAt(int index)
     return index >= 0 && index < screens.size() ? screens.at(index) : nullptr;
 }
 
-int primaryIndex()
+QList<ScreenInfo> screenList()
 {
-    return indexOf(QGuiApplication::primaryScreen());
+    QList<ScreenInfo> screens;
+    for (QScreen *screen : QGuiApplication::screens())
+        screens << ScreenInfo{screen->name(), screen == QGuiApplication::primaryScreen(), screen->availableGeometry()};
+    return screens;
 }
 
 } // namespace
@@ -51,6 +55,7 @@ GameFlow::GameFlow(Round &round, RoomWindows &room, GameGrid &board, QA_FileLoad
     connect(&m_chooser, &QA_FileLoad::closed, this, &GameFlow::exitRequested);
     connect(&m_chooser, &QA_FileLoad::cancelled, this, &GameFlow::newGameCancelled);
     connect(&m_board, &GameGrid::newGameClicked, this, &GameFlow::NewGame);
+    connect(&m_roomWindows, &RoomWindows::newGameRequested, this, &GameFlow::NewGame);
     connect(&m_board, &GameGrid::closed, this, &GameFlow::exitRequested);
 }
 
@@ -66,6 +71,7 @@ void GameFlow::setPresenterView(PresenterView *view)
     connect(app, &QGuiApplication::screenAdded, this, [this] { QTimer::singleShot(0, this, &GameFlow::screensChanged); });
     connect(app, &QGuiApplication::screenRemoved, this,
             [this] { QTimer::singleShot(0, this, &GameFlow::screensChanged); });
+    connect(&m_round, &Round::swapScreensRequested, this, &GameFlow::swapScreens);
 }
 
 void GameFlow::start(const QByteArray &file)
@@ -110,7 +116,9 @@ void GameFlow::NewGame()
     m_chooser.setCancellable(cancellable);
     if (cancellable)
         m_beforeNewGame = m_round.snapshot();
-    QScreen *presenter = m_view && m_room && QGuiApplication::screens().size() > 1 ? presenterScreenFor(m_room) : nullptr;
+    m_plan.setScreens(screenList());
+    m_plan.openChooser();
+    QScreen *presenter = m_view ? screenAt(m_plan.presenter()) : nullptr;
     // With the chooser on the presenter's screen, the projector keeps the
     // board, blacked out and deaf to clicks while the set is empty, rather
     // than going to the desktop.
@@ -123,14 +131,11 @@ void GameFlow::NewGame()
     if (m_view) {
         m_view->hide();
         // The room never sees the chooser once it has the board: it opens
-        // on the presenter's screen, where the presenter view was.
-        if (presenter && !m_chooser.isVisible()) {
-            m_chooser.setScreen(presenter);
-            QRect place(QPoint(), m_chooser.frameGeometry().size());
-            place.moveCenter(presenter->availableGeometry().center());
-            m_chooser.move(place.topLeft());
-        }
-        m_chooserOn = presenter ? presenter : m_chooser.screen();
+        // on the presenter's screen, where the presenter view was. With one
+        // screen it is placed as the window manager placed it at start-up,
+        // which now finds no free place beside the maximised board.
+        if (!m_chooser.isVisible())
+            placeChooser();
     }
     if (keepBoard)
         handOver(m_chooser, m_chooser); // shown, and a handover still hiding it called off
@@ -138,9 +143,20 @@ void GameFlow::NewGame()
         handOver(m_board, m_chooser);
 }
 
-QScreen *GameFlow::presenterScreenFor(QScreen *room) const
+void GameFlow::placeChooser()
 {
-    return screenAt(presenterScreen(int(QGuiApplication::screens().size()), primaryIndex(), indexOf(room)));
+    QScreen *screen = screenAt(m_plan.chooserScreen());
+    const QRect place = m_plan.chooserPlace(m_chooser.frameGeometry().size());
+    if (!screen || place.isNull())
+        return;
+    m_chooser.setScreen(screen);
+    m_chooser.move(place.topLeft());
+    // A place the same as its last one leaves the native window as the
+    // window manager placed it, and Qt then lets the window manager place it
+    // again: beside a maximised board, in the top left corner. Asked for
+    // outright, the place is the program's own.
+    if (QWindow *window = m_chooser.windowHandle())
+        window->setFramePosition(place.topLeft());
 }
 
 void GameFlow::newGameCancelled()
@@ -157,8 +173,7 @@ void GameFlow::newGameCancelled()
         m_chooser.hide();
     else
         handOver(m_chooser, room);
-    if (m_view && m_room)
-        arrange(m_room);
+    arrange();
 }
 
 void GameFlow::fileAccepted()
@@ -166,14 +181,14 @@ void GameFlow::fileAccepted()
     m_chooser.setCancellable(false);
     m_beforeNewGame = {};
     QScreen *chosen = m_chooser.screen();
-    const int count = int(QGuiApplication::screens().size());
+    m_plan.setScreens(screenList());
+    if (m_startedWithFile)
+        m_plan.selectGivenFile();
+    else
+        m_plan.select(indexOf(chosen));
+    // Without a presenter's view the game simply goes where the chooser is.
     if (m_view) {
-        // Started on a file there is no chooser to follow: the room gets a
-        // screen that is not the primary one, the presenter the primary.
-        const int room = m_startedWithFile
-            ? roomScreenWithoutChooser(count, primaryIndex(), -1)
-            : roomScreenAtSelect(count, primaryIndex(), indexOf(chosen), indexOf(m_chooserOn), indexOf(m_room));
-        chosen = screenAt(room);
+        chosen = screenAt(m_plan.room());
         m_view->setFileName(QFileInfo(m_chooser.chosenPath()).fileName());
     }
     // The game shows where the presenter left the chooser: on the projector,
@@ -183,18 +198,18 @@ void GameFlow::fileAccepted()
         m_roomWindows.moveToScreen(chosen);
         m_room = chosen;
     }
-    m_roomName = chosen ? chosen->name() : QString();
     handOver(m_chooser, m_board);
     m_board.SetupGrid();
-    arrange(chosen);
+    arrange();
     if (m_coveredForChooser) {
         m_coveredForChooser = false;
         m_round.setBlack(false);
     }
 }
 
-void GameFlow::arrange(QScreen *room)
+void GameFlow::arrange()
 {
+    QScreen *room = screenAt(m_plan.room());
     if (!room || !m_view)
         return;
     if (m_room != room) {
@@ -210,7 +225,7 @@ void GameFlow::arrange(QScreen *room)
         if (shown)
             shown->show();
     }
-    QScreen *presenter = presenterScreenFor(room);
+    QScreen *presenter = screenAt(m_plan.presenter());
     if (!presenter || !m_round.state().FileLoaded) {
         // With one screen the room would see the answers.
         m_view->hide();
@@ -226,20 +241,33 @@ void GameFlow::arrange(QScreen *room)
 
 void GameFlow::screensChanged()
 {
-    if (!m_round.state().FileLoaded)
+    // During a New Game too: the room's covered board goes back to its
+    // screen, and the chooser stays off it.
+    m_plan.setScreens(screenList());
+    arrange();
+    if (m_chooser.isVisible() && m_plan.presenter() >= 0 && m_chooser.screen() == screenAt(m_plan.room()))
+        placeChooser();
+    keepChooserInFront();
+}
+
+void GameFlow::keepChooserInFront()
+{
+    // A board shown again on the chooser's screen would cover it.
+    if (!m_chooser.isVisible())
         return;
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    if (m_room && m_room->name() == m_roomName) {
-        // The room keeps its screen; the presenter's came or went.
-        arrange(m_room);
+    m_chooser.raise();
+    m_chooser.activateWindow();
+}
+
+void GameFlow::swapScreens()
+{
+    if (!m_view)
         return;
-    }
-    // The room's screen went, or comes back: found by its name, else the
-    // one that is not the presenter's; with one screen left, that one.
-    int back = -1;
-    for (int index = 0; index < screens.size(); ++index) {
-        if (screens.at(index)->name() == m_roomName)
-            back = index;
-    }
-    arrange(screenAt(roomScreenWithoutChooser(int(screens.size()), primaryIndex(), back)));
+    m_plan.setScreens(screenList());
+    m_plan.swap();
+    arrange();
+    // An open chooser goes with the presenter.
+    if (m_chooser.isVisible())
+        placeChooser();
+    keepChooserInFront();
 }

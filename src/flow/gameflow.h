@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QString>
 
+#include "presenter/screenplan.h"
 #include "round/round.h"
 
 #include <functional>
@@ -56,12 +57,17 @@ private:
     void fileAccepted();
     // Cancel in the chooser, or closing it, during a New Game.
     void newGameCancelled();
-    // Puts the room's windows on `room`, the one of them shown staying shown,
-    // and the presenter view on another screen, or hides it with one.
-    void arrange(QScreen *room);
+    // Puts the room's windows on the plan's room screen, the one of them
+    // shown staying shown, and the presenter view on the presenter's, or
+    // hides it with one screen.
+    void arrange();
     // A screen unplugged or plugged in.
     void screensChanged();
-    QScreen *presenterScreenFor(QScreen *room) const;
+    // X, or the presenter view's Swap Screens.
+    void swapScreens();
+    // Puts the hidden or shown chooser where the plan opens it.
+    void placeChooser();
+    void keepChooserInFront();
 
     Round &m_round;
     RoomWindows &m_roomWindows;
@@ -70,9 +76,8 @@ private:
     std::function<std::optional<bool>()> m_askResetScores;
     RoundSnapshot m_beforeNewGame; // what Cancel gives back
     PresenterView *m_view = nullptr;
-    QPointer<QScreen> m_room;
-    QString m_roomName;           // the room's screen's name, to find it again once plugged back in
-    QPointer<QScreen> m_chooserOn; // where New Game opened the chooser
+    ScreenPlan m_plan; // decides where the room and the presenter are; this only applies it
+    QPointer<QScreen> m_room; // where the room's windows were put last
     bool m_coveredForChooser = false; // New Game blacked the board out, not the presenter
     bool m_startedWithFile = false;
 };

@@ -20,6 +20,7 @@ RoomWindows::RoomWindows(Round &round, GameGrid &board, QAGrid &question, QObjec
 {
     m_keys->watch(board);
     m_keys->watch(question);
+    connect(m_keys, &GameKeys::newGameRequested, this, &RoomWindows::newGameRequested);
     // The question window has filled itself by now (it watches the round
     // from before): it is drawn before the board goes.
     connect(&m_round, &Round::questionOpened, this, [this] { handOver(m_board, m_question); });

@@ -35,6 +35,10 @@ public:
     // time, so that the chooser stays responsive meanwhile.
     void prepare();
 
+Q_SIGNALS:
+    // Ctrl+N on any of the game's windows.
+    void newGameRequested();
+
 private:
     Round &m_round;
     GameGrid &m_board;

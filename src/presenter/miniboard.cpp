@@ -7,6 +7,9 @@
 #include "look/tilepainter.h"
 #include "round/round.h"
 #include "round/tilecolors.h"
+#include "round/tilenames.h"
+
+#include <QKeyEvent>
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -25,9 +28,14 @@ MiniBoard::MiniBoard(Round &round, QWidget *parent)
     , m_round(round)
 {
     setObjectName(QStringLiteral("MiniBoard"));
-    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Board"));
+    // By Tab only: a click leaves the keys with the remote.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(&m_round, &Round::tileChanged, this, [this](int column, int row) { update(tileRect(column, row)); });
+    connect(&m_round, &Round::tileChanged, this, [this](int column, int row) {
+        update(tileRect(column, row));
+        cellsChanged(*this, cellOf({column, row}));
+    });
 }
 
 QSize MiniBoard::sizeHint() const
@@ -83,6 +91,146 @@ void MiniBoard::paintEvent(QPaintEvent *event)
             paintTile(painter, rect, TileLook{colorFromValue(colors.color(column, row)), text, font, isLit}, fit.fitted);
         }
     }
+    if (hasFocus()) {
+        // The keyboard's choice, apart from the lit frame: dashed, two-tone.
+        const QRect chosen = tileRect(m_chosen.column, m_chosen.row).adjusted(2, 2, -2, -2);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 3));
+        painter.drawRect(chosen);
+        painter.setPen(QPen(Qt::black, 3, Qt::DashLine));
+        painter.drawRect(chosen);
+    }
+}
+
+int MiniBoard::cellCount() const
+{
+    return ColumnCount * (RowCount + 1);
+}
+
+QString MiniBoard::cellName(int cell) const
+{
+    const TilePlace tile = tileOf(cell);
+    return tileName(m_round.set(), tile.column, tile.row);
+}
+
+QString MiniBoard::cellDescription(int cell) const
+{
+    const TilePlace tile = tileOf(cell);
+    return tileDescription(m_round, tile.column, tile.row);
+}
+
+QRect MiniBoard::cellRect(int cell) const
+{
+    const TilePlace tile = tileOf(cell);
+    return tileRect(tile.column, tile.row);
+}
+
+bool MiniBoard::cellSelected(int cell) const
+{
+    return tileOf(cell) == m_chosen;
+}
+
+void MiniBoard::pressCell(int cell)
+{
+    const TilePlace tile = tileOf(cell);
+    m_round.activate(tile.column, tile.row);
+}
+
+int MiniBoard::currentCell() const
+{
+    return cellOf(m_chosen);
+}
+
+TilePlace MiniBoard::moved(TilePlace from, int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return {qMax(1, from.column - 1), from.row};
+    case Qt::Key_Right:
+        return {qMin(int(ColumnCount), from.column + 1), from.row};
+    case Qt::Key_Up:
+        return {from.column, qMax(0, from.row - 1)};
+    case Qt::Key_Down:
+        return {from.column, qMin(int(RowCount), from.row + 1)};
+    case Qt::Key_Home:
+        return {1, from.row};
+    case Qt::Key_End:
+        return {int(ColumnCount), from.row};
+    default:
+        return from;
+    }
+}
+
+bool MiniBoard::event(QEvent *event)
+{
+    // The game's keys are taken before any control (room/gamekeys.h): these
+    // are asked for, so that Right and Enter move and open here, not Forward.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool own = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+        switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Delete:
+            if (own) {
+                event->accept();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void MiniBoard::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            m_round.activate(m_chosen.column, m_chosen.row);
+        return;
+    case Qt::Key_Delete:
+        m_round.giveBack(m_chosen.column, m_chosen.row);
+        return;
+    default:
+        break;
+    }
+    const TilePlace next = moved(m_chosen, event->key());
+    if (next == m_chosen) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    choose(next);
+}
+
+void MiniBoard::choose(TilePlace tile)
+{
+    update(tileRect(m_chosen.column, m_chosen.row));
+    m_chosen = tile;
+    update(tileRect(m_chosen.column, m_chosen.row));
+    currentCellChanged(*this, cellOf(m_chosen));
+}
+
+void MiniBoard::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    currentCellChanged(*this, cellOf(m_chosen));
+}
+
+void MiniBoard::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 TilePlace MiniBoard::tileAt(QPoint position) const

@@ -7,6 +7,8 @@
 #include "presenter/miniboard.h"
 #include "presenter/presenterbrief.h"
 #include "round/round.h"
+#include "round/tilenames.h"
+#include "ui/accessibility.h"
 #include "ui/clock.h"
 
 #include <QCloseEvent>
@@ -39,9 +41,10 @@ QPushButton *makeButton(const char *name, const QString &text)
 {
     auto *button = new QPushButton(text);
     button->setObjectName(QLatin1String(name));
-    // The keys belong to the game, whatever has the focus: a focused button
-    // would take Space and Enter for itself.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click: the keys stay the game's
+    // whatever has the focus (room/gamekeys.h), so Space and Enter go on
+    // meaning Forward; assistive technology presses it.
+    button->setFocusPolicy(Qt::TabFocus);
     QFont font = button->font();
     font.setPointSizeF(13);
     button->setFont(font);
@@ -101,13 +104,16 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     , m_fitButton(makeButton("FitBoard", QStringLiteral("Fit Board to Screen (Z)")))
     , m_fullScreenButton(makeButton("FullScreen", QStringLiteral("Full Screen (F11)")))
     , m_blankButton(makeButton("BlankRoom", QStringLiteral("Blank the Room (B)")))
+    , m_swapButton(makeButton("SwapScreens", QStringLiteral("Swap Screens (X)")))
     , m_newGameButton(makeButton("NewGame", QStringLiteral("New Game")))
     , m_pictures(makeLabel("CardPictures", 11))
     , m_mediaProblems(makeLabel("MediaProblems", 12))
     , m_soundPosition(makeLabel("SoundPosition", 12))
     , m_playSoundButton(makeButton("PlaySound", QStringLiteral("Play Sound (P)")))
     , m_restartSoundButton(makeButton("RestartSound", QStringLiteral("Restart Sound")))
+    , m_announcer(new Announcer(this))
 {
+    installAccessibility();
     setObjectName(QStringLiteral("PresenterView"));
     setWindowTitle(QStringLiteral("Quiz Grid Presenter"));
     setWindowState(Qt::WindowMaximized);
@@ -115,7 +121,7 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
 
     auto *controls = new QVBoxLayout;
     for (QPushButton *button : {m_answerButton, m_nextButton, m_pickerButton, m_fitButton, m_fullScreenButton,
-                                m_blankButton, m_newGameButton})
+                                m_blankButton, m_swapButton, m_newGameButton})
         controls->addWidget(button);
     controls->addWidget(m_playSoundButton);
     controls->addWidget(m_restartSoundButton);
@@ -167,6 +173,7 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     connect(&m_round, &Round::roomLayoutChanged, m_fitButton, &QPushButton::setChecked);
     connect(m_fullScreenButton, &QPushButton::clicked, &m_round, &Round::toggleFullScreen);
     connect(m_blankButton, &QPushButton::clicked, &m_round, &Round::toggleBlack);
+    connect(m_swapButton, &QPushButton::clicked, &m_round, &Round::swapScreens);
     connect(m_newGameButton, &QPushButton::clicked, this, &PresenterView::newGameRequested);
 
     // The view plays nothing itself: the round's sound is the room's.
@@ -181,6 +188,12 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     connect(&m_round, &Round::changed, this, &PresenterView::roundChanged);
     connect(&m_round, &Round::questionOpened, this, &PresenterView::questionChanged);
     connect(&m_round, &Round::questionClosed, this, &PresenterView::questionChanged);
+    connect(&m_round, &Round::answerShownChanged, this, [this](bool shown) {
+        if (shown && isVisible())
+            m_announcer->announce(answerAnnouncement(m_round));
+    });
+    m_newGameButton->setAccessibleDescription(QStringLiteral("Ctrl+N"));
+    m_playSoundButton->setAccessibleDescription(QStringLiteral("P"));
     refresh();
 }
 
@@ -334,8 +347,10 @@ void PresenterView::questionChanged()
     if (open && !m_open) {
         m_openedAt = m_clock.nanoseconds();
         m_open = true;
-        if (isVisible())
+        if (isVisible()) {
             scheduleTick();
+            m_announcer->announce(openedAnnouncement(m_round));
+        }
     } else if (!open && m_open) {
         m_open = false;
         ++m_tick;

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class Announcer;
 class Clock;
 class MiniBoard;
 class PictureStore;
@@ -80,6 +81,7 @@ private:
     QPushButton *m_fitButton;
     QPushButton *m_fullScreenButton;
     QPushButton *m_blankButton;
+    QPushButton *m_swapButton;
     QPushButton *m_newGameButton;
     QLabel *m_pictures;
     QLabel *m_mediaProblems;
@@ -88,6 +90,7 @@ private:
     QPushButton *m_restartSoundButton;
     const PictureStore *m_pictureStore = nullptr;
     MediaProbeCache m_probes; // sounds' headers, read again only when changed
+    Announcer *m_announcer; // says what opened and the answer, when shown
 
     bool m_stale = false; // the round changed while hidden
     bool m_open = false;  // a question is open, as last seen

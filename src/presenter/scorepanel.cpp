@@ -22,8 +22,9 @@ QPushButton *makeButton(const QString &name, const QString &text)
 {
     auto *button = new QPushButton(text);
     button->setObjectName(name);
-    // The keys stay the window's, which hands them to the room's.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click: the keys stay the window's,
+    // which hands them to the room's.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -55,8 +56,9 @@ ScorePanel::ScorePanel(Round &round, QWidget *parent)
     m_newName->setObjectName(QStringLiteral("NewTeamName"));
     m_newName->setPlaceholderText(QStringLiteral("New team's name"));
     m_newName->setMaxLength(int(LongestTeamName));
-    // Typed into only once clicked: the window's keys are the remote's.
-    m_newName->setFocusPolicy(Qt::ClickFocus);
+    // Focused, it has the keys it types with (room/gamekeys.h); Enter gives
+    // the rest back to the remote.
+    m_newName->setAccessibleName(QStringLiteral("New team's name"));
 
     auto *title = new QLabel(QStringLiteral("Teams"));
     QFont bold = title->font();
@@ -135,6 +137,7 @@ void ScorePanel::rebuildRows()
         delete item;
     }
     m_rowIds.clear();
+    QList<QWidget *> order;
     const QList<Team> &teams = m_round.scores().teams();
     for (int index = 0; index < teams.size(); ++index) {
         const int id = teams.at(index).id;
@@ -144,7 +147,6 @@ void ScorePanel::rebuildRows()
         auto *name = new QLineEdit(teams.at(index).name);
         name->setObjectName(QStringLiteral("TeamName") + key);
         name->setMaxLength(int(LongestTeamName));
-        name->setFocusPolicy(Qt::ClickFocus);
         name->setMinimumWidth(name->fontMetrics().horizontalAdvance(QStringLiteral("The Quiz Masters")));
         auto *total = makeLabel("");
         total->setObjectName(QStringLiteral("TeamScore") + key);
@@ -156,7 +158,6 @@ void ScorePanel::rebuildRows()
         amount->setObjectName(QStringLiteral("Correction") + key);
         amount->setRange(-int(MaxTileValue), int(MaxTileValue));
         amount->setSingleStep(100);
-        amount->setFocusPolicy(Qt::ClickFocus);
         auto *correct = makeButton(QStringLiteral("Correct") + key, QStringLiteral("\u00B1"));
         correct->setToolTip(QStringLiteral("Adds the amount beside it, or takes it away when negative"));
         auto *remove = makeButton(QStringLiteral("Remove") + key, QStringLiteral("Remove"));
@@ -189,7 +190,31 @@ void ScorePanel::rebuildRows()
                 amount->setValue(0);
         });
         connect(remove, &QPushButton::clicked, this, [this, indexNow] { m_round.scores().removeTeam(indexNow()); });
+        order << name << award << takeAway << amount << correct << remove;
     }
+    // Rows made during the game would come last for Tab: the panel's order
+    // is set again, team by team, then adding a team and the rest.
+    order << m_newName << m_add << m_undo << m_standings << m_print;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void ScorePanel::nameRow(int index)
+{
+    // Read out of their row, each control says whose it is.
+    const QString team = QStringLiteral("team ") + m_round.scores().teams().at(index).name;
+    const QString key = QString::number(index + 1);
+    const auto name = [this, &key](const QString &control, const QString &accessible) {
+        if (auto *widget = findChild<QWidget *>(control + key); widget && widget->accessibleName() != accessible)
+            widget->setAccessibleName(accessible);
+    };
+    name(QStringLiteral("TeamName"), QStringLiteral("Name of ") + team);
+    name(QStringLiteral("TeamScore"), QStringLiteral("Score of ") + team);
+    name(QStringLiteral("Award"), QStringLiteral("Award %1 (%2)").arg(team, key));
+    name(QStringLiteral("TakeAway"), QStringLiteral("Take away from %1 (Shift+%2)").arg(team, key));
+    name(QStringLiteral("Correction"), QStringLiteral("Correction for ") + team);
+    name(QStringLiteral("Correct"), QStringLiteral("Correct ") + team + QStringLiteral(" by the amount"));
+    name(QStringLiteral("Remove"), QStringLiteral("Remove ") + team);
 }
 
 void ScorePanel::refresh()
@@ -205,6 +230,7 @@ void ScorePanel::refresh()
     const bool awardable = m_round.scores().currentTile().has_value();
     for (int index = 0; index < teams.size(); ++index) {
         const QString key = QString::number(index + 1);
+        nameRow(index);
         if (auto *total = findChild<QLabel *>(QStringLiteral("TeamScore") + key))
             total->setText(QString::number(teams.at(index).score));
         if (auto *name = findChild<QLineEdit *>(QStringLiteral("TeamName") + key); name && !name->hasFocus())

@@ -25,6 +25,8 @@ public Q_SLOTS:
 private:
     // A row of controls per team, made again when teams come or go.
     void rebuildRows();
+    // The accessible names of team `index`'s row, with its name.
+    void nameRow(int index);
     void addTeam();
     // Empty: the last name typed was taken.
     void showNameProblem(const QString &problem);

@@ -4,12 +4,14 @@
 #include "data/mediatags.h"
 #include "look/picturestore.h"
 #include "round/round.h"
+#include "round/tilenames.h"
 #include "data/showntext.h"
 #include "look/caption.h"
 #include "look/colorvalue.h"
 #include "look/contrast.h"
 #include "look/metrics.h"
 #include "look/textfit.h"
+#include "ui/accessibility.h"
 #include "ui/clickablefield.h"
 #include "ui/presentation.h"
 
@@ -55,6 +57,7 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
     , m_round(round)
     , m_pictures(new PictureStore(this))
 {
+    installAccessibility();
     setObjectName(QStringLiteral("QAGrid"));
     setWindowTitle(QStringLiteral("QA Grid"));
     QPalette windowPalette = palette();
@@ -64,6 +67,7 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
 
     m_question = new QTextEdit(this);
     m_question->setObjectName(QStringLiteral("Text1"));
+    m_question->setAccessibleName(QStringLiteral("Question"));
     m_question->setReadOnly(true);
     m_question->setAcceptRichText(false);
     m_question->setFrameShape(QFrame::NoFrame);
@@ -96,9 +100,11 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
     m_next = makeField(this, "Text4", QRect(552, 32, 289, 45));
     m_next->setText(QStringLiteral("Next Question"));
     m_heading = makeField(this, "Text2", QRect(264, 96, 441, 45));
+    // Read with the question, not a stop of its own for Tab.
+    m_heading->setActsAsButton(false);
+    m_announcer = new Announcer(this);
 
-    setTabOrder(m_question, m_heading);
-    setTabOrder(m_heading, m_answerToggle);
+    setTabOrder(m_question, m_answerToggle);
     setTabOrder(m_answerToggle, m_next);
 
     connect(m_question->verticalScrollBar(), &QScrollBar::valueChanged, this, &QAGrid::coverCutLine);
@@ -201,6 +207,7 @@ void QAGrid::questionOpened()
     setHeading(opened.heading, opened.headingColor);
     chooseQuestionSize();
     showQuestion();
+    m_announcer->announce(openedAnnouncement(m_round));
     Q_EMIT shownChanged();
 }
 
@@ -309,6 +316,8 @@ void QAGrid::setHeading(const QString &heading, quint32 color)
         field->setPalette(fieldPalette);
     }
     m_headingText = heading;
+    // Read whole, however the field cuts it.
+    m_heading->setAccessibleName(heading);
     fitHeading();
 }
 
@@ -414,6 +423,8 @@ void QAGrid::setQuestionText(const QString &text)
     font.setPointSizeF(m_questionSize);
     m_question->setFont(font);
     m_question->setPlainText(text);
+    // Read at once as the field's description, not a line at a time.
+    m_question->setAccessibleDescription(text);
     if (m_round.answerShown())
         showAnswerLine();
     coverCutLine();
@@ -470,6 +481,8 @@ void QAGrid::answerShownChanged()
 {
     showQuestion();
     m_answerToggle->setText(m_round.answerShown() ? QStringLiteral("Hide Answer") : showAnswerText());
+    if (m_round.answerShown())
+        m_announcer->announce(answerAnnouncement(m_round));
     Q_EMIT shownChanged();
 }
 
@@ -494,6 +507,7 @@ void QAGrid::hideEvent(QHideEvent *event)
 void QAGrid::clearShown()
 {
     m_question->clear();
+    m_question->setAccessibleDescription(QString());
     m_cover->hide();
     if (m_answerToggle->text() != showAnswerText())
         m_answerToggle->setText(showAnswerText());

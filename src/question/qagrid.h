@@ -8,6 +8,7 @@
 
 #include <array>
 
+class Announcer;
 class ClickableField;
 class PictureStore;
 class QTextEdit;
@@ -108,6 +109,7 @@ private:
     ClickableField *m_heading;
     ClickableField *m_answerToggle;
     ClickableField *m_next;
+    Announcer *m_announcer; // says what opened and what the answer is
     QWidget *m_cover; // over a line the question area's bottom edge cuts
     QString m_headingText; // as the tile gave it; Text2 shows it fitted
     // The shown heading's ink, measured once per text and size.

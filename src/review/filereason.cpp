@@ -91,6 +91,9 @@ QString unreadableReason(const QByteArray &nativePath, const ReadResult &result)
                               "place between the look at it and the open; nothing of it was read, check it again");
     case ReadResult::Status::OutOfMemory:
         return QStringLiteral("the memory ran out while reading it");
+    case ReadResult::Status::SaveCutShort:
+        return QStringLiteral("a save that rewrote it was cut short, so it holds parts of two versions; opening it in "
+                              "the editor puts the old version back");
     case ReadResult::Status::ReadFailed:
         return QStringLiteral("reading broke off after %1 %2")
             .arg(QString::number(result.count), QLatin1String(result.count == 1 ? "item" : "items"));

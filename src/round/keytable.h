@@ -13,8 +13,9 @@ struct KeyCommand
 {
     RemoteKey remote = RemoteKey::None;
     ScoreKey score;
+    bool newGame = false; // Ctrl+N: the game's flow, not the round, asks for a set
 
-    bool isNone() const { return remote == RemoteKey::None && score.action == ScoreKey::Action::None; }
+    bool isNone() const { return remote == RemoteKey::None && score.action == ScoreKey::Action::None && !newGame; }
     bool operator==(const KeyCommand &) const = default;
 };
 
@@ -22,5 +23,11 @@ struct KeyCommand
 // count only when there are teams.
 KeyCommand keyCommand(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers, bool teams);
 
-// One press of `command`: a held key is one press, however long it is held.
+// Whether the focused control may have this press for itself when it asks
+// (a field being typed into, the presenter's miniature moving its choice):
+// the remote's Page Up and Page Down, Escape and F11 stay the game's always.
+bool controlMayTake(int key, Qt::KeyboardModifiers modifiers);
+
+// One press of `command` on the round: a held key is one press, however
+// long it is held. New Game is not the round's: the caller asks for it.
 void perform(Round &round, const KeyCommand &command);

@@ -12,6 +12,32 @@ ClickableField::ClickableField(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
 }
 
+void ClickableField::setActsAsButton(bool button)
+{
+    m_button = button;
+    // Tab reaches the buttons only; the game's keys stay the game's
+    // (room/gamekeys.h), so a focused button takes none of them.
+    setFocusPolicy(button ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void ClickableField::click()
+{
+    if (m_button && isEnabled())
+        Q_EMIT clicked();
+}
+
+bool ClickableField::event(QEvent *event)
+{
+    // A read-only field would ask for the arrows and Home/End to move its
+    // cursor; as a button or heading it has no keys of its own, and the
+    // game's go on working while it has the focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->ignore();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
 void ClickableField::mousePressEvent(QMouseEvent *event)
 {
     QLineEdit::mousePressEvent(event);

@@ -11,6 +11,7 @@
 #include "look/colorvalue.h"
 #include "question/qagrid.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void width1024PutsTheTilesAtTheirPixelPlaces();
     void headingTakesRow4CategoryAndRow1Color();
     void questionTilesTakeTheirLabelsAndColors();
+    void tilesAreNamedAndDescribedForAssistiveTechnology_data();
+    void tilesAreNamedAndDescribedForAssistiveTechnology();
     void tilesAreDrawnFlatInTheirColor_data();
     void tilesAreDrawnFlatInTheirColor();
     void labelWithALineBreakIsDrawnOnTwoLines();
@@ -183,6 +186,54 @@ void tst_GameGrid::questionTilesTakeTheirLabelsAndColors()
     QCOMPARE(tile(5, 3)->colorValue(), Color2Num(QStringLiteral("Orange")));
     // A misspelt colour shows the tile as used.
     QCOMPARE(tile(6, 2)->colorValue(), UsedColor);
+}
+
+// What a screen reader reads: tile (2, 2) and its neighbours, through the
+// board's accessible interfaces, after each step of a round.
+void tst_GameGrid::tilesAreNamedAndDescribedForAssistiveTechnology_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("description"); // of tile (2, 2)
+
+    QTest::newRow("built: nothing used") << "built" << "";
+    QTest::newRow("lit by a stopped picker") << "lit" << "lit";
+    QTest::newRow("opened: used") << "opened" << "used";
+    QTest::newRow("given back: unused again") << "given back" << "";
+}
+
+void tst_GameGrid::tilesAreNamedAndDescribedForAssistiveTechnology()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, description);
+
+    build(sampleItems());
+    if (step == QLatin1String("lit")) {
+        m_game->random.scriptTiles({{2, 2}});
+        m_game->round.startPicker();
+        m_game->round.stopPicker();
+        m_game->clock.advance(JustOverFlash);
+        QCOMPARE(m_game->round.litTile(), (TilePlace{2, 2}));
+    } else if (step != QLatin1String("built")) {
+        m_game->round.activate(2, 2);
+        m_game->round.close();
+        if (step == QLatin1String("given back"))
+            m_game->round.giveBack(2, 2);
+    }
+
+    const auto read = [](QWidget *widget, QAccessible::Text text) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        return iface ? iface->text(text) : QStringLiteral("(no interface)");
+    };
+    QCOMPARE(read(tile(2, 2), QAccessible::Name), QStringLiteral("cat2, label2.2, column 2, row 2"));
+    QCOMPARE(read(tile(2, 2), QAccessible::Description), description);
+    QCOMPARE(read(tile(2, 3), QAccessible::Description), QString());
+    QCOMPARE(read(tile(3, 0), QAccessible::Name), QStringLiteral("cat3, column 3, heading"));
+    QCOMPARE(read(tile(1, 0), QAccessible::Description), QStringLiteral("starts the picker"));
+    QCOMPARE(read(tile(7, 0), QAccessible::Description), QStringLiteral("stops the picker"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(tile(2, 2))->role(), QAccessible::Button);
+
+    auto *newGame = m_game->board.findChild<QPushButton *>(QStringLiteral("Command8"));
+    QVERIFY2(newGame->focusPolicy() & Qt::TabFocus, "New Game is reached by Tab");
 }
 
 void tst_GameGrid::tilesAreDrawnFlatInTheirColor_data()

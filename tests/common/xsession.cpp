@@ -71,11 +71,16 @@ XSession::XSession(QSize screen, WindowManager manager)
 {
 }
 
-XSession::XSession(LaptopAndProjector)
+XSession::XSession(LaptopAndProjector layout)
     : m_screen(Projector.right() + 1, Projector.height())
     , m_manager(WindowManager::Openbox)
     , m_monitors(true)
+    , m_projectorPrimary(layout.projectorPrimary)
 {
+    if (m_projectorPrimary) {
+        m_laptopName = QStringLiteral("eDP-1");
+        m_projectorName = QStringLiteral("HDMI-1");
+    }
 }
 
 XSession::~XSession()
@@ -181,16 +186,24 @@ bool XSession::start(QString *error)
         return false;
     }
     if (m_monitors) {
-        // The dummy driver's one output; the projector is a monitor of no output.
+        // The dummy driver's one output, in the primary screen's monitor; the
+        // other monitor has none.
         const QString outputs = QString::fromLatin1(run(QStringLiteral("xrandr"), {}));
         const QString output = QRegularExpression(QStringLiteral("^(\\S+) connected"), QRegularExpression::MultilineOption)
                                    .match(outputs)
                                    .captured(1);
-        bool ok = false;
-        run(QStringLiteral("xrandr"),
-            {QStringLiteral("--setmonitor"), QStringLiteral("laptop"), QStringLiteral("1366/361x768/203+0+0"), output},
-            &ok);
-        if (!ok || !plugProjector()) {
+        // The primary screen, to Qt, is the monitor holding the primary
+        // output: the output goes to the projector to make it the primary.
+        // Projector first, as it then takes the output from the automatic
+        // monitor the server made of it.
+        bool ok = !m_projectorPrimary || plugMonitor(m_projectorName, output);
+        if (ok) {
+            run(QStringLiteral("xrandr"),
+                {QStringLiteral("--setmonitor"), m_laptopName, QStringLiteral("1366/361x768/203+0+0"),
+                 m_projectorPrimary ? QStringLiteral("none") : output},
+                &ok);
+        }
+        if (!ok || (!m_projectorPrimary && !plugProjector())) {
             *error = QStringLiteral("xrandr could not make the two monitors of output \"%1\"").arg(output) + serverSaid();
             return false;
         }
@@ -249,17 +262,22 @@ bool XSession::start(QString *error)
 
 bool XSession::unplugProjector() const
 {
+    if (m_projectorPrimary)
+        return false;
     bool ok = false;
-    run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("projector")}, &ok);
+    run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), m_projectorName}, &ok);
     return ok;
 }
 
 bool XSession::plugProjector() const
 {
+    return !m_projectorPrimary && plugMonitor(m_projectorName, QStringLiteral("none"));
+}
+
+bool XSession::plugMonitor(const QString &name, const QString &outputs) const
+{
     bool ok = false;
-    run(QStringLiteral("xrandr"),
-        {QStringLiteral("--setmonitor"), QStringLiteral("projector"), QStringLiteral("1920/508x1080/286+1366+0"),
-         QStringLiteral("none")},
+    run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), name, QStringLiteral("1920/508x1080/286+1366+0"), outputs},
         &ok);
     return ok;
 }

@@ -37,9 +37,14 @@ public:
     // A laptop with a projector to its right, as two monitors of one X
     // screen: Qt sees two screens, the laptop's the primary. Xvfb has no
     // monitors, so this is Xorg on the dummy video driver, its one mode cut
-    // in two (tests/common/twomonitors.conf).
+    // in two (tests/common/twomonitors.conf). With `projectorPrimary` the
+    // projector is the primary screen, as a desktop set up so leaves it, and
+    // the monitors are named as a laptop's outputs are, "eDP-1" and
+    // "HDMI-1"; that layout cannot be unplugged (the server would make the
+    // output a monitor of its own).
     struct LaptopAndProjector
     {
+        bool projectorPrimary = false;
     };
     static constexpr QRect Laptop{0, 0, 1366, 768};
     static constexpr QRect Projector{1366, 0, 1920, 1080};
@@ -61,7 +66,7 @@ public:
     void stopWindowManager(Death death = Death::Ended);
 
     // The projector's cable pulled, and plugged back in; false when xrandr
-    // failed.
+    // failed (or the projector is the primary).
     bool unplugProjector() const;
     bool plugProjector() const;
 
@@ -126,6 +131,8 @@ public:
     QImage grabSettled() const;
 
 private:
+    // The projector's monitor, made of `outputs` ("none" or the output).
+    bool plugMonitor(const QString &name, const QString &outputs) const;
     // Waits until the window manager has passed the last click on.
     void passedOn() const;
     // The captions of the visible windows, for a wait that runs out.
@@ -149,5 +156,8 @@ private:
     QString m_busAddress;
     QString m_display;
     bool m_monitors = false;
+    bool m_projectorPrimary = false;
+    QString m_laptopName = QStringLiteral("laptop");
+    QString m_projectorName = QStringLiteral("projector");
     std::unique_ptr<XClient> m_x;
 };

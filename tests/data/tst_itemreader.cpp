@@ -144,6 +144,13 @@ void tst_ItemReader::detectsTheEncoding_data()
     QTest::newRow("Windows-1252 with one UTF-8-like pair")
         << QByteArray("\xc3\xa9t\xe9,na\xefve") << QStringList{QStringLiteral("\u00c3\u00a9t\u00e9"), QStringLiteral("na\u00efve")}
         << int(ItemReader::Encoding::Windows1252);
+    // A letter of Windows-1252 last in the file looks like a UTF-8 character cut after its first byte.
+    QTest::newRow("Windows-1252, its one accent the last byte")
+        << QByteArray("na,caf\xe9") << QStringList{QStringLiteral("na"), QStringLiteral("caf\u00e9")}
+        << int(ItemReader::Encoding::Windows1252);
+    QTest::newRow("UTF-8, an accent before a lead byte ending the file")
+        << QByteArray("caf\xc3\xa9,x\xe9") << QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("x\ufffd")}
+        << int(ItemReader::Encoding::Utf8);
 
     // A character cut by the first block's end is still valid UTF-8.
     const QByteArray longItem(64 * 1024 - 1, 'x');

@@ -2,6 +2,7 @@
 #include "data/itemreader.h"
 #include "data/itemwriter.h"
 #include "data/questionset.h"
+#include "data/savefile.h"
 #include "data/select.h"
 
 #include <QBuffer>
@@ -264,6 +265,8 @@ void tst_ItemWriter::quotesOnlyWhereTheFormatNeeds_data()
     QTest::newRow("U+FEFF first in the width") << 0 << QStringLiteral(u"\ufeff1024")
                                                << QStringLiteral(u"\"\ufeff1024\"");
     QTest::newRow("U+FEFF first elsewhere") << question << QStringLiteral(u"\ufeffx") << QStringLiteral(u"\ufeffx");
+    const QString mark = QString::fromLatin1(CutSaveMark.data(), CutSaveMark.size());
+    QTest::newRow("a cut save's mark first in the width") << 0 << mark + u'1' << u'"' + mark + QStringLiteral("1\"");
     QTest::newRow("a header item") << 5 << "Round one, the easy one" << "\"Round one, the easy one\"";
 }
 

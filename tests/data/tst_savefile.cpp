@@ -1,5 +1,6 @@
 #include "common/fixtures.h"
 #include "common/unprivileged.h"
+#include "data/questionset.h"
 #include "data/savefile.h"
 #include "data/select.h"
 
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <sys/file.h>
@@ -124,6 +126,32 @@ private:
     bool m_set = false;
 };
 
+// A save or a recovery cut short as a crash would cut it: `work` runs in a
+// child process, killed before the call that `killHere` picks (by its place
+// among the calls, from 0, and its name). False when it ran through.
+bool runKilled(const std::function<void(const SaveCallHook &)> &work,
+               const std::function<bool(int, const char *)> &killHere)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int calls = 0;
+        work([&](const char *name) {
+            if (killHere(calls++, name))
+                ::raise(SIGKILL);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        qFatal("cannot run a save in a child process");
+    return WIFSIGNALED(status);
+}
+
+std::function<bool(int, const char *)> killBefore(const char *call)
+{
+    return [call](int, const char *name) { return std::strcmp(name, call) == 0; };
+}
+
 bool hardLink(const QString &from, const QString &to)
 {
     return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -136,7 +164,17 @@ bool chmodPath(const QString &path, mode_t mode)
 
 } // namespace
 
+// How a save is cut short, and what is left to put right.
+enum class Cut {
+    Replacement,      // a kill before each call of a save by a new file
+    InPlace,          // a kill before each call of a rewrite in place
+    PuttingBack,      // a rewrite in place cut, then a kill before each call of putting the old back
+    OtherFilesBackup, // a cut rewrite of a file whose 255-byte name starts as this one's does
+    StaleBackup,      // a cut rewrite, then the file written by another program
+};
+
 Q_DECLARE_METATYPE(Case)
+Q_DECLARE_METATYPE(Cut)
 Q_DECLARE_METATYPE(Refusal)
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(SaveResult::Way)
@@ -161,6 +199,8 @@ private Q_SLOTS:
     void killedSaveLeavesOldOrNewWhole_data();
     void killedSaveLeavesOldOrNewWhole();
     void recoveryRemovesOnlyStaleTemporaries();
+    void cutSaveLeavesOneWholeVersion_data();
+    void cutSaveLeavesOneWholeVersion();
     void stampTellsAChangedFile_data();
     void stampTellsAChangedFile();
 
@@ -491,11 +531,15 @@ void tst_SaveFile::recoveryRemovesOnlyStaleTemporaries()
     // What saves of this file left: a temporary nobody holds, one a running save holds, a backup of a cut rewrite.
     const QString stale = writeFile(m_dir->path(), QStringLiteral(".set.txt.qgsave-a1b2c3"), "half");
     const QString running = writeFile(m_dir->path(), QStringLiteral(".set.txt.qgsave-d4e5f6"), "being written");
-    const QString backup = writeFile(m_dir->path(), QStringLiteral(".set.txt.qgback-g7h8i9"), m_old);
+    QVERIFY(hardLink(m_path, m_dir->filePath(QStringLiteral("link.txt"))));
+    QVERIFY(runKilled([&](const SaveCallHook &hook) { saveFileAtomically(m_path, m_new, {}, hook); },
+                      killBefore("ftruncate")));
+    const QStringList backups = QDir(m_dir->path()).entryList({QStringLiteral("*.qgback-*")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(backups.size(), 1);
+    const QString backup = m_dir->filePath(backups.front());
     // Names that only look alike stay.
     const QString otherFiles = writeFile(m_dir->path(), QStringLiteral(".other.txt.qgsave-a1b2c3"), "x");
     const QString ownFile = writeFile(m_dir->path(), QStringLiteral(".set.txt.qgsave-notes"), "x");
-    writeFile(m_dir->path(), QStringLiteral("set.txt"), "new te");
 
     const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(held >= 0);
@@ -510,6 +554,129 @@ void tst_SaveFile::recoveryRemovesOnlyStaleTemporaries()
     QVERIFY(QFile::exists(running));
     QVERIFY(QFile::exists(otherFiles));
     QVERIFY(QFile::exists(ownFile));
+}
+
+void tst_SaveFile::cutSaveLeavesOneWholeVersion_data()
+{
+    QTest::addColumn<Cut>("cut");
+    QTest::newRow("a kill before each call of a replacement") << Cut::Replacement;
+    QTest::newRow("a kill before each call of a rewrite in place") << Cut::InPlace;
+    QTest::newRow("a kill before each call of putting the old content back") << Cut::PuttingBack;
+    QTest::newRow("another file's backup, its long name alike") << Cut::OtherFilesBackup;
+    QTest::newRow("a backup older than another program's write") << Cut::StaleBackup;
+}
+
+void tst_SaveFile::cutSaveLeavesOneWholeVersion()
+{
+    QFETCH(Cut, cut);
+
+    // The new set is shorter and ends without a line end, so that the old
+    // one's last bytes after it would lengthen its last answer.
+    QStringList oldItems = sampleItems();
+    oldItems.last() = QStringLiteral("LISTEN");
+    const QByteArray oldText = dataFileText(oldItems).toUtf8() + "a note after the last item\n";
+    QStringList newItems = sampleItems();
+    newItems[1] = QStringLiteral("h");
+    newItems.last() = QStringLiteral("SILENT");
+    const QByteArray newText = dataFileText(newItems).toUtf8().chopped(1);
+    const QByteArray otherText = dataFileText(sampleItems(QStringLiteral("800"))).toUtf8();
+    QuestionSet oldSet;
+    QuestionSet newSet;
+    QuestionSet otherSet;
+    fillQuestionSet(oldSet, oldItems);
+    fillQuestionSet(newSet, newItems);
+    fillQuestionSet(otherSet, sampleItems(QStringLiteral("800")));
+    // What every reader (the game, the checker, the editor) takes the file for.
+    const auto readerSees = [&](const QString &path) {
+        QuestionSet set;
+        if (!readQuestionSet(path, set).accepted())
+            return QStringLiteral("refused");
+        for (const auto &[name, whole] : {std::pair{"old", &oldSet}, {"new", &newSet}, {"other", &otherSet}}) {
+            if (firstDifference(set, *whole) == -1)
+                return QString::fromLatin1(name);
+        }
+        return QStringLiteral("a mix");
+    };
+
+    const bool inPlace = cut != Cut::Replacement;
+    QString folder;
+    QString path;
+    const auto setUp = [&](int round) {
+        folder = m_dir->filePath(QStringLiteral("round%1").arg(round));
+        QVERIFY(QDir().mkdir(folder));
+        path = writeFile(folder, QStringLiteral("set.txt"), oldText);
+        if (inPlace)
+            QVERIFY(hardLink(path, folder + QStringLiteral("/link.txt")));
+    };
+    const auto save = [&](const SaveCallHook &hook) { saveFileAtomically(path, newText, {}, hook); };
+    const QStringList entries =
+        inPlace ? QStringList{QStringLiteral("link.txt"), QStringLiteral("set.txt")} : QStringList{QStringLiteral("set.txt")};
+
+    switch (cut) {
+    case Cut::Replacement:
+    case Cut::InPlace:
+    case Cut::PuttingBack: {
+        int refused = 0;
+        bool ranThrough = false;
+        for (int kill = 0; !ranThrough; ++kill) {
+            QVERIFY2(kill < 100, "a save or a recovery that never ends");
+            setUp(kill);
+            const QString context = QStringLiteral("killed before call %1").arg(kill);
+            if (cut == Cut::PuttingBack) {
+                QVERIFY(runKilled(save, killBefore("ftruncate")));
+                QCOMPARE(readerSees(path), QStringLiteral("refused"));
+                ranThrough = !runKilled([&](const SaveCallHook &hook) { recoverInterruptedSave(path, hook); },
+                                        [&](int call, const char *) { return call == kill; });
+            } else {
+                ranThrough = !runKilled(save, [&](int call, const char *) { return call == kill; });
+            }
+            const QString seen = readerSees(path);
+            QVERIFY2(seen == QLatin1String("old") || seen == QLatin1String("new") || seen == QLatin1String("refused"),
+                     qPrintable(context + QStringLiteral(": ") + seen));
+            if (inPlace)
+                QCOMPARE(readerSees(folder + QStringLiteral("/link.txt")), seen);
+            refused += seen == QLatin1String("refused") ? 1 : 0;
+
+            const QString problem = recoverInterruptedSave(path);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            const QByteArray now = contentOf(path);
+            QVERIFY2(now == oldText || now == newText, qPrintable(context));
+            if (cut == Cut::PuttingBack)
+                QVERIFY2(now == oldText, qPrintable(context));
+            if (ranThrough && cut != Cut::PuttingBack)
+                QCOMPARE(now, newText);
+            QCOMPARE(entriesOf(folder), entries);
+            QVERIFY(backupEntries().isEmpty());
+        }
+        // A rewrite in place cut in the middle is refused, never read.
+        QCOMPARE(refused > 0, inPlace);
+        break;
+    }
+    case Cut::OtherFilesBackup: {
+        setUp(0);
+        QVERIFY(QFile::rename(path, folder + u'/' + QString(240, u'q') + QStringLiteral("bbbbbbbbbbb.txt")));
+        path = folder + u'/' + QString(240, u'q') + QStringLiteral("bbbbbbbbbbb.txt");
+        const QString other = writeFile(folder, QString(240, u'q') + QStringLiteral("aaaaaaaaaaa.txt"), otherText);
+        QVERIFY(runKilled(save, killBefore("pwrite mark")));
+        QCOMPARE(recoverInterruptedSave(other), QString());
+        QCOMPARE(contentOf(other), otherText);
+        QCOMPARE(readerSees(other), QStringLiteral("other"));
+        QCOMPARE(recoverInterruptedSave(path), QString());
+        QCOMPARE(contentOf(path), oldText);
+        QCOMPARE(entriesOf(folder).size(), 3);
+        break;
+    }
+    case Cut::StaleBackup:
+        setUp(0);
+        QVERIFY(runKilled(save, killBefore("pwrite mark")));
+        // Another program writes the file in place, as an editor that keeps links does.
+        writeFile(folder, QStringLiteral("set.txt"), otherText);
+        QCOMPARE(recoverInterruptedSave(path), QString());
+        QCOMPARE(contentOf(path), otherText);
+        QCOMPARE(contentOf(folder + QStringLiteral("/link.txt")), otherText);
+        QCOMPARE(entriesOf(folder), entries);
+        break;
+    }
 }
 
 void tst_SaveFile::stampTellsAChangedFile_data()

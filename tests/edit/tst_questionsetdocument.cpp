@@ -15,6 +15,7 @@
 
 #include <memory>
 
+using Encoding = ItemReader::Encoding;
 using SaveStatus = QuestionSetDocument::SaveStatus;
 
 namespace {
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void typingIsOneUndoStep();
     void savesWhatItShows();
     void savesOnlyTheEditedItems();
+    void laterSavesKeepTheFilesEncodingAndLayout_data();
+    void laterSavesKeepTheFilesEncodingAndLayout();
     void renamesAColumnOnce_data();
     void renamesAColumnOnce();
     void mendsAShiftInOneStep_data();
@@ -305,6 +308,79 @@ void tst_QuestionSetDocument::savesOnlyTheEditedItems()
     const QString fresh = m_dir->filePath(QStringLiteral("new.txt"));
     QCOMPARE(m_document->save(fresh).status, SaveStatus::Saved);
     QCOMPARE(contentOf(fresh).count('\n'), FirstRecordSlot + TileCount);
+}
+
+namespace {
+
+// An edit, and the bytes of the file that it changes.
+struct Edit
+{
+    int slot = -1;
+    QString text;
+    QByteArray from;
+    QByteArray to;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(Encoding)
+
+void tst_QuestionSetDocument::laterSavesKeepTheFilesEncodingAndLayout_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QList<Edit>>("edits"); // one save after each, then one with no edit
+    QTest::addColumn<Encoding>("encoding");
+
+    // A blank line, an author's quotes, and notes after the 186th item.
+    QString text = dataFileText(sampleItems());
+    text.replace(QLatin1String("header2\n"), QLatin1String("header2\n\n"));
+    text.replace(QLatin1String("q3.3,"), QLatin1String("\"q3.3\","));
+    QString accented = text;
+    accented.replace(QLatin1String("q1.1,"), QStringLiteral("Caf\u00e9,"));
+    const Edit unaccent{questionSlot(1, 1), QStringLiteral("Cafe"), "Caf\xe9,", "Cafe,"};
+    const Edit question{questionSlot(2, 2), QStringLiteral("Where?"), "q2.2", "Where?"};
+    QTest::newRow("Windows-1252, a note's accent left the last byte")
+        << (accented + QStringLiteral("Merci, caf\u00e9")).toLatin1() << QList<Edit>{unaccent, question}
+        << Encoding::Windows1252;
+    QString lastAnswer = accented;
+    lastAnswer.replace(QLatin1String("a7.4\n"), QStringLiteral("Caf\u00e9"));
+    QTest::newRow("Windows-1252, the last answer's accent left the last byte")
+        << lastAnswer.toLatin1() << QList<Edit>{unaccent, question} << Encoding::Windows1252;
+    // Past the first block, which alone decides the encoding: read as U+FFFD.
+    QByteArray broken = text.toUtf8();
+    broken.replace("header1\n", QByteArray(100000, 'h') + '\n');
+    broken.replace("a7.4", "a7.4 \xff");
+    QTest::newRow("UTF-8 with a broken byte, not edited") << broken << QList<Edit>{} << Encoding::Utf8;
+}
+
+void tst_QuestionSetDocument::laterSavesKeepTheFilesEncodingAndLayout()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QList<Edit>, edits);
+    QFETCH(Encoding, encoding);
+
+    writeFile(m_dir->path(), QStringLiteral("set.txt"), original);
+    QVERIFY(m_document->open(m_path).opened);
+    QCOMPARE(m_document->format().encoding, encoding);
+    QByteArray expected = original;
+    edits.append(Edit{});
+    for (const Edit &edit : std::as_const(edits)) {
+        if (edit.slot >= 0) {
+            m_document->setItem(edit.slot, edit.text);
+            QCOMPARE(expected.count(edit.from), 1);
+            expected.replace(edit.from, edit.to);
+        }
+        const QuestionSetDocument::SaveOutcome saved = m_document->save(m_path);
+        QCOMPARE(saved.status, SaveStatus::Saved);
+        QVERIFY(saved.formatKept);
+        QCOMPARE(contentOf(m_path), expected);
+        QCOMPARE(m_document->format().encoding, encoding);
+        // The game reads what the editor shows.
+        QuestionSet read;
+        QVERIFY(readQuestionSet(m_path, read).accepted());
+        QCOMPARE(firstDifference(read, m_document->items()), -1);
+    }
 }
 
 void tst_QuestionSetDocument::renamesAColumnOnce_data()

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void newGameKeepsTheBoardOnTheProjectorBlackedOut();
     void newGameCancelledGivesTheProjectorItsGameBack_data();
     void newGameCancelledGivesTheProjectorItsGameBack();
+    void swapTradesTheRoomsAndThePresentersScreens_data();
+    void swapTradesTheRoomsAndThePresentersScreens();
 
 private:
     static QScreen *screen(int index) { return QGuiApplication::screens().at(index); }
@@ -54,6 +56,7 @@ void tst_PresenterScreens::init()
     m_blank = std::make_unique<RoomBlank>(m_game->round, m_game->board, m_game->question);
     m_view = std::make_unique<PresenterView>(m_game->round, m_game->clock);
     m_game->flow.setPresenterView(m_view.get());
+    m_game->room.watchKeys(*m_view);
     m_game->chooser.setDirectory(m_dir->path());
 }
 
@@ -215,6 +218,45 @@ void tst_PresenterScreens::newGameCancelledGivesTheProjectorItsGameBack()
     QCOMPARE(m_blank->isBlank(), blankedBefore);
     QVERIFY(m_view->isVisible());
     QCOMPARE(m_view->screen(), screen(0));
+}
+
+void tst_PresenterScreens::swapTradesTheRoomsAndThePresentersScreens_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Swap Screens") << "button";
+    QTest::newRow("X on the board") << "board";
+    QTest::newRow("X on the presenter view") << "view";
+}
+
+void tst_PresenterScreens::swapTradesTheRoomsAndThePresentersScreens()
+{
+    QFETCH(QString, how);
+    m_game->flow.start(m_file.toLocal8Bit());
+    QCOMPARE(m_game->board.screen(), screen(1));
+    const auto swap = [&] {
+        if (how == QLatin1String("button"))
+            QTest::mouseClick(m_view->findChild<QPushButton *>(QStringLiteral("SwapScreens")), Qt::LeftButton);
+        else
+            QTest::keyClick(how == QLatin1String("board") ? m_game->board.windowHandle() : m_view->windowHandle(), Qt::Key_X);
+    };
+    swap();
+    QVERIFY(m_game->board.isVisible());
+    QCOMPARE(m_game->board.screen(), screen(0));
+    QVERIFY(m_view->isVisible());
+    QCOMPARE(m_view->screen(), screen(1));
+
+    // The question window opens on the room's new screen, and goes back.
+    QTest::mouseClick(m_game->board.tile(2, 3), Qt::LeftButton);
+    QVERIFY(m_game->question.isVisible());
+    QCOMPARE(m_game->question.screen(), screen(0));
+    if (how == QLatin1String("board"))
+        QTest::keyClick(m_game->question.windowHandle(), Qt::Key_X);
+    else
+        swap();
+    QVERIFY(m_game->question.isVisible());
+    QCOMPARE(m_game->question.screen(), screen(1));
+    QCOMPARE(m_view->screen(), screen(0));
+    QCOMPARE(m_game->board.screen(), screen(1));
 }
 
 int main(int argc, char *argv[])

@@ -3,7 +3,7 @@
 //
 // Each input is read twice:
 //  - as a data file, by Select's rules: at most 186 items, whole characters,
-//    no <BR> left; an accepted set then goes through what the game does with
+//    no <BR> left, nothing read after the mark of a cut save; an accepted set then goes through what the game does with
 //    it (metrics from the width, colour names, opening every tile);
 //  - through the byte limit: a limit of n reads exactly what the first n
 //    bytes alone give.
@@ -14,6 +14,7 @@
 #include "data/gamestate.h"
 #include "data/itemreader.h"
 #include "data/questionset.h"
+#include "data/savefile.h"
 #include "data/select.h"
 #include "fuzzrules.h"
 #include "look/colornames.h"
@@ -66,7 +67,10 @@ void readAsDataFile(const QByteArray &bytes)
     const ReadResult result = readFromMemory(bytes, state.QAData);
     state.FileLoaded = result.accepted();
 
-    require(result.status == ReadResult::Status::Read, "a buffer is read");
+    // A cut rewrite's mark first is refused unread, whatever follows.
+    const bool marked = bytes.startsWith(CutSaveMark);
+    require(result.status == (marked ? ReadResult::Status::SaveCutShort : ReadResult::Status::Read),
+            "a buffer is read, unless a cut save marked it");
     require(result.count >= 0 && result.count <= QuestionSet::ItemCount, "at most 186 items");
     require(state.FileLoaded == (result.count == QuestionSet::ItemCount), "accepted exactly at 186 items");
     for (int slot = 0; slot < QuestionSet::SlotCount; ++slot) {

@@ -9,13 +9,18 @@
 #include "look/picturestore.h"
 #include "presenter/miniboard.h"
 #include "presenter/presenterview.h"
+#include "presenter/scorepanel.h"
 #include "room/roomblank.h"
 #include "room/scorestrip.h"
 #include "ui/clickablefield.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
@@ -43,6 +48,10 @@ private Q_SLOTS:
 
     void miniatureClickOpensForTheRoom();
     void miniatureRightClickGivesAUsedTileBack();
+    void miniatureIsPlayedFromTheKeyboard();
+    void miniatureExposesTheBoardsTiles();
+    void tabReachesEveryControlInOrder();
+    void ctrlNAsksForANewGame();
     void wholeQuestionPlayedFromThePresenterKeys();
     void answerOnlyReachesTheRoomOnShowAnswer();
     void blankKeyCoversTheRoomFromEveryWindow_data();
@@ -131,6 +140,152 @@ void tst_PresenterView::miniatureRightClickGivesAUsedTileBack()
     clickMini(5, 3, Qt::RightButton);
     QVERIFY(m_game->waitForHandovers());
     QVERIFY(!m_game->question.isVisible());
+}
+
+void tst_PresenterView::miniatureIsPlayedFromTheKeyboard()
+{
+    MiniBoard &mini = m_view->miniBoard();
+    QApplication::setActiveWindow(m_view.get());
+    mini.setFocus(Qt::TabFocusReason);
+    QVERIFY(mini.hasFocus());
+
+    // The arrows move the choice, not the remote's Forward and Back; the
+    // edges hold it.
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up})
+        QTest::keyClick(&mini, key);
+    QCOMPARE(mini.chosenTile(), (TilePlace{2, 0}));
+    QVERIFY(!m_game->round.picker().isRunning());
+    QVERIFY(!m_game->round.isOpen());
+    QTest::keyClick(&mini, Qt::Key_Down);
+    QTest::keyClick(&mini, Qt::Key_Down);
+    QTest::keyClick(&mini, Qt::Key_Right);
+
+    // Enter opens that tile for the room.
+    QTest::keyClick(&mini, Qt::Key_Return);
+    QVERIFY(m_game->round.isOpen());
+    QCOMPARE(m_game->round.opened().question, QStringLiteral("q3.2"));
+    QVERIFY(m_game->question.isVisible());
+    // The remote's Page Down keeps its meaning there: the answer, then back.
+    QTest::keyClick(&mini, Qt::Key_PageDown);
+    QVERIFY(m_game->state.AnswerShown);
+    QTest::keyClick(&mini, Qt::Key_PageDown);
+    QVERIFY(!m_game->round.isOpen());
+
+    // Delete gives the used tile back; on an unused one it does nothing.
+    QCOMPARE(m_game->round.tileColors().color(3, 2), UsedColor);
+    QTest::keyClick(&mini, Qt::Key_Delete);
+    QCOMPARE(m_game->round.tileColors().color(3, 2), Color2Num(QStringLiteral("Green")));
+    QTest::keyClick(&mini, Qt::Key_Delete);
+    QCOMPARE(m_game->round.tileColors().color(3, 2), Color2Num(QStringLiteral("Green")));
+
+    // Enter on column 1's heading starts the picker, as a click does.
+    for (int step = 0; step < 4; ++step)
+        QTest::keyClick(&mini, Qt::Key_Left);
+    for (int step = 0; step < 4; ++step)
+        QTest::keyClick(&mini, Qt::Key_Up);
+    QCOMPARE(mini.chosenTile(), (TilePlace{1, 0}));
+    QTest::keyClick(&mini, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(m_game->round.picker().isRunning());
+
+    // Away from the miniature the arrows are the remote's again: Right
+    // stops the picker.
+    mini.clearFocus();
+    QTest::keyClick(m_view.get(), Qt::Key_Right);
+    m_game->clock.advance(JustOverFlash);
+    QVERIFY(!m_game->round.picker().isRunning());
+    QVERIFY(!m_game->round.litTile().isNull());
+}
+
+void tst_PresenterView::miniatureExposesTheBoardsTiles()
+{
+    QAccessibleInterface *mini = QAccessible::queryAccessibleInterface(&m_view->miniBoard());
+    QVERIFY(mini);
+    QCOMPARE(mini->childCount(), ColumnCount * (RowCount + 1));
+    const auto child = [mini](int column, int row) { return mini->child((column - 1) * (RowCount + 1) + row); };
+    QCOMPARE(child(1, 0)->text(QAccessible::Name), QStringLiteral("cat1, column 1, heading"));
+    QCOMPARE(child(1, 0)->text(QAccessible::Description), QStringLiteral("starts the picker"));
+    QCOMPARE(child(6, 4)->text(QAccessible::Name), QStringLiteral("cat6, label6.4, column 6, row 4"));
+    QCOMPARE(child(6, 4)->role(), QAccessible::Button);
+    QCOMPARE(child(6, 4)->rect().size(), m_view->miniBoard().tileRect(6, 4).size());
+    QCOMPARE(mini->indexOfChild(child(6, 4)), 5 * (RowCount + 1) + 4);
+
+    // Pressed through its action, a tile opens for the room and reads as used.
+    child(6, 4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(m_game->round.isOpen());
+    QCOMPARE(m_game->round.opened().question, QStringLiteral("q6.4"));
+    QCOMPARE(child(6, 4)->text(QAccessible::Description), QStringLiteral("used"));
+}
+
+void tst_PresenterView::tabReachesEveryControlInOrder()
+{
+    auto *panel = new ScorePanel(m_game->round);
+    m_view->addSidePanel(panel);
+    panel->show(); // the view shows already; the game adds it before
+    m_game->state.scores.setTeams({QStringLiteral("Red"), QStringLiteral("Blue")});
+    QCoreApplication::processEvents(); // a layout shows its new rows at the next pass
+    QApplication::setActiveWindow(m_view.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+
+    QStringList order;
+    QWidget *first = &m_view->miniBoard();
+    first->setFocus(Qt::TabFocusReason);
+    for (QWidget *at = first; order.size() < 60;) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(at);
+        order << (iface->text(QAccessible::Name).isEmpty() ? at->objectName() : iface->text(QAccessible::Name));
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        if (at == first)
+            break;
+    }
+    const QStringList expected{
+        QStringLiteral("Board"), QStringLiteral("Show Answer"), QStringLiteral("Next Question"),
+        QStringLiteral("Start Picker"), QStringLiteral("Fit Board to Screen (Z)"), QStringLiteral("Full Screen (F11)"),
+        QStringLiteral("Blank the Room (B)"), QStringLiteral("Swap Screens (X)"), QStringLiteral("New Game"),
+        QStringLiteral("Name of team Red"), QStringLiteral("Award team Red (1)"),
+        QStringLiteral("Take away from team Red (Shift+1)"), QStringLiteral("Correction for team Red"),
+        QStringLiteral("Correct team Red by the amount"), QStringLiteral("Remove team Red"),
+        QStringLiteral("Name of team Blue"), QStringLiteral("Award team Blue (2)"),
+        QStringLiteral("Take away from team Blue (Shift+2)"), QStringLiteral("Correction for team Blue"),
+        QStringLiteral("Correct team Blue by the amount"), QStringLiteral("Remove team Blue"),
+        QStringLiteral("New team's name"), QStringLiteral("Add Team"), QStringLiteral("Undo (Backspace)"),
+        QStringLiteral("Standings (F)"), QStringLiteral("Print standings\u2026")};
+    QStringList expectedShown = expected;
+    expectedShown.last() = QStringLiteral("Print standings\u2026");
+    // Disabled controls (nothing open to award or answer) are skipped by Tab.
+    QStringList enabled;
+    for (const QString &name : expectedShown) {
+        if (!name.startsWith(QLatin1String("Show Answer")) && !name.startsWith(QLatin1String("Next Question"))
+            && !name.startsWith(QLatin1String("Award")) && !name.startsWith(QLatin1String("Take away"))
+            && !name.startsWith(QLatin1String("Undo")))
+            enabled << name;
+    }
+    QCOMPARE(order.join(u'|'), enabled.join(u'|'));
+
+    // A team's name is typed into whatever its letters mean to the remote.
+    auto *name = panel->findChild<QLineEdit *>(QStringLiteral("TeamName1"));
+    name->setFocus(Qt::TabFocusReason);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Bob 2"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(m_game->state.scores.teams().at(0).name, QStringLiteral("Bob 2"));
+    QVERIFY2(!m_game->round.isBlack(), "B went to the field, not to the room");
+    QCOMPARE(m_game->state.scores.teams().at(1).score, 0);
+    QCOMPARE(QAccessible::queryAccessibleInterface(panel->findChild<QPushButton *>(QStringLiteral("Remove1")))
+                 ->text(QAccessible::Name),
+             QStringLiteral("Remove team Bob 2"));
+}
+
+void tst_PresenterView::ctrlNAsksForANewGame()
+{
+    QSignalSpy asked(&m_game->room, &RoomWindows::newGameRequested);
+    QTest::keyClick(m_view.get(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(&m_game->board, Qt::Key_N, Qt::ControlModifier);
+    m_game->round.activate(2, 1);
+    QTest::keyClick(&m_game->question, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(asked.size(), 3);
+    // Without Ctrl, N is nobody's key.
+    QTest::keyClick(m_view.get(), Qt::Key_N);
+    QCOMPARE(asked.size(), 3);
 }
 
 void tst_PresenterView::wholeQuestionPlayedFromThePresenterKeys()

@@ -206,7 +206,8 @@ void tst_ScorePanel::printStandingsIsOfferedOnlyWithTeams()
     QVERIFY(print->isVisibleTo(m_panel.get()));
     QVERIFY(print->isEnabled());
     QCOMPARE(print->text(), QStringLiteral("Print standings\u2026"));
-    QCOMPARE(print->focusPolicy(), Qt::NoFocus); // the remote's keys stay the window's
+    // Reached by Tab, never by a click: the remote's keys stay the window's.
+    QCOMPARE(print->focusPolicy(), Qt::TabFocus);
 
     m_game->state.scores.removeTeam(0);
     QVERIFY(!print->isVisibleTo(m_panel.get()));

@@ -793,7 +793,8 @@ void tst_QAGrid::tabMovesTheFocusThroughText1ToText4()
     QApplication::setActiveWindow(&m_game->question);
     QVERIFY(QTest::qWaitForWindowActive(&m_game->question));
     QCOMPARE(QApplication::focusWidget(), text1());
-    for (QWidget *next : std::initializer_list<QWidget *>{field("Text2"), field("Text3"), field("Text4"), text1()}) {
+    // The heading is read with the question, not a stop of its own.
+    for (QWidget *next : std::initializer_list<QWidget *>{field("Text3"), field("Text4"), text1()}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }

@@ -1,5 +1,6 @@
 #include "common/fixtures.h"
 #include "common/memorylimit.h"
+#include "data/savefile.h"
 #include "data/select.h"
 #include "data/questionset.h"
 #include "data/showntext.h"
@@ -267,6 +268,10 @@ void tst_QuestionCheck::faultySetsAreRefusedWithAReason_data()
                                                  << "a symbolic link to nothing (to \"gone.txt\")";
     QTest::newRow("unreadable: a file on the way") << "under a file" << QByteArray("x") << unreadable << 0
                                                    << "no such file: a part of the path is a file, not a folder";
+    // What a cut rewrite in place leaves: the mark, then a whole set and more.
+    QTest::newRow("unreadable: a save cut short")
+        << "file" << CutSaveMark.toByteArray() + dataFileText(sampleItems()).toUtf8() << unreadable << 0
+        << "a save that rewrote it was cut short";
 }
 
 void tst_QuestionCheck::faultySetsAreRefusedWithAReason()

@@ -1,4 +1,8 @@
+#include "ui/accessibility.h"
 #include "ui/clickablefield.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -11,7 +15,51 @@ class tst_ClickableField : public QObject
 private Q_SLOTS:
     void clickedOnceForEachLeftClick_data();
     void clickedOnceForEachLeftClick();
+    void readAsAButtonWithAPressAction_data();
+    void readAsAButtonWithAPressAction();
 };
+
+void tst_ClickableField::readAsAButtonWithAPressAction_data()
+{
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("a button: pressed") << true << true << 1;
+    QTest::newRow("a disabled button: not pressed") << true << false << 0;
+    QTest::newRow("a heading: nothing to press") << false << true << 0;
+}
+
+void tst_ClickableField::readAsAButtonWithAPressAction()
+{
+    QFETCH(bool, button);
+    QFETCH(bool, enabled);
+    QFETCH(int, clicks);
+
+    installAccessibility();
+    ClickableField field;
+    field.setText(QStringLiteral("Show Answer"));
+    // Told after its interface exists, as a window that names it first does.
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&field);
+    field.setActsAsButton(button);
+    field.setEnabled(enabled);
+    QSignalSpy clicked(&field, &ClickableField::clicked);
+
+    QCOMPARE(iface->role(), button ? QAccessible::Button : QAccessible::Heading);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Show Answer"));
+    QVERIFY(!iface->state().editable);
+    QCOMPARE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+             button && enabled);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.size(), clicks);
+    QCOMPARE(bool(field.focusPolicy() & Qt::TabFocus), button);
+
+    // It asks for no keys: the game's arrows and Home go on working.
+    QKeyEvent ask(QEvent::ShortcutOverride, Qt::Key_Right, Qt::NoModifier);
+    ask.ignore();
+    QCoreApplication::sendEvent(&field, &ask);
+    QVERIFY(!ask.isAccepted());
+}
 
 void tst_ClickableField::clickedOnceForEachLeftClick_data()
 {

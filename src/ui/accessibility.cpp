@@ -1,0 +1,374 @@
+#include "ui/accessibility.h"
+
+#include "ui/clickablefield.h"
+
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QHash>
+#include <QWindow>
+
+#include <utility>
+
+namespace {
+
+// Read-only fields that the game's windows use as buttons: a push button
+// with a Press action, named by its caption. The one that shows a heading
+// is that heading.
+class FieldAccessible : public QAccessibleWidget
+{
+public:
+    explicit FieldAccessible(ClickableField *field)
+        : QAccessibleWidget(field, QAccessible::Button)
+    {
+    }
+
+    ClickableField *field() const { return static_cast<ClickableField *>(object()); }
+
+    // Asked each time: the interface may be made before the field is told.
+    QAccessible::Role role() const override
+    {
+        return field()->actsAsButton() ? QAccessible::Button : QAccessible::Heading;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && field()->accessibleName().isEmpty())
+            return field()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = false; // a button is not a field to type in
+        s.editable = false;
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (field()->actsAsButton() && field()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && field()->actsAsButton() && field()->isEnabled())
+            field()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+class AnnouncerAccessible : public QAccessibleWidget
+{
+public:
+    explicit AnnouncerAccessible(Announcer *announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<QLabel *>(object())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+class CellsAccessible;
+
+// One painted cell: it has no object of its own, so its parent keeps it.
+class CellAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    CellAccessible(CellsAccessible *parent, int cell)
+        : m_parent(parent)
+        , m_cell(cell)
+    {
+    }
+
+    bool isValid() const override;
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override;
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override;
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override;
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override;
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    CellsAccessible *m_parent;
+    int m_cell;
+};
+
+class CellsAccessible : public QAccessibleWidget
+{
+public:
+    CellsAccessible(QWidget *widget, AccessibleCells *cells)
+        : QAccessibleWidget(widget, QAccessible::Table)
+        , m_cells(cells)
+    {
+    }
+
+    ~CellsAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_ids))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    AccessibleCells *cells() const { return m_cells; }
+    QWidget *cellsWidget() const { return widget(); }
+
+    int childCount() const override { return m_cells->cellCount(); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= m_cells->cellCount())
+            return nullptr;
+        auto found = m_ids.constFind(index);
+        if (found != m_ids.cend())
+            return QAccessible::accessibleInterface(*found);
+        auto *cell = new CellAccessible(const_cast<CellsAccessible *>(this), index);
+        m_ids.insert(index, QAccessible::registerAccessibleInterface(cell));
+        return cell;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        }
+        return -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
+        for (int cell = 0; cell < m_cells->cellCount(); ++cell) {
+            if (m_cells->cellRect(cell).contains(local))
+                return child(cell);
+        }
+        return nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        const int current = m_cells->currentCell();
+        return widget()->hasFocus() && current >= 0 ? child(current) : nullptr;
+    }
+
+    QAccessible::Role role() const override
+    {
+        // A table needs a table interface for readers to enter it; a group of
+        // buttons is read child by child.
+        return QAccessible::Grouping;
+    }
+
+private:
+    AccessibleCells *m_cells;
+    mutable QHash<int, QAccessible::Id> m_ids;
+};
+
+bool CellAccessible::isValid() const
+{
+    return m_cell < m_parent->cells()->cellCount();
+}
+
+QWindow *CellAccessible::window() const
+{
+    return m_parent->window();
+}
+
+QAccessibleInterface *CellAccessible::parent() const
+{
+    return m_parent;
+}
+
+QString CellAccessible::text(QAccessible::Text t) const
+{
+    switch (t) {
+    case QAccessible::Name:
+        return m_parent->cells()->cellName(m_cell);
+    case QAccessible::Description:
+        return m_parent->cells()->cellDescription(m_cell);
+    default:
+        return {};
+    }
+}
+
+QRect CellAccessible::rect() const
+{
+    const QWidget *widget = m_parent->cellsWidget();
+    const QRect local = m_parent->cells()->cellRect(m_cell);
+    return QRect(widget->mapToGlobal(local.topLeft()), local.size());
+}
+
+QAccessible::State CellAccessible::state() const
+{
+    QAccessible::State s;
+    const QWidget *widget = m_parent->cellsWidget();
+    s.invisible = !widget->isVisible();
+    s.focusable = widget->focusPolicy() & Qt::TabFocus;
+    s.selectable = true;
+    s.selected = m_parent->cells()->cellSelected(m_cell);
+    s.focused = widget->hasFocus() && m_parent->cells()->currentCell() == m_cell;
+    return s;
+}
+
+void CellAccessible::doAction(const QString &action)
+{
+    if (action == pressAction())
+        m_parent->cells()->pressCell(m_cell);
+}
+
+// The application's windows, those that show only: the built-in one lists
+// hidden windows too, with everything they hold.
+class ApplicationAccessible : public QAccessibleObject
+{
+public:
+    ApplicationAccessible()
+        : QAccessibleObject(qApp)
+    {
+    }
+
+    static QList<QWindow *> shownWindows()
+    {
+        QList<QWindow *> shown;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible() && window->type() != Qt::Popup && window->type() != Qt::Desktop
+                && window->accessibleRoot())
+                shown << window;
+        }
+        return shown;
+    }
+
+    QWindow *window() const override { return nullptr; }
+    int childCount() const override { return int(shownWindows().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWindow *> shown = shownWindows();
+        return index >= 0 && index < shown.size() ? shown.at(index)->accessibleRoot() : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const QList<QWindow *> shown = shownWindows();
+        for (int i = 0; i < shown.size(); ++i) {
+            if (shown.at(i)->accessibleRoot() == child)
+                return i;
+        }
+        return -1;
+    }
+    QAccessibleInterface *parent() const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override
+    {
+        QWindow *focus = QGuiApplication::focusWindow();
+        return focus && focus->isVisible() ? focus->accessibleRoot() : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QGuiApplication::applicationDisplayName();
+        if (t == QAccessible::Description)
+            return QCoreApplication::applicationName();
+        return {};
+    }
+    QAccessible::Role role() const override { return QAccessible::Application; }
+    QAccessible::State state() const override { return {}; }
+};
+
+QAccessibleInterface *gameInterface(const QString &className, QObject *object)
+{
+    if (object == qApp && (className == QLatin1String("QApplication")))
+        return new ApplicationAccessible;
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    // Asked once a class in the object's line: answer for the most derived.
+    if (className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    if (auto *field = qobject_cast<ClickableField *>(widget))
+        return new FieldAccessible(field);
+    if (auto *announcer = qobject_cast<Announcer *>(widget))
+        return new AnnouncerAccessible(announcer);
+    if (auto *cells = dynamic_cast<AccessibleCells *>(widget))
+        return new CellsAccessible(widget, cells);
+    return nullptr;
+}
+
+QAccessibleInterface *cellInterface(QWidget &widget, int cell)
+{
+    if (!QAccessible::isActive())
+        return nullptr;
+    QAccessibleInterface *cells = QAccessible::queryAccessibleInterface(&widget);
+    return cells ? cells->child(cell) : nullptr;
+}
+
+} // namespace
+
+void installAccessibility()
+{
+    static bool installed = false;
+    if (std::exchange(installed, true))
+        return;
+    QAccessible::installFactory(gameInterface);
+}
+
+void cellsChanged(QWidget &widget, int cell)
+{
+    if (QAccessibleInterface *child = cellInterface(widget, cell)) {
+        QAccessibleEvent name(child, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
+        QAccessibleEvent description(child, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&description);
+    }
+}
+
+void currentCellChanged(QWidget &widget, int cell)
+{
+    if (!widget.hasFocus())
+        return;
+    if (QAccessibleInterface *child = cellInterface(widget, cell)) {
+        QAccessibleEvent focus(child, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+Announcer::Announcer(QWidget *parent)
+    : QLabel(parent)
+{
+    setObjectName(QStringLiteral("Announcer"));
+    setTextFormat(Qt::PlainText); // the set's texts are never markup
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Shown, so that it is in the tree, but of no size: it is heard, not seen.
+    setGeometry(0, 0, 0, 0);
+}
+
+void Announcer::announce(const QString &text)
+{
+    setText(text);
+    if (!QAccessible::isActive())
+        return;
+    // The same words again (the same tile lit twice) are news too.
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}

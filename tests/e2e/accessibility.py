@@ -1,0 +1,139 @@
+"""The game's accessibility tree as a screen reader reads it through AT-SPI:
+a table of what each step leaves, and the announcements seen as events."""
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+PID = int(sys.argv[1])
+PATIENCE = 60
+failures = []
+heard = []
+
+
+def listen(event):
+    if event.source and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+        heard.append(event.source.name)
+
+
+pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-name")
+
+
+def pump(seconds=0.05):
+    end = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.01)
+
+
+def wait(what, check):
+    end = time.monotonic() + PATIENCE
+    while time.monotonic() < end:
+        pump()
+        try:
+            found = check()
+        except Exception:  # the tree changes under the reader
+            found = None
+        if found:
+            return found
+    failures.append("never: " + what)
+    return None
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.get_process_id() == PID:
+            return app
+    return None
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def window(title):
+    app = application()
+    return next((w for w in app if w is not None and w.name == title), None) if app else None
+
+
+def find(root, name, role=None):
+    return next((n for n in walk(root) if n.name == name and (role is None or n.getRole() == role)), None)
+
+
+def press(node):
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("Press"))
+
+
+def check(tag, actual, expected):
+    status = "ok  " if actual == expected else "FAIL"
+    print(f"{status} {tag}: {actual!r}" + ("" if actual == expected else f", expected {expected!r}"))
+    if actual != expected:
+        failures.append(tag)
+
+
+def tile(column, row):
+    board = window("Game Grid")
+    name = f"Topic {column}, column {column}, heading" if row == 0 else \
+        f"Topic {column}, {row}00, column {column}, row {row}"
+    return find(board, name, pyatspi.ROLE_PUSH_BUTTON)
+
+
+board = wait("the board in the tree", lambda: window("Game Grid"))
+if not board:
+    sys.exit("FAIL: " + "; ".join(failures))
+app = application()
+check("windows in the tree (one screen: no presenter view)", sorted(w.name for w in app if w is not None),
+      ["Game Grid"])
+
+# Tiles before anything happens: named by category, label and place.
+for column, row, description in [(1, 0, "starts the picker"), (7, 0, "stops the picker"), (2, 2, ""), (7, 4, "")]:
+    node = tile(column, row)
+    check(f"tile {column},{row} found", node is not None, True)
+    if node:
+        check(f"tile {column},{row} description", node.description, description)
+
+# A tile opened through its Press action: the question is announced.
+press(tile(2, 2))
+question = wait("the question window", lambda: window("QA Grid"))
+wait("the opening announced", lambda: any("Question 2.2?" in h for h in heard))
+check("opening announced", [h for h in heard if "Question 2.2?" in h][:1], ["Topic 2 -- 200, Question 2.2?"])
+if question:
+    toggle = find(question, "Show Answer")
+    check("Show Answer is a push button", toggle.getRole() if toggle else None, pyatspi.ROLE_PUSH_BUTTON)
+    check("the heading is a heading", find(question, "Topic 2 -- 200").getRole(), pyatspi.ROLE_HEADING)
+    text1 = find(question, "Question", pyatspi.ROLE_TEXT)
+    check("the question read whole", text1.description if text1 else None, "Question 2.2?")
+    check("no answer readable before it shows", any("Answer 2.2" in (n.name + n.description) for n in walk(question)),
+          False)
+    press(toggle)
+    wait("the answer announced", lambda: "Answer 2.2" in heard)
+    check("answer announced", "Answer 2.2" in heard, True)
+    check("the toggle reads Hide Answer", find(question, "Hide Answer", pyatspi.ROLE_PUSH_BUTTON) is not None, True)
+    press(find(question, "Next Question", pyatspi.ROLE_PUSH_BUTTON))
+    wait("the question window gone from the tree", lambda: window("QA Grid") is None)
+check("tile 2,2 after the opening", tile(2, 2).description if tile(2, 2) else None, "used")
+
+# The picker through the heading tiles: the lit tile announced and described.
+heard.clear()
+press(tile(1, 0))
+pump(0.5)
+press(tile(7, 0))
+said = wait("the lit tile announced", lambda: next((h for h in heard if h.startswith("lit: ")), None))
+if said:
+    _, place = said.split(": ", 1)
+    category, label = place.split(", ")
+    column, row = int(category.split()[1]), int(label[0])
+    check("lit tile described", tile(column, row).description, "lit")
+
+if failures:
+    sys.exit("FAIL: " + "; ".join(failures))
+print("all well")

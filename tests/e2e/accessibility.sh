@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Usage: XSESSION_TOOLS=DIR accessibility.sh QUIZGRID
+# The game on one screen as a screen reader sees it: the accessibility tree
+# read through AT-SPI (accessibility.py), on an accessibility bus of the
+# session's own, started here as a desktop starts it.
+set -uo pipefail
+app=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+source "$here/../../scripts/xsession.sh"
+
+for need in /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd; do
+    [ -x "$need" ] || { echo "SKIP: $need missing (at-spi2-core)"; exit 0; }
+done
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi missing"; exit 0; }
+
+xsession_start 1280x1024 || exit 1
+work=$(mktemp -d)
+launcher=
+pid=
+xsession_at_exit 'rm -rf "$work"'
+xsession_at_exit '[ -n "$pid" ] && kill "$pid" 2>/dev/null'
+xsession_at_exit '[ -n "$launcher" ] && kill "$launcher" 2>/dev/null'
+mkdir -p "$work/cache" "$work/runtime" "$work/game"
+chmod 700 "$work/runtime"
+export XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime
+
+# The bus launcher owns org.a11y.Bus on the session bus and starts the
+# accessibility bus, whose registry it activates.
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/launcher.log" 2>&1 &
+launcher=$!
+xsession_wait "$XSESSION_PATIENCE" dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress >/dev/null || { echo "FAIL: no accessibility bus"; cat "$work/launcher.log"; exit 1; }
+
+data=$work/game/data.txt
+{
+    echo 1024
+    for header in $(seq 17); do echo "Header line $header"; done
+    for column in $(seq 7); do
+        for row in $(seq 4); do
+            echo "$row,Topic $column,Green,${row}00,Question $column.$row?,Answer $column.$row"
+        done
+    done
+} >"$data"
+
+(cd "$work/game" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$app" "$data") >"$work/out.log" 2>&1 &
+pid=$!
+xsession_window "Game Grid" >/dev/null || { echo "FAIL: no board"; cat "$work/out.log"; exit 1; }
+
+/usr/bin/python3 "$here/accessibility.py" "$pid"
+status=$?
+[ $status -eq 0 ] || cat "$work/out.log"
+exit $status
