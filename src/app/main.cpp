@@ -9,6 +9,7 @@
 #include "question/qagrid.h"
 #include "room/countdownsound.h"
 #include "room/roomblank.h"
+#include "room/roomsound.h"
 #include "round/round.h"
 #include "ui/clock.h"
 #include "ui/commandline.h"
@@ -41,7 +42,8 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false);
     // The painter spreads a large gradient fill, such as a scroll bar's in
     // the chooser, over the shared thread pool, a thread per core: waking
-    // them costs more than the fill, and each keeps a stack and a heap.
+    // them costs more than the fill, and each keeps a stack and a heap. The
+    // set's pictures are read there too, one at a time.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     // Before any window: a held remote button is one press wherever its
     // repeats go, and X's repeats are not all marked as such.
@@ -62,9 +64,11 @@ int main(int argc, char *argv[])
     QA_FileLoad chooser(state);
     ScoreKeeper scoreKeeper(round, board, question);
     RoomBlank blank(round, board, question);
+    RoomSound sound(round);
     GameFlow flow(round, room, board, chooser);
     // The presenter's own screen, shown whenever there is a second one.
     PresenterView presenter(round, clock);
+    presenter.setPictures(&question.pictures());
     presenter.addSidePanel(new ScorePanel(round));
     room.watchKeys(presenter);
     flow.setPresenterView(&presenter);

@@ -298,6 +298,8 @@ void QA_FileLoad::Select()
                                                          : readQuestionSetFile(m_unlistedChoice, m_state.QAData);
     if (!result.accepted())
         return;
+    const QString chosen = m_unlistedChoice.isEmpty() ? m_path->text() : QFile::decodeName(m_unlistedChoice);
+    m_state.setFolder = QFileInfo(chosen).absolutePath();
     m_state.FileLoaded = true;
     Q_EMIT accepted();
 }

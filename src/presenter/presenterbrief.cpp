@@ -3,6 +3,7 @@
 #include "look/colornames.h"
 #include "round/tilecolors.h"
 #include "data/gamestate.h"
+#include "data/mediatags.h"
 #include "data/showntext.h"
 #include "round/round.h"
 
@@ -46,8 +47,9 @@ PresenterCard tileCard(const GameState &state, int column, int row)
     const QuestionSet &items = state.QAData;
     PresenterCard card;
     card.heading = tileHeading(items, column, row);
-    card.question = shownText(items[questionSlot(column, row)]);
-    card.answer = shownText(items[answerSlot(column, row)]);
+    // The pictures show beside the card, small; no tag shows as typed.
+    card.question = shownText(withoutMediaTags(items[questionSlot(column, row)]));
+    card.answer = shownText(withoutMediaTags(items[answerSlot(column, row)]));
     return card;
 }
 

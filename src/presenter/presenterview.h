@@ -1,10 +1,13 @@
 #pragma once
 
+#include "look/mediaprobe.h"
+
 #include <QWidget>
 
 class Announcer;
 class Clock;
 class MiniBoard;
+class PictureStore;
 class QLabel;
 class QPushButton;
 class Round;
@@ -29,6 +32,11 @@ public:
     // A column of controls of its own at the window's right, beside the rest.
     void addSidePanel(QWidget *panel);
 
+    // The room's pictures, read once for the question window: shown here
+    // small. Without them the view names the pictures' problems it can find
+    // without reading them.
+    void setPictures(const PictureStore *pictures);
+
 public Q_SLOTS:
     // Reads the game again: texts, buttons and the clock.
     void refresh();
@@ -47,6 +55,12 @@ private:
     void questionChanged();
     void showElapsed();
     void scheduleTick();
+    // The open question's and answer's pictures, and the media problems of
+    // the open and the lit tile.
+    void showMedia();
+    void showSoundPosition();
+    // Why each picture and sound of `item` shows or plays nothing, a line each.
+    QStringList mediaProblems(const QString &item);
 
     Round &m_round;
     Clock &m_clock;
@@ -69,6 +83,13 @@ private:
     QPushButton *m_blankButton;
     QPushButton *m_swapButton;
     QPushButton *m_newGameButton;
+    QLabel *m_pictures;
+    QLabel *m_mediaProblems;
+    QLabel *m_soundPosition;
+    QPushButton *m_playSoundButton;
+    QPushButton *m_restartSoundButton;
+    const PictureStore *m_pictureStore = nullptr;
+    MediaProbeCache m_probes; // sounds' headers, read again only when changed
     Announcer *m_announcer; // says what opened and the answer, when shown
 
     bool m_stale = false; // the round changed while hidden

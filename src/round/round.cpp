@@ -1,6 +1,7 @@
 #include "round/round.h"
 
 #include "data/gamestate.h"
+#include "data/mediatags.h"
 #include "look/colornames.h"
 #include "round/countdown.h"
 #include "round/picker.h"
@@ -58,6 +59,7 @@ void Round::clearSet(bool resetScores)
         m_open = false;
         m_state.AnswerShown = false;
         m_countdown->reset();
+        clearSound();
         Q_EMIT questionClosed();
     }
     // A break clock ends with the set it was over.
@@ -65,13 +67,14 @@ void Round::clearSet(bool resetScores)
     m_state.scores.newGame(resetScores);
     m_state.FileLoaded = false;
     m_state.QAData.clear();
+    m_state.setFolder.clear();
     Q_EMIT changed();
 }
 
 RoundSnapshot Round::snapshot() const
 {
-    return RoundSnapshot{m_state.QAData, m_state.QIndex, m_state.FileLoaded, m_open, m_state.AnswerShown, m_opened,
-                         m_state.scores.snapshot()};
+    return RoundSnapshot{m_state.QAData,       m_state.QIndex, m_state.FileLoaded,         m_state.setFolder, m_open,
+                         m_state.AnswerShown, m_opened,      m_state.scores.snapshot()};
 }
 
 void Round::restore(const RoundSnapshot &snapshot)
@@ -79,14 +82,19 @@ void Round::restore(const RoundSnapshot &snapshot)
     m_state.QAData = snapshot.set;
     m_state.QIndex = snapshot.index;
     m_state.FileLoaded = snapshot.fileLoaded;
+    m_state.setFolder = snapshot.setFolder;
     m_state.AnswerShown = false;
     m_state.scores.restore(snapshot.scores);
     if (snapshot.open) {
         m_opened = snapshot.opened;
         m_open = true;
+        // Given back as it was shown, but silent until P: the room has heard
+        // the chooser's pause.
+        setSound(false, RoundSound::State::Stopped);
         Q_EMIT questionOpened();
         if (snapshot.answerShown) {
             m_state.AnswerShown = true;
+            setSound(true, RoundSound::State::Stopped);
             Q_EMIT answerShownChanged(true);
         }
     }
@@ -117,6 +125,7 @@ void Round::open(int column, int row)
     m_countdown->reset();
     if (m_startWithQuestion)
         m_countdown->start(Countdown::Mode::Question);
+    setSound(false, RoundSound::State::Playing);
     Q_EMIT questionOpened();
     Q_EMIT changed();
 }
@@ -136,6 +145,12 @@ void Round::toggleAnswer()
     if (!m_open || !roomSeesPlay())
         return;
     m_state.AnswerShown = !m_state.AnswerShown;
+    // Show Answer plays the answer's own sound, or lets the question's play
+    // on; Hide Answer stops whatever plays.
+    if (m_state.AnswerShown)
+        setSound(true, RoundSound::State::Playing);
+    else
+        setSound(false, RoundSound::State::Stopped);
     Q_EMIT answerShownChanged(m_state.AnswerShown);
     Q_EMIT changed();
 }
@@ -147,6 +162,7 @@ void Round::close()
     m_state.AnswerShown = false;
     m_open = false;
     m_countdown->reset();
+    clearSound();
     Q_EMIT questionClosed();
     Q_EMIT changed();
 }
@@ -202,6 +218,11 @@ void Round::setRoomView(bool black, bool standings)
         return;
     m_black = black;
     m_standings = standings;
+    if (m_black && m_sound.state != RoundSound::State::Stopped) {
+        m_sound.state = RoundSound::State::Stopped;
+        m_sound.positionMs = 0;
+        Q_EMIT soundChanged();
+    }
     Q_EMIT roomViewChanged(roomView());
     Q_EMIT changed();
 }
@@ -325,6 +346,9 @@ void Round::press(RemoteKey key)
     case RemoteKey::SwapScreens:
         swapScreens();
         return;
+    case RemoteKey::PlaySound:
+        toggleSound();
+        return;
     case RemoteKey::Forward:
     case RemoteKey::Back:
     case RemoteKey::Escape:
@@ -367,6 +391,93 @@ void Round::press(RemoteKey key)
     default:
         break;
     }
+}
+
+void Round::setSound(bool ofAnswer, RoundSound::State state)
+{
+    const int record = recordOfQuestion(m_state.QIndex);
+    bool hasSound = false;
+    QString written = soundPath(m_state.QAData[fieldSlot(record, RecordField::Answer)], &hasSound);
+    // An answer without a sound of its own lets the question's go on.
+    if (ofAnswer && !hasSound)
+        return;
+    if (!ofAnswer)
+        written = soundPath(m_state.QAData[fieldSlot(record, RecordField::Question)], &hasSound);
+    RoundSound sound;
+    if (hasSound) {
+        sound.written = written;
+        const MediaLocation location = locateMedia(m_state.setFolder, written);
+        if (location.status == MediaLocation::Status::Found)
+            sound.file = location.filePath;
+        sound.ofAnswer = ofAnswer;
+        sound.state = sound.file.isEmpty() ? RoundSound::State::Stopped : state;
+        sound.start = m_sound.start + (sound.state == RoundSound::State::Playing ? 1 : 0);
+    } else {
+        sound.start = m_sound.start;
+    }
+    m_sound = sound;
+    Q_EMIT soundChanged();
+    Q_EMIT changed();
+}
+
+void Round::clearSound()
+{
+    if (m_sound.isNone() && m_sound.state == RoundSound::State::Stopped)
+        return;
+    m_sound = RoundSound{QString(), QString(), false, RoundSound::State::Stopped, m_sound.start, 0, -1};
+    Q_EMIT soundChanged();
+}
+
+void Round::toggleSound()
+{
+    if (m_sound.file.isEmpty() || m_black)
+        return;
+    switch (m_sound.state) {
+    case RoundSound::State::Playing:
+        m_sound.state = RoundSound::State::Paused;
+        break;
+    case RoundSound::State::Paused:
+        m_sound.state = RoundSound::State::Playing;
+        break;
+    case RoundSound::State::Stopped:
+        m_sound.state = RoundSound::State::Playing;
+        m_sound.positionMs = 0;
+        ++m_sound.start;
+        break;
+    }
+    Q_EMIT soundChanged();
+    Q_EMIT changed();
+}
+
+void Round::restartSound()
+{
+    if (m_sound.file.isEmpty() || m_black)
+        return;
+    m_sound.state = RoundSound::State::Playing;
+    m_sound.positionMs = 0;
+    ++m_sound.start;
+    Q_EMIT soundChanged();
+    Q_EMIT changed();
+}
+
+void Round::reportSoundPosition(qint64 positionMs, qint64 durationMs)
+{
+    if (m_sound.file.isEmpty() || (positionMs == m_sound.positionMs && durationMs == m_sound.durationMs))
+        return;
+    m_sound.positionMs = positionMs;
+    m_sound.durationMs = durationMs;
+    Q_EMIT soundPositionChanged();
+}
+
+void Round::soundEnded()
+{
+    if (m_sound.state == RoundSound::State::Stopped)
+        return;
+    // Played through: P plays it again from the start.
+    m_sound.state = RoundSound::State::Stopped;
+    m_sound.positionMs = 0;
+    Q_EMIT soundChanged();
+    Q_EMIT changed();
 }
 
 bool Round::answerShown() const

@@ -25,12 +25,31 @@ enum class RoomView {
     Black,     // B: the room's screen blacked out
 };
 
+// What the room hears: the sound of the text shown, as the round has it.
+// The player plays it and tells back where it is.
+struct RoundSound
+{
+    enum class State { Stopped, Playing, Paused };
+
+    QString written;   // the tag's path, as written; empty with no sound
+    QString file;      // where it leads, canonical; empty when not followed or missing
+    bool ofAnswer = false;
+    State state = State::Stopped;
+    int start = 0;     // counts every start from the beginning: a restart is a new one
+    qint64 positionMs = 0;
+    qint64 durationMs = -1; // unknown until the player has read it
+
+    bool isNone() const { return written.isEmpty() && file.isEmpty(); }
+    bool isPlaying() const { return state == State::Playing; }
+};
+
 // What a New Game takes back when the presenter cancels it.
 struct RoundSnapshot
 {
     QuestionSet set;
     qint16 index = 0;
     bool fileLoaded = false;
+    QString setFolder;
     bool open = false;
     bool answerShown = false;
     OpenedQuestion opened;
@@ -111,6 +130,16 @@ public:
     // A remote's key, for where the round stands (ui/remotekeys.h).
     void press(RemoteKey key);
 
+    // P: the sound shown plays or pauses; stopped, it starts again from the
+    // beginning. Under the black cover nothing plays.
+    void toggleSound();
+    void restartSound();
+    const RoundSound &sound() const { return m_sound; }
+    // The player's news: where the sound is, how long it is, and that it
+    // came to its end.
+    void reportSoundPosition(qint64 positionMs, qint64 durationMs);
+    void soundEnded();
+
     bool isOpen() const { return m_open; }
     const OpenedQuestion &opened() const { return m_opened; }
     bool answerShown() const;
@@ -140,6 +169,10 @@ Q_SIGNALS:
     // states themselves come from countdown().
     void countdownSettingsChanged();
     void tileChanged(int column, int row);
+    // Another sound, or the same one started, paused, stopped or restarted.
+    void soundChanged();
+    // Only where the playing sound is: often, and nothing else changed.
+    void soundPositionChanged();
     // Anything of the above: for views that read the whole round again.
     void changed();
 
@@ -147,6 +180,9 @@ private:
     void setRoomView(bool black, bool standings);
     // Signals what the room sees whenever the break clock comes or goes.
     void countdownStateChanged();
+    // The open question's sound, or its answer's, in `state`.
+    void setSound(bool ofAnswer, RoundSound::State state);
+    void clearSound();
 
     GameState &m_state;
     TileColors *m_colors;
@@ -160,4 +196,5 @@ private:
     bool m_startWithQuestion = false;
     bool m_breakShown = false; // as last signalled
     int m_stripFlips = 0; // S presses: odd shows a strip that does not fit, hides one that does
+    RoundSound m_sound;
 };

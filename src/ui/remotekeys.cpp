@@ -29,6 +29,8 @@ Key classify(int key)
         return Key::SwapScreens;
     case Qt::Key_T:
         return Key::Countdown;
+    case Qt::Key_P:
+        return Key::PlaySound;
     default:
         return Key::None;
     }
@@ -61,6 +63,8 @@ RemoteAction remoteAction(RemoteKey key, PlayState state)
         return RemoteAction::SwapScreens;
     case Key::Countdown:
         return RemoteAction::ToggleCountdown;
+    case Key::PlaySound:
+        return RemoteAction::PlaySound;
     case Key::Forward:
         switch (state) {
         case PlayState::PickerIdle:

@@ -4,8 +4,10 @@
 #include "round/tilecolors.h"
 #include "common/fixtures.h"
 #include "common/heldkey.h"
+#include "common/mediafixtures.h"
 #include "common/testgame.h"
 #include "flow/scorekeeper.h"
+#include "look/picturestore.h"
 #include "presenter/miniboard.h"
 #include "presenter/presenterview.h"
 #include "presenter/scorepanel.h"
@@ -16,9 +18,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -60,6 +65,7 @@ private Q_SLOTS:
     void hiddenViewDoesNoWorkUntilShown();
     void coversStopEverythingUnderneath_data();
     void coversStopEverythingUnderneath();
+    void mediaOfTheOpenAndTheLitTileAreNamed();
 
 private:
     QString label(const char *name) const { return m_view->findChild<QLabel *>(QLatin1String(name))->text(); }
@@ -596,6 +602,70 @@ void tst_PresenterView::coversStopEverythingUnderneath()
     // Then the game plays on.
     press(m_view.get(), Qt::Key_PageDown);
     QVERIFY(underneath() != before);
+}
+
+void tst_PresenterView::mediaOfTheOpenAndTheLitTileAreNamed()
+{
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("pictures")));
+    const auto write = [&dir](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        file.write(bytes);
+    };
+    write(QStringLiteral("pictures/paris.png"), pictureBytes(QSize(400, 300), Qt::red));
+    write(QStringLiteral("tune.wav"), wavBytes(500));
+    write(QStringLiteral("broken.png"), truncatedPng());
+    QuestionSet &items = m_game->state.QAData;
+    items[questionSlot(3, 2)] = QStringLiteral("Which city is this?\r\n<IMG pictures/city 1.jpg><SOUND tune.wav>");
+    items[answerSlot(3, 2)] = QStringLiteral("Paris<IMG pictures/paris.png>");
+    items[questionSlot(4, 3)] = QStringLiteral("<IMG ../secret.png><SOUND gone.ogg>What is it?");
+    items[answerSlot(4, 3)] = QStringLiteral("<IMG broken.png>");
+    m_game->state.setFolder = dir.path();
+    m_view->setPictures(&m_game->question.pictures());
+    m_game->board.SetupGrid();
+    WAIT_VERIFY2(!m_game->question.pictures().isLoading(), "the pictures are still being read");
+
+    clickMini(3, 2);
+    QVERIFY(m_game->waitForHandovers());
+    QCOMPARE(label("CardQuestion"), QStringLiteral("Which city is this?"));
+    QCOMPARE(label("CardAnswer"), QStringLiteral("Answer: Paris"));
+    QCOMPARE(label("MediaProblems"), QStringLiteral("pictures/city 1.jpg: no such file in the set's folder"));
+    // The answer's picture, small, before the room sees it.
+    const QLabel *pictures = m_view->findChild<QLabel *>(QStringLiteral("CardPictures"));
+    QVERIFY(pictures->isVisible());
+    const QPixmap small = pictures->pixmap();
+    QVERIFY2(small.width() <= SmallPictureSide && small.height() <= SmallPictureSide && !small.isNull(),
+             qPrintable(QStringLiteral("%1 x %2").arg(small.width()).arg(small.height())));
+    QCOMPARE(small.toImage().pixelColor(small.width() / 2, small.height() / 2).name(), QColor(Qt::red).name());
+
+    // The round's sound: the view's buttons act on it and play nothing themselves.
+    QVERIFY(label("SoundPosition").contains(QLatin1String("tune.wav")));
+    QCOMPARE(button("PlaySound")->text(), QStringLiteral("Pause Sound (P)"));
+    QTest::mouseClick(button("PlaySound"), Qt::LeftButton);
+    QCOMPARE(m_game->round.sound().state, RoundSound::State::Paused);
+    QCOMPARE(button("PlaySound")->text(), QStringLiteral("Play Sound (P)"));
+    const int start = m_game->round.sound().start;
+    QTest::mouseClick(button("RestartSound"), Qt::LeftButton);
+    QCOMPARE(m_game->round.sound().state, RoundSound::State::Playing);
+    QCOMPARE(m_game->round.sound().start, start + 1);
+    m_game->round.reportSoundPosition(12500, 30000);
+    QVERIFY2(label("SoundPosition").contains(QLatin1String("0:12 / 0:30")), qPrintable(label("SoundPosition")));
+
+    // The lit tile's problems too, to mend before it opens.
+    QTest::keyClick(&m_game->question, Qt::Key_Escape);
+    QVERIFY(!button("PlaySound")->isEnabled());
+    m_game->random.scriptTiles({{4, 3}});
+    m_game->round.startPicker();
+    m_game->round.stopPicker();
+    m_game->clock.advanceSeconds(0.4);
+    QCOMPARE(m_game->round.litTile(), (TilePlace{4, 3}));
+    const QStringList problems = label("MediaProblems").split(u'\n');
+    QCOMPARE(problems.size(), 3);
+    QVERIFY2(problems.at(0).startsWith(QLatin1String("Lit tile: ../secret.png: outside the set's folder")), qPrintable(problems.at(0)));
+    QCOMPARE(problems.at(1), QStringLiteral("Lit tile: gone.ogg: no such file in the set's folder"));
+    QVERIFY2(problems.at(2).startsWith(QLatin1String("Lit tile: broken.png: cannot be decoded")), qPrintable(problems.at(2)));
 }
 
 QTEST_MAIN(tst_PresenterView)
