@@ -46,9 +46,9 @@ void Picker::setCalm(bool calm)
 
 void Picker::setLit(TilePlace tile, bool filled)
 {
-    // Only a lit tile that kept its colour needs telling: a filled one's
-    // colour change tells by itself.
-    const TilePlace before = m_lit.isNull() || m_filled ? TilePlace() : m_lit;
+    // Only a frame that shows needs telling: a filled tile's colour change
+    // tells by itself, and an opened tile's frame has gone already.
+    const TilePlace before = m_filled ? TilePlace() : litTile();
     m_lit = tile;
     m_filled = filled;
     const TilePlace after = tile.isNull() || filled ? TilePlace() : tile;
