@@ -13,6 +13,7 @@
 #include "ui/commandline.h"
 #include "ui/randomsource.h"
 #include "ui/startupmessages.h"
+#include "ui/xsettings.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -24,6 +25,8 @@ int main(int argc, char *argv[])
     const QString summary = QStringLiteral("Plays a quiz board from a question set. With FILE, starts as if FILE had been\n"
                                            "picked in the chooser and Select clicked.\n");
     CommandLineOptions options;
+    options.flags = {{QStringLiteral("calm"),
+                      QStringLiteral("the picker moves a frame from tile to tile, nothing flashes")}};
     options.readTeams = [](const QString &list, QStringList &names) {
         TeamList read = readTeamList(list);
         names = read.names;
@@ -50,6 +53,10 @@ int main(int argc, char *argv[])
     SystemRandom random;
     // The round is the game; the windows show it.
     Round round(state, clock, random);
+    // Calm when asked, or when the desktop asks for reduced animation.
+    DisplayXSettings desktop;
+    round.setCalmPicker(line.isSet(QStringLiteral("calm"))
+                        || (QGuiApplication::platformName() == QLatin1String("xcb") && xsettingsAskCalm(desktop.settings())));
     QAGrid question(round);
     GameGrid board(round);
     RoomWindows room(round, board, question);

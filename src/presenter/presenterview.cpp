@@ -6,6 +6,7 @@
 #include "round/round.h"
 #include "ui/clock.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -63,6 +64,7 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     , m_answerButton(makeButton("ShowAnswer", QStringLiteral("Show Answer")))
     , m_nextButton(makeButton("NextQuestion", QStringLiteral("Next Question")))
     , m_pickerButton(makeButton("Picker", QStringLiteral("Start Picker")))
+    , m_calmPicker(new QCheckBox(QStringLiteral("Calm picker: the frame moves, no tile flashes")))
     , m_fitButton(makeButton("FitBoard", QStringLiteral("Fit Board to Screen (Z)")))
     , m_fullScreenButton(makeButton("FullScreen", QStringLiteral("Full Screen (F11)")))
     , m_blankButton(makeButton("BlankRoom", QStringLiteral("Blank the Room (B)")))
@@ -75,8 +77,11 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
 
     auto *controls = new QVBoxLayout;
     for (QPushButton *button : {m_answerButton, m_nextButton, m_pickerButton, m_fitButton, m_fullScreenButton,
-                                m_blankButton, m_newGameButton})
+                                m_blankButton, m_newGameButton}) {
         controls->addWidget(button);
+        if (button == m_pickerButton)
+            controls->addWidget(m_calmPicker);
+    }
     controls->addStretch();
 
     auto *status = new QVBoxLayout;
@@ -112,6 +117,10 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
         else
             m_round.startPicker();
     });
+    m_calmPicker->setObjectName(QStringLiteral("CalmPicker"));
+    m_calmPicker->setChecked(m_round.calmPicker());
+    connect(m_calmPicker, &QCheckBox::toggled, &m_round, &Round::setCalmPicker);
+    connect(&m_round, &Round::calmPickerChanged, m_calmPicker, &QCheckBox::setChecked);
     // Checked while the room layout fills the projector, whichever key or
     // button switched it.
     m_fitButton->setCheckable(true);

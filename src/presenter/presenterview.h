@@ -4,6 +4,7 @@
 
 class Clock;
 class MiniBoard;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class Round;
@@ -63,6 +64,7 @@ private:
     QPushButton *m_answerButton;
     QPushButton *m_nextButton;
     QPushButton *m_pickerButton;
+    QCheckBox *m_calmPicker;
     QPushButton *m_fitButton;
     QPushButton *m_fullScreenButton;
     QPushButton *m_blankButton;

@@ -11,6 +11,7 @@
 #include "room/scorestrip.h"
 #include "ui/clickablefield.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void hiddenViewDoesNoWorkUntilShown();
     void coversStopEverythingUnderneath_data();
     void coversStopEverythingUnderneath();
+    void calmPickerBoxMovesOnlyTheFrame();
 
 private:
     QString label(const char *name) const { return m_view->findChild<QLabel *>(QLatin1String(name))->text(); }
@@ -419,6 +421,51 @@ void tst_PresenterView::coversStopEverythingUnderneath()
     // Then the game plays on.
     press(m_view.get(), Qt::Key_PageDown);
     QVERIFY(underneath() != before);
+}
+
+void tst_PresenterView::calmPickerBoxMovesOnlyTheFrame()
+{
+    auto *calm = m_view->findChild<QCheckBox *>(QStringLiteral("CalmPicker"));
+    QVERIFY(calm);
+    QVERIFY(!calm->isChecked());
+    QTest::mouseClick(calm, Qt::LeftButton);
+    QVERIFY(m_game->round.calmPicker());
+
+    const auto colors = [this] {
+        QList<quint32> values;
+        for (int column = 1; column <= ColumnCount; ++column) {
+            for (int row = 0; row <= RowCount; ++row)
+                values << m_game->board.tile(column, row)->colorValue();
+        }
+        return values;
+    };
+    const auto framed = [this] {
+        QList<TilePlace> lit;
+        for (int column = 1; column <= ColumnCount; ++column) {
+            for (int row = 0; row <= RowCount; ++row) {
+                if (m_game->board.tile(column, row)->isLit())
+                    lit << TilePlace{column, row};
+            }
+        }
+        return lit;
+    };
+    const QList<quint32> before = colors();
+    m_game->random.scriptTiles({{2, 2}, {6, 3}, {4, 1}});
+    QTest::mouseClick(button("Picker"), Qt::LeftButton);
+    for (const TilePlace expected : {TilePlace{2, 2}, TilePlace{6, 3}, TilePlace{4, 1}}) {
+        QCOMPARE(framed(), QList<TilePlace>{expected});
+        QCOMPARE(colors(), before);
+        m_game->clock.advance(Picker::CalmStepNs + 1);
+    }
+    QTest::mouseClick(button("Picker"), Qt::LeftButton);
+    m_game->clock.advance(Picker::CalmStepNs + 1);
+    QVERIFY(!m_game->round.pickerRunning());
+    QCOMPARE(framed().size(), 1);
+    QCOMPARE(colors(), before);
+
+    // The round's setting, whoever switched it.
+    m_game->round.setCalmPicker(false);
+    QVERIFY(!calm->isChecked());
 }
 
 QTEST_MAIN(tst_PresenterView)
