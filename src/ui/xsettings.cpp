@@ -78,6 +78,9 @@ std::optional<qint32> xsettingsInteger(const QByteArray &settings, const QByteAr
     const std::optional<quint32> count = read.card32();
     if (!count)
         return std::nullopt;
+    // Every setting it counts is read before any is believed: bytes cut
+    // short or miscounted may be a manager's half-written update.
+    std::optional<qint32> found;
     for (quint32 i = 0; i < *count; ++i) {
         const std::optional<quint8> type = read.card8();
         if (!type || !read.skip(1))
@@ -94,7 +97,7 @@ std::optional<qint32> xsettingsInteger(const QByteArray &settings, const QByteAr
             if (!value)
                 return std::nullopt;
             if (*settingName == name)
-                return qint32(*value);
+                found = qint32(*value);
             break;
         }
         case String: {
@@ -112,10 +115,10 @@ std::optional<qint32> xsettingsInteger(const QByteArray &settings, const QByteAr
             // An unknown type cannot be stepped over.
             return std::nullopt;
         }
-        if (*settingName == name)
-            return std::nullopt; // there, but not an integer
+        if (*settingName == name && *type != Integer)
+            found.reset(); // there, but not an integer
     }
-    return std::nullopt;
+    return found;
 }
 
 bool xsettingsAskCalm(const QByteArray &settings)
