@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -99,7 +100,18 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     card->addWidget(m_answerText);
     card->addStretch();
 
-    auto *grid = new QGridLayout(this);
+    // On a small screen or in large text the whole view scrolls rather than
+    // growing past the screen onto the projector.
+    auto *content = new QWidget;
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("PresenterScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto *grid = new QGridLayout(content);
+    m_grid = grid;
     grid->addWidget(m_miniBoard, 0, 0);
     grid->addLayout(controls, 0, 1);
     grid->addLayout(card, 1, 0);
@@ -108,6 +120,7 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 3);
     grid->setRowStretch(1, 2);
+    scroll->setWidget(content);
 
     connect(m_answerButton, &QPushButton::clicked, &m_round, &Round::toggleAnswer);
     connect(m_nextButton, &QPushButton::clicked, &m_round, &Round::close);
@@ -148,9 +161,8 @@ void PresenterView::roundChanged()
 
 void PresenterView::addSidePanel(QWidget *panel)
 {
-    auto *grid = static_cast<QGridLayout *>(layout());
-    grid->addWidget(panel, 0, 2, 2, 1);
-    grid->setColumnStretch(2, 2);
+    m_grid->addWidget(panel, 0, 2, 2, 1);
+    m_grid->setColumnStretch(2, 2);
 }
 
 void PresenterView::setFileName(const QString &name)

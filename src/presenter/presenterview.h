@@ -5,6 +5,7 @@
 class Clock;
 class MiniBoard;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class Round;
@@ -51,6 +52,7 @@ private:
     Round &m_round;
     Clock &m_clock;
 
+    QGridLayout *m_grid = nullptr;
     MiniBoard *m_miniBoard;
     QLabel *m_cardTitle;
     QLabel *m_heading;
