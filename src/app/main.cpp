@@ -16,6 +16,7 @@
 #include "ui/heldkeys.h"
 #include "ui/randomsource.h"
 #include "ui/startupmessages.h"
+#include "ui/xsettings.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
     const QString summary = QStringLiteral("Plays a quiz board from a question set. With FILE, starts as if FILE had been\n"
                                            "picked in the chooser and Select clicked.\n");
     CommandLineOptions options;
+    options.flags = {{QStringLiteral("calm"),
+                      QStringLiteral("the picker moves a frame from tile to tile, nothing flashes")}};
     options.readTeams = [](const QString &list, QStringList &names) {
         TeamList read = readTeamList(list);
         names = read.names;
@@ -58,6 +61,10 @@ int main(int argc, char *argv[])
     round.setCountdownLength(line.timer);
     // Without --timer it makes nothing: no sound output is opened.
     CountdownSound countdownSound(round);
+    // Calm when asked, or when the desktop asks for reduced animation.
+    DisplayXSettings desktop;
+    round.setCalmPicker(line.isSet(QStringLiteral("calm"))
+                        || (QGuiApplication::platformName() == QLatin1String("xcb") && xsettingsAskCalm(desktop.settings())));
     QAGrid question(round);
     GameGrid board(round);
     RoomWindows room(round, board, question);

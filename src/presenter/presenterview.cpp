@@ -12,6 +12,7 @@
 #include "ui/accessibility.h"
 #include "ui/clock.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -102,6 +104,7 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     , m_answerButton(makeButton("ShowAnswer", QStringLiteral("Show Answer")))
     , m_nextButton(makeButton("NextQuestion", QStringLiteral("Next Question")))
     , m_pickerButton(makeButton("Picker", QStringLiteral("Start Picker")))
+    , m_calmPicker(new QCheckBox(QStringLiteral("Calm picker: the frame moves, no tile flashes")))
     , m_fitButton(makeButton("FitBoard", QStringLiteral("Fit Board to Screen (Z)")))
     , m_fullScreenButton(makeButton("FullScreen", QStringLiteral("Full Screen (F11)")))
     , m_blankButton(makeButton("BlankRoom", QStringLiteral("Blank the Room (B)")))
@@ -122,8 +125,11 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
 
     auto *controls = new QVBoxLayout;
     for (QPushButton *button : {m_answerButton, m_nextButton, m_pickerButton, m_fitButton, m_fullScreenButton,
-                                m_blankButton, m_swapButton, m_newGameButton})
+                                m_blankButton, m_swapButton, m_newGameButton}) {
         controls->addWidget(button);
+        if (button == m_pickerButton)
+            controls->addWidget(m_calmPicker);
+    }
     controls->addWidget(new TimerPanel(round));
     controls->addWidget(m_playSoundButton);
     controls->addWidget(m_restartSoundButton);
@@ -149,7 +155,21 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     card->addWidget(m_mediaProblems);
     card->addStretch();
 
-    auto *grid = new QGridLayout(this);
+    // On a small screen or in large text the whole view scrolls rather than
+    // growing past the screen onto the projector.
+    auto *content = new QWidget;
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("PresenterScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // Its controls are the stops for Tab, not the area itself; it still
+    // scrolls to the one with the focus, and on the wheel.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto *grid = new QGridLayout(content);
+    m_grid = grid;
     grid->addWidget(m_miniBoard, 0, 0);
     grid->addLayout(controls, 0, 1);
     grid->addLayout(card, 1, 0);
@@ -158,6 +178,7 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 3);
     grid->setRowStretch(1, 2);
+    scroll->setWidget(content);
 
     connect(m_answerButton, &QPushButton::clicked, &m_round, &Round::toggleAnswer);
     connect(m_nextButton, &QPushButton::clicked, &m_round, &Round::close);
@@ -167,6 +188,10 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
         else
             m_round.startPicker();
     });
+    m_calmPicker->setObjectName(QStringLiteral("CalmPicker"));
+    m_calmPicker->setChecked(m_round.calmPicker());
+    connect(m_calmPicker, &QCheckBox::toggled, &m_round, &Round::setCalmPicker);
+    connect(&m_round, &Round::calmPickerChanged, m_calmPicker, &QCheckBox::setChecked);
     // Checked while the room layout fills the projector, whichever key or
     // button switched it.
     m_fitButton->setCheckable(true);
@@ -210,9 +235,8 @@ void PresenterView::roundChanged()
 
 void PresenterView::addSidePanel(QWidget *panel)
 {
-    auto *grid = static_cast<QGridLayout *>(layout());
-    grid->addWidget(panel, 0, 2, 2, 1);
-    grid->setColumnStretch(2, 2);
+    m_grid->addWidget(panel, 0, 2, 2, 1);
+    m_grid->setColumnStretch(2, 2);
 }
 
 void PresenterView::setPictures(const PictureStore *pictures)

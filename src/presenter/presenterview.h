@@ -8,6 +8,8 @@ class Announcer;
 class Clock;
 class MiniBoard;
 class PictureStore;
+class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class Round;
@@ -65,6 +67,7 @@ private:
     Round &m_round;
     Clock &m_clock;
 
+    QGridLayout *m_grid = nullptr;
     MiniBoard *m_miniBoard;
     QLabel *m_cardTitle;
     QLabel *m_heading;
@@ -78,6 +81,7 @@ private:
     QPushButton *m_answerButton;
     QPushButton *m_nextButton;
     QPushButton *m_pickerButton;
+    QCheckBox *m_calmPicker;
     QPushButton *m_fitButton;
     QPushButton *m_fullScreenButton;
     QPushButton *m_blankButton;

@@ -23,6 +23,18 @@ Round::Round(GameState &state, Clock &clock, RandomSource &random, QObject *pare
         Q_EMIT pickerRunningChanged(running);
         Q_EMIT changed();
     });
+    connect(m_picker, &Picker::calmChanged, this, [this](bool calm) {
+        Q_EMIT calmPickerChanged(calm);
+        Q_EMIT changed();
+    });
+    // A calm move changes no colour: the two tiles are told of it as if it had.
+    connect(m_picker, &Picker::litMoved, this, [this](TilePlace from, TilePlace to) {
+        for (const TilePlace tile : {from, to}) {
+            if (!tile.isNull())
+                Q_EMIT tileChanged(tile.column, tile.row);
+        }
+        Q_EMIT changed();
+    });
     connect(&m_state.scores, &Scoreboard::changed, this, [this] {
         // Standings of no teams are nothing to show.
         if (m_standings && !m_state.scores.hasTeams())
@@ -510,6 +522,16 @@ PlayState Round::playState() const
 bool Round::pickerRunning() const
 {
     return m_picker->isRunning();
+}
+
+void Round::setCalmPicker(bool calm)
+{
+    m_picker->setCalm(calm);
+}
+
+bool Round::calmPicker() const
+{
+    return m_picker->isCalm();
 }
 
 TilePlace Round::litTile() const

@@ -99,6 +99,8 @@ public:
     void close();
     void startPicker();
     void stopPicker();
+    // The calm picker (round/picker.h): the lit frame moves, no tile flashes.
+    void setCalmPicker(bool calm);
     // The newest award or correction taken back, else the newest opening.
     void undo();
     // The current tile's value to team `index`, or taken away.
@@ -150,6 +152,7 @@ public:
     RoomView roomView() const;
     PlayState playState() const;
     bool pickerRunning() const;
+    bool calmPicker() const;
     TilePlace litTile() const;
     bool stripFlipped() const { return m_stripFlips % 2 == 1; }
     bool fullScreen() const;
@@ -160,6 +163,7 @@ Q_SIGNALS:
     void answerShownChanged(bool shown);
     void questionClosed();
     void pickerRunningChanged(bool running);
+    void calmPickerChanged(bool calm);
     void roomViewChanged(RoomView view);
     void stripFlippedChanged();
     void fullScreenChanged(bool on);

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void coversStopEverythingUnderneath_data();
     void coversStopEverythingUnderneath();
     void mediaOfTheOpenAndTheLitTileAreNamed();
+    void calmPickerBoxMovesOnlyTheFrame();
 
 private:
     QString label(const char *name) const { return m_view->findChild<QLabel *>(QLatin1String(name))->text(); }
@@ -242,7 +244,8 @@ void tst_PresenterView::tabReachesEveryControlInOrder()
     }
     const QStringList expected{
         QStringLiteral("Board"), QStringLiteral("Show Answer"), QStringLiteral("Next Question"),
-        QStringLiteral("Start Picker"), QStringLiteral("Fit Board to Screen (Z)"), QStringLiteral("Full Screen (F11)"),
+        QStringLiteral("Start Picker"), QStringLiteral("Calm picker: the frame moves, no tile flashes"),
+        QStringLiteral("Fit Board to Screen (Z)"), QStringLiteral("Full Screen (F11)"),
         QStringLiteral("Blank the Room (B)"), QStringLiteral("Swap Screens (X)"), QStringLiteral("New Game"),
         QStringLiteral("Countdown length in seconds"), QStringLiteral("Start Timer (T)"),
         QStringLiteral("Start with each question"),
@@ -666,6 +669,51 @@ void tst_PresenterView::mediaOfTheOpenAndTheLitTileAreNamed()
     QVERIFY2(problems.at(0).startsWith(QLatin1String("Lit tile: ../secret.png: outside the set's folder")), qPrintable(problems.at(0)));
     QCOMPARE(problems.at(1), QStringLiteral("Lit tile: gone.ogg: no such file in the set's folder"));
     QVERIFY2(problems.at(2).startsWith(QLatin1String("Lit tile: broken.png: cannot be decoded")), qPrintable(problems.at(2)));
+}
+
+void tst_PresenterView::calmPickerBoxMovesOnlyTheFrame()
+{
+    auto *calm = m_view->findChild<QCheckBox *>(QStringLiteral("CalmPicker"));
+    QVERIFY(calm);
+    QVERIFY(!calm->isChecked());
+    QTest::mouseClick(calm, Qt::LeftButton);
+    QVERIFY(m_game->round.calmPicker());
+
+    const auto colors = [this] {
+        QList<quint32> values;
+        for (int column = 1; column <= ColumnCount; ++column) {
+            for (int row = 0; row <= RowCount; ++row)
+                values << m_game->board.tile(column, row)->colorValue();
+        }
+        return values;
+    };
+    const auto framed = [this] {
+        QList<TilePlace> lit;
+        for (int column = 1; column <= ColumnCount; ++column) {
+            for (int row = 0; row <= RowCount; ++row) {
+                if (m_game->board.tile(column, row)->isLit())
+                    lit << TilePlace{column, row};
+            }
+        }
+        return lit;
+    };
+    const QList<quint32> before = colors();
+    m_game->random.scriptTiles({{2, 2}, {6, 3}, {4, 1}});
+    QTest::mouseClick(button("Picker"), Qt::LeftButton);
+    for (const TilePlace expected : {TilePlace{2, 2}, TilePlace{6, 3}, TilePlace{4, 1}}) {
+        QCOMPARE(framed(), QList<TilePlace>{expected});
+        QCOMPARE(colors(), before);
+        m_game->clock.advance(Picker::CalmStepNs + 1);
+    }
+    QTest::mouseClick(button("Picker"), Qt::LeftButton);
+    m_game->clock.advance(Picker::CalmStepNs + 1);
+    QVERIFY(!m_game->round.pickerRunning());
+    QCOMPARE(framed().size(), 1);
+    QCOMPARE(colors(), before);
+
+    // The round's setting, whoever switched it.
+    m_game->round.setCalmPicker(false);
+    QVERIFY(!calm->isChecked());
 }
 
 QTEST_MAIN(tst_PresenterView)
