@@ -130,11 +130,15 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
         if (button == m_pickerButton)
             controls->addWidget(m_calmPicker);
     }
-    controls->addWidget(new TimerPanel(round));
-    controls->addWidget(m_playSoundButton);
-    controls->addWidget(m_restartSoundButton);
-    controls->addWidget(m_soundPosition);
     controls->addStretch();
+    // The countdown's and the sound's controls beside the teams, so that the
+    // card below the board keeps its room on a laptop's screen.
+    m_side = new QVBoxLayout;
+    m_side->addWidget(new TimerPanel(round));
+    m_side->addWidget(m_playSoundButton);
+    m_side->addWidget(m_restartSoundButton);
+    m_side->addWidget(m_soundPosition);
+    m_side->addStretch();
     // Apart from the answer's colour: a problem is no answer to read out.
     m_mediaProblems->setStyleSheet(QStringLiteral("color: #b3006b"));
 
@@ -169,7 +173,6 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
     auto *grid = new QGridLayout(content);
-    m_grid = grid;
     grid->addWidget(m_miniBoard, 0, 0);
     grid->addLayout(controls, 0, 1);
     grid->addLayout(card, 1, 0);
@@ -178,6 +181,8 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 3);
     grid->setRowStretch(1, 2);
+    grid->addLayout(m_side, 0, 2, 2, 1);
+    grid->setColumnStretch(2, 2);
     scroll->setWidget(content);
 
     connect(m_answerButton, &QPushButton::clicked, &m_round, &Round::toggleAnswer);
@@ -235,8 +240,7 @@ void PresenterView::roundChanged()
 
 void PresenterView::addSidePanel(QWidget *panel)
 {
-    m_grid->addWidget(panel, 0, 2, 2, 1);
-    m_grid->setColumnStretch(2, 2);
+    m_side->insertWidget(0, panel);
 }
 
 void PresenterView::setPictures(const PictureStore *pictures)

@@ -10,6 +10,7 @@ class MiniBoard;
 class PictureStore;
 class QCheckBox;
 class QGridLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 class Round;
@@ -67,7 +68,7 @@ private:
     Round &m_round;
     Clock &m_clock;
 
-    QGridLayout *m_grid = nullptr;
+    QVBoxLayout *m_side = nullptr; // the teams, the countdown and the sound, beside the rest
     MiniBoard *m_miniBoard;
     QLabel *m_cardTitle;
     QLabel *m_heading;
