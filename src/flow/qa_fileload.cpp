@@ -2,6 +2,7 @@
 
 #include "data/gamestate.h"
 #include "data/select.h"
+#include "ui/accessibility.h"
 
 #include <QAbstractFileIconProvider>
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -60,15 +62,19 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     , m_file1(new QListView(this))
     , m_dir1(new QTreeView(this))
 {
+    installAccessibility();
     setObjectName(QStringLiteral("QA_FileLoad"));
     setWindowTitle(QStringLiteral("Select Data File"));
     setFixedSize(574, 530);
 
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setGeometry(24, 8, 521, 25);
+    // No label shows beside them: what a screen reader says for each.
+    m_text1->setAccessibleName(QStringLiteral("File to select"));
     m_command1->setObjectName(QStringLiteral("Command1"));
     m_command1->setGeometry(24, 40, 161, 33);
-    // Enter must not load a file by accident.
+    // Enter in the lists must not load a file by accident: Return and Enter
+    // select only in the path box and on Select itself.
     m_command1->setAutoDefault(false);
     m_command1->setDefault(false);
     m_command2->setObjectName(QStringLiteral("Command2"));
@@ -77,8 +83,10 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     m_command2->hide();
     m_file1->setObjectName(QStringLiteral("File1"));
     m_file1->setGeometry(192, 40, 353, 461);
+    m_file1->setAccessibleName(QStringLiteral("Files"));
     m_dir1->setObjectName(QStringLiteral("Dir1"));
     m_dir1->setGeometry(24, 80, 161, 411);
+    m_dir1->setAccessibleName(QStringLiteral("Folders"));
 
     // Hidden entries (names starting with a dot) are left out of both lists.
     m_dirModel->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -104,6 +112,7 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
 
     m_dir1->installEventFilter(this);
     m_file1->installEventFilter(this);
+    m_command1->installEventFilter(this);
 
     setTabOrder(m_dir1, m_file1);
     setTabOrder(m_file1, m_text1);
@@ -127,6 +136,7 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
             Qt::QueuedConnection);
     // What is typed does not stay: the path box always shows the lists' choice.
     connect(m_text1, &QLineEdit::textEdited, this, &QA_FileLoad::choiceChanged);
+    connect(m_text1, &QLineEdit::returnPressed, this, &QA_FileLoad::Select);
     connect(m_command1, &QPushButton::clicked, this, &QA_FileLoad::Select);
     connect(m_command2, &QPushButton::clicked, this, &QA_FileLoad::cancelled);
 
@@ -304,6 +314,15 @@ void QA_FileLoad::Select()
 
 bool QA_FileLoad::eventFilter(QObject *watched, QEvent *event)
 {
+    // A push button outside a dialog takes Space only.
+    if (watched == m_command1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            m_command1->click();
+            return true;
+        }
+    }
     // A list draws itself whole again when its window is activated or
     // deactivated, as every showing of the chooser does; with the active and
     // inactive colours alike, that drawing changes nothing.
