@@ -392,7 +392,8 @@ QAccessible::State ListItemAccessible::state() const
     QAccessible::State s;
     const QListView *view = m_parent->view();
     const QModelIndex at = index();
-    s.invisible = !view->isVisible() || !view->viewport()->rect().intersects(view->visualRect(at));
+    s.invisible = !view->isVisible();
+    s.offscreen = !view->viewport()->rect().intersects(view->visualRect(at)); // scrolled away, still there
     s.selectable = view->selectionMode() != QAbstractItemView::NoSelection;
     s.selected = view->selectionModel() && view->selectionModel()->isSelected(at);
     s.focusable = true;
