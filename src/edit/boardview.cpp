@@ -3,6 +3,7 @@
 #include "board/gamegrid.h"
 #include "board/tile.h"
 #include "round/round.h"
+#include "round/tilenames.h"
 #include "ui/clock.h"
 #include "ui/randomsource.h"
 
@@ -26,6 +27,7 @@ BoardView::BoardView(QWidget *parent)
     , m_grid(std::make_unique<GameGrid>(*m_round))
 {
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Board"));
     // Small enough for the editor to fit a small screen in large text.
     setMinimumSize(280, 180);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -41,6 +43,7 @@ void BoardView::setItems(const QuestionSet &items)
     const QRect source = boardSource();
     m_grid->resize(source.right() + Border, source.bottom() + Border);
     update();
+    tilesChanged();
 }
 
 const BoardMetrics &BoardView::metrics() const
@@ -61,6 +64,7 @@ void BoardView::selectTile(TilePlace tile)
         return;
     m_selected = tile;
     update();
+    currentCellChanged(*this, cellOf(m_selected));
     Q_EMIT tileSelected(m_selected);
 }
 
@@ -70,6 +74,65 @@ void BoardView::setFlaggedTiles(const QSet<TilePlace> &tiles)
         return;
     m_flagged = tiles;
     update();
+    tilesChanged();
+}
+
+void BoardView::tilesChanged()
+{
+    // Typing changes one tile at a time: only the tiles that changed are told.
+    QStringList told;
+    told.reserve(cellCount());
+    for (int cell = 0; cell < cellCount(); ++cell)
+        told << cellName(cell) + u'\n' + cellDescription(cell);
+    for (int cell = 0; cell < cellCount(); ++cell) {
+        if (m_toldTiles.size() == told.size() && m_toldTiles.at(cell) != told.at(cell))
+            cellsChanged(*this, cell);
+    }
+    m_toldTiles = told;
+}
+
+int BoardView::cellCount() const
+{
+    return ColumnCount * (RowCount + 1);
+}
+
+QString BoardView::cellName(int cell) const
+{
+    const TilePlace tile = tileOf(cell);
+    return tileName(m_state.QAData, tile.column, tile.row);
+}
+
+QString BoardView::cellDescription(int cell) const
+{
+    const TilePlace tile = tileOf(cell);
+    QStringList said;
+    // What the tile does or is in the game: a heading starts or stops the
+    // picker, a grey tile starts as used.
+    if (const QString game = tileDescription(*m_round, tile.column, tile.row); !game.isEmpty())
+        said << game;
+    if (m_flagged.contains(tile))
+        said << QStringLiteral("has checks");
+    return said.join(QStringLiteral(", "));
+}
+
+QRect BoardView::cellRect(int cell) const
+{
+    return tileRectInView(tileOf(cell));
+}
+
+bool BoardView::cellSelected(int cell) const
+{
+    return tileOf(cell) == m_selected;
+}
+
+void BoardView::pressCell(int cell)
+{
+    selectTile(tileOf(cell));
+}
+
+int BoardView::currentCell() const
+{
+    return cellOf(m_selected);
 }
 
 QRect BoardView::boardSource() const

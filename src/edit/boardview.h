@@ -2,8 +2,10 @@
 
 #include "data/gamestate.h"
 #include "look/metrics.h"
+#include "ui/accessibility.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -16,7 +18,8 @@ class SystemRandom;
 // The board as the game draws it: a game board window of the editor's own,
 // never shown, is built from the set and drawn scaled into this widget.
 // Tiles are chosen by click or with the arrow keys; row 0 is a heading.
-class BoardView : public QWidget
+// Each tile is read as the game's board reads it; pressing one chooses it.
+class BoardView : public QWidget, public AccessibleCells
 {
     Q_OBJECT
 
@@ -39,6 +42,14 @@ public:
     // Where tile (column, row) shows in this widget.
     QRect tileRectInView(TilePlace tile) const;
 
+    int cellCount() const override;
+    QString cellName(int cell) const override;
+    QString cellDescription(int cell) const override;
+    QRect cellRect(int cell) const override;
+    bool cellSelected(int cell) const override;
+    void pressCell(int cell) override;
+    int currentCell() const override;
+
 Q_SIGNALS:
     void tileSelected(TilePlace tile);
 
@@ -53,6 +64,10 @@ protected:
 private:
     QRect boardSource() const; // the board's part of the game window, in its pixels
     QTransform toView() const;
+    // Tells assistive technology of the tiles whose names or states changed.
+    void tilesChanged();
+    static int cellOf(TilePlace tile) { return (tile.column - 1) * (RowCount + 1) + tile.row; }
+    static TilePlace tileOf(int cell) { return {cell / (RowCount + 1) + 1, cell % (RowCount + 1)}; }
 
     GameState m_state;
     std::unique_ptr<SystemClock> m_clock;
@@ -61,4 +76,5 @@ private:
     std::unique_ptr<GameGrid> m_grid;
     TilePlace m_selected{1, 1};
     QSet<TilePlace> m_flagged;
+    QStringList m_toldTiles; // each tile's name and description as last told
 };

@@ -14,6 +14,7 @@
 #include "review/questioncheck.h"
 #include "room/gamekeys.h"
 #include "round/round.h"
+#include "ui/accessibility.h"
 #include "ui/clock.h"
 #include "ui/printing.h"
 #include "ui/randomsource.h"
@@ -77,6 +78,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     , m_preview(std::make_unique<QAGrid>(*m_previewRound))
     , m_saving(new SaveConversation(*m_document, this))
 {
+    installAccessibility();
     setObjectName(QStringLiteral("EditorWindow"));
     m_board->setObjectName(QStringLiteral("board"));
     m_preview->setWindowTitle(QStringLiteral("QA Grid (preview)"));
@@ -118,7 +120,10 @@ EditorWindow::EditorWindow(QWidget *parent)
     auto *checksBox = new QWidget(vertical);
     auto *checksLayout = new QVBoxLayout(checksBox);
     checksLayout->setContentsMargins(0, 0, 0, 0);
-    checksLayout->addWidget(new QLabel(QStringLiteral("Checks (click one to go to its field):"), checksBox));
+    auto *checksCaption = new QLabel(QStringLiteral("Checks (click one to go to its field):"), checksBox);
+    checksCaption->setBuddy(m_noteList);
+    m_noteList->setAccessibleName(QStringLiteral("Checks"));
+    checksLayout->addWidget(checksCaption);
     checksLayout->addWidget(m_noteList);
     vertical->addWidget(checksBox);
     vertical->setStretchFactor(0, 4);
@@ -305,6 +310,9 @@ void EditorWindow::refreshNotes()
     m_notes = editorNotes(m_document->items(), m_document->mediaFolder(), &m_document->mediaCache());
     QHash<int, QStringList> bySlot;
     QSet<TilePlace> flagged;
+    // Refilled on every edit: the row in hand stays current, so that a
+    // screen reader entering the list reads a check rather than "list".
+    const int current = std::max(0, m_noteList->currentRow());
     m_noteList->clear();
     for (const EditorNote &note : std::as_const(m_notes)) {
         m_noteList->addItem(noteLine(note));
@@ -320,6 +328,8 @@ void EditorWindow::refreshNotes()
                 flagged.insert({place.column, 0});
         }
     }
+    if (m_noteList->count() > 0)
+        m_noteList->setCurrentRow(std::min(current, m_noteList->count() - 1), QItemSelectionModel::NoUpdate);
     m_board->setFlaggedTiles(flagged);
     m_tilePanel->offerShiftMending(std::any_of(m_notes.cbegin(), m_notes.cend(),
                                                [](const EditorNote &note) { return note.shifted; }));
@@ -524,7 +534,9 @@ void EditorWindow::chooseFileToExport()
 
 bool EditorWindow::focusNextPrevChild(bool next)
 {
-    const QList<QWidget *> chain = m_tilePanel->focusChain();
+    QList<QWidget *> chain = m_tilePanel->focusChain();
+    if (!chain.isEmpty())
+        chain.append(m_noteList);
     QWidget *focused = QApplication::focusWidget();
     // An editable combo box's focus is in its line edit.
     if (focused && focused->parentWidget() && qobject_cast<QComboBox *>(focused->parentWidget()))

@@ -70,7 +70,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Back from another program, which may have put a missing picture in place.
     void changeEvent(QEvent *event) override;
-    // Tab goes from the board through the tile's fields and back to the board.
+    // Tab goes from the board through the tile's fields, its buttons and the
+    // checks, and back to the board.
     bool focusNextPrevChild(bool next) override;
 
 private:

@@ -43,11 +43,16 @@ QLabel *hintLabel(QWidget *parent)
 FieldBox::FieldBox(QWidget *control, const QString &caption, QWidget *parent, int spacing)
     : QWidget(parent)
     , m_layout(new QVBoxLayout(this))
+    , m_control(control)
     , m_caption(new QLabel(caption, parent))
     , m_notes(makeNoteLabel(this))
     , m_shortened(hintLabel(this))
 {
     m_caption->setBuddy(control);
+    // A buddy names its field for assistive technology only beside it, and
+    // the form holds the caption apart from the box: named here instead.
+    const QString name = QString(caption).remove(u'&');
+    control->setAccessibleName(name);
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (spacing >= 0)
         m_layout->setSpacing(spacing);
@@ -57,6 +62,15 @@ FieldBox::FieldBox(QWidget *control, const QString &caption, QWidget *parent, in
     m_shortened->setObjectName(control->objectName() + QStringLiteral("Shortened"));
     m_shortened->hide();
     auto *combo = qobject_cast<QComboBox *>(control);
+    if (combo) {
+        // On Linux Qt names a combo box by its text, and its caption by the
+        // label relation, found among the box's siblings only: a hidden one
+        // beside it gives that relation.
+        auto *label = new QLabel(name, this);
+        label->setObjectName(control->objectName() + QStringLiteral("Label"));
+        label->setBuddy(control);
+        label->hide();
+    }
     (combo ? static_cast<QWidget *>(combo->lineEdit()) : control)->installEventFilter(this);
     // A text field's clicks go to its viewport.
     if (auto *edit = qobject_cast<QPlainTextEdit *>(control))
@@ -110,6 +124,9 @@ void FieldBox::showNotes(const QStringList &texts)
 {
     m_notes->setText(texts.join(u'\n'));
     m_notes->setVisible(!texts.isEmpty());
+    // Heard on entering the field, as they are seen under it.
+    const QString said = texts.join(u' ');
+    m_control->setAccessibleDescription(said);
 }
 
 void FieldBox::showShortened(const QString &note)

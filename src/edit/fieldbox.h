@@ -43,6 +43,7 @@ protected:
 
 private:
     QVBoxLayout *m_layout;
+    QWidget *m_control;
     QLabel *m_caption;
     QLabel *m_notes;
     QLabel *m_shortened;

@@ -63,6 +63,9 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A click on a button that acts on a field, or beside the fields, leaves
+    // the focus in the field rather than giving it to the scrolled area.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget(m_scroll);
     auto *layout = new QVBoxLayout(content);
     m_tileTitle = new QLabel(this);
@@ -124,8 +127,9 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     m_insertSound = new QPushButton(QStringLiteral("Insert So&und\u2026"), this);
     m_insertSound->setObjectName(QStringLiteral("insertSound"));
     for (QPushButton *button : {m_insertPicture, m_insertSound}) {
-        // The tag goes where the cursor was: the focus stays in the field.
-        button->setFocusPolicy(Qt::NoFocus);
+        // The tag goes where the cursor was: a click leaves the focus in the
+        // field, and Tab reaches the button without moving the cursor.
+        button->setFocusPolicy(Qt::TabFocus);
         mediaBar->addWidget(button);
     }
     mediaBar->addStretch(1);
@@ -151,8 +155,9 @@ TilePanel::TilePanel(QuestionSetDocument &document, QWidget *parent)
     m_removeButton = new QPushButton(QStringLiteral("Remove this item"), m_shiftBar);
     m_removeButton->setObjectName(QStringLiteral("removeItem"));
     for (QPushButton *button : {m_insertButton, m_removeButton}) {
-        // The focus stays in the field whose slot the button acts on.
-        button->setFocusPolicy(Qt::NoFocus);
+        // They act on the field last in focus: a click leaves the focus
+        // there, and reached by Tab they still act on it.
+        button->setFocusPolicy(Qt::TabFocus);
         button->installEventFilter(this);
         shiftLayout->addWidget(button);
     }
@@ -363,6 +368,10 @@ QList<QWidget *> TilePanel::focusChain() const
         if (field.edit->isVisibleTo(window()))
             chain.append(field.edit);
     }
+    for (QPushButton *button : {m_insertPicture, m_insertSound, m_insertButton, m_removeButton, m_previewButton}) {
+        if (button->isVisibleTo(window()) && button->isEnabled())
+            chain.append(button);
+    }
     return chain;
 }
 
@@ -405,10 +414,11 @@ bool TilePanel::eventFilter(QObject *watched, QEvent *event)
     }
     const bool insert = watched == m_insertButton;
     if ((insert || watched == m_removeButton) && m_currentSlot >= 0) {
-        if (event->type() == QEvent::Enter)
+        // The pointer on the button, or the focus: the board shows what it would do.
+        if (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn)
             Q_EMIT shiftPreviewStarted(m_currentSlot, insert ? QuestionSetDocument::Shift::InsertEmpty
                                                              : QuestionSetDocument::Shift::Remove);
-        else if (event->type() == QEvent::Leave)
+        else if (event->type() == QEvent::Leave || event->type() == QEvent::FocusOut)
             Q_EMIT shiftPreviewEnded();
     }
     return QWidget::eventFilter(watched, event);

@@ -33,7 +33,7 @@ public:
     void showNotes(const QHash<int, QStringList> &notesBySlot);
     // Puts the focus in the field of `slot`, if it is shown here.
     void focusSlot(int slot);
-    // The fields shown, in the order Tab takes them.
+    // The fields shown and the buttons that can act, in the order Tab takes them.
     QList<QWidget *> focusChain() const;
     // The slot of the field last in focus, -1 on a heading tile.
     int currentSlot() const;

@@ -2,6 +2,7 @@
 
 #include "data/gamestate.h"
 #include "data/select.h"
+#include "ui/accessibility.h"
 
 #include <QAbstractFileIconProvider>
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -64,6 +66,7 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     , m_files(new QListView(this))
     , m_folders(new QTreeView(this))
 {
+    installAccessibility();
     setObjectName(QStringLiteral("QA_FileLoad"));
     setWindowTitle(QStringLiteral("Select Data File"));
     // Its standing size, which may be changed: the lists take what it gains,
@@ -73,9 +76,12 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
 
     m_path->setObjectName(QStringLiteral("Text1"));
     m_path->move(24, 8);
+    // No label shows beside them: what a screen reader says for each.
+    m_path->setAccessibleName(QStringLiteral("File to select"));
     m_select->setObjectName(QStringLiteral("Command1"));
     m_select->setGeometry(24, 40, 161, 33);
-    // Enter must not load a file by accident.
+    // Enter in the lists must not load a file by accident: Return and Enter
+    // select only in the path box and on Select itself.
     m_select->setAutoDefault(false);
     m_select->setDefault(false);
     m_cancel->setObjectName(QStringLiteral("Command2"));
@@ -84,8 +90,10 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
     m_cancel->hide();
     m_files->setObjectName(QStringLiteral("File1"));
     m_files->move(192, 40);
+    m_files->setAccessibleName(QStringLiteral("Files"));
     m_folders->setObjectName(QStringLiteral("Dir1"));
     m_folders->move(24, 80);
+    m_folders->setAccessibleName(QStringLiteral("Folders"));
     placeControls();
 
     // Hidden entries (names starting with a dot) are left out of both lists.
@@ -112,6 +120,7 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
 
     m_folders->installEventFilter(this);
     m_files->installEventFilter(this);
+    m_select->installEventFilter(this);
 
     setTabOrder(m_folders, m_files);
     setTabOrder(m_files, m_path);
@@ -135,6 +144,7 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
             Qt::QueuedConnection);
     // What is typed does not stay: the path box always shows the lists' choice.
     connect(m_path, &QLineEdit::textEdited, this, &QA_FileLoad::choiceChanged);
+    connect(m_path, &QLineEdit::returnPressed, this, &QA_FileLoad::Select);
     connect(m_select, &QPushButton::clicked, this, &QA_FileLoad::Select);
     connect(m_cancel, &QPushButton::clicked, this, &QA_FileLoad::cancelled);
 
@@ -314,6 +324,15 @@ void QA_FileLoad::Select()
 
 bool QA_FileLoad::eventFilter(QObject *watched, QEvent *event)
 {
+    // A push button outside a dialog takes Space only.
+    if (watched == m_select && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            m_select->click();
+            return true;
+        }
+    }
     // A list draws itself whole again when its window is activated or
     // deactivated, as every showing of the chooser does; with the active and
     // inactive colours alike, that drawing changes nothing.

@@ -7,6 +7,8 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QHash>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QWindow>
 
 #include <utility>
@@ -240,6 +242,172 @@ void CellAccessible::doAction(const QString &action)
         m_parent->cells()->pressCell(m_cell);
 }
 
+class ListAccessible;
+
+// One row of a list view: its first shown column's text, as the row shows it.
+class ListItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    ListItemAccessible(ListAccessible *parent, int row)
+        : m_parent(parent)
+        , m_row(row)
+    {
+    }
+
+    QModelIndex index() const;
+    bool isValid() const override { return index().isValid(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override;
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override;
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override;
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override;
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    ListAccessible *m_parent;
+    int m_row;
+};
+
+// A list view's rows under its root. Qt's own interface counts the model's
+// top level instead, and every column: a folder's files in a file-system
+// model read as one row, its first file's name, size, type and date.
+class ListAccessible : public QAccessibleWidget
+{
+public:
+    explicit ListAccessible(QListView *view)
+        : QAccessibleWidget(view, QAccessible::List)
+    {
+    }
+
+    ~ListAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_ids))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QListView *view() const { return static_cast<QListView *>(widget()); }
+
+    QModelIndex index(int row) const
+    {
+        const QAbstractItemModel *model = view()->model();
+        return model ? model->index(row, view()->modelColumn(), view()->rootIndex()) : QModelIndex();
+    }
+
+    int childCount() const override
+    {
+        const QAbstractItemModel *model = view()->model();
+        return model ? model->rowCount(view()->rootIndex()) : 0;
+    }
+
+    QAccessibleInterface *child(int row) const override
+    {
+        if (row < 0 || row >= childCount())
+            return nullptr;
+        auto found = m_ids.constFind(row);
+        if (found != m_ids.cend())
+            return QAccessible::accessibleInterface(*found);
+        auto *item = new ListItemAccessible(const_cast<ListAccessible *>(this), row);
+        m_ids.insert(row, QAccessible::registerAccessibleInterface(item));
+        return item;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        }
+        return -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QModelIndex at = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return at.isValid() && at.parent() == view()->rootIndex() ? child(at.row()) : nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        const QModelIndex current = view()->currentIndex();
+        return view()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> m_ids;
+};
+
+QModelIndex ListItemAccessible::index() const
+{
+    return m_parent->index(m_row);
+}
+
+QWindow *ListItemAccessible::window() const
+{
+    return m_parent->window();
+}
+
+QAccessibleInterface *ListItemAccessible::parent() const
+{
+    return m_parent;
+}
+
+QString ListItemAccessible::text(QAccessible::Text t) const
+{
+    const QModelIndex at = index();
+    switch (t) {
+    case QAccessible::Name: {
+        const QString name = at.data(Qt::AccessibleTextRole).toString();
+        return name.isEmpty() ? at.data(Qt::DisplayRole).toString() : name;
+    }
+    case QAccessible::Description:
+        return at.data(Qt::AccessibleDescriptionRole).toString();
+    default:
+        return {};
+    }
+}
+
+QRect ListItemAccessible::rect() const
+{
+    const QListView *view = m_parent->view();
+    const QRect local = view->visualRect(index());
+    return QRect(view->viewport()->mapToGlobal(local.topLeft()), local.size());
+}
+
+QAccessible::State ListItemAccessible::state() const
+{
+    QAccessible::State s;
+    const QListView *view = m_parent->view();
+    const QModelIndex at = index();
+    s.invisible = !view->isVisible();
+    s.offscreen = !view->viewport()->rect().intersects(view->visualRect(at)); // scrolled away, still there
+    s.selectable = view->selectionMode() != QAbstractItemView::NoSelection;
+    s.selected = view->selectionModel() && view->selectionModel()->isSelected(at);
+    s.focusable = true;
+    s.focused = view->hasFocus() && view->currentIndex() == at;
+    return s;
+}
+
+void ListItemAccessible::doAction(const QString &action)
+{
+    // As a click does: the row current and selected.
+    if (action == pressAction() && isValid())
+        m_parent->view()->setCurrentIndex(index());
+}
+
 // The application's windows, those that show only: the built-in one lists
 // hidden windows too, with everything they hold.
 class ApplicationAccessible : public QAccessibleObject
@@ -311,6 +479,9 @@ QAccessibleInterface *gameInterface(const QString &className, QObject *object)
         return new AnnouncerAccessible(announcer);
     if (auto *cells = dynamic_cast<AccessibleCells *>(widget))
         return new CellsAccessible(widget, cells);
+    // Plain lists only: a combo box's popup list is read through the combo box.
+    if (className == QLatin1String("QListView") || className == QLatin1String("QListWidget"))
+        return new ListAccessible(static_cast<QListView *>(widget));
     return nullptr;
 }
 

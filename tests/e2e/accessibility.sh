@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Usage: XSESSION_TOOLS=DIR accessibility.sh QUIZGRID
-# The game on one screen as a screen reader sees it: the accessibility tree
-# read through AT-SPI (accessibility.py), on an accessibility bus of the
-# session's own, started here as a desktop starts it.
+# Usage: XSESSION_TOOLS=DIR accessibility.sh QUIZGRID QUIZGRID_EDIT
+# The game on one screen, its chooser and the editor as a screen reader sees
+# them: the accessibility tree read through AT-SPI (accessibility.py), on an
+# accessibility bus of the session's own, started here as a desktop starts it.
 set -uo pipefail
 app=$(realpath "$1")
+editor=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 source "$here/../../scripts/xsession.sh"
 
@@ -42,11 +43,29 @@ data=$work/game/data.txt
     done
 } >"$data"
 
-(cd "$work/game" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$app" "$data") >"$work/out.log" 2>&1 &
-pid=$!
-xsession_window "Game Grid" >/dev/null || { echo "FAIL: no board"; cat "$work/out.log"; exit 1; }
+# run PART TITLE PROGRAM ARG...: PROGRAM started in the game's folder, read
+# once its window TITLE shows, and ended.
+run() {
+    local part=$1 title=$2
+    shift 2
+    (cd "$work/game" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$@") >"$work/out.log" 2>&1 &
+    pid=$!
+    xsession_window "$title" >/dev/null || { echo "FAIL: no $title"; cat "$work/out.log"; return 1; }
+    /usr/bin/python3 "$here/accessibility.py" "$part" "$pid"
+    local status=$?
+    [ $status -eq 0 ] || cat "$work/out.log"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+    return $status
+}
 
-/usr/bin/python3 "$here/accessibility.py" "$pid"
-status=$?
-[ $status -eq 0 ] || cat "$work/out.log"
-exit $status
+# A second set in the folder, so that the chooser lists more than one file.
+cp "$data" "$work/game/other.txt"
+# For the editor a set with a check to read: a colour misspelt.
+sed 's/^3,Topic 3,Green,300,/3,Topic 3,Purpel,300,/' "$data" >"$work/game/check.txt"
+failed=0
+run game "Game Grid" "$app" "$data" || failed=1
+run chooser "Select Data File" "$app" || failed=1
+run editor "check.txt — Quiz Grid Editor" "$editor" check.txt || failed=1
+exit $failed

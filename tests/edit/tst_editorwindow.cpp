@@ -24,10 +24,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAccessible>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScreen>
@@ -132,6 +134,11 @@ private Q_SLOTS:
     void saveSaysWhatItCouldNotDo();
     void previewShowsTheQuestionAsTheGameDoes();
     void tabGoesFromTheBoardThroughTheFieldsAndBack();
+    void controlsAreNamedByTheirCaptions_data();
+    void controlsAreNamedByTheirCaptions();
+    void boardTilesAreReadAsTheGameReadsThem();
+    void checksAreReadOneByOne();
+    void shiftButtonsTakeTheFocusAndActOnTheFieldLastInIt();
     void undoIsPerFieldEditWithTheCursorKept();
     void aColumnIsRenamedOnceAndUndoneOnce();
     void pastedCellsFillTheTileAndThoseBelow();
@@ -773,12 +780,16 @@ void tst_EditorWindow::tabGoesFromTheBoardThroughTheFieldsAndBack()
 {
     const QList<QWidget *> fields{field("category"), combo("colour"), field("label"),
                                   field("question"), field("answer"), field("spare")};
+    const auto button = [this](const char *name) { return m_window->findChild<QPushButton *>(QLatin1String(name)); };
+    const QList<QWidget *> buttons{button("insertPicture"), button("insertSound"), button("preview")};
+    QWidget *checks = m_window->findChild<QListWidget *>(QStringLiteral("checks"));
     for (const QPoint tile : {QPoint(3, 2), QPoint(3, 0)}) {
         clickTile(tile.x(), tile.y());
         m_window->board().setFocus();
         QApplication::processEvents();
-        // A heading tile shows only its category and colour.
-        const QList<QWidget *> shown = tile.y() == 0 ? fields.mid(0, 2) : fields;
+        // A heading tile shows only its category and colour, and its buttons cannot act.
+        const QList<QWidget *> shown = tile.y() == 0 ? fields.mid(0, 2) + QList<QWidget *>{checks}
+                                                     : fields + buttons + QList<QWidget *>{checks};
         for (QWidget *expected : shown) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(focused(), expected);
@@ -794,6 +805,155 @@ void tst_EditorWindow::tabGoesFromTheBoardThroughTheFieldsAndBack()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(focused(), &m_window->board());
     }
+}
+
+void tst_EditorWindow::controlsAreNamedByTheirCaptions_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("category") << QStringLiteral("category") << QStringLiteral("Category") << 0;
+    QTest::newRow("colour") << QStringLiteral("colour") << QStringLiteral("Colour") << 0;
+    QTest::newRow("label") << QStringLiteral("label") << QStringLiteral("Label") << 0;
+    QTest::newRow("question") << QStringLiteral("question") << QStringLiteral("Question") << 0;
+    QTest::newRow("answer") << QStringLiteral("answer") << QStringLiteral("Answer") << 0;
+    QTest::newRow("spare") << QStringLiteral("spare") << QStringLiteral("Spare") << 0;
+    QTest::newRow("board width") << QStringLiteral("width") << QStringLiteral("Board width") << 1;
+    QTest::newRow("header line 1") << QStringLiteral("header1") << QStringLiteral("Header 1") << 1;
+    QTest::newRow("header line 17") << QStringLiteral("header17") << QStringLiteral("Header 17") << 1;
+    QTest::newRow("checks") << QStringLiteral("checks") << QStringLiteral("Checks") << 0;
+    QTest::newRow("board") << QStringLiteral("board") << QStringLiteral("Board") << 0;
+}
+
+// What a screen reader says on entering each control: its caption, where
+// the focus lands (an editable combo box's line edit).
+void tst_EditorWindow::controlsAreNamedByTheirCaptions()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(int, tab);
+    m_window->findChild<QTabWidget *>()->setCurrentIndex(tab);
+    auto *widget = m_window->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    widget->setFocus();
+    QApplication::processEvents();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+    if (iface->role() == QAccessible::ComboBox) {
+        // On Linux a combo box's name is its text; its caption is its label.
+        const auto labels = iface->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.front().first->text(QAccessible::Name), name);
+    } else {
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    }
+}
+
+void tst_EditorWindow::boardTilesAreReadAsTheGameReadsThem()
+{
+    QuestionSetDocument &document = m_window->document();
+    document.setItem(headingCaptionSlot(2), QStringLiteral("Rivers"));
+    document.setItem(labelSlot(2, 3), QStringLiteral("300 points"));
+    document.setItem(colorSlot(5, 2), QStringLiteral("Gray"));
+    document.setItem(answerSlot(4, 1), QString());
+    QApplication::processEvents();
+
+    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(&m_window->board());
+    QCOMPARE(board->childCount(), ColumnCount * (RowCount + 1));
+    // Column by column, the heading first, as the game's miniature counts them.
+    const auto cell = [board](int column, int row) { return board->child((column - 1) * (RowCount + 1) + row); };
+    QCOMPARE(cell(2, 3)->text(QAccessible::Name), QStringLiteral("Rivers, 300 points, column 2, row 3"));
+    QCOMPARE(cell(2, 0)->text(QAccessible::Name), QStringLiteral("Rivers, column 2, heading"));
+    QCOMPARE(cell(2, 0)->role(), QAccessible::Button);
+    QCOMPARE(cell(1, 0)->text(QAccessible::Description), QStringLiteral("starts the picker"));
+    QCOMPARE(cell(5, 2)->text(QAccessible::Description), QStringLiteral("used"));
+    QCOMPARE(cell(4, 1)->text(QAccessible::Description), QStringLiteral("has checks"));
+    QVERIFY(!m_window->board().isFlagged({3, 2}));
+    QCOMPARE(cell(3, 2)->text(QAccessible::Description), QString());
+    QCOMPARE(cell(2, 3)->rect().size(), m_window->board().tileRectInView({2, 3}).size());
+
+    // Pressed, a tile is chosen as a click chooses it.
+    cell(2, 3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_window->board().selectedTile(), (TilePlace{2, 3}));
+    QVERIFY(cell(2, 3)->state().selected);
+    QVERIFY(!cell(1, 1)->state().selected);
+    QCOMPARE(field("label")->toPlainText(), QStringLiteral("300 points"));
+    m_window->board().setFocus();
+    QCOMPARE(board->focusChild(), cell(2, 3));
+    QTest::keyClick(&m_window->board(), Qt::Key_Down);
+    QCOMPARE(board->focusChild(), cell(2, 4));
+}
+
+void tst_EditorWindow::checksAreReadOneByOne()
+{
+    QuestionSetDocument &document = m_window->document();
+    document.setItem(answerSlot(4, 4), QString());
+    document.setItem(answerSlot(5, 4), QString());
+    QApplication::processEvents();
+    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("checks"));
+    QVERIFY(list->count() >= 2);
+    QAccessibleInterface *checks = QAccessible::queryAccessibleInterface(list);
+    QCOMPARE(checks->role(), QAccessible::List);
+    QCOMPARE(checks->childCount(), list->count());
+    for (int row = 0; row < list->count(); ++row) {
+        QCOMPARE(checks->child(row)->role(), QAccessible::ListItem);
+        QCOMPARE(checks->child(row)->text(QAccessible::Name), list->item(row)->text());
+    }
+
+    // The list is made anew on every edit: the check in hand stays current,
+    // so that entering the list reads it.
+    list->setCurrentRow(1);
+    typeInto(field("question"), QStringLiteral("?"));
+    QCOMPARE(list->count(), checks->childCount());
+    QCOMPARE(list->currentRow(), 1);
+    list->setFocus();
+    QCOMPARE(checks->focusChild(), checks->child(1));
+    // On a set with no checks yet, the first one to come is current.
+    document.setItem(answerSlot(4, 4), QStringLiteral("a"));
+    document.setItem(answerSlot(5, 4), QStringLiteral("b"));
+    QApplication::processEvents();
+    document.setItem(answerSlot(3, 3), QString());
+    QApplication::processEvents();
+    QCOMPARE(list->currentRow(), 0);
+}
+
+void tst_EditorWindow::shiftButtonsTakeTheFocusAndActOnTheFieldLastInIt()
+{
+    QStringList items = sampleItems();
+    items[questionSlot(2, 3)] = QStringLiteral("first, second");
+    const QString path = writeFile(m_dir->path(), QStringLiteral("shifted.txt"), dataFileText(items).toUtf8());
+    QVERIFY(m_window->openFile(path));
+    QApplication::processEvents();
+    clickTile(2, 3);
+    auto *remove = m_window->findChild<QPushButton *>(QStringLiteral("removeItem"));
+    QVERIFY(remove->isVisible());
+    QPlainTextEdit *answer = field("answer");
+    QCOMPARE(answer->toPlainText(), QStringLiteral("second"));
+
+    // A click leaves the focus in the field it acts on.
+    answer->setFocus();
+    const QString shiftedLabel = tile(2, 4)->text();
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("insertEmptyItem")), Qt::LeftButton);
+    QApplication::processEvents();
+    QCOMPARE(focused(), answer);
+    m_window->document().undoStack()->undo();
+    QApplication::processEvents();
+    QCOMPARE(answer->toPlainText(), QStringLiteral("second"));
+
+    // Tab reaches the button, which shows what it would do and acts on the answer.
+    QWidget *at = answer;
+    for (int step = 0; step < 8 && at != remove; ++step) {
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = focused();
+    }
+    QCOMPARE(at, static_cast<QWidget *>(remove));
+    QCOMPARE(tile(2, 4)->text(), QStringLiteral("label2.4"));
+    QTest::keyClick(remove, Qt::Key_Space);
+    QApplication::processEvents();
+    QCOMPARE(answer->toPlainText(), QStringLiteral("a2.3"));
+    QCOMPARE(tile(2, 4)->text(), QStringLiteral("label2.4"));
+    m_window->document().undoStack()->undo();
+    QApplication::processEvents();
+    QCOMPARE(tile(2, 4)->text(), shiftedLabel);
 }
 
 void tst_EditorWindow::undoIsPerFieldEditWithTheCursorKept()

@@ -3,6 +3,7 @@
 #include "data/gamestate.h"
 #include "flow/qa_fileload.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -44,12 +45,21 @@ private Q_SLOTS:
     void selectReadsTheSelectedFile_data();
     void selectReadsTheSelectedFile();
     void tabMovesTheFocusFromDir1ToCommand1();
+    void enterDoesNotSelect_data();
     void enterDoesNotSelect();
+    void returnSelectsInThePathBoxAndOnSelect_data();
+    void returnSelectsInThePathBoxAndOnSelect();
+    void fileListIsReadAsOneRowPerFile();
+    void controlsAreNamedForScreenReaders_data();
+    void controlsAreNamedForScreenReaders();
 
 private:
     QString path(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
     // The names File1 shows, in the order it shows them.
     QStringList listedNames() const;
+    // The names File1's rows have for assistive technology, in order.
+    QStringList readNames() const;
+    QWidget *control(const QString &name) const { return m_chooser->findChild<QWidget *>(name); }
     void clickFile(const QString &name);
     static void clickItem(QAbstractItemView *view, const QModelIndex &index);
     // File1's model, fetched each time: the chooser makes a new one per folder.
@@ -381,8 +391,18 @@ void tst_Chooser::tabMovesTheFocusFromDir1ToCommand1()
     }
 }
 
+void tst_Chooser::enterDoesNotSelect_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Dir1") << QStringLiteral("Dir1");
+    QTest::newRow("File1") << QStringLiteral("File1");
+}
+
+// In the lists, Return and Enter move nothing on: the file is loaded only
+// where it is asked for.
 void tst_Chooser::enterDoesNotSelect()
 {
+    QFETCH(QString, control);
     WAIT_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
     clickFile(QStringLiteral("good.txt"));
     QSignalSpy acceptedSpy(m_chooser.get(), &QA_FileLoad::accepted);
@@ -391,14 +411,120 @@ void tst_Chooser::enterDoesNotSelect()
 
     QApplication::setActiveWindow(m_chooser.get());
     QVERIFY(QTest::qWaitForWindowActive(m_chooser.get()));
-    for (QWidget *control : std::initializer_list<QWidget *>{m_text1, m_dir1, m_file1, m_command1}) {
-        control->setFocus();
-        QTest::keyClick(control, Qt::Key_Return);
-        QTest::keyClick(control, Qt::Key_Enter);
-    }
+    QWidget *at = this->control(control);
+    at->setFocus();
+    QTest::keyClick(at, Qt::Key_Return);
+    QTest::keyClick(at, Qt::Key_Enter);
     QVERIFY(!m_state->FileLoaded);
     QCOMPARE(acceptedSpy.size(), 0);
     QCOMPARE(m_text1->text(), path(QStringLiteral("good.txt")));
+}
+
+void tst_Chooser::returnSelectsInThePathBoxAndOnSelect_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("path box, Return") << QStringLiteral("Text1") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("path box, keypad Enter") << QStringLiteral("Text1") << int(Qt::Key_Enter)
+                                            << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("Select, Return") << QStringLiteral("Command1") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Select, keypad Enter") << QStringLiteral("Command1") << int(Qt::Key_Enter)
+                                          << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void tst_Chooser::returnSelectsInThePathBoxAndOnSelect()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    WAIT_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
+    QApplication::setActiveWindow(m_chooser.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_chooser.get()));
+    QSignalSpy acceptedSpy(m_chooser.get(), &QA_FileLoad::accepted);
+    QWidget *at = this->control(control);
+
+    // A set the game refuses is not taken, by key as by click.
+    clickFile(QStringLiteral("short.txt"));
+    at->setFocus();
+    QTest::keyClick(at, Qt::Key(key), modifiers);
+    QVERIFY(!m_state->FileLoaded);
+    QCOMPARE(acceptedSpy.size(), 0);
+
+    clickFile(QStringLiteral("good.txt"));
+    at->setFocus();
+    QTest::keyClick(at, Qt::Key(key), modifiers);
+    QVERIFY(m_state->FileLoaded);
+    QCOMPARE(acceptedSpy.size(), 1);
+}
+
+QStringList tst_Chooser::readNames() const
+{
+    QStringList names;
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_file1);
+    for (int row = 0; list && row < list->childCount(); ++row)
+        names << list->child(row)->text(QAccessible::Name);
+    return names;
+}
+
+// Qt's own interface counts the model's top level: one row, the first
+// file's name, size, type and date as its cells.
+void tst_Chooser::fileListIsReadAsOneRowPerFile()
+{
+    WAIT_COMPARE(listedNames(), (QStringList{"good.txt", "short.txt"}));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_file1);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Files"));
+    QCOMPARE(readNames(), listedNames());
+    for (int row = 0; row < list->childCount(); ++row) {
+        QAccessibleInterface *item = list->child(row);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->parent(), list);
+        QCOMPARE(list->indexOfChild(item), row);
+        QCOMPARE(item->rect().size(), m_file1->visualRect(files()->index(row, 0, m_file1->rootIndex())).size());
+    }
+    QCOMPARE(list->child(int(listedNames().size())), nullptr);
+
+    clickFile(QStringLiteral("good.txt"));
+    const int good = int(listedNames().indexOf(QStringLiteral("good.txt")));
+    const int other = 1 - good;
+    QVERIFY(list->child(good)->state().selected);
+    QVERIFY(!list->child(other)->state().selected);
+    // Pressed, a row is chosen as a click chooses it.
+    list->child(other)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_text1->text(), path(listedNames().at(other)));
+    QVERIFY(list->child(other)->state().selected);
+    m_file1->setFocus();
+    QCOMPARE(list->focusChild(), list->child(other));
+
+    // Another folder, another model: the rows follow it.
+    m_chooser->setDirectory(path(QStringLiteral("round2")));
+    WAIT_COMPARE(readNames(), QStringList{QStringLiteral("inner.txt")});
+    QCOMPARE(QAccessible::queryAccessibleInterface(m_file1)->childCount(), 1);
+}
+
+void tst_Chooser::controlsAreNamedForScreenReaders_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("path box") << QStringLiteral("Text1") << QAccessible::EditableText
+                              << QStringLiteral("File to select");
+    QTest::newRow("Select") << QStringLiteral("Command1") << QAccessible::Button << QStringLiteral("Select");
+    QTest::newRow("folders") << QStringLiteral("Dir1") << QAccessible::Tree << QStringLiteral("Folders");
+    QTest::newRow("files") << QStringLiteral("File1") << QAccessible::List << QStringLiteral("Files");
+}
+
+void tst_Chooser::controlsAreNamedForScreenReaders()
+{
+    QFETCH(QString, control);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(this->control(control));
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
 }
 
 QTEST_MAIN(tst_Chooser)
