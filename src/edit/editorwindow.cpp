@@ -13,6 +13,7 @@
 #include "question/qagrid.h"
 #include "review/questioncheck.h"
 #include "room/gamekeys.h"
+#include "room/roomsound.h"
 #include "round/round.h"
 #include "ui/accessibility.h"
 #include "ui/clock.h"
@@ -76,6 +77,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     , m_previewRandom(std::make_unique<SystemRandom>())
     , m_previewRound(std::make_unique<Round>(*m_previewState, *m_previewClock, *m_previewRandom))
     , m_preview(std::make_unique<QAGrid>(*m_previewRound))
+    , m_previewSound(new RoomSound(*m_previewRound, this))
     , m_saving(new SaveConversation(*m_document, this))
 {
     installAccessibility();
@@ -159,7 +161,7 @@ EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::connectSignals()
 {
-    connect(m_tilePanel, &TilePanel::previewRequested, this, &EditorWindow::previewSelectedTile);
+    connect(m_tilePanel, &TilePanel::previewRequested, this, [this] { previewSelectedTile(); });
     connect(m_tilePanel, &TilePanel::shiftPreviewStarted, this, [this](int slot, QuestionSetDocument::Shift shift) {
         m_board->setItems(m_document->shiftedItems(slot, shift));
         statusBar()->showMessage(QStringLiteral("Preview: every item from %1 on moves one slot %2")
@@ -243,8 +245,8 @@ void EditorWindow::buildMenus()
     connect(boardPaste, &QShortcut::activated, pasteAction, &QAction::trigger);
 
     QMenu *play = menuBar()->addMenu(QStringLiteral("&Play"));
-    QAction *previewAction = play->addAction(QStringLiteral("&Preview the tile"), this,
-                                             &EditorWindow::previewSelectedTile);
+    QAction *previewAction =
+        play->addAction(QStringLiteral("&Preview the tile"), this, [this] { previewSelectedTile(); });
     previewAction->setShortcut(Qt::Key_F5);
     QAction *playAction = play->addAction(QStringLiteral("Play it &now"), this, [this] { playNow(); });
     playAction->setShortcut(Qt::Key_F9);
@@ -289,7 +291,7 @@ void EditorWindow::refresh()
     m_setPanel->showWidth(m_board->metrics());
     refreshNotes();
     if (m_preview->isVisible())
-        previewSelectedTile();
+        previewSelectedTile(false);
 }
 
 void EditorWindow::refreshMedia()
@@ -570,13 +572,15 @@ void EditorWindow::chooseFileToOpen()
         load(path);
 }
 
-void EditorWindow::previewSelectedTile()
+void EditorWindow::previewSelectedTile(bool play)
 {
     const TilePlace tile = m_board->selectedTile();
     if (tile.row == 0)
         return;
     m_previewState->QAData = m_document->items();
     m_previewState->AnswerShown = false;
+    // Pictures and sounds are found beside the saved set, as the game finds them.
+    m_previewState->setFolder = m_document->path().isEmpty() ? QString() : QFileInfo(m_document->path()).absolutePath();
     const BoardMetrics &metrics = m_board->metrics();
     const bool wasShown = m_preview->isVisible();
     m_preview->layOut(metrics);
@@ -585,6 +589,8 @@ void EditorWindow::previewSelectedTile()
     const QRect area = screen() ? screen()->availableGeometry() : QRect(QPoint(), questionWindowSize(metrics));
     m_preview->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, questionWindowSize(metrics), area));
     m_previewRound->open(tile.column, tile.row);
+    if (!play && m_previewRound->sound().isPlaying())
+        m_previewRound->toggleSound();
     m_preview->show();
     if (!wasShown)
         m_preview->raise();
@@ -635,6 +641,7 @@ void EditorWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_previewRound->close();
     m_preview->hide();
     event->accept();
 }

@@ -11,6 +11,7 @@
 class BoardView;
 class GameKeys;
 class QAGrid;
+class RoomSound;
 class Round;
 class SystemClock;
 class SystemRandom;
@@ -37,6 +38,8 @@ public:
     QuestionSetDocument &document() const { return *m_document; }
     BoardView &board() const { return *m_board; }
     QAGrid &preview() const { return *m_preview; }
+    // What the preview shows and plays.
+    const Round &previewRound() const { return *m_previewRound; }
     const QList<EditorNote> &notes() const { return m_notes; }
 
     // Each asks first when there are unsaved changes; false when the
@@ -53,7 +56,10 @@ public:
     // down when it is a heading tile; false when they name no field.
     bool pasteCells(const QString &clipboardText);
 
-    void previewSelectedTile();
+    // F5: the selected tile's question as the room sees it, its pictures
+    // and its sound; `play` false keeps the sound quiet (the preview shown
+    // again after an edit).
+    void previewSelectedTile(bool play = true);
     // Starts the game on the saved file; saves first when there are changes.
     bool playNow();
     // The teams Play it now starts the game with, as the editor's --teams gave them.
@@ -102,6 +108,7 @@ private:
     std::unique_ptr<SystemRandom> m_previewRandom;
     std::unique_ptr<Round> m_previewRound;
     std::unique_ptr<QAGrid> m_preview;
+    RoomSound *m_previewSound; // the preview round's sound, played as the game plays it
     SaveConversation *m_saving;
 
     QTabWidget *m_tabs;

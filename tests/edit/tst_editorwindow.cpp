@@ -1,5 +1,6 @@
 #include "common/fixtures.h"
 #include "common/mediafixtures.h"
+#include "round/round.h"
 #include "common/unprivileged.h"
 #include "common/wait.h"
 #include "data/select.h"
@@ -133,6 +134,7 @@ private Q_SLOTS:
     void saveSaysWhatItCouldNotDo_data();
     void saveSaysWhatItCouldNotDo();
     void previewShowsTheQuestionAsTheGameDoes();
+    void previewPlaysTheTilesSoundOnlyWhenAskedFor();
     void tabGoesFromTheBoardThroughTheFieldsAndBack();
     void controlsAreNamedByTheirCaptions_data();
     void controlsAreNamedByTheirCaptions();
@@ -774,6 +776,31 @@ void tst_EditorWindow::previewShowsTheQuestionAsTheGameDoes()
     QCOMPARE(document.item(colorSlot(4, 2)), QStringLiteral("Orange"));
     preview.nextQuestion();
     QVERIFY(!preview.isVisible());
+}
+
+void tst_EditorWindow::previewPlaysTheTilesSoundOnlyWhenAskedFor()
+{
+    // No sound server of the machine's is started for a test.
+    qputenv("PULSE_SERVER", "unix:/nonexistent");
+    writeFile(m_dir->path(), QStringLiteral("tune.wav"), wavBytes(300));
+    QuestionSetDocument &document = m_window->document();
+    document.setItem(questionSlot(4, 2), QStringLiteral("Which tune?<SOUND tune.wav>"));
+    QApplication::processEvents();
+    clickTile(4, 2);
+    m_window->findChild<QPushButton *>(QStringLiteral("preview"))->click();
+    const Round &round = m_window->previewRound();
+    QVERIFY(round.sound().isPlaying());
+    QCOMPARE(round.sound().written, QStringLiteral("tune.wav"));
+    QVERIFY2(!round.sound().file.isEmpty(), "the sound beside the saved set is not found");
+
+    // Shown again after an edit, quietly: the presenter asks for it with P.
+    document.setItem(answerSlot(4, 2), QStringLiteral("That one"));
+    QApplication::processEvents();
+    QVERIFY(m_window->preview().isVisible());
+    QCOMPARE(round.sound().state, RoundSound::State::Paused);
+    m_window->preview().nextQuestion();
+    QCOMPARE(round.sound().state, RoundSound::State::Stopped);
+    qunsetenv("PULSE_SERVER");
 }
 
 void tst_EditorWindow::tabGoesFromTheBoardThroughTheFieldsAndBack()
