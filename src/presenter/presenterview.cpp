@@ -3,6 +3,7 @@
 #include "data/gamestate.h"
 #include "presenter/miniboard.h"
 #include "presenter/presenterbrief.h"
+#include "presenter/readingwidgets.h"
 #include "round/round.h"
 #include "round/tilenames.h"
 #include "ui/accessibility.h"
@@ -25,6 +26,7 @@ QLabel *makeLabel(const char *name, qreal pointSize, bool bold = false)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont font = label->font();
     font.setPointSizeF(pointSize);
     font.setBold(bold);
@@ -57,7 +59,7 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     , m_cardTitle(makeLabel("CardTitle", 13, true))
     , m_heading(makeLabel("CardHeading", 16, true))
     , m_questionText(makeLabel("CardQuestion", 17))
-    , m_answerText(makeLabel("CardAnswer", 20, true))
+    , m_answerText(makeLabel("CardAnswer", AnswerPoints, true))
     , m_forward(makeLabel("NextForward", 16, true))
     , m_roomSees(makeLabel("RoomSees", 13))
     , m_tilesLeft(makeLabel("TilesLeft", 13))
@@ -83,7 +85,6 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     for (QPushButton *button : {m_answerButton, m_nextButton, m_pickerButton, m_fitButton, m_fullScreenButton,
                                 m_blankButton, m_swapButton, m_newGameButton})
         controls->addWidget(button);
-    controls->addStretch();
 
     auto *status = new QVBoxLayout;
     status->addWidget(m_forward);
@@ -93,22 +94,36 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     status->addWidget(m_fileName);
     status->addStretch();
 
-    auto *card = new QVBoxLayout;
+    // The card takes the larger part of the height, under the miniature;
+    // what does not fit scrolls.
+    auto *cardTexts = new QWidget;
+    cardTexts->setObjectName(QStringLiteral("CardTexts"));
+    auto *card = new QVBoxLayout(cardTexts);
+    card->setContentsMargins(0, 0, 0, 0);
     card->addWidget(m_cardTitle);
     card->addWidget(m_heading);
     card->addWidget(m_questionText);
     card->addWidget(m_answerText);
     card->addStretch();
+    auto *cardArea = new CardArea;
+    cardArea->setObjectName(QStringLiteral("Card"));
+    cardArea->setWidget(cardTexts);
+    cardArea->setLabels({m_cardTitle, m_heading, m_questionText, m_answerText});
+
+    // The controls and the status in one column beside both, so that no
+    // corner of the screen stays empty under a short column.
+    auto *side = new QVBoxLayout;
+    side->addLayout(controls, 0);
+    side->addLayout(status, 1);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_miniBoard, 0, 0);
-    grid->addLayout(controls, 0, 1);
-    grid->addLayout(card, 1, 0);
-    grid->addLayout(status, 1, 1);
+    grid->addWidget(cardArea, 1, 0);
+    grid->addLayout(side, 0, 1, 2, 1);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(0, 3);
-    grid->setRowStretch(1, 2);
+    grid->setRowStretch(0, 2);
+    grid->setRowStretch(1, 3);
 
     connect(m_answerButton, &QPushButton::clicked, &m_round, &Round::toggleAnswer);
     connect(m_nextButton, &QPushButton::clicked, &m_round, &Round::close);
