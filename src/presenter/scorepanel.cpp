@@ -151,6 +151,8 @@ void ScorePanel::rebuildRows()
         totalFont.setBold(true);
         total->setFont(totalFont);
         total->setWordWrap(false);
+        // The name takes the room that is left.
+        total->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         total->setMinimumWidth(total->fontMetrics().horizontalAdvance(QStringLiteral("-00000")));
         total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *award = makeButton(QStringLiteral("Award") + key, QStringLiteral("+ (%1)").arg(key));
