@@ -40,7 +40,9 @@ CardArea::CardArea(QWidget *parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
+    // Sized by fitTexts: a resizable widget would be squeezed to the
+    // viewport's height, its word-wrapped lines cut, before it scrolls.
+    setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_cover->setObjectName(QStringLiteral("CardCover"));
     m_cover->setAutoFillBackground(true);
@@ -54,7 +56,9 @@ void CardArea::setLabels(const QList<QLabel *> &labels)
     m_labels = labels;
     for (QLabel *label : labels)
         label->installEventFilter(this);
-    coverCutLine();
+    if (widget())
+        widget()->installEventFilter(this);
+    fitTexts();
 }
 
 QRect CardArea::coveredLine() const
@@ -64,8 +68,11 @@ QRect CardArea::coveredLine() const
 
 bool CardArea::eventFilter(QObject *watched, QEvent *event)
 {
-    // A label laid out anew may move the cut line.
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+    // New texts take another height; a label laid out anew may move the
+    // cut line.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        fitTexts();
+    else if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
         coverCutLine();
     return QScrollArea::eventFilter(watched, event);
 }
@@ -73,6 +80,22 @@ bool CardArea::eventFilter(QObject *watched, QEvent *event)
 void CardArea::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
+    fitTexts();
+}
+
+void CardArea::fitTexts()
+{
+    QWidget *texts = widget();
+    if (!texts)
+        return;
+    // As wide as the viewport less the scroll bar it may need, as high as
+    // its lines at that width.
+    int width = viewport()->width();
+    if (texts->heightForWidth(width) > viewport()->height() && !verticalScrollBar()->isVisible())
+        width -= verticalScrollBar()->sizeHint().width();
+    const int height = qMax(viewport()->height(), texts->heightForWidth(width));
+    if (texts->size() != QSize(width, height))
+        texts->resize(width, height);
     coverCutLine();
 }
 

@@ -32,6 +32,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitTexts();
     void coverCutLine();
 
     QList<QLabel *> m_labels;
