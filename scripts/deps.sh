@@ -16,11 +16,11 @@ need_packages() {
     "${sudo[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# scdoc turns the manual pages' sources into roff; Python makes the game's sounds
+# scdoc turns the manual pages' sources into roff; XCB reads the desktop's X settings (ui/xsettings.h); Python makes the game's sounds
 # (sounds/make-sound.py), which Qt Multimedia plays. Pictures in WebP and SVG are read through
 # Qt's image-format plugins and its SVG plugin (PNG, JPEG and GIF come with Qt itself).
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev fonts-liberation2 fontconfig
-    scdoc python3 qt6-image-formats-plugins libqt6svg6)
+    scdoc python3 qt6-image-formats-plugins libqt6svg6 pkgconf libxcb1-dev)
 # Two monitors come from Xorg's dummy driver cut by xrandr (scripts/xsession.sh); the host
 # sheet's PDF is read back with poppler's tools.
 TEST_PACKAGES=(xvfb openbox metacity xfwm4 fvwm dbus-daemon xdotool imagemagick x11-utils strace dpkg-dev desktop-file-utils libxml2-utils fakeroot

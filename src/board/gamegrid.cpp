@@ -60,6 +60,7 @@ GameGrid::GameGrid(Round &round, QWidget *parent)
             font.setPointSizeF(row == 0 ? 15.75 : 24);
             tile->setFont(font);
             tile->setColorValue(m_round.tileColors().color(column, row));
+            tile->setUsed(m_round.tileColors().isUsed(column, row));
             // Placed from the start, so that the first showing does not size
             // every tile to its caption, at fonts the build then replaces.
             tile->setGeometry(boardUnitsToPixels(tileRect(m_placement, column, row)));
@@ -73,6 +74,7 @@ GameGrid::GameGrid(Round &round, QWidget *parent)
     connect(&m_round, &Round::tileChanged, this, [this](int column, int row) {
         tile(column, row)->setColorValue(m_round.tileColors().color(column, row));
         const TilePlace wasLit = m_marked;
+        tile(column, row)->setUsed(m_round.tileColors().isUsed(column, row));
         markLitTile();
         describeTile(column, row);
         if (!wasLit.isNull() && wasLit != TilePlace{column, row})

@@ -37,6 +37,14 @@ void Tile::setLit(bool lit)
     update();
 }
 
+void Tile::setUsed(bool used)
+{
+    if (m_used == used)
+        return;
+    m_used = used;
+    update();
+}
+
 void Tile::setCaptionFloor(qreal floor)
 {
     if (m_captionFloor == floor)
@@ -55,5 +63,5 @@ void Tile::paintEvent(QPaintEvent *)
         m_fitted = fitCaption(key.text, key.font, key.size, CaptionLines::Wrapped, key.floor);
         m_fitFor = key;
     }
-    paintTile(painter, rect(), TileLook{colorFromValue(m_colorValue), text(), font(), m_lit}, m_fitted);
+    paintTile(painter, rect(), TileLook{colorFromValue(m_colorValue), text(), font(), m_lit, m_used}, m_fitted);
 }

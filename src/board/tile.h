@@ -18,6 +18,9 @@ public:
     // The picker's lit tile carries a frame that no other tile has.
     bool isLit() const { return m_lit; }
     void setLit(bool lit);
+    // An opened question tile: struck through as well as grey.
+    bool isUsed() const { return m_used; }
+    void setUsed(bool used);
     // The smallest size its caption shrinks to before it is cut short.
     qreal captionFloor() const { return m_captionFloor; }
     void setCaptionFloor(qreal floor);
@@ -42,6 +45,7 @@ private:
 
     quint32 m_colorValue = 0;
     bool m_lit = false;
+    bool m_used = false;
     qreal m_captionFloor = CaptionReadableFloor;
     FitKey m_fitFor;
     FittedCaption m_fitted;

@@ -11,6 +11,7 @@ struct GameState
     bool AnswerShown = false; // the answer is shown under the question
     bool PickerOn = false;    // the random picker is to go on
     bool FileLoaded = false;  // Select has accepted a data file
+    QString setFolder;        // where the set's pictures and sounds are; Select sets it with the set
     Scoreboard scores;        // the teams; none unless the presenter names them
     bool fullScreen = false;  // F11: the board and the question window full screen, for the rest of the run
     bool roomLayout = false;  // Z: the board and the question window fill their screen whatever the width

@@ -76,6 +76,58 @@ QString withoutMediaTags(const QString &text)
     return lines.join(QLatin1String("\r\n"));
 }
 
+QList<ShownPiece> shownPieces(const QString &text)
+{
+    QList<ShownPiece> pieces;
+    const QLatin1StringView lineBreak("\r\n");
+    bool afterPicture = false;
+    const auto addText = [&](QString run, bool beforePicture) {
+        // Sounds and the lines that held only them go, as everywhere else.
+        run = withoutMediaTags(run);
+        if (afterPicture && run.startsWith(lineBreak))
+            run.remove(0, lineBreak.size());
+        if (beforePicture && run.endsWith(lineBreak))
+            run.chop(lineBreak.size());
+        if (!run.trimmed().isEmpty())
+            pieces.append({run, false, {}});
+    };
+    qsizetype from = 0;
+    for (const MediaTag &tag : mediaTags(text)) {
+        if (tag.kind != MediaTag::Kind::Picture)
+            continue;
+        addText(text.sliced(from, tag.position - from), true);
+        pieces.append({{}, true, tag.path});
+        afterPicture = true;
+        from = tag.position + tag.length;
+    }
+    addText(text.sliced(from), false);
+    return pieces;
+}
+
+QStringList picturePaths(QStringView text)
+{
+    QStringList paths;
+    for (const MediaTag &tag : mediaTags(text)) {
+        if (tag.kind == MediaTag::Kind::Picture)
+            paths.append(tag.path);
+    }
+    return paths;
+}
+
+QString soundPath(QStringView text, bool *hasSound)
+{
+    for (const MediaTag &tag : mediaTags(text)) {
+        if (tag.kind == MediaTag::Kind::Sound) {
+            if (hasSound)
+                *hasSound = true;
+            return tag.path;
+        }
+    }
+    if (hasSound)
+        *hasSound = false;
+    return QString();
+}
+
 QString mediaTagText(MediaTag::Kind kind, const QString &path)
 {
     if (path.contains(u'>') || std::any_of(path.begin(), path.end(), isLineEnd))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QStringView>
 
@@ -28,6 +29,25 @@ QList<MediaTag> mediaTags(QStringView text);
 // `text` with its tags taken out, and the lines that held nothing else: what
 // a page or a screen shows as text beside the pictures.
 QString withoutMediaTags(const QString &text);
+
+// What a question or an answer shows, in order: its text in runs, and each
+// picture on a line of its own between them. Sounds show nothing, and the
+// line break beside a picture is the picture's own line.
+struct ShownPiece
+{
+    QString text;    // a run of text, when not a picture
+    bool picture = false;
+    QString path;    // a picture's path, as written
+
+    bool operator==(const ShownPiece &) const = default;
+};
+QList<ShownPiece> shownPieces(const QString &text);
+
+// The paths of the pictures in `text` and of its sound, in order.
+QStringList picturePaths(QStringView text);
+// The first sound's path; empty without one (a tag's path may be empty too:
+// `hasSound` tells).
+QString soundPath(QStringView text, bool *hasSound = nullptr);
 
 // "<IMG path>" or "<SOUND path>". Empty when no tag can hold `path`: a ">"
 // or a line break would end it early.

@@ -26,7 +26,8 @@ BoardView::BoardView(QWidget *parent)
     , m_grid(std::make_unique<GameGrid>(*m_round))
 {
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(360, 280);
+    // Small enough for the editor to fit a small screen in large text.
+    setMinimumSize(280, 180);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -14,7 +14,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
+#include <QStyle>
 #include <QTreeView>
 
 namespace {
@@ -62,23 +66,27 @@ QA_FileLoad::QA_FileLoad(GameState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("QA_FileLoad"));
     setWindowTitle(QStringLiteral("Select Data File"));
-    setFixedSize(574, 530);
+    // Its standing size, which may be changed: the lists take what it gains,
+    // and a small screen or large text can make it smaller.
+    setMinimumSize(MinimumSize);
+    resize(StandingSize);
 
     m_path->setObjectName(QStringLiteral("Text1"));
-    m_path->setGeometry(24, 8, 521, 25);
+    m_path->move(24, 8);
     m_select->setObjectName(QStringLiteral("Command1"));
     m_select->setGeometry(24, 40, 161, 33);
     // Enter must not load a file by accident.
     m_select->setAutoDefault(false);
     m_select->setDefault(false);
     m_cancel->setObjectName(QStringLiteral("Command2"));
-    m_cancel->setGeometry(24, 496, 161, 28);
+    m_cancel->resize(161, 28);
     m_cancel->setAutoDefault(false);
     m_cancel->hide();
     m_files->setObjectName(QStringLiteral("File1"));
-    m_files->setGeometry(192, 40, 353, 461);
+    m_files->move(192, 40);
     m_folders->setObjectName(QStringLiteral("Dir1"));
-    m_folders->setGeometry(24, 80, 161, 411);
+    m_folders->move(24, 80);
+    placeControls();
 
     // Hidden entries (names starting with a dot) are left out of both lists.
     m_folderModel->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -298,6 +306,8 @@ void QA_FileLoad::Select()
                                                          : readQuestionSetFile(m_unlistedChoice, m_state.QAData);
     if (!result.accepted())
         return;
+    const QString chosen = m_unlistedChoice.isEmpty() ? m_path->text() : QFile::decodeName(m_unlistedChoice);
+    m_state.setFolder = QFileInfo(chosen).absolutePath();
     m_state.FileLoaded = true;
     Q_EMIT accepted();
 }
@@ -328,3 +338,37 @@ void QA_FileLoad::closeEvent(QCloseEvent *event)
     else
         Q_EMIT closed();
 }
+
+void QA_FileLoad::placeControls()
+{
+    // At the standing size these are the places the chooser always had.
+    const int right = width() - 29;
+    const int bottom = height() - 34;
+    m_path->resize(right - m_path->x(), 25);
+    m_files->resize(right - m_files->x(), height() - 29 - m_files->y());
+    m_folders->resize(161, bottom - 5 - m_folders->y());
+    m_cancel->move(24, bottom);
+}
+
+void QA_FileLoad::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void QA_FileLoad::showEvent(QShowEvent *event)
+{
+    // Never larger than the screen it opens on (a small one, or large text).
+    if (const QScreen *shown = screen()) {
+        // Before its first showing the frame is not known: a title bar's worth.
+        QSize frame = frameGeometry().size() - size();
+        if (frame.isNull())
+            frame = QSize(8, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+        const QSize room = shown->availableGeometry().size() - frame;
+        const QSize fitted = StandingSize.boundedTo(room).expandedTo(MinimumSize);
+        if (size().width() > fitted.width() || size().height() > fitted.height())
+            resize(size().boundedTo(fitted));
+    }
+    QWidget::showEvent(event);
+}
+

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QWidget>
 
 #include <memory>
@@ -21,6 +22,10 @@ class QA_FileLoad : public QWidget
     Q_OBJECT
 
 public:
+    // The size it opens at, where the screen has room, and the smallest.
+    static constexpr QSize StandingSize{574, 530};
+    static constexpr QSize MinimumSize{360, 300};
+
     explicit QA_FileLoad(GameState &state, QWidget *parent = nullptr);
     ~QA_FileLoad() override;
 
@@ -55,9 +60,13 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The path box and the lists fill the window; Select keeps its place.
+    void placeControls();
     void directoryChanged();
     void directoryRemoved();
     void keepCurrentInPlace();

@@ -2,6 +2,7 @@
 
 #include "board/gamegrid.h"
 #include "question/qagrid.h"
+#include "room/breakclock.h"
 #include "room/gamekeys.h"
 #include "round/round.h"
 #include "ui/pointerhider.h"
@@ -15,6 +16,7 @@ RoomWindows::RoomWindows(Round &round, GameGrid &board, QAGrid &question, QObjec
     , m_board(board)
     , m_question(question)
     , m_keys(new GameKeys(round, this))
+    , m_breakClock(new BreakClock(round, board, this))
     , m_pointer(new PointerHider({&board, &question}, [&round] { return round.fullScreen(); },
                                  PointerHider::StillTime, this))
 {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class BreakClock;
 class GameGrid;
 class GameKeys;
 class PointerHider;
@@ -12,8 +13,8 @@ class Round;
 
 // The room's two windows as one screen: the question window takes over from
 // the board when the round opens a question and gives it back at Next
-// Question; it follows the board's layout; F11 switches both. Neither window
-// knows the other.
+// Question; it follows the board's layout; F11 switches both; the break
+// clock covers the board. Neither window knows the other.
 class RoomWindows : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,9 @@ public:
     // time, so that the chooser stays responsive meanwhile.
     void prepare();
 
+    // Over the board while the round has the break clock up.
+    BreakClock &breakClock() const { return *m_breakClock; }
+
 Q_SIGNALS:
     // Ctrl+N on any of the game's windows.
     void newGameRequested();
@@ -44,5 +48,6 @@ private:
     GameGrid &m_board;
     QAGrid &m_question;
     GameKeys *m_keys;
+    BreakClock *m_breakClock;
     PointerHider *m_pointer; // hidden over the room's windows in full screen
 };

@@ -254,6 +254,21 @@ FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 poi
     return fitTileCaption(caption, QRect(0, 0, tileSize, tileSize), pointSize, floor);
 }
 
+QList<QRectF> captionLineRects(const QRect &box, const FittedCaption &fitted, const QFont &font)
+{
+    QFont drawn = font;
+    drawn.setPointSizeF(fitted.pointSize);
+    const QFontMetricsF metrics(drawn);
+    QList<QRectF> rects;
+    qreal top = box.top() + (box.height() - qreal(fitted.lines.size()) * metrics.height()) / 2;
+    for (const QString &line : fitted.lines) {
+        const qreal width = metrics.horizontalAdvance(line);
+        rects << QRectF(box.left() + (box.width() - width) / 2, top, width, metrics.height());
+        top += metrics.height();
+    }
+    return rects;
+}
+
 void drawCaption(QPainter &painter, const QRect &box, const FittedCaption &fitted, const QFont &font)
 {
     QFont drawn = font;

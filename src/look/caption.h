@@ -8,6 +8,8 @@
 #include <functional>
 
 class QPainter;
+#include <QRect>
+#include <QRectF>
 
 // How a caption is laid out in its box: tiles wrap at spaces and at the line
 // breaks of "<BR>"; the question window's heading is a one-line field.
@@ -68,6 +70,8 @@ FittedCaption fitTileCaption(const QString &caption, qint16 tileSize, qint16 poi
 // Draws `fitted` centred in `box` with the painter's pen, in `font`'s
 // family at the fitted size.
 void drawCaption(QPainter &painter, const QRect &box, const FittedCaption &fitted, const QFont &font);
+// Where drawCaption puts each line: its advance wide, a line high.
+QList<QRectF> captionLineRects(const QRect &box, const FittedCaption &fitted, const QFont &font);
 
 // Where a line of text really leaves ink, in pixels, relative to the start of
 // its baseline (negative y is above it), as drawn with font fallback; a null

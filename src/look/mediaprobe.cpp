@@ -35,7 +35,20 @@ MediaProbe refused(Status status, const QString &filePath, const QString &proble
     return probe;
 }
 
-void probePicture(MediaProbe &probe)
+// The size a picture of `size` pixels is decoded at: its thumbnail's by default.
+using DecodedSize = QSize (*)(QSize size, QSize largest, qreal enlargement);
+
+QSize thumbnailSize(QSize size, QSize, qreal)
+{
+    return size.scaled(QSize(MediaThumbnailSide, MediaThumbnailSide), Qt::KeepAspectRatio).boundedTo(size);
+}
+
+QSize shownSize(QSize size, QSize largest, qreal enlargement)
+{
+    return size.scaled(largest, Qt::KeepAspectRatio).boundedTo(size * enlargement);
+}
+
+void probePicture(MediaProbe &probe, DecodedSize decodedSize = thumbnailSize, QSize largest = {}, qreal enlargement = 1)
 {
     QImageReader::setAllocationLimit(AllocationLimitMiB);
     QImageReader reader(probe.filePath);
@@ -62,11 +75,14 @@ void probePicture(MediaProbe &probe)
     const bool vector = format.startsWith("svg");
     if (vector && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    if (probe.size.isValid() && !probe.size.isEmpty())
-        reader.setScaledSize(probe.size.scaled(QSize(MediaThumbnailSide, MediaThumbnailSide), Qt::KeepAspectRatio)
-                                 .boundedTo(probe.size)
-                                 .expandedTo(QSize(1, 1)));
-    const QImage image = reader.read();
+    QSize target;
+    if (probe.size.isValid() && !probe.size.isEmpty()) {
+        target = decodedSize(probe.size, largest, enlargement).expandedTo(QSize(1, 1));
+        // A reader asked for more than the picture holds would only copy it
+        // larger: it is enlarged once read, smoothly.
+        reader.setScaledSize(vector ? target : target.boundedTo(probe.size));
+    }
+    QImage image = reader.read();
     if (image.isNull()) {
         probe.status = Status::Unreadable;
         probe.problem = QStringLiteral("cannot be decoded: %1").arg(reader.errorString());
@@ -81,6 +97,12 @@ void probePicture(MediaProbe &probe)
                                 .arg(sizeText(probe.size), QString::number(LargestPictureSide));
             return;
         }
+    }
+    if (decodedSize != thumbnailSize) {
+        if (!target.isValid())
+            target = decodedSize(probe.size, largest, enlargement).expandedTo(QSize(1, 1));
+        probe.picture = image.size() == target ? image : image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return;
     }
     probe.thumbnail = image.width() > MediaThumbnailSide || image.height() > MediaThumbnailSide
         ? image.scaled(MediaThumbnailSide, MediaThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
@@ -165,6 +187,11 @@ void probeSound(MediaProbe &probe)
 
 MediaProbe probeMedia(const QString &setFolder, const MediaTag &tag)
 {
+    return probeMedia(setFolder, tag, true);
+}
+
+MediaProbe probeMedia(const QString &setFolder, const MediaTag &tag, bool decode)
+{
     const MediaLocation location = locateMedia(setFolder, tag.path);
     switch (location.status) {
     case MediaLocation::Status::Found:
@@ -186,10 +213,19 @@ MediaProbe probeMedia(const QString &setFolder, const MediaTag &tag)
         return refused(Status::TooLarge, location.filePath,
                        QStringLiteral("%1 MiB; the game reads files of at most %2 MiB")
                            .arg(mebibytes(bytes), QString::number(LargestMediaFile / (1024 * 1024))));
-    if (tag.kind == MediaTag::Kind::Picture)
-        probePicture(probe);
-    else
+    if (tag.kind == MediaTag::Kind::Picture) {
+        if (decode)
+            probePicture(probe);
+    } else
         probeSound(probe);
+    return probe;
+}
+
+MediaProbe readPicture(const QString &setFolder, const QString &written, QSize largest, qreal enlargement)
+{
+    MediaProbe probe = probeMedia(setFolder, {MediaTag::Kind::Picture, written, 0, 0}, false);
+    if (probe.status == Status::Found && !largest.isEmpty())
+        probePicture(probe, shownSize, largest, enlargement);
     return probe;
 }
 

@@ -36,6 +36,7 @@ struct MediaProbe
     QSize size;       // a picture's pixels, when known (a picture too large too)
     std::optional<qint64> durationMs; // a sound's length, when its header tells
     QImage thumbnail; // a found picture, fitted into MediaThumbnailSide pixels
+    QImage picture;   // readPicture's: the picture at the size it is shown at
 };
 
 // Reads `tag`'s file in `setFolder` as far as needed to tell: a picture is
@@ -45,6 +46,14 @@ struct MediaProbe
 // An SVG is rendered only under a QGuiApplication, since its text needs
 // fonts; under a QCoreApplication it is judged by its header alone.
 MediaProbe probeMedia(const QString &setFolder, const MediaTag &tag);
+// Without `decode`, a picture's file is only located and its size bounded.
+MediaProbe probeMedia(const QString &setFolder, const MediaTag &tag, bool decode);
+
+// A picture read for showing: probed as above, then decoded straight at the
+// largest size that fits `largest`, enlarged at most `enlargement` times its
+// own (a JPEG is decoded at a fraction of its pixels, never whole), into
+// `picture`. Safe on any thread.
+MediaProbe readPicture(const QString &setFolder, const QString &written, QSize largest, qreal enlargement);
 
 // The same, remembering each file's result while its size and time stay the
 // same, so that checks made at every key press decode a picture once.

@@ -296,6 +296,22 @@ QuestionLayout questionLayout(const BoardMetrics &metrics, QSize window)
     return layout;
 }
 
+QRect countdownPlace(const QuestionLayout &layout)
+{
+    const int gap = int(std::lround(8 * layout.scale));
+    const int top = qMax(layout.toggle.bottom(), layout.next.bottom()) + 1 + gap;
+    const int bottom = layout.heading.bottom();
+    if (bottom < top)
+        return {};
+    const int leftEnd = layout.heading.left() - gap; // one past the band
+    const QRect left(layout.area.left(), top, leftEnd - layout.area.left(), bottom - top + 1);
+    const int rightStart = layout.heading.right() + 1 + gap;
+    const int rightEdge = qMax(layout.area.right(), layout.next.right());
+    const QRect right(rightStart, top, rightEdge + 1 - rightStart, bottom - top + 1);
+    const QRect wider = right.width() >= left.width() ? right : left;
+    return wider.width() > 0 ? wider : QRect();
+}
+
 QSize boardPixelSize(const BoardMetrics &metrics)
 {
     const QRect farTile = tileRect(metrics, ColumnCount, RowCount);

@@ -153,6 +153,11 @@ QuestionLayout questionLayout(const BoardMetrics &metrics);
 // The room layout: laid out from the window's own size and scaled as the
 // board is, the question area as wide as the window less its margins.
 QuestionLayout questionLayout(const BoardMetrics &metrics, QSize window);
+// Where the question window shows the countdown: beside the heading, from
+// below Text3 and Text4 to the heading's foot, on whichever side is wider,
+// so that it covers no control and no line of the question. The right side
+// reaches the question area's edge; empty when neither side has room.
+QRect countdownPlace(const QuestionLayout &layout);
 
 // Pixels that the board needs, from the window's corner to the board's far
 // corner; and that both windows need, the question window with its whole

@@ -184,4 +184,66 @@ FittedFont questionSize(const QString &question, const QString &answer, const QF
     return {alone.pointSize, false, together.realLayouts + alone.realLayouts};
 }
 
+qreal textBlockHeight(const QString &text, const QFont &font, int width, qreal documentMargin)
+{
+    QTextDocument document;
+    prepare(document, font, QSize(width, 0), documentMargin);
+    document.setPlainText(text);
+    return document.size().height();
+}
+
+namespace {
+
+// A picture's line holds it on the baseline, with the font's descent under it.
+qreal pictureLinePad(const QFont &font)
+{
+    return QFontMetricsF(font).descent() + 1;
+}
+
+qreal sum(const QList<int> &heights)
+{
+    qreal total = 0;
+    for (const int height : heights)
+        total += height;
+    return total;
+}
+
+// The text's size beside `pictures`, and the pictures' scale in what it leaves.
+FittedQuestion fitBeside(const QString &text, const QList<int> &pictures, const QFont &font, QSize size, qreal floor,
+                         qreal documentMargin)
+{
+    const qreal needed = sum(pictures);
+    const qreal least = qMin(needed, size.height() * PictureShareOfArea);
+    const qreal pads = qreal(pictures.size()) * pictureLinePad(font);
+    const int textRoom = int(size.height() - least - pads);
+    const FittedFont fittedText = textRoom > 0
+        ? fitTextBlock(text, font, QSize(size.width(), textRoom), floor, documentMargin)
+        : FittedFont{qMin(floor, font.pointSizeF()), false, 0};
+    FittedQuestion fitted{fittedText.pointSize, 1, fittedText.fits};
+    if (needed <= 0)
+        return fitted;
+    QFont chosen = font;
+    chosen.setPointSizeF(fitted.pointSize);
+    const qreal taken = text.isEmpty() ? 0 : textBlockHeight(text, chosen, size.width(), documentMargin);
+    const qreal left = size.height() - taken - qreal(pictures.size()) * pictureLinePad(chosen);
+    // Past the floor the pictures keep their least share, and the text scrolls.
+    fitted.pictureScale = qBound(0.0, qMax(left, fitted.fits ? 0.0 : least) / needed, 1.0);
+    return fitted;
+}
+
+} // namespace
+
+FittedQuestion questionSizeWithPictures(const QString &question, const QString &answer,
+                                        const QList<int> &questionPictures, const QList<int> &answerPictures,
+                                        const QFont &font, QSize size, qreal floor, qreal documentMargin)
+{
+    const FittedQuestion together = fitBeside(question + QLatin1String("\r\n\r\n") + answer,
+                                              questionPictures + answerPictures, font, size, floor, documentMargin);
+    if (together.fits)
+        return together;
+    FittedQuestion alone = fitBeside(question, questionPictures, font, size, floor, documentMargin);
+    alone.fits = false;
+    return alone;
+}
+
 #include "textfit.moc"

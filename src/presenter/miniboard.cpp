@@ -92,7 +92,8 @@ void MiniBoard::paintEvent(QPaintEvent *event)
             if (fit.text != text || fit.font != font || fit.size != rect.size())
                 fit = Fit{text, font, rect.size(), fitCaption(text, font, rect.size(), CaptionLines::Wrapped, floor)};
             const bool isLit = lit == TilePlace{column, row};
-            paintTile(painter, rect, TileLook{colorFromValue(colors.color(column, row)), text, font, isLit}, fit.fitted);
+            paintTile(painter, rect, TileLook{colorFromValue(colors.color(column, row)), text, font, isLit,
+                                                         colors.isUsed(column, row)}, fit.fitted);
         }
     }
     if (hasFocus()) {

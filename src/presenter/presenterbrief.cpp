@@ -3,6 +3,7 @@
 #include "look/colornames.h"
 #include "round/tilecolors.h"
 #include "data/gamestate.h"
+#include "data/mediatags.h"
 #include "data/showntext.h"
 #include "round/round.h"
 
@@ -46,8 +47,9 @@ PresenterCard tileCard(const GameState &state, int column, int row)
     const QuestionSet &items = state.QAData;
     PresenterCard card;
     card.heading = tileHeading(items, column, row);
-    card.question = shownText(items[questionSlot(column, row)]);
-    card.answer = shownText(items[answerSlot(column, row)]);
+    // The pictures show beside the card, small; no tag shows as typed.
+    card.question = shownText(withoutMediaTags(items[questionSlot(column, row)]));
+    card.answer = shownText(withoutMediaTags(items[answerSlot(column, row)]));
     return card;
 }
 
@@ -68,6 +70,7 @@ PresenterSituation presenterSituation(const Round &round)
     situation.tilesLeft = unusedTiles(round.tileColors());
     situation.roomBlank = round.isBlack();
     situation.standings = round.standingsShown();
+    situation.breakClock = round.breakShown();
     return situation;
 }
 
@@ -100,6 +103,8 @@ PresenterBrief presenterBrief(const GameState &state, const PresenterSituation &
         brief.forward = QStringLiteral("Forward does nothing while the room is black");
     else if (situation.standings)
         brief.forward = QStringLiteral("Forward takes the standings down");
+    else if (situation.breakClock)
+        brief.forward = QStringLiteral("Forward does nothing during the break (Escape or T ends it)");
     else
         brief.forward = QStringLiteral("Forward ") + forwardText(play);
 
@@ -107,6 +112,8 @@ PresenterBrief presenterBrief(const GameState &state, const PresenterSituation &
         brief.roomSees = QStringLiteral("The room's screen is BLANK (B shows it again)");
     } else if (situation.standings) {
         brief.roomSees = QStringLiteral("The room sees the standings (Forward or F takes them down)");
+    } else if (situation.breakClock) {
+        brief.roomSees = QStringLiteral("The room sees the break clock");
     } else {
         switch (play) {
         case PlayState::Question:

@@ -18,6 +18,7 @@ struct PresenterSituation
     int tilesLeft = 0;          // question tiles not shown as used
     bool roomBlank = false;     // the room's screen is blacked out
     bool standings = false;     // the room sees the teams' standings
+    bool breakClock = false;    // the break clock covers the board
 };
 
 // Where the round stands.

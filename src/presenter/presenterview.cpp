@@ -1,19 +1,27 @@
 #include "presenter/presenterview.h"
 
 #include "data/gamestate.h"
+#include "data/mediatags.h"
+#include "look/mediaprobe.h"
+#include "look/picturestore.h"
 #include "presenter/miniboard.h"
 #include "presenter/presenterbrief.h"
 #include "presenter/readingwidgets.h"
+#include "presenter/timerpanel.h"
 #include "round/round.h"
 #include "round/tilenames.h"
 #include "ui/accessibility.h"
 #include "ui/clock.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,6 +57,36 @@ QPushButton *makeButton(const char *name, const QString &text)
     return button;
 }
 
+QString minutesText(qint64 ms)
+{
+    const qint64 seconds = qMax<qint64>(0, ms) / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The pictures side by side, with a gap between them.
+QPixmap pictureRow(const QList<QImage> &images)
+{
+    constexpr int Gap = 8;
+    int width = 0;
+    int height = 0;
+    for (const QImage &image : images) {
+        width += image.width() + (width > 0 ? Gap : 0);
+        height = qMax(height, image.height());
+    }
+    if (width == 0)
+        return QPixmap();
+    QImage row(width, height, QImage::Format_ARGB32_Premultiplied);
+    row.fill(Qt::transparent);
+    QPainter painter(&row);
+    int x = 0;
+    for (const QImage &image : images) {
+        painter.drawImage(x, (height - image.height()) / 2, image);
+        x += image.width() + Gap;
+    }
+    painter.end();
+    return QPixmap::fromImage(row);
+}
+
 } // namespace
 
 PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
@@ -68,11 +106,17 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     , m_answerButton(makeButton("ShowAnswer", QStringLiteral("Show Answer")))
     , m_nextButton(makeButton("NextQuestion", QStringLiteral("Next Question")))
     , m_pickerButton(makeButton("Picker", QStringLiteral("Start Picker")))
+    , m_calmPicker(new QCheckBox(QStringLiteral("Calm picker: the frame moves, no tile flashes")))
     , m_fitButton(makeButton("FitBoard", QStringLiteral("Fit Board to Screen (Z)")))
     , m_fullScreenButton(makeButton("FullScreen", QStringLiteral("Full Screen (F11)")))
     , m_blankButton(makeButton("BlankRoom", QStringLiteral("Blank the Room (B)")))
     , m_swapButton(makeButton("SwapScreens", QStringLiteral("Swap Screens (X)")))
     , m_newGameButton(makeButton("NewGame", QStringLiteral("New Game")))
+    , m_pictures(makeLabel("CardPictures", 11))
+    , m_mediaProblems(makeLabel("MediaProblems", 12))
+    , m_soundPosition(makeLabel("SoundPosition", 12))
+    , m_playSoundButton(makeButton("PlaySound", QStringLiteral("Play Sound (P)")))
+    , m_restartSoundButton(makeButton("RestartSound", QStringLiteral("Restart Sound")))
     , m_announcer(new Announcer(this))
 {
     installAccessibility();
@@ -83,8 +127,21 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
 
     auto *controls = new QVBoxLayout;
     for (QPushButton *button : {m_answerButton, m_nextButton, m_pickerButton, m_fitButton, m_fullScreenButton,
-                                m_blankButton, m_swapButton, m_newGameButton})
+                                m_blankButton, m_swapButton, m_newGameButton}) {
         controls->addWidget(button);
+        if (button == m_pickerButton)
+            controls->addWidget(m_calmPicker);
+    }
+    // The countdown's and the sound's controls beside the teams, so that the
+    // card below the board keeps its room on a laptop's screen.
+    m_side = new QVBoxLayout;
+    m_side->addWidget(new TimerPanel(round));
+    m_side->addWidget(m_playSoundButton);
+    m_side->addWidget(m_restartSoundButton);
+    m_side->addWidget(m_soundPosition);
+    m_side->addStretch();
+    // Apart from the answer's colour: a problem is no answer to read out.
+    m_mediaProblems->setStyleSheet(QStringLiteral("color: #b3006b"));
 
     auto *status = new QVBoxLayout;
     status->addWidget(m_forward);
@@ -104,11 +161,13 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     card->addWidget(m_heading);
     card->addWidget(m_questionText);
     card->addWidget(m_answerText);
+    card->addWidget(m_pictures);
+    card->addWidget(m_mediaProblems);
     card->addStretch();
     auto *cardArea = new CardArea;
     cardArea->setObjectName(QStringLiteral("Card"));
     cardArea->setWidget(cardTexts);
-    cardArea->setLabels({m_cardTitle, m_heading, m_questionText, m_answerText});
+    cardArea->setLabels({m_cardTitle, m_heading, m_questionText, m_answerText, m_mediaProblems});
 
     // The controls and the status in one column beside both, so that no
     // corner of the screen stays empty under a short column.
@@ -116,7 +175,20 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     side->addLayout(controls, 0);
     side->addLayout(status, 1);
 
-    auto *grid = new QGridLayout(this);
+    // On a small screen or in large text the whole view scrolls rather than
+    // growing past the screen onto the projector.
+    auto *content = new QWidget;
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("PresenterScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // Its controls are the stops for Tab, not the area itself; it still
+    // scrolls to the one with the focus, and on the wheel.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto *grid = new QGridLayout(content);
     grid->addWidget(m_miniBoard, 0, 0);
     grid->addWidget(cardArea, 1, 0);
     grid->addLayout(side, 0, 1, 2, 1);
@@ -124,6 +196,9 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 2);
     grid->setRowStretch(1, 3);
+    grid->addLayout(m_side, 0, 2, 2, 1);
+    grid->setColumnStretch(2, 2);
+    scroll->setWidget(content);
 
     connect(m_answerButton, &QPushButton::clicked, &m_round, &Round::toggleAnswer);
     connect(m_nextButton, &QPushButton::clicked, &m_round, &Round::close);
@@ -133,6 +208,10 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
         else
             m_round.startPicker();
     });
+    m_calmPicker->setObjectName(QStringLiteral("CalmPicker"));
+    m_calmPicker->setChecked(m_round.calmPicker());
+    connect(m_calmPicker, &QCheckBox::toggled, &m_round, &Round::setCalmPicker);
+    connect(&m_round, &Round::calmPickerChanged, m_calmPicker, &QCheckBox::setChecked);
     // Checked while the room layout fills the projector, whichever key or
     // button switched it.
     m_fitButton->setCheckable(true);
@@ -144,6 +223,15 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     connect(m_swapButton, &QPushButton::clicked, &m_round, &Round::swapScreens);
     connect(m_newGameButton, &QPushButton::clicked, this, &PresenterView::newGameRequested);
 
+    // The view plays nothing itself: the round's sound is the room's.
+    connect(m_playSoundButton, &QPushButton::clicked, &m_round, &Round::toggleSound);
+    connect(m_restartSoundButton, &QPushButton::clicked, &m_round, &Round::restartSound);
+    connect(&m_round, &Round::soundChanged, this, &PresenterView::roundChanged);
+    connect(&m_round, &Round::soundPositionChanged, this, [this] {
+        if (isVisible())
+            showSoundPosition();
+    });
+
     connect(&m_round, &Round::changed, this, &PresenterView::roundChanged);
     connect(&m_round, &Round::questionOpened, this, &PresenterView::questionChanged);
     connect(&m_round, &Round::questionClosed, this, &PresenterView::questionChanged);
@@ -152,6 +240,7 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
             m_announcer->announce(answerAnnouncement(m_round));
     });
     m_newGameButton->setAccessibleDescription(QStringLiteral("Ctrl+N"));
+    m_playSoundButton->setAccessibleDescription(QStringLiteral("P"));
     refresh();
 }
 
@@ -166,9 +255,97 @@ void PresenterView::roundChanged()
 
 void PresenterView::addSidePanel(QWidget *panel)
 {
-    auto *grid = static_cast<QGridLayout *>(layout());
-    grid->addWidget(panel, 0, 2, 2, 1);
-    grid->setColumnStretch(2, 2);
+    m_side->insertWidget(0, panel);
+}
+
+void PresenterView::setPictures(const PictureStore *pictures)
+{
+    if (m_pictureStore)
+        disconnect(m_pictureStore, nullptr, this, nullptr);
+    m_pictureStore = pictures;
+    if (m_pictureStore)
+        connect(m_pictureStore, &PictureStore::pictureRead, this, &PresenterView::roundChanged);
+    roundChanged();
+}
+
+QStringList PresenterView::mediaProblems(const QString &item)
+{
+    const QString &folder = m_round.state().setFolder;
+    QStringList problems;
+    for (const MediaTag &tag : mediaTags(item)) {
+        QString problem;
+        if (tag.kind == MediaTag::Kind::Picture) {
+            // Read once by the question window; located only, until then.
+            const StoredPicture *picture = m_pictureStore ? m_pictureStore->picture(tag.path) : nullptr;
+            problem = picture ? picture->problem : locationProblem(locateMedia(folder, tag.path));
+        } else {
+            problem = m_probes.probe(folder, tag).problem;
+        }
+        if (!problem.isEmpty())
+            problems.append(tag.path + QLatin1String(": ") + problem);
+    }
+    return problems;
+}
+
+void PresenterView::showMedia()
+{
+    const GameState &state = m_round.state();
+    QList<QImage> images;
+    QStringList problems;
+    TilePlace open;
+    if (m_round.isOpen() && isQuestionSlot(state.QIndex)) {
+        open = tileOfSlot(state.QIndex);
+        const QString question = state.QAData[questionSlot(open.column, open.row)];
+        const QString answer = state.QAData[answerSlot(open.column, open.row)];
+        if (m_pictureStore) {
+            for (const QString &path : picturePaths(question) + picturePaths(answer)) {
+                const StoredPicture *picture = m_pictureStore->picture(path);
+                if (picture && picture->isShown())
+                    images.append(picture->small);
+            }
+        }
+        problems += mediaProblems(question) + mediaProblems(answer);
+    }
+    const TilePlace lit = m_round.litTile();
+    if (!lit.isNull() && lit != open) {
+        for (const QString &problem : mediaProblems(state.QAData[questionSlot(lit.column, lit.row)])
+                 + mediaProblems(state.QAData[answerSlot(lit.column, lit.row)]))
+            problems.append(QStringLiteral("Lit tile: ") + problem);
+    }
+    const QPixmap row = pictureRow(images);
+    if (row.isNull())
+        m_pictures->clear();
+    else
+        m_pictures->setPixmap(row);
+    m_pictures->setVisible(!row.isNull());
+    m_mediaProblems->setText(problems.join(u'\n'));
+    m_mediaProblems->setVisible(!problems.isEmpty());
+
+    const RoundSound &sound = m_round.sound();
+    const bool playable = !sound.file.isEmpty() && !m_round.isBlack();
+    m_playSoundButton->setEnabled(playable);
+    m_restartSoundButton->setEnabled(playable);
+    m_playSoundButton->setText(sound.isPlaying() ? QStringLiteral("Pause Sound (P)") : QStringLiteral("Play Sound (P)"));
+    showSoundPosition();
+}
+
+void PresenterView::showSoundPosition()
+{
+    const RoundSound &sound = m_round.sound();
+    if (sound.isNone()) {
+        m_soundPosition->clear();
+        return;
+    }
+    QString text = (sound.ofAnswer ? QStringLiteral("Answer's sound: ") : QStringLiteral("Question's sound: ")) + sound.written;
+    if (!sound.file.isEmpty()) {
+        const QString state = sound.isPlaying() ? QStringLiteral("playing")
+            : sound.state == RoundSound::State::Paused ? QStringLiteral("paused")
+                                                       : QStringLiteral("stopped");
+        text += QStringLiteral("\n%1 %2").arg(state, minutesText(sound.positionMs));
+        if (sound.durationMs > 0)
+            text += QStringLiteral(" / ") + minutesText(sound.durationMs);
+    }
+    m_soundPosition->setText(text);
 }
 
 void PresenterView::setFileName(const QString &name)
@@ -206,6 +383,7 @@ void PresenterView::refresh()
     m_pickerButton->setText(situation.pickerRunning ? QStringLiteral("Stop Picker") : QStringLiteral("Start Picker"));
     m_blankButton->setText(situation.roomBlank ? QStringLiteral("Show the Room (B)") : QStringLiteral("Blank the Room (B)"));
     showElapsed();
+    showMedia();
 }
 
 void PresenterView::questionChanged()

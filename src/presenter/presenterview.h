@@ -1,10 +1,16 @@
 #pragma once
 
+#include "look/mediaprobe.h"
+
 #include <QWidget>
 
 class Announcer;
 class Clock;
 class MiniBoard;
+class PictureStore;
+class QCheckBox;
+class QGridLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 class Round;
@@ -29,6 +35,11 @@ public:
     // A column of controls of its own at the window's right, beside the rest.
     void addSidePanel(QWidget *panel);
 
+    // The room's pictures, read once for the question window: shown here
+    // small. Without them the view names the pictures' problems it can find
+    // without reading them.
+    void setPictures(const PictureStore *pictures);
+
 public Q_SLOTS:
     // Reads the game again: texts, buttons and the clock.
     void refresh();
@@ -47,10 +58,17 @@ private:
     void questionChanged();
     void showElapsed();
     void scheduleTick();
+    // The open question's and answer's pictures, and the media problems of
+    // the open and the lit tile.
+    void showMedia();
+    void showSoundPosition();
+    // Why each picture and sound of `item` shows or plays nothing, a line each.
+    QStringList mediaProblems(const QString &item);
 
     Round &m_round;
     Clock &m_clock;
 
+    QVBoxLayout *m_side = nullptr; // the teams, the countdown and the sound, beside the rest
     MiniBoard *m_miniBoard;
     QLabel *m_cardTitle;
     QLabel *m_heading;
@@ -64,11 +82,19 @@ private:
     QPushButton *m_answerButton;
     QPushButton *m_nextButton;
     QPushButton *m_pickerButton;
+    QCheckBox *m_calmPicker;
     QPushButton *m_fitButton;
     QPushButton *m_fullScreenButton;
     QPushButton *m_blankButton;
     QPushButton *m_swapButton;
     QPushButton *m_newGameButton;
+    QLabel *m_pictures;
+    QLabel *m_mediaProblems;
+    QLabel *m_soundPosition;
+    QPushButton *m_playSoundButton;
+    QPushButton *m_restartSoundButton;
+    const PictureStore *m_pictureStore = nullptr;
+    MediaProbeCache m_probes; // sounds' headers, read again only when changed
     Announcer *m_announcer; // says what opened and the answer, when shown
 
     bool m_stale = false; // the round changed while hidden

@@ -122,7 +122,7 @@ void ScorePanel::printStandings()
     if (!choosePrinter(printer, title, hostSheetPageLayout(QLocale::system()), QStringLiteral("Print standings"), this))
         return;
     // Taken now, not when the dialog opened: an award may have come meanwhile.
-    paintHostSheet(printer, m_round.set(), title, m_round.scores().standingLines());
+    paintHostSheet(printer, m_round.set(), title, m_round.scores().standingLines(), m_round.state().setFolder);
 }
 
 void ScorePanel::rebuildRows()

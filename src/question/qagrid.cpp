@@ -1,6 +1,8 @@
 #include "question/qagrid.h"
 
 #include "data/gamestate.h"
+#include "data/mediatags.h"
+#include "look/picturestore.h"
 #include "round/round.h"
 #include "round/tilenames.h"
 #include "data/showntext.h"
@@ -10,6 +12,8 @@
 #include "look/metrics.h"
 #include "look/textfit.h"
 #include "ui/accessibility.h"
+#include "room/countdownface.h"
+#include "round/countdown.h"
 #include "ui/clickablefield.h"
 #include "ui/presentation.h"
 
@@ -22,6 +26,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <QTimer>
 
 #include <algorithm>
@@ -52,6 +58,7 @@ ClickableField *makeField(QWidget *parent, const char *name, QRect geometry, qre
 QAGrid::QAGrid(Round &round, QWidget *parent)
     : QWidget(parent)
     , m_round(round)
+    , m_pictures(new PictureStore(this))
 {
     installAccessibility();
     setObjectName(QStringLiteral("QAGrid"));
@@ -101,6 +108,9 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
     // Read with the question, not a stop of its own for Tab.
     m_heading->setActsAsButton(false);
     m_announcer = new Announcer(this);
+    m_countdown = new CountdownFace(this);
+    m_countdown->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_countdown->hide();
 
     setTabOrder(m_question, m_answerToggle);
     setTabOrder(m_answerToggle, m_next);
@@ -111,6 +121,11 @@ QAGrid::QAGrid(Round &round, QWidget *parent)
     connect(&m_round, &Round::questionOpened, this, &QAGrid::questionOpened);
     connect(&m_round, &Round::answerShownChanged, this, &QAGrid::answerShownChanged);
     connect(&m_round, &Round::questionClosed, this, &QAGrid::questionClosed);
+    connect(&m_round, &Round::roomViewChanged, this, &QAGrid::showCountdown);
+    connect(&m_round, &Round::countdownSettingsChanged, this, &QAGrid::showCountdown);
+    connect(&m_round.countdown(), &Countdown::remainingChanged, this, &QAGrid::showCountdown);
+    connect(&m_round.countdown(), &Countdown::stateChanged, this, &QAGrid::showCountdown);
+    connect(m_pictures, &PictureStore::pictureRead, this, &QAGrid::pictureRead);
 
     layOut(defaultBoardMetrics());
 }
@@ -133,6 +148,7 @@ void QAGrid::layOut(const BoardMetrics &metrics, bool fillsWindow)
     placeControls();
     hide();
     setFullScreen(*this, m_round.fullScreen());
+    readPictures();
 }
 
 void QAGrid::followBoard(const BoardMetrics &metrics, bool fillsWindow)
@@ -143,10 +159,11 @@ void QAGrid::followBoard(const BoardMetrics &metrics, bool fillsWindow)
     m_fillsWindow = fillsWindow;
     m_questionFont = metrics.QuestionFont;
     placeControls();
+    readPictures();
     if (m_question->document()->isEmpty())
         return;
     chooseQuestionSize();
-    setQuestionText(shownQuestion());
+    showQuestion();
     fitHeading();
 }
 
@@ -161,6 +178,7 @@ void QAGrid::placeControls()
         field->setFont(font);
     }
     m_area = m_layout.area;
+    m_countdown->setGeometry(countdownPlace(m_layout));
     // Only the part of the area inside the window can be seen; a width made
     // for a 4:3 screen puts the area's bottom below a 16:9 screen's edge.
     const QRect visible = m_area.intersected(rect());
@@ -201,21 +219,108 @@ void QAGrid::questionOpened()
     clearShown();
     setHeading(opened.heading, opened.headingColor);
     chooseQuestionSize();
-    setQuestionText(opened.question);
+    showQuestion();
     m_announcer->announce(openedAnnouncement(m_round));
+    showCountdown();
     Q_EMIT shownChanged();
 }
 
+void QAGrid::showCountdown()
+{
+    // Closed, it keeps what it showed until the board covers it.
+    if (!m_round.isOpen())
+        return;
+    const Countdown &countdown = m_round.countdown();
+    // The covers (black, standings) hide it with the rest of the room.
+    const bool shown = countdown.isEnabled() && m_round.roomView() == RoomView::Question;
+    m_countdown->setText(countdown.text());
+    m_countdown->setVisible(shown);
+}
+
+namespace {
+
+QString questionItem(const GameState &state)
+{
+    return state.QAData[state.QIndex];
+}
+
+QString answerItem(const GameState &state)
+{
+    return state.QAData[fieldSlot(recordOfQuestion(state.QIndex), RecordField::Answer)];
+}
+
+// The text of `item` as it is measured: its runs of text, a line each.
+QString textOf(const QString &item)
+{
+    if (mediaTags(item).isEmpty())
+        return shownText(item);
+    QStringList runs;
+    for (const ShownPiece &piece : shownPieces(item)) {
+        if (!piece.picture)
+            runs.append(piece.text);
+    }
+    return shownText(runs.join(QLatin1String("\r\n")));
+}
+
+} // namespace
+
 QString QAGrid::question() const
 {
-    const GameState &state = m_round.state();
-    return shownText(state.QAData[state.QIndex]);
+    return textOf(questionItem(m_round.state()));
 }
 
 QString QAGrid::answer() const
 {
+    return textOf(answerItem(m_round.state()));
+}
+
+bool QAGrid::hasPictures() const
+{
     const GameState &state = m_round.state();
-    return shownText(state.QAData[fieldSlot(recordOfQuestion(state.QIndex), RecordField::Answer)]);
+    return !picturePaths(questionItem(state)).isEmpty() || !picturePaths(answerItem(state)).isEmpty();
+}
+
+void QAGrid::readPictures()
+{
+    const GameState &state = m_round.state();
+    QStringList paths;
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 1; row <= RowCount; ++row) {
+            paths += picturePaths(state.QAData[questionSlot(column, row)]);
+            paths += picturePaths(state.QAData[answerSlot(column, row)]);
+        }
+    }
+    if (paths.isEmpty()) {
+        m_pictures->clear();
+        return;
+    }
+    const int margin = int(std::ceil(m_question->document()->documentMargin()));
+    const QSize area = m_question->contentsRect().size() - QSize(2 * margin, 2 * margin);
+    m_pictures->load(state.setFolder, paths, area.expandedTo(QSize(1, 1)));
+}
+
+QSize QAGrid::largestShown(const QString &path) const
+{
+    const StoredPicture *picture = m_pictures->picture(path);
+    if (!picture || !picture->isShown())
+        return QSize();
+    const int margin = int(std::ceil(m_question->document()->documentMargin()));
+    const QSize area = m_question->contentsRect().size() - QSize(2 * margin, 2 * margin);
+    return picture->size.scaled(area.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio)
+        .boundedTo(picture->size * LargestEnlargement)
+        .expandedTo(QSize(1, 1));
+}
+
+void QAGrid::pictureRead(const QString &path)
+{
+    // A picture read after its question opened shows once read.
+    if (!m_round.isOpen() || m_question->document()->isEmpty())
+        return;
+    const GameState &state = m_round.state();
+    if (!picturePaths(questionItem(state)).contains(path) && !picturePaths(answerItem(state)).contains(path))
+        return;
+    chooseQuestionSize();
+    showQuestion();
 }
 
 QString QAGrid::shownQuestion() const
@@ -245,10 +350,95 @@ void QAGrid::setHeading(const QString &heading, quint32 color)
 void QAGrid::chooseQuestionSize()
 {
     const QFont base(FontFamily, m_questionFont);
-    m_questionSize = ::questionSize(question(), answer(), base, m_question->contentsRect().size(),
-                                    QuestionReadableFloor * m_layout.scale,
-                                    m_question->document()->documentMargin())
-                         .pointSize;
+    m_pictureScale = 1;
+    if (!hasPictures()) {
+        m_questionSize = ::questionSize(question(), answer(), base, m_question->contentsRect().size(),
+                                        QuestionReadableFloor * m_layout.scale,
+                                        m_question->document()->documentMargin())
+                             .pointSize;
+        return;
+    }
+    const GameState &state = m_round.state();
+    const auto heights = [this](const QString &item) {
+        QList<int> shown;
+        for (const QString &path : picturePaths(item)) {
+            const QSize size = largestShown(path);
+            if (size.isValid())
+                shown.append(size.height());
+        }
+        return shown;
+    };
+    const FittedQuestion fitted = questionSizeWithPictures(
+        question(), answer(), heights(questionItem(state)), heights(answerItem(state)), base,
+        m_question->contentsRect().size(), QuestionReadableFloor * m_layout.scale, m_question->document()->documentMargin());
+    m_questionSize = fitted.pointSize;
+    m_pictureScale = fitted.pictureScale;
+}
+
+void QAGrid::showQuestion()
+{
+    if (!hasPictures()) {
+        m_answerBlock = -1;
+        setQuestionText(shownQuestion());
+        return;
+    }
+    m_question->clear();
+    QFont font(FontFamily);
+    font.setPointSizeF(m_questionSize);
+    m_question->setFont(font);
+    QTextDocument *document = m_question->document();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    bool first = true;
+    int pictures = 0;
+    const auto add = [&](const QString &item) {
+        for (const ShownPiece &piece : shownPieces(item)) {
+            const QSize largest = piece.picture ? largestShown(piece.path) : QSize();
+            // A picture that shows nothing takes no line.
+            if (piece.picture && !largest.isValid())
+                continue;
+            if (!first)
+                cursor.insertBlock();
+            first = false;
+            QTextBlockFormat block;
+            block.setAlignment(piece.picture ? Qt::AlignHCenter : Qt::AlignLeft);
+            cursor.setBlockFormat(block);
+            if (!piece.picture) {
+                // Inserted as text: nothing in it is markup.
+                cursor.insertText(shownText(piece.text).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                                  QTextCharFormat());
+                continue;
+            }
+            const QSize shown = (QSizeF(largest) * m_pictureScale).toSize().expandedTo(QSize(1, 1));
+            const QImage &stored = m_pictures->picture(piece.path)->image;
+            const QUrl name(QStringLiteral("quizgrid-picture:%1").arg(++pictures));
+            document->addResource(QTextDocument::ImageResource, name,
+                                  stored.size() == shown
+                                      ? stored
+                                      : stored.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            QTextImageFormat image;
+            image.setName(name.toString());
+            image.setWidth(shown.width());
+            image.setHeight(shown.height());
+            cursor.insertImage(image);
+        }
+    };
+    const GameState &state = m_round.state();
+    add(questionItem(state));
+    m_answerBlock = -1;
+    if (m_round.answerShown()) {
+        // A blank line, then the answer.
+        cursor.insertBlock();
+        cursor.setBlockFormat(QTextBlockFormat());
+        cursor.insertBlock();
+        m_answerBlock = cursor.blockNumber();
+        first = true;
+        add(answerItem(state));
+    }
+    cursor.endEditBlock();
+    if (m_round.answerShown())
+        showAnswerLine();
+    coverCutLine();
 }
 
 void QAGrid::setQuestionText(const QString &text)
@@ -272,9 +462,13 @@ void QAGrid::showAnswerLine()
     // with as much of the question above it as leaves the answer whole.
     QScrollBar *bar = m_question->verticalScrollBar();
     // The question's blocks, a blank one, then the answer's.
-    QTextDocument question;
-    question.setPlainText(this->question());
-    const QTextBlock answer = m_question->document()->findBlockByNumber(question.blockCount() + 1);
+    int answerBlock = m_answerBlock;
+    if (answerBlock < 0) {
+        QTextDocument question;
+        question.setPlainText(this->question());
+        answerBlock = question.blockCount() + 1;
+    }
+    const QTextBlock answer = m_question->document()->findBlockByNumber(answerBlock);
     if (!answer.isValid())
         return;
     const QTextCursor cursor(answer);
@@ -311,7 +505,7 @@ void QAGrid::nextQuestion()
 
 void QAGrid::answerShownChanged()
 {
-    setQuestionText(shownQuestion());
+    showQuestion();
     m_answerToggle->setText(m_round.answerShown() ? QStringLiteral("Hide Answer") : showAnswerText());
     if (m_round.answerShown())
         m_announcer->announce(answerAnnouncement(m_round));
@@ -341,6 +535,7 @@ void QAGrid::clearShown()
     m_question->clear();
     m_question->setAccessibleDescription(QString());
     m_cover->hide();
+    m_countdown->hide();
     if (m_answerToggle->text() != showAnswerText())
         m_answerToggle->setText(showAnswerText());
 }
@@ -361,7 +556,7 @@ void QAGrid::resizeEvent(QResizeEvent *event)
     placeControls();
     if (!m_question->document()->isEmpty()) {
         chooseQuestionSize();
-        setQuestionText(shownQuestion());
+        showQuestion();
     }
     fitHeading();
 }

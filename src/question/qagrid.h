@@ -10,6 +10,8 @@
 
 class Announcer;
 class ClickableField;
+class CountdownFace;
+class PictureStore;
 class QTextEdit;
 class Round;
 struct BoardMetrics;
@@ -49,6 +51,13 @@ public:
     const QuestionLayout &controlsLayout() const { return m_layout; }
     // The question's size in points, chosen when it opened.
     qreal questionSize() const { return m_questionSize; }
+    // The countdown beside the heading (look/metrics.h countdownPlace).
+    const CountdownFace &countdown() const { return *m_countdown; }
+    // The set's pictures, read for this window's question area at every
+    // board build; the presenter's view shows them small.
+    const PictureStore &pictures() const { return *m_pictures; }
+    // Of every picture shown, its largest shown size: chosen with the text's size.
+    qreal pictureScale() const { return m_pictureScale; }
 
 Q_SIGNALS:
     // Next Question: what the window covered is to show again. A receiver
@@ -69,6 +78,8 @@ private:
     void questionOpened();
     void answerShownChanged();
     void questionClosed();
+    // The round's countdown on the open question, while the room sees it.
+    void showCountdown();
     // Text2, Text3 and Text4 take `color`; Text2 shows `heading`.
     void setHeading(const QString &heading, quint32 color);
     // The controls' places and fonts, and the question area, for the
@@ -76,7 +87,16 @@ private:
     void placeControls();
     // The question's size, for the question and its answer together.
     void chooseQuestionSize();
+    // The question, and its answer under it when shown: as plain text, or
+    // in pieces with the pictures between them.
+    void showQuestion();
     void setQuestionText(const QString &text);
+    // Every picture of the set, read for the question area as laid out.
+    void readPictures();
+    void pictureRead(const QString &path);
+    bool hasPictures() const;
+    // A picture's largest shown size in the question area.
+    QSize largestShown(const QString &path) const;
     // Empty, with the toggle at "Show Answer": as no question left it.
     void clearShown();
     void showAnswerLine();
@@ -89,12 +109,14 @@ private:
     QString shownQuestion() const;
 
     Round &m_round;
+    PictureStore *m_pictures;
     QTextEdit *m_question;
     ClickableField *m_heading;
     ClickableField *m_answerToggle;
     ClickableField *m_next;
     Announcer *m_announcer; // says what opened and what the answer is
     QWidget *m_cover; // over a line the question area's bottom edge cuts
+    CountdownFace *m_countdown;
     QString m_headingText; // as the tile gave it; Text2 shows it fitted
     // The shown heading's ink, measured once per text and size.
     QString m_inkText;
@@ -106,6 +128,8 @@ private:
     QRect m_area;
     int m_questionFont = BaseQuestionFont;
     qreal m_questionSize = BaseQuestionFont;
+    qreal m_pictureScale = 1;
+    int m_answerBlock = -1; // where the answer starts in a question shown with pictures
     // What the size was chosen for.
     struct SizeChoice
     {

@@ -1,7 +1,9 @@
 #include "round/round.h"
 
 #include "data/gamestate.h"
+#include "data/mediatags.h"
 #include "look/colornames.h"
+#include "round/countdown.h"
 #include "round/picker.h"
 #include "round/tilecolors.h"
 
@@ -10,13 +12,27 @@ Round::Round(GameState &state, Clock &clock, RandomSource &random, QObject *pare
     , m_state(state)
     , m_colors(new TileColors(this))
     , m_picker(new Picker(state, *m_colors, clock, random, this))
+    , m_countdown(new Countdown(clock, this))
 {
+    connect(m_countdown, &Countdown::stateChanged, this, &Round::countdownStateChanged);
     connect(m_colors, &TileColors::colorChanged, this, [this](int column, int row) {
         Q_EMIT tileChanged(column, row);
         Q_EMIT changed();
     });
     connect(m_picker, &Picker::runningChanged, this, [this](bool running) {
         Q_EMIT pickerRunningChanged(running);
+        Q_EMIT changed();
+    });
+    connect(m_picker, &Picker::calmChanged, this, [this](bool calm) {
+        Q_EMIT calmPickerChanged(calm);
+        Q_EMIT changed();
+    });
+    // A calm move changes no colour: the two tiles are told of it as if it had.
+    connect(m_picker, &Picker::litMoved, this, [this](TilePlace from, TilePlace to) {
+        for (const TilePlace tile : {from, to}) {
+            if (!tile.isNull())
+                Q_EMIT tileChanged(tile.column, tile.row);
+        }
         Q_EMIT changed();
     });
     connect(&m_state.scores, &Scoreboard::changed, this, [this] {
@@ -54,18 +70,23 @@ void Round::clearSet(bool resetScores)
     if (m_open) {
         m_open = false;
         m_state.AnswerShown = false;
+        m_countdown->reset();
+        clearSound();
         Q_EMIT questionClosed();
     }
+    // A break clock ends with the set it was over.
+    m_countdown->reset();
     m_state.scores.newGame(resetScores);
     m_state.FileLoaded = false;
     m_state.QAData.clear();
+    m_state.setFolder.clear();
     Q_EMIT changed();
 }
 
 RoundSnapshot Round::snapshot() const
 {
-    return RoundSnapshot{m_state.QAData, m_state.QIndex, m_state.FileLoaded, m_open, m_state.AnswerShown, m_opened,
-                         m_state.scores.snapshot()};
+    return RoundSnapshot{m_state.QAData,       m_state.QIndex, m_state.FileLoaded,         m_state.setFolder, m_open,
+                         m_state.AnswerShown, m_opened,      m_state.scores.snapshot()};
 }
 
 void Round::restore(const RoundSnapshot &snapshot)
@@ -73,14 +94,19 @@ void Round::restore(const RoundSnapshot &snapshot)
     m_state.QAData = snapshot.set;
     m_state.QIndex = snapshot.index;
     m_state.FileLoaded = snapshot.fileLoaded;
+    m_state.setFolder = snapshot.setFolder;
     m_state.AnswerShown = false;
     m_state.scores.restore(snapshot.scores);
     if (snapshot.open) {
         m_opened = snapshot.opened;
         m_open = true;
+        // Given back as it was shown, but silent until P: the room has heard
+        // the chooser's pause.
+        setSound(false, RoundSound::State::Stopped);
         Q_EMIT questionOpened();
         if (snapshot.answerShown) {
             m_state.AnswerShown = true;
+            setSound(true, RoundSound::State::Stopped);
             Q_EMIT answerShownChanged(true);
         }
     }
@@ -107,6 +133,11 @@ void Round::open(int column, int row)
     m_opened = openTile(m_state, *m_colors, column, row);
     m_state.AnswerShown = false;
     m_open = true;
+    // Every question from the full time, whatever the last one left.
+    m_countdown->reset();
+    if (m_startWithQuestion)
+        m_countdown->start(Countdown::Mode::Question);
+    setSound(false, RoundSound::State::Playing);
     Q_EMIT questionOpened();
     Q_EMIT changed();
 }
@@ -126,6 +157,12 @@ void Round::toggleAnswer()
     if (!m_open || !roomSeesPlay())
         return;
     m_state.AnswerShown = !m_state.AnswerShown;
+    // Show Answer plays the answer's own sound, or lets the question's play
+    // on; Hide Answer stops whatever plays.
+    if (m_state.AnswerShown)
+        setSound(true, RoundSound::State::Playing);
+    else
+        setSound(false, RoundSound::State::Stopped);
     Q_EMIT answerShownChanged(m_state.AnswerShown);
     Q_EMIT changed();
 }
@@ -136,6 +173,8 @@ void Round::close()
         return;
     m_state.AnswerShown = false;
     m_open = false;
+    m_countdown->reset();
+    clearSound();
     Q_EMIT questionClosed();
     Q_EMIT changed();
 }
@@ -191,6 +230,11 @@ void Round::setRoomView(bool black, bool standings)
         return;
     m_black = black;
     m_standings = standings;
+    if (m_black && m_sound.state != RoundSound::State::Stopped) {
+        m_sound.state = RoundSound::State::Stopped;
+        m_sound.positionMs = 0;
+        Q_EMIT soundChanged();
+    }
     Q_EMIT roomViewChanged(roomView());
     Q_EMIT changed();
 }
@@ -235,10 +279,72 @@ void Round::swapScreens()
     Q_EMIT swapScreensRequested();
 }
 
+void Round::setCountdownLength(int seconds)
+{
+    const int was = m_countdown->length();
+    m_countdown->setLength(seconds);
+    if (m_countdown->length() == was)
+        return;
+    Q_EMIT countdownSettingsChanged();
+    Q_EMIT changed();
+}
+
+void Round::toggleCountdown()
+{
+    if (!m_countdown->isEnabled())
+        return;
+    if (m_open) {
+        m_countdown->toggle(Countdown::Mode::Question);
+        return;
+    }
+    if (breakShown()) {
+        endBreak();
+        return;
+    }
+    // Nothing flashes under the break clock: the board cannot be seen.
+    m_picker->stop();
+    m_countdown->start(Countdown::Mode::Break);
+}
+
+void Round::endBreak()
+{
+    if (breakShown())
+        m_countdown->reset();
+}
+
+void Round::setStartWithQuestion(bool on)
+{
+    if (on == m_startWithQuestion)
+        return;
+    m_startWithQuestion = on;
+    Q_EMIT countdownSettingsChanged();
+    Q_EMIT changed();
+}
+
+bool Round::breakShown() const
+{
+    return m_countdown->mode() == Countdown::Mode::Break && m_countdown->state() != Countdown::State::Idle;
+}
+
+void Round::countdownStateChanged()
+{
+    const bool shown = breakShown();
+    if (shown != m_breakShown) {
+        m_breakShown = shown;
+        Q_EMIT roomViewChanged(roomView());
+    }
+    Q_EMIT changed();
+}
+
 void Round::press(RemoteKey key)
 {
     switch (key) {
     case RemoteKey::None:
+        return;
+    case RemoteKey::Countdown:
+        // The room may be covered: the time still goes on, or stops, as the
+        // presenter says.
+        toggleCountdown();
         return;
     case RemoteKey::FullScreen:
         toggleFullScreen();
@@ -252,6 +358,9 @@ void Round::press(RemoteKey key)
     case RemoteKey::SwapScreens:
         swapScreens();
         return;
+    case RemoteKey::PlaySound:
+        toggleSound();
+        return;
     case RemoteKey::Forward:
     case RemoteKey::Back:
     case RemoteKey::Escape:
@@ -264,6 +373,12 @@ void Round::press(RemoteKey key)
     if (m_standings) {
         if (key != RemoteKey::Back)
             toggleStandings();
+        return;
+    }
+    // The break clock covers the board until Escape (or T) ends it.
+    if (breakShown()) {
+        if (key == RemoteKey::Escape)
+            endBreak();
         return;
     }
     switch (remoteAction(key, playState())) {
@@ -290,6 +405,93 @@ void Round::press(RemoteKey key)
     }
 }
 
+void Round::setSound(bool ofAnswer, RoundSound::State state)
+{
+    const int record = recordOfQuestion(m_state.QIndex);
+    bool hasSound = false;
+    QString written = soundPath(m_state.QAData[fieldSlot(record, RecordField::Answer)], &hasSound);
+    // An answer without a sound of its own lets the question's go on.
+    if (ofAnswer && !hasSound)
+        return;
+    if (!ofAnswer)
+        written = soundPath(m_state.QAData[fieldSlot(record, RecordField::Question)], &hasSound);
+    RoundSound sound;
+    if (hasSound) {
+        sound.written = written;
+        const MediaLocation location = locateMedia(m_state.setFolder, written);
+        if (location.status == MediaLocation::Status::Found)
+            sound.file = location.filePath;
+        sound.ofAnswer = ofAnswer;
+        sound.state = sound.file.isEmpty() ? RoundSound::State::Stopped : state;
+        sound.start = m_sound.start + (sound.state == RoundSound::State::Playing ? 1 : 0);
+    } else {
+        sound.start = m_sound.start;
+    }
+    m_sound = sound;
+    Q_EMIT soundChanged();
+    Q_EMIT changed();
+}
+
+void Round::clearSound()
+{
+    if (m_sound.isNone() && m_sound.state == RoundSound::State::Stopped)
+        return;
+    m_sound = RoundSound{QString(), QString(), false, RoundSound::State::Stopped, m_sound.start, 0, -1};
+    Q_EMIT soundChanged();
+}
+
+void Round::toggleSound()
+{
+    if (m_sound.file.isEmpty() || m_black)
+        return;
+    switch (m_sound.state) {
+    case RoundSound::State::Playing:
+        m_sound.state = RoundSound::State::Paused;
+        break;
+    case RoundSound::State::Paused:
+        m_sound.state = RoundSound::State::Playing;
+        break;
+    case RoundSound::State::Stopped:
+        m_sound.state = RoundSound::State::Playing;
+        m_sound.positionMs = 0;
+        ++m_sound.start;
+        break;
+    }
+    Q_EMIT soundChanged();
+    Q_EMIT changed();
+}
+
+void Round::restartSound()
+{
+    if (m_sound.file.isEmpty() || m_black)
+        return;
+    m_sound.state = RoundSound::State::Playing;
+    m_sound.positionMs = 0;
+    ++m_sound.start;
+    Q_EMIT soundChanged();
+    Q_EMIT changed();
+}
+
+void Round::reportSoundPosition(qint64 positionMs, qint64 durationMs)
+{
+    if (m_sound.file.isEmpty() || (positionMs == m_sound.positionMs && durationMs == m_sound.durationMs))
+        return;
+    m_sound.positionMs = positionMs;
+    m_sound.durationMs = durationMs;
+    Q_EMIT soundPositionChanged();
+}
+
+void Round::soundEnded()
+{
+    if (m_sound.state == RoundSound::State::Stopped)
+        return;
+    // Played through: P plays it again from the start.
+    m_sound.state = RoundSound::State::Stopped;
+    m_sound.positionMs = 0;
+    Q_EMIT soundChanged();
+    Q_EMIT changed();
+}
+
 bool Round::answerShown() const
 {
     return m_state.AnswerShown;
@@ -301,6 +503,8 @@ RoomView Round::roomView() const
         return RoomView::Black;
     if (m_standings)
         return RoomView::Standings;
+    if (breakShown())
+        return RoomView::Break;
     return m_open ? RoomView::Question : RoomView::Board;
 }
 
@@ -318,6 +522,16 @@ PlayState Round::playState() const
 bool Round::pickerRunning() const
 {
     return m_picker->isRunning();
+}
+
+void Round::setCalmPicker(bool calm)
+{
+    m_picker->setCalm(calm);
+}
+
+bool Round::calmPicker() const
+{
+    return m_picker->isCalm();
 }
 
 TilePlace Round::litTile() const

@@ -14,6 +14,11 @@ quint32 TileColors::color(int column, int row) const
     return m_values.at((column - 1) * (RowCount + 1) + row);
 }
 
+bool TileColors::isUsed(int column, int row) const
+{
+    return row >= 1 && color(column, row) == UsedColor;
+}
+
 void TileColors::setColor(int column, int row, quint32 value)
 {
     m_values.at((column - 1) * (RowCount + 1) + row) = value;

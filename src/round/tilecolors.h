@@ -18,6 +18,9 @@ public:
 
     quint32 color(int column, int row) const;
     void setColor(int column, int row, quint32 value);
+    // A question tile (rows 1..4) that shows as opened: the colour that
+    // "Gray" and opening give. A heading is never used.
+    bool isUsed(int column, int row) const;
 
     // Counts board builds, so that work begun before one can tell.
     int generation() const { return m_generation; }

@@ -27,6 +27,10 @@ Key classify(int key)
         return Key::Blank;
     case Qt::Key_X:
         return Key::SwapScreens;
+    case Qt::Key_T:
+        return Key::Countdown;
+    case Qt::Key_P:
+        return Key::PlaySound;
     default:
         return Key::None;
     }
@@ -57,6 +61,10 @@ RemoteAction remoteAction(RemoteKey key, PlayState state)
         return RemoteAction::ToggleBlank;
     case Key::SwapScreens:
         return RemoteAction::SwapScreens;
+    case Key::Countdown:
+        return RemoteAction::ToggleCountdown;
+    case Key::PlaySound:
+        return RemoteAction::PlaySound;
     case Key::Forward:
         switch (state) {
         case PlayState::PickerIdle:

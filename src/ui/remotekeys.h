@@ -26,15 +26,19 @@ enum class RemoteAction {
     ToggleBlank,  // the room's screen black, and back
     ToggleRoomLayout, // the board and the question window fill their screen, or the width stands again
     SwapScreens,  // the room's and the presenter's screens change places
+    ToggleCountdown, // T: the question's countdown started, paused or resumed; else the break clock
+    PlaySound,    // the shown text's sound plays or pauses
 };
 
 // What a key is to the game, wherever the game stands.
-enum class RemoteKey { None, Forward, Back, Escape, FullScreen, RoomLayout, Blank, SwapScreens };
+enum class RemoteKey { None, Forward, Back, Escape, FullScreen, RoomLayout, Blank, SwapScreens, Countdown, PlaySound };
 
 // "Forward" is Page Down, Right, Space, Return or Enter; "back" is Page Up or
 // Left; Escape leaves a question; F11 toggles full screen, Z the room layout;
 // B or "." (a remote's blank-screen button) blacks out the room's screen; X
-// swaps the room's and the presenter's screens. Only bare keys count (keypad
+// swaps the room's and the presenter's screens; T starts, pauses or resumes
+// the countdown (the break clock with no question open); P plays or pauses
+// the question's or the answer's sound. Only bare keys count (keypad
 // keys too): with Shift, Ctrl, Alt or Meta held a key is someone's shortcut,
 // not the remote.
 RemoteKey remoteKey(int key, Qt::KeyboardModifiers modifiers);

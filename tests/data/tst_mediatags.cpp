@@ -25,6 +25,8 @@ private Q_SLOTS:
     void tagsAreFoundAsWritten();
     void textWithoutTagsDropsTheirLines_data();
     void textWithoutTagsDropsTheirLines();
+    void shownPiecesPutEachPictureOnALine_data();
+    void shownPiecesPutEachPictureOnALine();
     void writtenTagsReadBack_data();
     void writtenTagsReadBack();
 
@@ -107,6 +109,40 @@ void tst_MediaTags::textWithoutTagsDropsTheirLines()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(withoutMediaTags(text), shown);
+}
+
+void tst_MediaTags::shownPiecesPutEachPictureOnALine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("pieces"); // "text:..." or "picture:path"
+
+    QTest::newRow("no tags: one run, as it is") << QStringLiteral("a\r\nb") << QStringList{"text:a\r\nb"};
+    QTest::newRow("a picture after a line break takes that line")
+        << QStringLiteral("Which city is this?\r\n<IMG pictures/city 1.jpg>")
+        << QStringList{"text:Which city is this?", "picture:pictures/city 1.jpg"};
+    QTest::newRow("inside a line: the line is split around it")
+        << QStringLiteral("Is <img a.png> this?") << QStringList{"text:Is ", "picture:a.png", "text: this?"};
+    QTest::newRow("two pictures, text between")
+        << QStringLiteral("<IMG a.png>\r\nor\r\n<IMG b.png>")
+        << QStringList{"picture:a.png", "text:or", "picture:b.png"};
+    QTest::newRow("a blank line beside a picture stays one")
+        << QStringLiteral("a\r\n\r\n<IMG x.png>") << QStringList{"text:a\r\n", "picture:x.png"};
+    QTest::newRow("sounds show nothing, nor their lines")
+        << QStringLiteral("Name the tune.\r\n<SOUND t.ogg>\r\n<IMG c.png>")
+        << QStringList{"text:Name the tune.", "picture:c.png"};
+    QTest::newRow("only a sound: nothing") << QStringLiteral("<SOUND t.ogg>") << QStringList{};
+    QTest::newRow("markup stays text") << QStringLiteral("<b>x</b><IMG a.png>")
+                                       << QStringList{"text:<b>x</b>", "picture:a.png"};
+}
+
+void tst_MediaTags::shownPiecesPutEachPictureOnALine()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, pieces);
+    QStringList shown;
+    for (const ShownPiece &piece : shownPieces(text))
+        shown << (piece.picture ? QStringLiteral("picture:") + piece.path : QStringLiteral("text:") + piece.text);
+    QCOMPARE(shown, pieces);
 }
 
 void tst_MediaTags::writtenTagsReadBack_data()

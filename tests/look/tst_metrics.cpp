@@ -31,6 +31,8 @@ private Q_SLOTS:
     void questionWindowFollowsTheWidth();
     void questionWindowKeepsOneScale_data();
     void questionWindowKeepsOneScale();
+    void countdownCoversNoControlNorTheQuestion_data();
+    void countdownCoversNoControlNorTheQuestion();
     void largestFittingWidthIsTheWidestThatFits_data();
     void largestFittingWidthIsTheWidestThatFits();
     void unusableWidthFitsTheArea_data();
@@ -207,6 +209,41 @@ void tst_Metrics::questionWindowKeepsOneScale()
     QCOMPARE(layout.area, questionArea(metrics));
     const int below = layout.area.top() - layout.heading.bottom();
     QVERIFY2(below >= (200 - 141) * s - 1, qPrintable(QString::number(below)));
+}
+
+void tst_Metrics::countdownCoversNoControlNorTheQuestion_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QSize>("window"); // empty: the width as it stands
+    QTest::addColumn<bool>("rightOfHeading");
+
+    QTest::newRow("1024 as it stands: right of the heading") << "1024" << QSize() << true;
+    // At one scale 800 is 1024 made smaller: the right is as wide as there.
+    QTest::newRow("800 as it stands: right of the heading, as at 1024") << "800" << QSize() << true;
+    QTest::newRow("1024 filling 1920 x 1080") << "1024" << QSize(1920, 1080) << true;
+    QTest::newRow("2880 filling 3840 x 2160") << "2880" << QSize(3840, 2160) << true;
+    QTest::newRow("640 filling 640 x 480") << "640" << QSize(640, 480) << true;
+}
+
+void tst_Metrics::countdownCoversNoControlNorTheQuestion()
+{
+    QFETCH(QString, width);
+    QFETCH(QSize, window);
+    QFETCH(bool, rightOfHeading);
+
+    const BoardMetrics m = boardMetrics(width, QSize());
+    const QuestionLayout layout = window.isEmpty() ? questionLayout(m) : questionLayout(m, window);
+    const QRect place = countdownPlace(layout);
+    QVERIFY(!place.isEmpty());
+    for (const QRect &other : {layout.toggle, layout.next, layout.heading, layout.area})
+        QVERIFY2(!place.intersects(other), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())));
+    QCOMPARE(place.left() > layout.heading.right(), rightOfHeading);
+    const int windowWidth = window.isEmpty() ? questionWindowSize(m).width() : window.width();
+    QVERIFY(place.left() >= 0 && place.right() < windowWidth);
+    // As tall as the heading at least, in the layout's own scale: large
+    // beside the controls' text.
+    QVERIFY2(place.height() >= layout.heading.height(), qPrintable(QString::number(place.height())));
+    QVERIFY(place.width() >= 2 * place.height());
 }
 
 void tst_Metrics::largestFittingWidthIsTheWidestThatFits_data()

@@ -81,6 +81,10 @@ void tst_PresenterBrief::forwardSaysWhatTheKeyDoes()
     QCOMPARE(brief.roomSees, roomSees);
 
     // Under the covers Forward plays nothing on, whatever the game stands at.
+    situation.breakClock = true;
+    QCOMPARE(presenterBrief(state(), situation).forward,
+             QStringLiteral("Forward does nothing during the break (Escape or T ends it)"));
+    QCOMPARE(presenterBrief(state(), situation).roomSees, QStringLiteral("The room sees the break clock"));
     situation.standings = true;
     QCOMPARE(presenterBrief(state(), situation).forward, QStringLiteral("Forward takes the standings down"));
     QVERIFY(presenterBrief(state(), situation).roomSees.contains(QLatin1String("standings")));

@@ -4,9 +4,11 @@
 #include "round/tilecolors.h"
 #include "common/fixtures.h"
 #include "common/heldkey.h"
+#include "common/mediafixtures.h"
 #include "common/testgame.h"
 #include "common/wait.h"
 #include "flow/scorekeeper.h"
+#include "look/picturestore.h"
 #include "presenter/miniboard.h"
 #include "presenter/presenterview.h"
 #include "presenter/readingwidgets.h"
@@ -18,9 +20,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -65,6 +71,8 @@ private Q_SLOTS:
     void coversStopEverythingUnderneath_data();
     void coversStopEverythingUnderneath();
     void longCardScrollsOnTheWheelAndShowsNoHalfLine();
+    void mediaOfTheOpenAndTheLitTileAreNamed();
+    void calmPickerBoxMovesOnlyTheFrame();
 
 private:
     QString label(const char *name) const { return m_view->findChild<QLabel *>(QLatin1String(name))->text(); }
@@ -304,8 +312,11 @@ void tst_PresenterView::tabReachesEveryControlInOrder()
     }
     const QStringList expected{
         QStringLiteral("Board"), QStringLiteral("Show Answer"), QStringLiteral("Next Question"),
-        QStringLiteral("Start Picker"), QStringLiteral("Fit Board to Screen (Z)"), QStringLiteral("Full Screen (F11)"),
+        QStringLiteral("Start Picker"), QStringLiteral("Calm picker: the frame moves, no tile flashes"),
+        QStringLiteral("Fit Board to Screen (Z)"), QStringLiteral("Full Screen (F11)"),
         QStringLiteral("Blank the Room (B)"), QStringLiteral("Swap Screens (X)"), QStringLiteral("New Game"),
+        QStringLiteral("Countdown length in seconds"), QStringLiteral("Start Timer (T)"),
+        QStringLiteral("Start with each question"),
         QStringLiteral("Name of team Red"), QStringLiteral("Award team Red (1)"),
         QStringLiteral("Take away from team Red (Shift+1)"), QStringLiteral("Correction for team Red"),
         QStringLiteral("Correct team Red by the amount"), QStringLiteral("Remove team Red"),
@@ -321,7 +332,7 @@ void tst_PresenterView::tabReachesEveryControlInOrder()
     for (const QString &name : expectedShown) {
         if (!name.startsWith(QLatin1String("Show Answer")) && !name.startsWith(QLatin1String("Next Question"))
             && !name.startsWith(QLatin1String("Award")) && !name.startsWith(QLatin1String("Take away"))
-            && !name.startsWith(QLatin1String("Undo")))
+            && !name.startsWith(QLatin1String("Undo")) && !name.startsWith(QLatin1String("Start Timer")))
             enabled << name;
     }
     QCOMPARE(order.join(u'|'), enabled.join(u'|'));
@@ -662,6 +673,115 @@ void tst_PresenterView::coversStopEverythingUnderneath()
     // Then the game plays on.
     press(m_view.get(), Qt::Key_PageDown);
     QVERIFY(underneath() != before);
+}
+
+void tst_PresenterView::mediaOfTheOpenAndTheLitTileAreNamed()
+{
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("pictures")));
+    const auto write = [&dir](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        file.write(bytes);
+    };
+    write(QStringLiteral("pictures/paris.png"), pictureBytes(QSize(400, 300), Qt::red));
+    write(QStringLiteral("tune.wav"), wavBytes(500));
+    write(QStringLiteral("broken.png"), truncatedPng());
+    QuestionSet &items = m_game->state.QAData;
+    items[questionSlot(3, 2)] = QStringLiteral("Which city is this?\r\n<IMG pictures/city 1.jpg><SOUND tune.wav>");
+    items[answerSlot(3, 2)] = QStringLiteral("Paris<IMG pictures/paris.png>");
+    items[questionSlot(4, 3)] = QStringLiteral("<IMG ../secret.png><SOUND gone.ogg>What is it?");
+    items[answerSlot(4, 3)] = QStringLiteral("<IMG broken.png>");
+    m_game->state.setFolder = dir.path();
+    m_view->setPictures(&m_game->question.pictures());
+    m_game->board.SetupGrid();
+    WAIT_VERIFY2(!m_game->question.pictures().isLoading(), "the pictures are still being read");
+
+    clickMini(3, 2);
+    QVERIFY(m_game->waitForHandovers());
+    QCOMPARE(label("CardQuestion"), QStringLiteral("Which city is this?"));
+    QCOMPARE(label("CardAnswer"), QStringLiteral("Answer: Paris"));
+    QCOMPARE(label("MediaProblems"), QStringLiteral("pictures/city 1.jpg: no such file in the set's folder"));
+    // The answer's picture, small, before the room sees it.
+    const QLabel *pictures = m_view->findChild<QLabel *>(QStringLiteral("CardPictures"));
+    QVERIFY(pictures->isVisible());
+    const QPixmap small = pictures->pixmap();
+    QVERIFY2(small.width() <= SmallPictureSide && small.height() <= SmallPictureSide && !small.isNull(),
+             qPrintable(QStringLiteral("%1 x %2").arg(small.width()).arg(small.height())));
+    QCOMPARE(small.toImage().pixelColor(small.width() / 2, small.height() / 2).name(), QColor(Qt::red).name());
+
+    // The round's sound: the view's buttons act on it and play nothing themselves.
+    QVERIFY(label("SoundPosition").contains(QLatin1String("tune.wav")));
+    QCOMPARE(button("PlaySound")->text(), QStringLiteral("Pause Sound (P)"));
+    QTest::mouseClick(button("PlaySound"), Qt::LeftButton);
+    QCOMPARE(m_game->round.sound().state, RoundSound::State::Paused);
+    QCOMPARE(button("PlaySound")->text(), QStringLiteral("Play Sound (P)"));
+    const int start = m_game->round.sound().start;
+    QTest::mouseClick(button("RestartSound"), Qt::LeftButton);
+    QCOMPARE(m_game->round.sound().state, RoundSound::State::Playing);
+    QCOMPARE(m_game->round.sound().start, start + 1);
+    m_game->round.reportSoundPosition(12500, 30000);
+    QVERIFY2(label("SoundPosition").contains(QLatin1String("0:12 / 0:30")), qPrintable(label("SoundPosition")));
+
+    // The lit tile's problems too, to mend before it opens.
+    QTest::keyClick(&m_game->question, Qt::Key_Escape);
+    QVERIFY(!button("PlaySound")->isEnabled());
+    m_game->random.scriptTiles({{4, 3}});
+    m_game->round.startPicker();
+    m_game->round.stopPicker();
+    m_game->clock.advanceSeconds(0.4);
+    QCOMPARE(m_game->round.litTile(), (TilePlace{4, 3}));
+    const QStringList problems = label("MediaProblems").split(u'\n');
+    QCOMPARE(problems.size(), 3);
+    QVERIFY2(problems.at(0).startsWith(QLatin1String("Lit tile: ../secret.png: outside the set's folder")), qPrintable(problems.at(0)));
+    QCOMPARE(problems.at(1), QStringLiteral("Lit tile: gone.ogg: no such file in the set's folder"));
+    QVERIFY2(problems.at(2).startsWith(QLatin1String("Lit tile: broken.png: cannot be decoded")), qPrintable(problems.at(2)));
+}
+
+void tst_PresenterView::calmPickerBoxMovesOnlyTheFrame()
+{
+    auto *calm = m_view->findChild<QCheckBox *>(QStringLiteral("CalmPicker"));
+    QVERIFY(calm);
+    QVERIFY(!calm->isChecked());
+    QTest::mouseClick(calm, Qt::LeftButton);
+    QVERIFY(m_game->round.calmPicker());
+
+    const auto colors = [this] {
+        QList<quint32> values;
+        for (int column = 1; column <= ColumnCount; ++column) {
+            for (int row = 0; row <= RowCount; ++row)
+                values << m_game->board.tile(column, row)->colorValue();
+        }
+        return values;
+    };
+    const auto framed = [this] {
+        QList<TilePlace> lit;
+        for (int column = 1; column <= ColumnCount; ++column) {
+            for (int row = 0; row <= RowCount; ++row) {
+                if (m_game->board.tile(column, row)->isLit())
+                    lit << TilePlace{column, row};
+            }
+        }
+        return lit;
+    };
+    const QList<quint32> before = colors();
+    m_game->random.scriptTiles({{2, 2}, {6, 3}, {4, 1}});
+    QTest::mouseClick(button("Picker"), Qt::LeftButton);
+    for (const TilePlace expected : {TilePlace{2, 2}, TilePlace{6, 3}, TilePlace{4, 1}}) {
+        QCOMPARE(framed(), QList<TilePlace>{expected});
+        QCOMPARE(colors(), before);
+        m_game->clock.advance(Picker::CalmStepNs + 1);
+    }
+    QTest::mouseClick(button("Picker"), Qt::LeftButton);
+    m_game->clock.advance(Picker::CalmStepNs + 1);
+    QVERIFY(!m_game->round.pickerRunning());
+    QCOMPARE(framed().size(), 1);
+    QCOMPARE(colors(), before);
+
+    // The round's setting, whoever switched it.
+    m_game->round.setCalmPicker(false);
+    QVERIFY(!calm->isChecked());
 }
 
 QTEST_MAIN(tst_PresenterView)

@@ -2,6 +2,7 @@
 #include "board/tile.h"
 #include "round/tilecolors.h"
 #include "common/fixtures.h"
+#include "common/mediafixtures.h"
 #include "common/testgame.h"
 #include "common/wait.h"
 #include "data/gamestate.h"
@@ -10,6 +11,8 @@
 #include "look/colornames.h"
 #include "look/colorvalue.h"
 #include "look/metrics.h"
+#include "look/picturestore.h"
+#include "look/textfit.h"
 #include "question/qagrid.h"
 #include "ui/presentation.h"
 
@@ -18,6 +21,11 @@
 #include <QScreen>
 #include <QSet>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextImageFormat>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -36,6 +44,28 @@ QString words(int count)
     for (int i = 0; i < count; ++i)
         list << QStringLiteral("word%1").arg(i);
     return list.join(QLatin1Char(' '));
+}
+
+// A picture the question window shows: its block and its shown size.
+struct ShownImage
+{
+    QTextBlock block;
+    QSize size;
+};
+
+QList<ShownImage> shownImages(const QTextDocument &document)
+{
+    QList<ShownImage> images;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat()) {
+                const QTextImageFormat image = format.toImageFormat();
+                images.append({block, QSizeF(image.width(), image.height()).toSize()});
+            }
+        }
+    }
+    return images;
 }
 
 } // namespace
@@ -73,9 +103,14 @@ private Q_SLOTS:
     void layOutFollowsTheWidth_data();
     void layOutFollowsTheWidth();
     void tabMovesTheFocusThroughText1ToText4();
+    void picturesShowOnALineOfTheirOwn_data();
+    void picturesShowOnALineOfTheirOwn();
+    void picturesShrinkBeforeTheText();
 
 private:
     void build();
+    // Writes `pictures` ("name": size and colour) into a folder of the set's.
+    void writePictures(const QTemporaryDir &dir, const QList<std::pair<QString, QSize>> &pictures);
     void open(int column, int row);
     void click(const char *name) { QTest::mouseClick(field(name), Qt::LeftButton); }
     QLineEdit *field(const char *name) const { return m_game->question.findChild<QLineEdit *>(QLatin1String(name)); }
@@ -763,6 +798,126 @@ void tst_QAGrid::tabMovesTheFocusThroughText1ToText4()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
+}
+
+void tst_QAGrid::writePictures(const QTemporaryDir &dir, const QList<std::pair<QString, QSize>> &pictures)
+{
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("pictures")));
+    for (const auto &[name, size] : pictures) {
+        QFile file(dir.filePath(name));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        file.write(pictureBytes(size, name.contains(QLatin1String("green")) ? Qt::green : Qt::red));
+    }
+    m_game->state.setFolder = dir.path();
+}
+
+void tst_QAGrid::picturesShowOnALineOfTheirOwn_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("shownText"); // the question, then with its answer
+    QTest::addColumn<int>("questionPictures");
+    QTest::addColumn<int>("withAnswer");
+    QTest::addColumn<QSize>("firstSize"); // the first picture's shown size, or the largest it may have
+
+    QTest::newRow("a question's picture")
+        << "Which city is this?<BR><IMG pictures/red city.png>" << "Paris"
+        << "Which city is this?\n\uFFFC|Which city is this?\n\uFFFC\n\nParis" << 1 << 1 << QSize(800, 600);
+    QTest::newRow("the answer's shows with Show Answer")
+        << "Which city?" << "Paris<BR><IMG pictures/green answer.png>"
+        << "Which city?|Which city?\n\nParis\n\uFFFC" << 0 << 1 << QSize(800, 600);
+    QTest::newRow("a missing one shows nothing, nor its tag")
+        << "Which city is this?<BR><IMG pictures/city 1.jpg>" << "<IMG ../outside.png>Paris"
+        << "Which city is this?|Which city is this?\n\nParis" << 0 << 0 << QSize();
+    QTest::newRow("a small one is enlarged at most 4 times")
+        << "Which flag?<IMG pictures/red flag.png>" << "Japan" << "Which flag?\n\uFFFC|Which flag?\n\uFFFC\n\nJapan"
+        << 1 << 1 << QSize(80, 40);
+}
+
+void tst_QAGrid::picturesShowOnALineOfTheirOwn()
+{
+    QFETCH(QString, question);
+    QFETCH(QString, answer);
+    QFETCH(QString, shownText);
+    QFETCH(int, questionPictures);
+    QFETCH(int, withAnswer);
+    QFETCH(QSize, firstSize);
+
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    writePictures(dir, {{QStringLiteral("pictures/red city.png"), QSize(800, 600)},
+                        {QStringLiteral("pictures/green answer.png"), QSize(800, 600)},
+                        {QStringLiteral("pictures/red flag.png"), QSize(20, 10)}});
+    m_items[questionSlot(2, 3)] = question.replace(QLatin1String("<BR>"), QLatin1String("\r\n"));
+    m_items[answerSlot(2, 3)] = answer.replace(QLatin1String("<BR>"), QLatin1String("\r\n"));
+    build();
+    WAIT_VERIFY2(!m_game->question.pictures().isLoading(), "the pictures are still being read");
+    open(2, 3);
+
+    const QTextDocument &document = *text1()->document();
+    QCOMPARE(document.toPlainText(), shownText.section(u'|', 0, 0));
+    QList<ShownImage> images = shownImages(document);
+    QCOMPARE(images.size(), questionPictures);
+    click("Text3");
+    QCOMPARE(document.toPlainText(), shownText.section(u'|', 1, 1));
+    images = shownImages(document);
+    QCOMPARE(images.size(), withAnswer);
+    if (images.isEmpty())
+        return;
+
+    // Centred on its own line, as large as the area allows, at most 4x its own.
+    const ShownImage &first = images.constFirst();
+    QCOMPARE(first.block.text(), QString(QChar::ObjectReplacementCharacter));
+    QCOMPARE(first.block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QVERIFY2(first.size.width() <= firstSize.width() && first.size.height() <= firstSize.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(first.size.width()).arg(first.size.height())));
+    QVERIFY2(first.size.height() >= text1()->viewport()->height() / 4 || first.size == firstSize,
+             qPrintable(QStringLiteral("only %1 high").arg(first.size.height())));
+    // And drawn there: its colour in the middle of its line, as on screen.
+    text1()->verticalScrollBar()->setValue(0);
+    const QRectF line = document.documentLayout()->blockBoundingRect(first.block);
+    const QImage shot = text1()->viewport()->grab().toImage();
+    const QPoint middle(text1()->viewport()->width() / 2, int(line.top() + first.size.height() / 2.0));
+    const QColor expected = answer.contains(QLatin1String("green")) ? Qt::green : Qt::red;
+    QCOMPARE(shot.pixelColor(middle * shot.devicePixelRatio()).name(), expected.name());
+}
+
+void tst_QAGrid::picturesShrinkBeforeTheText()
+{
+    // A short question keeps the size it has without its picture, and the
+    // picture takes the rest; a long one shrinks its picture to its least
+    // share first, and the text never goes under its floor for a picture.
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    writePictures(dir, {{QStringLiteral("pictures/red tall.png"), QSize(600, 2000)}});
+    m_items[questionSlot(1, 1)] = QStringLiteral("Which tower?\r\n<IMG pictures/red tall.png>");
+    m_items[questionSlot(1, 2)] = QStringLiteral("Which tower?");
+    m_items[questionSlot(1, 3)] = words(120) + QStringLiteral("\r\n<IMG pictures/red tall.png>");
+    m_items[questionSlot(1, 4)] = words(120);
+    build();
+    WAIT_VERIFY2(!m_game->question.pictures().isLoading(), "the pictures are still being read");
+
+    const auto openedSize = [this](int row, QSize *picture) {
+        open(1, row);
+        const QList<ShownImage> images = shownImages(*text1()->document());
+        *picture = images.isEmpty() ? QSize() : images.constFirst().size;
+        const qreal size = m_game->question.questionSize();
+        click("Text4");
+        m_game->waitForHandovers();
+        return size;
+    };
+    QSize picture;
+    QSize none;
+    const int areaHeight = text1()->contentsRect().height();
+    QCOMPARE(openedSize(1, &picture), openedSize(2, &none));
+    QVERIFY2(picture.height() > areaHeight / 2, qPrintable(QString::number(picture.height())));
+    const qreal longWithPicture = openedSize(3, &picture);
+    const qreal longAlone = openedSize(4, &none);
+    QVERIFY2(longWithPicture <= longAlone, qPrintable(QStringLiteral("%1 %2").arg(longWithPicture).arg(longAlone)));
+    QVERIFY2(longWithPicture >= QuestionReadableFloor * m_game->question.controlsLayout().scale, qPrintable(QString::number(longWithPicture)));
+    QVERIFY2(picture.height() >= int(areaHeight * PictureShareOfArea) - 2,
+             qPrintable(QStringLiteral("%1 of %2").arg(picture.height()).arg(areaHeight)));
+    QVERIFY2(picture.height() < areaHeight, qPrintable(QString::number(picture.height())));
 }
 
 QTEST_MAIN(tst_QAGrid)

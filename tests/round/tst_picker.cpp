@@ -7,6 +7,7 @@
 #include "data/gamestate.h"
 #include "look/colornames.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -47,6 +48,12 @@ private Q_SLOTS:
     void tileOpenedWhileLitStaysUsed();
     void boardBuiltDuringAFlashKeepsItsColors();
     void withEveryTileUsedThePickerIdles();
+    void calmRunMovesTheLitTileWithoutChangingAColor_data();
+    void calmRunMovesTheLitTileWithoutChangingAColor();
+    void calmMovesAtMostThreeTimesASecond();
+    void calmStopLeavesTheTileLitUntilOpened();
+    void calmTakesEffectAtTheNextFlash_data();
+    void calmTakesEffectAtTheNextFlash();
 
 private:
     // A board build from these items, as the board window does it.
@@ -276,6 +283,133 @@ void tst_Picker::withEveryTileUsedThePickerIdles()
     QVERIFY(!m_picker->isRunning());
     QVERIFY(litTiles(*m_tiles).isEmpty());
     QCOMPARE(m_clock->pending(), 0);
+}
+
+void tst_Picker::calmRunMovesTheLitTileWithoutChangingAColor_data()
+{
+    QTest::addColumn<quint64>("seed");
+    QTest::addColumn<int>("used");
+    QTest::newRow("none used") << quint64(4) << 0;
+    QTest::newRow("half used") << quint64(5) << 14;
+    QTest::newRow("one left") << quint64(6) << 27;
+}
+
+void tst_Picker::calmRunMovesTheLitTileWithoutChangingAColor()
+{
+    QFETCH(quint64, seed);
+    QFETCH(int, used);
+
+    SystemRandom order;
+    order.seed(seed);
+    QList<TilePlace> usedTiles;
+    while (usedTiles.size() < used) {
+        const TilePlace tile{order.bounded(1, ColumnCount), order.bounded(1, RowCount)};
+        if (!usedTiles.contains(tile)) {
+            usedTiles << tile;
+            openTile(*m_state, *m_tiles, tile.column, tile.row);
+        }
+    }
+    std::array<quint32, ColumnCount * (RowCount + 1)> before{};
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row)
+            before[std::size_t((column - 1) * (RowCount + 1) + row)] = m_tiles->color(column, row);
+    }
+
+    m_picker->setCalm(true);
+    m_picker->start();
+    QSignalSpy colorChanges(m_tiles, &TileColors::colorChanged);
+    QSignalSpy moves(m_picker, &Picker::litMoved);
+    QSet<int> seen;
+    for (int step = 0; step < 200; ++step) {
+        const TilePlace lit = m_picker->litTile();
+        QVERIFY(!lit.isNull());
+        QVERIFY(!usedTiles.contains(lit));
+        QVERIFY(lit.row >= 1 && lit.row <= RowCount);
+        seen.insert(lit.column * 10 + lit.row);
+        m_clock->advance(Picker::CalmStepNs + 1);
+        if (!(m_picker->litTile() == lit)) {
+            QVERIFY(!moves.isEmpty());
+            QCOMPARE(moves.last().at(0).value<TilePlace>(), lit);
+            QCOMPARE(moves.last().at(1).value<TilePlace>(), m_picker->litTile());
+        }
+    }
+    QCOMPARE(colorChanges.count(), 0);
+    for (int column = 1; column <= ColumnCount; ++column) {
+        for (int row = 0; row <= RowCount; ++row)
+            QCOMPARE(m_tiles->color(column, row), before[std::size_t((column - 1) * (RowCount + 1) + row)]);
+    }
+    QCOMPARE(seen.size(), TileCount - used);
+}
+
+void tst_Picker::calmMovesAtMostThreeTimesASecond()
+{
+    m_picker->setCalm(true);
+    m_picker->start();
+    QSignalSpy moves(m_picker, &Picker::litMoved);
+    QList<qint64> at;
+    connect(m_picker, &Picker::litMoved, this, [&] { at << m_clock->nanoseconds(); });
+    m_clock->advanceSeconds(20);
+    QVERIFY(moves.count() > 20);
+    // In every second, however placed, at most three moves.
+    for (qsizetype i = 3; i < at.size(); ++i)
+        QVERIFY2(at[i] - at[i - 3] >= 1'000'000'000, qPrintable(QString::number(at[i] - at[i - 3])));
+    QVERIFY(Picker::CalmStepNs * 3 > 1'000'000'000);
+}
+
+void tst_Picker::calmStopLeavesTheTileLitUntilOpened()
+{
+    m_picker->setCalm(true);
+    m_random->scriptTiles({{1, 1}, {2, 2}, {3, 3}});
+    m_picker->start();
+    m_clock->advance(Picker::CalmStepNs + 1);
+    QCOMPARE(m_picker->litTile(), (TilePlace{2, 2}));
+    m_picker->stop();
+    m_clock->advance(Picker::CalmStepNs + 1);
+    QVERIFY(!m_picker->isRunning());
+    QCOMPARE(m_clock->pending(), 0);
+    m_clock->advanceSeconds(10);
+    QCOMPARE(m_picker->litTile(), (TilePlace{2, 2}));
+    QCOMPARE(m_tiles->color(2, 2), Color2Num(QStringLiteral("Green")));
+
+    openTile(*m_state, *m_tiles, 2, 2);
+    QCOMPARE(m_picker->litTile(), TilePlace());
+
+    // A new run starts from nothing lit.
+    m_random->scriptTiles({{4, 4}});
+    QSignalSpy moves(m_picker, &Picker::litMoved);
+    m_picker->start();
+    QCOMPARE(m_picker->litTile(), (TilePlace{4, 4}));
+    QCOMPARE(moves.count(), 1);
+}
+
+void tst_Picker::calmTakesEffectAtTheNextFlash_data()
+{
+    QTest::addColumn<bool>("calmFirst");
+    QTest::newRow("flashing, then calm") << false;
+    QTest::newRow("calm, then flashing") << true;
+}
+
+void tst_Picker::calmTakesEffectAtTheNextFlash()
+{
+    QFETCH(bool, calmFirst);
+    m_picker->setCalm(calmFirst);
+    m_random->scriptTiles({{3, 1}, {5, 4}});
+    m_picker->start();
+    QSignalSpy moves(m_picker, &Picker::litMoved);
+    QCOMPARE(litTiles(*m_tiles), (calmFirst ? QList<TilePlace>() : QList<TilePlace>{{3, 1}}));
+    m_picker->setCalm(!calmFirst);
+    m_clock->advanceSeconds(0.1);
+    QCOMPARE(m_picker->litTile(), (TilePlace{3, 1}));
+
+    m_clock->advance(qMax(Picker::FlashNs, Picker::CalmStepNs) + 1);
+    QCOMPARE(m_picker->litTile(), (TilePlace{5, 4}));
+    // The flashed tile has its colour back; only a flashing run fills one.
+    QCOMPARE(m_tiles->color(3, 1), Color2Num(QStringLiteral("Green")));
+    QCOMPARE(litTiles(*m_tiles), (calmFirst ? QList<TilePlace>{{5, 4}} : QList<TilePlace>()));
+    // A calm tile's frame is told of as it comes and as it goes.
+    QCOMPARE(moves.count(), 1);
+    QCOMPARE(moves.first().at(calmFirst ? 1 : 0).value<TilePlace>(), TilePlace());
+    QCOMPARE(moves.first().at(calmFirst ? 0 : 1).value<TilePlace>(), (calmFirst ? TilePlace{3, 1} : TilePlace{5, 4}));
 }
 
 QTEST_GUILESS_MAIN(tst_Picker)

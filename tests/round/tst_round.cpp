@@ -8,7 +8,10 @@
 #include "round/picker.h"
 #include "round/tilecolors.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +38,8 @@ const char *viewName(RoomView view)
         return "board";
     case RoomView::Question:
         return "question";
+    case RoomView::Break:
+        return "break";
     case RoomView::Standings:
         return "standings";
     case RoomView::Black:
@@ -93,7 +98,7 @@ int keyNamed(const QString &name)
         {QStringLiteral("F"), Qt::Key_F},               {QStringLiteral("1"), Qt::Key_1},
         {QStringLiteral("2"), Qt::Key_2},               {QStringLiteral("9"), Qt::Key_9},
         {QStringLiteral("0"), Qt::Key_0},               {QStringLiteral("Minus"), Qt::Key_Minus},
-        {QStringLiteral("Backspace"), Qt::Key_Backspace},
+        {QStringLiteral("Backspace"), Qt::Key_Backspace}, {QStringLiteral("P"), Qt::Key_P},
     };
     return keys.value(name, Qt::Key_unknown);
 }
@@ -129,6 +134,8 @@ private Q_SLOTS:
     void actionsLeaveTheRoundAsTheRoomSeesIt();
     void restoreShowsTheQuestionAgain();
     void standingsGoWithTheLastTeam();
+    void soundFollowsTheShownText_data();
+    void soundFollowsTheShownText();
 
 private:
     // One step of a row: "open 3 2", "press Forward", "wait 0.4", ...
@@ -213,6 +220,12 @@ void tst_Round::perform(const QString &step)
         const int key = keyNamed(words.at(1));
         QVERIFY2(key != Qt::Key_unknown, qPrintable(step));
         ::perform(*m_round, keyCommand(key, 0, Qt::NoModifier, m_round->scores().hasTeams()));
+    } else if (action == QLatin1String("sound")) {
+        m_round->toggleSound();
+    } else if (action == QLatin1String("restart")) {
+        m_round->restartSound();
+    } else if (action == QLatin1String("ended")) {
+        m_round->soundEnded();
     } else if (action == QLatin1String("snapshot")) {
         m_saved = m_round->snapshot();
     } else if (action == QLatin1String("clear")) {
@@ -475,6 +488,84 @@ void tst_Round::standingsGoWithTheLastTeam()
     // Without teams there are none to show.
     m_round->toggleStandings();
     QCOMPARE(m_round->roomView(), RoomView::Board);
+}
+
+
+void tst_Round::soundFollowsTheShownText_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("written"); // the sound the round has, as written
+    QTest::addColumn<bool>("ofAnswer");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("starts"); // from the beginning, since the round began
+
+    const auto row = [](const char *tag, const QString &steps, const char *written, bool ofAnswer, const char *state,
+                        int starts) {
+        QTest::newRow(tag) << steps.split(QLatin1String("; ")) << QString::fromUtf8(written) << ofAnswer
+                           << QString::fromLatin1(state) << starts;
+    };
+    // Tile 1,1 has a sound in its question only, 2,1 in both, 3,1 a missing
+    // one, 4,1 one outside the set's folder, 5,1 none.
+    row("opening plays the question's", QStringLiteral("open 1 1"), "q 1.wav", false, "playing", 1);
+    row("an answer without its own lets it play on", QStringLiteral("open 1 1; answer"), "q 1.wav", false, "playing", 1);
+    row("the answer's own replaces it", QStringLiteral("open 2 1; answer"), "a 2.wav", true, "playing", 2);
+    row("hide answer stops", QStringLiteral("open 2 1; answer; answer"), "q 2.wav", false, "stopped", 2);
+    row("hide answer stops the question's too", QStringLiteral("open 1 1; answer; answer"), "q 1.wav", false, "stopped", 1);
+    row("next question stops", QStringLiteral("open 1 1; close"), "", false, "stopped", 1);
+    row("escape stops", QStringLiteral("open 1 1; press Escape"), "", false, "stopped", 1);
+    row("new game stops", QStringLiteral("open 1 1; clear"), "", false, "stopped", 1);
+    row("black stops", QStringLiteral("open 1 1; black on"), "q 1.wav", false, "stopped", 1);
+    row("B stops", QStringLiteral("open 1 1; key B"), "q 1.wav", false, "stopped", 1);
+    row("nothing plays under black", QStringLiteral("open 1 1; black on; key P; restart"), "q 1.wav", false, "stopped", 1);
+    row("P after black starts again", QStringLiteral("open 1 1; key B; key B; key P"), "q 1.wav", false, "playing", 2);
+    row("P pauses", QStringLiteral("open 1 1; key P"), "q 1.wav", false, "paused", 1);
+    row("P again plays on", QStringLiteral("open 1 1; key P; key P"), "q 1.wav", false, "playing", 1);
+    row("restart starts from the beginning", QStringLiteral("open 1 1; key P; restart"), "q 1.wav", false, "playing", 2);
+    row("played to its end, P plays again", QStringLiteral("open 1 1; ended; sound"), "q 1.wav", false, "playing", 2);
+    row("a missing file plays nothing", QStringLiteral("open 3 1; sound; restart"), "missing.wav", false, "stopped", 0);
+    row("a path out of the folder plays nothing", QStringLiteral("open 4 1; sound"), "../outside.wav", false, "stopped", 0);
+    row("a question without one has none", QStringLiteral("open 1 1; close; open 5 1; key P"), "", false, "stopped", 1);
+    row("standings leave it playing", QStringLiteral("open 1 1; standings"), "q 1.wav", false, "playing", 1);
+    row("given back by cancel, silent", QStringLiteral("open 1 1; snapshot; clear; restore"), "q 1.wav", false, "stopped", 1);
+}
+
+void tst_Round::soundFollowsTheShownText()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, written);
+    QFETCH(bool, ofAnswer);
+    QFETCH(QString, state);
+    QFETCH(int, starts);
+
+    QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
+    for (const char *name : {"q 1.wav", "q 2.wav", "a 2.wav"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    }
+    QuestionSet &items = m_state->QAData;
+    items[questionSlot(1, 1)] = QStringLiteral("Name the tune.<SOUND q 1.wav>");
+    items[questionSlot(2, 1)] = QStringLiteral("<sound q 2.wav>Name the tune.");
+    items[answerSlot(2, 1)] = QStringLiteral("<SOUND a 2.wav>Its ending");
+    items[questionSlot(3, 1)] = QStringLiteral("<SOUND missing.wav>");
+    items[questionSlot(4, 1)] = QStringLiteral("<SOUND ../outside.wav>");
+    m_state->setFolder = dir.path();
+    for (const QString &step : std::as_const(steps)) {
+        perform(step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const RoundSound &sound = m_round->sound();
+    const char *names[] = {"stopped", "playing", "paused"};
+    QCOMPARE(sound.written, written);
+    QCOMPARE(sound.ofAnswer, ofAnswer);
+    QCOMPARE(QString::fromLatin1(names[int(sound.state)]), state);
+    QCOMPARE(sound.start, starts);
+    // What plays is the file in the set's folder, never a path out of it.
+    if (sound.state != RoundSound::State::Stopped)
+        QCOMPARE(sound.file, QFileInfo(dir.filePath(written)).canonicalFilePath());
+    if (written.isEmpty() || written == QLatin1String("missing.wav") || written.startsWith(QLatin1String("..")))
+        QVERIFY2(sound.file.isEmpty(), qPrintable(sound.file));
 }
 
 QTEST_GUILESS_MAIN(tst_Round)

@@ -255,7 +255,7 @@ void tst_CommandLine::programsAnswerTheirCommandLineWithTheRightStatus_data()
 
     const QStringList noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
     const QString usage =
-        QStringLiteral("Usage: quizgrid \\[--teams NAMES\\] \\[--timer SECONDS\\] \\[FILE\\]\\n(.*\\n)+");
+        QStringLiteral("Usage: quizgrid \\[--teams NAMES\\] \\[--timer SECONDS\\] \\[--calm\\] \\[FILE\\]\\n(.*\\n)+");
     const QString noDisplayLine = QStringLiteral("quizgrid: there is no display [^\\n]+\\n");
     const QString game = QStringLiteral(QUIZGRID_BINARY);
 

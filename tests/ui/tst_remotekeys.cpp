@@ -70,6 +70,12 @@ void tst_RemoteKeys::keyAndStateGiveTheAction_data()
     const A blank = A::ToggleBlank;
     addKey("B", Qt::Key_B, bare, {blank, blank, blank, blank, blank});
     addKey("Period", Qt::Key_Period, bare, {blank, blank, blank, blank, blank});
+    // The round decides what T does where it stands: the question's
+    // countdown, or the break clock.
+    const A timer = A::ToggleCountdown;
+    addKey("T", Qt::Key_T, bare, {timer, timer, timer, timer, timer});
+    const A sound = A::PlaySound;
+    addKey("P", Qt::Key_P, bare, {sound, sound, sound, sound, sound});
 
     // Slide-show keys of some remotes, and keys of no remote.
     addKey("F5", Qt::Key_F5, bare, nothing);
@@ -86,6 +92,8 @@ void tst_RemoteKeys::keyAndStateGiveTheAction_data()
     addKey("Shift+Escape", Qt::Key_Escape, Qt::ShiftModifier, nothing);
     addKey("Shift+B", Qt::Key_B, Qt::ShiftModifier, nothing);
     addKey("Ctrl+Period", Qt::Key_Period, Qt::ControlModifier, nothing);
+    addKey("Ctrl+T", Qt::Key_T, Qt::ControlModifier, nothing);
+    addKey("Ctrl+P", Qt::Key_P, Qt::ControlModifier, nothing);
 }
 
 void tst_RemoteKeys::keyAndStateGiveTheAction()
