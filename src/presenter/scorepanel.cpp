@@ -99,6 +99,14 @@ ScorePanel::ScorePanel(Round &round, QWidget *parent)
     refresh();
 }
 
+ScorePanel::~ScorePanel()
+{
+    // A name being typed into loses the focus as its row goes, and its
+    // editingFinished would reach a panel no longer whole.
+    for (QLineEdit *field : findChildren<QLineEdit *>())
+        disconnect(field, nullptr, this, nullptr);
+}
+
 void ScorePanel::addTeam()
 {
     QString problem;
