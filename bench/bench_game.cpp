@@ -176,6 +176,7 @@ public:
         if (!readQuestionSet(gameDir + QLatin1Char('/') + sampleName, m_set).accepted())
             fail(QStringLiteral("the sample set is not accepted"));
         m_metrics = boardMetrics(m_set[0], session.screenSize());
+        m_places = questionLayout(m_metrics);
         // Tiles with a colour of their own: the last one tells that the
         // board is drawn and is never opened; the first few are opened.
         std::vector<TilePlace> colored;
@@ -215,7 +216,7 @@ public:
             qint64 clicked = m_display.click(board, tileCentre(tile));
             xcb_window_t question = 0;
             qint64 drawn = waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
-                return dominantColor(m_display.grab(window, QuestionHeading), QRect(QPoint(), QuestionHeading.size()))
+                return dominantColor(m_display.grab(window, m_places.heading), QRect(QPoint(), m_places.heading.size()))
                        == tileColor(tile);
             });
             (i == 0 ? figures.firstQuestion : figures.question).add(clicked, drawn, cpuTime(pid) - cpuBefore);
@@ -227,18 +228,18 @@ public:
             // The answer shows under the question, and the toggle's caption changes.
             const QRect area = questionArea(m_metrics).intersected(QRect(0, 0, m_session.screenSize().width(), 960));
             const QImage questionShown = m_display.grab(question, area);
-            const QImage toggleShown = m_display.grab(question, QuestionToggle);
+            const QImage toggleShown = m_display.grab(question, m_places.toggle);
             cpuBefore = cpuTime(pid);
-            clicked = m_display.click(question, QuestionToggle.center());
+            clicked = m_display.click(question, m_places.toggle.center());
             drawn = waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
                 return m_display.grab(window, area) != questionShown
-                       && m_display.grab(window, QuestionToggle) != toggleShown;
+                       && m_display.grab(window, m_places.toggle) != toggleShown;
             });
             (i == 0 ? figures.firstAnswer : figures.answer).add(clicked, drawn, cpuTime(pid) - cpuBefore);
             m_display.idle(Second / 4);
 
             cpuBefore = cpuTime(pid);
-            clicked = m_display.click(question, QuestionNext.center());
+            clicked = m_display.click(question, m_places.next.center());
             board = waitBoardDrawn(clicked, &drawn);
             (i == 0 ? figures.firstNext : figures.next).add(clicked, drawn, cpuTime(pid) - cpuBefore);
             m_display.idle(Second / 4);
@@ -335,13 +336,13 @@ public:
         qint64 clicked = m_display.click(board, tileCentre(tile));
         xcb_window_t question = 0;
         waitDrawn(QStringLiteral("QA Grid"), clicked, &question, [&](xcb_window_t window) {
-            return dominantColor(m_display.grab(window, QuestionHeading), QRect(QPoint(), QuestionHeading.size()))
+            return dominantColor(m_display.grab(window, m_places.heading), QRect(QPoint(), m_places.heading.size()))
                    == tileColor(tile);
         });
         figures.cpuTeamsQuestion.samples.push_back(cpuPercent(pid));
         // The strip lies between the heading and the question.
         const QRect area = questionArea(m_metrics);
-        const int top = QuestionHeading.bottom() + 1;
+        const int top = m_places.heading.bottom() + 1;
         const QRect strip(area.left(), top, area.width(), area.top() - top);
         const QImage before = m_display.grab(question, strip);
 
@@ -568,6 +569,7 @@ private:
     QString m_roomName;
     QuestionSet m_set;
     BoardMetrics m_metrics;
+    QuestionLayout m_places; // the question window's controls at the set's width
     TilePlace m_witness;
     std::vector<TilePlace> m_toOpen;
     int m_rowTop = 0;

@@ -235,7 +235,11 @@ QSize questionWindowSize(const BoardMetrics &metrics)
 QRect questionArea(const BoardMetrics &metrics)
 {
     const QSize window = questionWindowSize(metrics);
-    return QRect(2 * metrics.LeftMargin, 200, metrics.W - 4 * metrics.LeftMargin, window.height() - 200);
+    // Below the heading, which grows with a width above DesignWidth as the
+    // text does; below it the top stays, so that a narrow width keeps the
+    // area it has always had.
+    const int top = int(std::lround(QuestionAreaTop * std::max(1.0, metrics.W / double(DesignWidth))));
+    return QRect(2 * metrics.LeftMargin, top, metrics.W - 4 * metrics.LeftMargin, window.height() - top);
 }
 
 double layoutScale(const BoardMetrics &metrics, bool fillsWindow)
@@ -243,12 +247,38 @@ double layoutScale(const BoardMetrics &metrics, bool fillsWindow)
     return fillsWindow ? metrics.W / double(DesignWidth) : 1.0;
 }
 
+namespace {
+
+// The controls' places in a window DesignWidth pixels wide.
+constexpr QRect DesignToggle(112, 32, 289, 45);
+constexpr QRect DesignNext(552, 32, 289, 45);
+constexpr QRect DesignHeading(264, 96, 441, 45);
+constexpr qreal DesignControlFont = 24;
+
+QuestionLayout scaledControls(double s, double left)
+{
+    const auto scaled = [s, left](QRect rect) {
+        const int x = int(std::lround(left + rect.left() * s));
+        const int y = int(std::lround(rect.top() * s));
+        return QRect(x, y, int(std::lround(left + (rect.left() + rect.width()) * s)) - x,
+                     int(std::lround((rect.top() + rect.height()) * s)) - y);
+    };
+    QuestionLayout layout;
+    layout.toggle = scaled(DesignToggle);
+    layout.next = scaled(DesignNext);
+    layout.heading = scaled(DesignHeading);
+    layout.controlFont = DesignControlFont * s;
+    layout.scale = s;
+    return layout;
+}
+
+} // namespace
+
 QuestionLayout questionLayout(const BoardMetrics &metrics)
 {
-    QuestionLayout layout;
-    layout.toggle = QRect(112, 32, 289, 45);
-    layout.next = QRect(552, 32, 289, 45);
-    layout.heading = QRect(264, 96, 441, 45);
+    // The heading and controls at the scale the question's text is drawn
+    // at, W / DesignWidth: one size for the whole window.
+    QuestionLayout layout = scaledControls(metrics.W / double(DesignWidth), 0);
     layout.area = questionArea(metrics);
     return layout;
 }
@@ -257,22 +287,10 @@ QuestionLayout questionLayout(const BoardMetrics &metrics, QSize window)
 {
     // The fixed places are made for a window DesignWidth pixels wide: scaled
     // as the board is, and that width centred in the window.
-    const QuestionLayout fixed = questionLayout(metrics);
     const double s = layoutScale(metrics, true);
     const double left = qMax(0.0, (window.width() - DesignWidth * s) / 2);
-    const auto scaled = [s, left](QRect rect) {
-        const int x = int(std::lround(left + rect.left() * s));
-        const int y = int(std::lround(rect.top() * s));
-        return QRect(x, y, int(std::lround(left + (rect.left() + rect.width()) * s)) - x,
-                     int(std::lround((rect.top() + rect.height()) * s)) - y);
-    };
-    QuestionLayout layout;
-    layout.toggle = scaled(fixed.toggle);
-    layout.next = scaled(fixed.next);
-    layout.heading = scaled(fixed.heading);
-    layout.controlFont = fixed.controlFont * s;
-    layout.scale = s;
-    const int top = int(std::lround(fixed.area.top() * s));
+    QuestionLayout layout = scaledControls(s, left);
+    const int top = int(std::lround(QuestionAreaTop * s));
     layout.area = QRect(2 * metrics.LeftMargin, top, qMax(1, window.width() - 4 * metrics.LeftMargin),
                         qMax(1, window.height() - top));
     return layout;

@@ -125,6 +125,10 @@ QPoint boardUnitsToPixels(const QPoint &units);
 // question area scrolls.
 inline constexpr qreal QuestionReadableFloor = 12;
 
+// The question area's top, in pixels at the design width; it is scaled with
+// the heading above it.
+inline constexpr int QuestionAreaTop = 200;
+
 // The question window, in pixels: its normal size and its question area.
 QSize questionWindowSize(const BoardMetrics &metrics);
 QRect questionArea(const BoardMetrics &metrics);
@@ -137,12 +141,14 @@ struct QuestionLayout
     QRect heading; // Text2
     QRect area;    // Text1
     qreal controlFont = 24; // points, of the heading and the two controls
-    qreal scale = 1;        // of the fixed places, fonts and floors; 1 as the width stands
+    qreal scale = 1;        // of the fixed places, fonts and floors: W / DesignWidth
 
     bool operator==(const QuestionLayout &) const = default;
 };
 
-// The width as it stands: the controls at their fixed places and sizes.
+// The width as it stands: the controls at their places for DesignWidth,
+// scaled by W / DesignWidth as the question's text is, from the window's
+// top left corner.
 QuestionLayout questionLayout(const BoardMetrics &metrics);
 // The room layout: laid out from the window's own size and scaled as the
 // board is, the question area as wide as the window less its margins.

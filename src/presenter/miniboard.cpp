@@ -83,11 +83,14 @@ void MiniBoard::paintEvent(QPaintEvent *event)
             const QString text = row == 0 ? shownText(items[headingCaptionSlot(column)], RecordField::Category)
                                           : shownText(items[labelSlot(column, row)], RecordField::Label);
             QFont font(FontFamily);
-            font.setPointSizeF(qMax(6.0, qreal(row == 0 ? metrics.HeaderFont : metrics.LabelFont) * rect.height()
-                                             / tilePixels));
+            const qreal scale = qreal(rect.height()) / tilePixels;
+            font.setPointSizeF(qMax(6.0, qreal(row == 0 ? metrics.HeaderFont : metrics.LabelFont) * scale));
+            // The board's floor at the miniature's scale: a heading shrinks
+            // to fit, as on the board, before it is cut.
+            const qreal floor = qMin(font.pointSizeF(), CaptionReadableFloor * scale);
             Fit &fit = m_fits[std::size_t(column - 1) * (RowCount + 1) + std::size_t(row)];
             if (fit.text != text || fit.font != font || fit.size != rect.size())
-                fit = Fit{text, font, rect.size(), fitCaption(text, font, rect.size())};
+                fit = Fit{text, font, rect.size(), fitCaption(text, font, rect.size(), CaptionLines::Wrapped, floor)};
             const bool isLit = lit == TilePlace{column, row};
             paintTile(painter, rect, TileLook{colorFromValue(colors.color(column, row)), text, font, isLit,
                                                          colors.isUsed(column, row)}, fit.fitted);

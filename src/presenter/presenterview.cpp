@@ -6,6 +6,7 @@
 #include "look/picturestore.h"
 #include "presenter/miniboard.h"
 #include "presenter/presenterbrief.h"
+#include "presenter/readingwidgets.h"
 #include "presenter/timerpanel.h"
 #include "round/round.h"
 #include "round/tilenames.h"
@@ -33,6 +34,7 @@ QLabel *makeLabel(const char *name, qreal pointSize, bool bold = false)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont font = label->font();
     font.setPointSizeF(pointSize);
     font.setBold(bold);
@@ -95,7 +97,7 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     , m_cardTitle(makeLabel("CardTitle", 13, true))
     , m_heading(makeLabel("CardHeading", 16, true))
     , m_questionText(makeLabel("CardQuestion", 17))
-    , m_answerText(makeLabel("CardAnswer", 20, true))
+    , m_answerText(makeLabel("CardAnswer", AnswerPoints, true))
     , m_forward(makeLabel("NextForward", 16, true))
     , m_roomSees(makeLabel("RoomSees", 13))
     , m_tilesLeft(makeLabel("TilesLeft", 13))
@@ -130,7 +132,6 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
         if (button == m_pickerButton)
             controls->addWidget(m_calmPicker);
     }
-    controls->addStretch();
     // The countdown's and the sound's controls beside the teams, so that the
     // card below the board keeps its room on a laptop's screen.
     m_side = new QVBoxLayout;
@@ -150,7 +151,12 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     status->addWidget(m_fileName);
     status->addStretch();
 
-    auto *card = new QVBoxLayout;
+    // The card takes the larger part of the height, under the miniature;
+    // what does not fit scrolls.
+    auto *cardTexts = new QWidget;
+    cardTexts->setObjectName(QStringLiteral("CardTexts"));
+    auto *card = new QVBoxLayout(cardTexts);
+    card->setContentsMargins(0, 0, 0, 0);
     card->addWidget(m_cardTitle);
     card->addWidget(m_heading);
     card->addWidget(m_questionText);
@@ -158,6 +164,16 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     card->addWidget(m_pictures);
     card->addWidget(m_mediaProblems);
     card->addStretch();
+    auto *cardArea = new CardArea;
+    cardArea->setObjectName(QStringLiteral("Card"));
+    cardArea->setWidget(cardTexts);
+    cardArea->setLabels({m_cardTitle, m_heading, m_questionText, m_answerText, m_mediaProblems});
+
+    // The controls and the status in one column beside both, so that no
+    // corner of the screen stays empty under a short column.
+    auto *side = new QVBoxLayout;
+    side->addLayout(controls, 0);
+    side->addLayout(status, 1);
 
     // On a small screen or in large text the whole view scrolls rather than
     // growing past the screen onto the projector.
@@ -174,13 +190,12 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     outer->addWidget(scroll);
     auto *grid = new QGridLayout(content);
     grid->addWidget(m_miniBoard, 0, 0);
-    grid->addLayout(controls, 0, 1);
-    grid->addLayout(card, 1, 0);
-    grid->addLayout(status, 1, 1);
+    grid->addWidget(cardArea, 1, 0);
+    grid->addLayout(side, 0, 1, 2, 1);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(0, 3);
-    grid->setRowStretch(1, 2);
+    grid->setRowStretch(0, 2);
+    grid->setRowStretch(1, 3);
     grid->addLayout(m_side, 0, 2, 2, 1);
     grid->setColumnStretch(2, 2);
     scroll->setWidget(content);

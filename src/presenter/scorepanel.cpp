@@ -3,6 +3,7 @@
 #include "data/gamestate.h"
 #include "round/round.h"
 #include "look/hostsheet.h"
+#include "presenter/readingwidgets.h"
 #include "presenter/scorebrief.h"
 #include "ui/printing.h"
 
@@ -98,6 +99,14 @@ ScorePanel::ScorePanel(Round &round, QWidget *parent)
     refresh();
 }
 
+ScorePanel::~ScorePanel()
+{
+    // A name being typed into loses the focus as its row goes, and its
+    // editingFinished would reach a panel no longer whole.
+    for (QLineEdit *field : findChildren<QLineEdit *>())
+        disconnect(field, nullptr, this, nullptr);
+}
+
 void ScorePanel::addTeam()
 {
     QString problem;
@@ -138,13 +147,21 @@ void ScorePanel::rebuildRows()
         m_rowIds << id;
         const QString key = QString::number(index + 1);
 
-        auto *name = new QLineEdit(teams.at(index).name);
+        auto *name = new NameField(teams.at(index).name);
         name->setObjectName(QStringLiteral("TeamName") + key);
         name->setMaxLength(int(LongestTeamName));
         name->setMinimumWidth(name->fontMetrics().horizontalAdvance(QStringLiteral("The Quiz Masters")));
         auto *total = makeLabel("");
         total->setObjectName(QStringLiteral("TeamScore") + key);
-        total->setMinimumWidth(total->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")));
+        // As large as the answer the presenter reads beside it.
+        QFont totalFont = total->font();
+        totalFont.setPointSizeF(AnswerPoints);
+        totalFont.setBold(true);
+        total->setFont(totalFont);
+        total->setWordWrap(false);
+        // The name takes the room that is left.
+        total->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        total->setMinimumWidth(total->fontMetrics().horizontalAdvance(QStringLiteral("-00000")));
         total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *award = makeButton(QStringLiteral("Award") + key, QStringLiteral("+ (%1)").arg(key));
         auto *takeAway = makeButton(QStringLiteral("TakeAway") + key, QStringLiteral("\u2212 (Shift+%1)").arg(key));

@@ -18,6 +18,7 @@ class ScorePanel : public QWidget
 
 public:
     explicit ScorePanel(Round &round, QWidget *parent = nullptr);
+    ~ScorePanel() override;
 
 public Q_SLOTS:
     void refresh();

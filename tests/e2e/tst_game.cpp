@@ -323,12 +323,13 @@ void tst_Game::openingATileShowsItsQuestion()
     QCOMPARE(m_x.visibleWindows(), QStringList{m_question});
     WAIT_VERIFY2(m_x.isMaximised(m_question), "the question window is not maximised");
 
-    const QRect area = questionArea(m_metrics);
+    const QuestionLayout places = questionLayout(m_metrics);
+    const QRect area = places.area;
     int questionPixels = 0;
     QString problem = tryUntil(QStringLiteral("question"), [&](const QImage &shot) {
         const QPoint origin = m_x.geometry(m_question).topLeft();
         QStringList wrong;
-        for (const QRect &field : {QuestionHeading, QuestionToggle, QuestionNext}) {
+        for (const QRect &field : {places.heading, places.toggle, places.next}) {
             const QColor shown = dominantColor(shot, field.translated(origin));
             if (shown != color)
                 wrong << QStringLiteral("a field at %1, %2 shows %3").arg(field.x()).arg(field.y()).arg(shown.name());
@@ -341,7 +342,7 @@ void tst_Game::openingATileShowsItsQuestion()
     QVERIFY2(problem.isEmpty(), qPrintable(problem + QStringLiteral(", want ") + color.name()));
 
     // The answer comes under the question: more white text in the area.
-    m_x.click(m_question, QuestionToggle.center());
+    m_x.click(m_question, places.toggle.center());
     problem = tryUntil(QStringLiteral("answer"), [&](const QImage &shot) {
         const int pixels = countPixels(shot, area.translated(m_x.geometry(m_question).topLeft()), Qt::white);
         return pixels > questionPixels + 50 ? QString() : QStringLiteral("no answer shown");
@@ -352,7 +353,7 @@ void tst_Game::openingATileShowsItsQuestion()
 void tst_Game::nextQuestionLeavesTheTileGrey()
 {
     QVERIFY(!m_question.isEmpty());
-    m_x.click(m_question, QuestionNext.center());
+    m_x.click(m_question, questionLayout(m_metrics).next.center());
     QVERIFY2(!m_x.waitForWindow(QStringLiteral("Game Grid")).isEmpty(), "the board did not come back");
     QVERIFY2(m_x.waitUntilGone(QStringLiteral("QA Grid")), "the question window stayed");
     QCOMPARE(m_x.visibleWindows(), QStringList{m_board});

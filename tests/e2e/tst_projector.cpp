@@ -72,8 +72,8 @@ QStringList setOfWidth(const QString &width)
 
 QRegion questionControls(const BoardMetrics &metrics)
 {
-    QRegion kept = QRegion(QuestionToggle) + QuestionNext + QuestionHeading;
-    return kept + questionArea(metrics);
+    const QuestionLayout places = questionLayout(metrics);
+    return QRegion(places.toggle) + places.next + places.heading + places.area;
 }
 
 QRegion boardControls(const BoardPlacement &placement)

@@ -1,7 +1,8 @@
 // What the room reads from the back: the board of a set that leaves the
 // width to the screen, with eight long team names, measured on the screen
-// itself at three projector sizes. The screenshots stay in the test's output
-// folder, to be looked at.
+// itself at three projector sizes; and what the presenter reads at arm's
+// length on a laptop of 1366 x 768 beside a projector. The screenshots stay
+// in the test's output folder, to be looked at.
 
 #include "common/fixtures.h"
 #include "common/screen.h"
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void cleanup();
     void roomReadsTheBoardFromTheBack_data();
     void roomReadsTheBoardFromTheBack();
+    void presenterReadsTheCardAtArmsLength();
 
 private:
     QTemporaryDir m_temp;
@@ -77,6 +79,17 @@ void tst_Readable::initTestCase()
     for (int column = 1; column <= ColumnCount; ++column)
         items[headingCaptionSlot(column)] = Headings.at(column - 1);
     writeFile(m_temp.path(), QStringLiteral("room.txt"), dataFileText(items).toUtf8());
+
+    items[headingCaptionSlot(3)] = QStringLiteral("Geography");
+    // No commas: they end a data file's item.
+    items[questionSlot(1, 1)] = QStringLiteral("Which province of Canada is the most populous of the ten and holds "
+                                               "both the country's capital and its largest city; it borders four of "
+                                               "the five Great Lakes and stretches from the St. Lawrence River to the "
+                                               "shores of Hudson Bay: which one gave its name to the lake between?");
+    items[answerSlot(1, 1)] = QStringLiteral("Ontario<BR>Ottawa is the capital<BR>Toronto is the largest city<BR>"
+                                             "Superior and Huron and Erie and Ontario<BR>the St. Lawrence<BR>"
+                                             "Hudson Bay<BR>Lake Ontario");
+    writeFile(m_temp.path(), QStringLiteral("presenter.txt"), dataFileText(items).toUtf8());
 }
 
 void tst_Readable::cleanup()
@@ -159,6 +172,86 @@ void tst_Readable::roomReadsTheBoardFromTheBack()
     QVERIFY2(gap >= gapBound, qPrintable(QString::number(gap)));
     QVERIFY2(smallestTotal >= totalBound, qPrintable(QString::number(smallestTotal)));
     QVERIFY2(largestTotal - smallestTotal <= 1, qPrintable(QStringLiteral("%1 to %2").arg(smallestTotal).arg(largestTotal)));
+}
+
+void tst_Readable::presenterReadsTheCardAtArmsLength()
+{
+    XSession x(XSession::LaptopAndProjector{});
+    QString error;
+    QVERIFY2(x.start(&error), qPrintable(error));
+    QProcessEnvironment env = x.environment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_temp.filePath(QStringLiteral("cache")));
+    m_game.setProcessEnvironment(env);
+    m_game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_game.start(QStringLiteral(QUIZGRID_BINARY),
+                 {QStringLiteral("--teams"), Teams, m_temp.filePath(QStringLiteral("presenter.txt"))});
+    QVERIFY2(m_game.waitForStarted(int(Patience.count())), qPrintable(m_game.errorString()));
+    const QString board = x.waitForWindow(QStringLiteral("Game Grid"));
+    const QString presenter = x.waitForWindow(QStringLiteral("Quiz Grid Presenter"));
+    QVERIFY2(!board.isEmpty() && !presenter.isEmpty(), "no board or no presenter view");
+    WAIT_OK([&] {
+        const QRect place = x.geometry(presenter);
+        return XSession::Laptop.contains(place) && place.height() > XSession::Laptop.height() * 3 / 4
+                   ? QString()
+                   : QStringLiteral("the presenter view at %1,%2 %3x%4")
+                         .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+    });
+    WAIT_OK([&] {
+        const QRect place = x.geometry(board);
+        return XSession::Projector.contains(place) ? QString() : QStringLiteral("the board is not on the projector");
+    });
+    x.grabSettled();
+    const QRect boardWindow = x.geometry(board);
+    const BoardPlacement placed = placedToFill(boardWindow.size(), true, XSession::Projector.height());
+    x.click(board, tilePlace(placed, {1, 1}).center());
+    QVERIFY(!x.waitForWindow(QStringLiteral("QA Grid")).isEmpty());
+    QVERIFY(x.activate(presenter));
+    x.key(QStringLiteral("Next")); // Forward: the answer
+    QDir().mkpath(QStringLiteral(QUIZGRID_E2E_OUTPUT));
+    QImage shot;
+    const QRect view = x.geometry(presenter);
+    const QColor answerInk(0x8a, 0x1c, 0x00);
+    WAIT_VERIFY2(countPixels(shot = x.grabSettled(), view, answerInk) > 0, "no answer on the presenter view");
+    shot.copy(XSession::Laptop).save(QStringLiteral(QUIZGRID_E2E_OUTPUT "/presenter-1366x768.png"));
+
+    // The answer's lines: the rows of its own colour, and the card's column
+    // (the answer's extent across).
+    int left = view.right();
+    int right = view.left();
+    QList<int> answerRows;
+    for (int y = view.top(); y <= view.bottom(); ++y) {
+        bool ink = false;
+        for (int px = view.left(); px <= view.right(); ++px) {
+            if ((shot.pixel(px, y) & RGB_MASK) == (answerInk.rgb() & RGB_MASK)) {
+                ink = true;
+                left = qMin(left, px);
+                right = qMax(right, px);
+            }
+        }
+        if (ink)
+            answerRows << y;
+    }
+    QList<int> runs;
+    for (qsizetype i = 0; i < answerRows.size(); ++i) {
+        if (i == 0 || answerRows.at(i) != answerRows.at(i - 1) + 1)
+            runs << 0;
+        ++runs.last();
+    }
+    // "Answer: Ontario": a capital, and no descender.
+    const int answerCap = runs.isEmpty() ? 0 : runs.first();
+    // The card runs to the window's bottom, less the layout's margin: below
+    // the last whole line the card shows only its background.
+    const QRect below(left, answerRows.isEmpty() ? view.bottom() : answerRows.last() + 1, right - left + 1,
+                      view.bottom() - 12 - (answerRows.isEmpty() ? view.bottom() : answerRows.last()));
+    const QRgb background = shot.pixel(left, view.bottom() - 12);
+    const QList<int> cut = below.height() > 0 ? inkRuns(shot, below, background) : QList<int>();
+
+    qInfo("1366x768 answer capitals %d px (at least 18)", answerCap);
+    qInfo("1366x768 answer lines shown %lld, ink below the last %lld runs", qlonglong(runs.size()), qlonglong(cut.size()));
+    // 20 points at 96 dpi: a capital of about 19 px.
+    QVERIFY2(answerCap >= 18, qPrintable(QString::number(answerCap)));
+    QVERIFY2(runs.size() >= 3, qPrintable(QString::number(runs.size())));
+    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 rows of ink under the card's last whole line").arg(cut.size())));
 }
 
 QTEST_MAIN(tst_Readable)

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void roomLayoutGrowsWithTheScreen_data();
     void roomLayoutGrowsWithTheScreen();
     void questionWindowFollowsTheWidth();
+    void questionWindowKeepsOneScale_data();
+    void questionWindowKeepsOneScale();
     void countdownCoversNoControlNorTheQuestion_data();
     void countdownCoversNoControlNorTheQuestion();
     void largestFittingWidthIsTheWidestThatFits_data();
@@ -178,6 +180,37 @@ void tst_Metrics::questionWindowFollowsTheWidth()
     QCOMPARE(questionArea(small), QRect(50, 200, 700, 400));
 }
 
+void tst_Metrics::questionWindowKeepsOneScale_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QRect>("toggle");
+    QTest::addColumn<QRect>("heading");
+    QTest::newRow("1024: the places as they stand") << "1024" << QRect(112, 32, 289, 45) << QRect(264, 96, 441, 45);
+    QTest::newRow("800: Next inside the window") << "800" << QRect(88, 25, 225, 35) << QRect(206, 75, 345, 35);
+    QTest::newRow("1440 on 1080p") << "1440" << QRect(158, 45, 406, 63) << QRect(371, 135, 620, 63);
+}
+
+void tst_Metrics::questionWindowKeepsOneScale()
+{
+    QFETCH(QString, width);
+    QFETCH(QRect, toggle);
+    QFETCH(QRect, heading);
+    const BoardMetrics metrics = boardMetrics(width, QSize(1920, 1080));
+    const QuestionLayout layout = questionLayout(metrics);
+    QCOMPARE(layout.toggle, toggle);
+    QCOMPARE(layout.heading, heading);
+    // The controls' text grows as the question's does.
+    const qreal s = metrics.W / qreal(DesignWidth);
+    QCOMPARE(layout.scale, s);
+    QCOMPARE(layout.controlFont, 24 * s);
+    QVERIFY(qAbs(metrics.QuestionFont - BaseQuestionFont * s) <= 0.5);
+    QVERIFY2(layout.next.right() < metrics.W, qPrintable(QString::number(layout.next.right())));
+    // The question starts below the heading, at least as far as at 1024.
+    QCOMPARE(layout.area, questionArea(metrics));
+    const int below = layout.area.top() - layout.heading.bottom();
+    QVERIFY2(below >= (200 - 141) * s - 1, qPrintable(QString::number(below)));
+}
+
 void tst_Metrics::countdownCoversNoControlNorTheQuestion_data()
 {
     QTest::addColumn<QString>("width");
@@ -185,7 +218,8 @@ void tst_Metrics::countdownCoversNoControlNorTheQuestion_data()
     QTest::addColumn<bool>("rightOfHeading");
 
     QTest::newRow("1024 as it stands: right of the heading") << "1024" << QSize() << true;
-    QTest::newRow("800 as it stands: the right is too narrow, left") << "800" << QSize() << false;
+    // At one scale 800 is 1024 made smaller: the right is as wide as there.
+    QTest::newRow("800 as it stands: right of the heading, as at 1024") << "800" << QSize() << true;
     QTest::newRow("1024 filling 1920 x 1080") << "1024" << QSize(1920, 1080) << true;
     QTest::newRow("2880 filling 3840 x 2160") << "2880" << QSize(3840, 2160) << true;
     QTest::newRow("640 filling 640 x 480") << "640" << QSize(640, 480) << true;

@@ -6,10 +6,12 @@
 #include "common/heldkey.h"
 #include "common/mediafixtures.h"
 #include "common/testgame.h"
+#include "common/wait.h"
 #include "flow/scorekeeper.h"
 #include "look/picturestore.h"
 #include "presenter/miniboard.h"
 #include "presenter/presenterview.h"
+#include "presenter/readingwidgets.h"
 #include "presenter/scorepanel.h"
 #include "room/roomblank.h"
 #include "room/scorestrip.h"
@@ -26,6 +28,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTextEdit>
 #include <QWindow>
@@ -66,6 +70,7 @@ private Q_SLOTS:
     void hiddenViewDoesNoWorkUntilShown();
     void coversStopEverythingUnderneath_data();
     void coversStopEverythingUnderneath();
+    void longCardScrollsOnTheWheelAndShowsNoHalfLine();
     void mediaOfTheOpenAndTheLitTileAreNamed();
     void calmPickerBoxMovesOnlyTheFrame();
 
@@ -112,6 +117,69 @@ void tst_PresenterView::clickMini(int column, int row, Qt::MouseButton mouseButt
 {
     MiniBoard &mini = m_view->miniBoard();
     QTest::mouseClick(&mini, mouseButton, Qt::NoModifier, mini.tileRect(column, row).center());
+}
+
+namespace {
+
+// What the card's viewport shows of a line that its bottom edge cuts: empty
+// when every such line lies under the cover.
+QString halfLineShown(CardArea &card, const QList<QLabel *> &labels)
+{
+    const int bottom = card.viewport()->height();
+    const QRect cover = card.coveredLine();
+    for (QLabel *label : labels) {
+        const int top = label->mapTo(card.viewport(), QPoint(0, 0)).y();
+        for (const auto &[lineTop, lineBottom] : labelLines(*label)) {
+            const bool cut = top + lineTop < bottom && top + lineBottom > bottom;
+            if (cut && (cover.isEmpty() || cover.top() > top + lineTop || cover.bottom() < bottom - 1))
+                return QStringLiteral("%1's line at %2..%3 is cut at %4")
+                    .arg(label->objectName())
+                    .arg(top + lineTop)
+                    .arg(top + lineBottom)
+                    .arg(bottom);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void tst_PresenterView::longCardScrollsOnTheWheelAndShowsNoHalfLine()
+{
+    QStringList items = sampleItems();
+    items[questionSlot(2, 1)] = QStringLiteral("a question long enough to take many lines of the card ").repeated(12);
+    items[answerSlot(2, 1)] = QStringLiteral("one<BR>two<BR>three<BR>four<BR>five<BR>six<BR>seven");
+    fillQuestionSet(m_game->state.QAData, items);
+    m_view->resize(1024, 600);
+    m_view->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    clickMini(2, 1);
+    m_game->round.toggleAnswer();
+
+    auto *card = m_view->findChild<CardArea *>(QStringLiteral("Card"));
+    QVERIFY(card);
+    QList<QLabel *> labels;
+    for (const char *name : {"CardTitle", "CardHeading", "CardQuestion", "CardAnswer"})
+        labels << m_view->findChild<QLabel *>(QLatin1String(name));
+    QVERIFY(label("CardAnswer").contains(QStringLiteral("seven")));
+    QScrollBar *bar = card->verticalScrollBar();
+    WAIT_VERIFY2(bar->maximum() > 0, qPrintable(QStringLiteral("the card fits: nothing to scroll; %1x%2 view, card %3x%4, texts %5").arg(m_view->width()).arg(m_view->height()).arg(card->width()).arg(card->height()).arg(card->widget()->height()) + QStringLiteral(" hfw %1 q %2 a %3 min %4").arg(card->widget()->heightForWidth(747)).arg(labels.at(2)->height()).arg(labels.at(3)->height()).arg(card->widget()->minimumSizeHint().height())));
+    QString half = halfLineShown(*card, labels);
+    QVERIFY2(half.isEmpty(), qPrintable(half));
+    // Never focused: the keys stay the game's.
+    QCOMPARE(card->focusPolicy(), Qt::NoFocus);
+
+    // The wheel scrolls it, down to the last line, and still no half line.
+    for (int turn = 0; turn < 40 && bar->value() < bar->maximum(); ++turn) {
+        const QPoint at = card->viewport()->rect().center();
+        QWheelEvent wheel(at, card->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(card->viewport(), &wheel);
+        half = halfLineShown(*card, labels);
+        QVERIFY2(half.isEmpty(), qPrintable(half));
+    }
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(card->coveredLine().isEmpty());
 }
 
 void tst_PresenterView::miniatureClickOpensForTheRoom()

@@ -2,8 +2,11 @@
 #include "board/tile.h"
 #include "common/fixtures.h"
 #include "common/testgame.h"
+#include "common/wait.h"
+#include "presenter/readingwidgets.h"
 #include "presenter/scorepanel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +30,7 @@ private Q_SLOTS:
     void refusedNamesSayWhy_data();
     void refusedNamesSayWhy();
     void rightToLeftNamesKeepTheirPointsBesideThem();
+    void longNamesAreShortenedInTheMiddle();
 
 private:
     template<typename T> T *child(const QString &name) const
@@ -44,6 +48,31 @@ private:
     std::unique_ptr<ScoreKeeper> m_keeper;
     std::unique_ptr<ScorePanel> m_panel;
 };
+
+void tst_ScorePanel::longNamesAreShortenedInTheMiddle()
+{
+    const QString whole = QStringLiteral("The Quizzly Bears of the Far North Shore");
+    QVERIFY(m_game->state.scores.addTeam(whole));
+    m_panel->resize(m_panel->minimumSizeHint().width(), m_panel->height());
+    auto *name = child<NameField>(QStringLiteral("TeamName1"));
+    WAIT_VERIFY2(name->width() < name->fontMetrics().horizontalAdvance(whole), qPrintable(QStringLiteral("%1 of %2, min %3").arg(name->width()).arg(m_panel->width()).arg(m_panel->minimumSizeHint().width())));
+
+    // Its start and its end, the whole name as tooltip and as the field's text.
+    const QString shown = name->shownText();
+    QVERIFY2(shown.startsWith(QStringLiteral("The")) && shown.endsWith(QStringLiteral("Shore"))
+                 && shown.contains(QChar(0x2026)),
+             qPrintable(shown));
+    QCOMPARE(name->toolTip(), whole);
+    QCOMPARE(name->text(), whole);
+    // Whole while typed into.
+    QApplication::setActiveWindow(m_panel.get());
+    name->setFocus();
+    QVERIFY(name->hasFocus());
+    QCOMPARE(name->shownText(), whole);
+
+    // The total as large as the answer on the presenter's card.
+    QCOMPARE(child<QLabel>(QStringLiteral("TeamScore1"))->font().pointSizeF(), AnswerPoints);
+}
 
 void tst_ScorePanel::init()
 {

@@ -761,7 +761,7 @@ void tst_QAGrid::layOutFollowsTheWidth_data()
     // The area's bottom edge lies at 0.75 W.
     QTest::newRow("W 1024") << "1024" << QRect(64, 200, 896, 568) << 28;
     QTest::newRow("W 800") << "800" << QRect(50, 200, 700, 400) << 22;
-    QTest::newRow("W 1280") << "1280" << QRect(80, 200, 1120, 760) << 35;
+    QTest::newRow("W 1280") << "1280" << QRect(80, 250, 1120, 710) << 35;
 }
 
 void tst_QAGrid::layOutFollowsTheWidth()
