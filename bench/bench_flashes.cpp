@@ -11,8 +11,9 @@
 //   bench_flashes [FLASHES] [PROGRAM]   (default 40 and the game built beside it)
 //   BENCH_KEEP=DIR keeps callgrind's files there, for callgrind_annotate.
 //
-// Prints the instructions per flash, and per flash the calls and inclusive
-// instructions of the presenter view's and its miniature's own functions.
+// Prints the instructions per flash, those of drawing the board's tiles apart,
+// and per flash the calls and inclusive instructions of the presenter view's
+// and its miniature's own functions.
 
 #include "common/screen.h"
 #include "common/xsession.h"
@@ -38,6 +39,9 @@ using namespace bench;
 constexpr qint64 Flash = 300 * Ms; // the picker's own, far longer than a flash's work under callgrind
 const QString BoardName = QStringLiteral("Game Grid");
 const QString FlashFunction = QStringLiteral("Picker::nextFlash()");
+// Drawing the board's tiles: its cost depends on the caption of the tile the
+// draw lit, so it is shown apart from the rest.
+const QString TilePaint = QStringLiteral("Tile::paintEvent(QPaintEvent*)");
 // Whose functions are listed: the presenter's view and its miniature.
 const QStringList Watched{QStringLiteral("PresenterView::"), QStringLiteral("MiniBoard::")};
 
@@ -197,7 +201,11 @@ int main(int argc, char *argv[])
 
         std::printf("%s under callgrind, one screen of %dx%d: %lld flashes counted\n\n", qPrintable(program),
                     session.screenSize().width(), session.screenSize().height(), flash->second.calls);
+        const auto paint = profile.called.find(TilePaint);
+        const double painted = paint == profile.called.end() ? 0 : double(paint->second.inclusive);
         std::printf("%-48s %14.0f\n", "instructions per flash, whole program", double(profile.total) / count);
+        std::printf("%-48s %14.0f\n", "  drawing the board's tiles", painted / count);
+        std::printf("%-48s %14.0f\n", "  the rest", (double(profile.total) - painted) / count);
         std::printf("\n%-48s %8s %14s\n", "function (per flash)", "calls", "inclusive Ir");
         for (const auto &[name, cost] : profile.called) {
             const bool watched = std::any_of(Watched.begin(), Watched.end(),
