@@ -207,12 +207,13 @@ int main(int argc, char *argv[])
         std::printf("%-48s %14.0f\n", "  drawing the board's tiles", painted / count);
         std::printf("%-48s %14.0f\n", "  the rest", (double(profile.total) - painted) / count);
         std::printf("\n%-48s %8s %14s\n", "function (per flash)", "calls", "inclusive Ir");
-        for (const auto &[name, cost] : profile.called) {
+        for (const auto &called : profile.called) {
+            const QString &name = called.first;
             const bool watched = std::any_of(Watched.begin(), Watched.end(),
                                              [&name](const QString &prefix) { return name.startsWith(prefix); });
             if (watched)
-                std::printf("%-48s %8.2f %14.0f\n", qPrintable(name.left(48)), double(cost.calls) / count,
-                            double(cost.inclusive) / count);
+                std::printf("%-48s %8.2f %14.0f\n", qPrintable(name.left(48)), double(called.second.calls) / count,
+                            double(called.second.inclusive) / count);
         }
         return 0;
     });
