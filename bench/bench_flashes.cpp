@@ -203,17 +203,20 @@ int main(int argc, char *argv[])
                     session.screenSize().width(), session.screenSize().height(), flash->second.calls);
         const auto paint = profile.called.find(TilePaint);
         const double painted = paint == profile.called.end() ? 0 : double(paint->second.inclusive);
-        std::printf("%-48s %14.0f\n", "instructions per flash, whole program", double(profile.total) / count);
-        std::printf("%-48s %14.0f\n", "  drawing the board's tiles", painted / count);
-        std::printf("%-48s %14.0f\n", "  the rest", (double(profile.total) - painted) / count);
-        std::printf("\n%-48s %8s %14s\n", "function (per flash)", "calls", "inclusive Ir");
+        std::printf("%-60s %23.0f\n", "instructions per flash, whole program", double(profile.total) / count);
+        std::printf("%-60s %23.0f\n", "  drawing the board's tiles", painted / count);
+        std::printf("%-60s %23.0f\n", "  the rest", (double(profile.total) - painted) / count);
+        std::printf("\n%-60s %8s %14s\n", "function (per flash)", "calls", "inclusive Ir");
         for (const auto &called : profile.called) {
-            const QString &name = called.first;
-            const bool watched = std::any_of(Watched.begin(), Watched.end(),
-                                             [&name](const QString &prefix) { return name.startsWith(prefix); });
-            if (watched)
-                std::printf("%-48s %8.2f %14.0f\n", qPrintable(name.left(48)), double(called.second.calls) / count,
-                            double(called.second.inclusive) / count);
+            // Their lambdas connected as slots too, named from where they are defined.
+            qsizetype at = -1;
+            for (const QString &prefix : Watched) {
+                if ((at = called.first.indexOf(prefix)) >= 0)
+                    break;
+            }
+            if (at >= 0)
+                std::printf("%-60s %8.2f %14.0f\n", qPrintable(called.first.mid(at).left(60)),
+                            double(called.second.calls) / count, double(called.second.inclusive) / count);
         }
         return 0;
     });
