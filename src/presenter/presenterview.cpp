@@ -135,9 +135,12 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     // The countdown's and the sound's controls beside the teams, so that the
     // card below the board keeps its room on a laptop's screen.
     m_side = new QVBoxLayout;
+    m_side->setSpacing(3);
     m_side->addWidget(new TimerPanel(round));
-    m_side->addWidget(m_playSoundButton);
-    m_side->addWidget(m_restartSoundButton);
+    auto *sound = new QHBoxLayout;
+    sound->addWidget(m_playSoundButton);
+    sound->addWidget(m_restartSoundButton);
+    m_side->addLayout(sound);
     m_side->addWidget(m_soundPosition);
     m_side->addStretch();
     // Apart from the answer's colour: a problem is no answer to read out.
@@ -169,11 +172,10 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     cardArea->setWidget(cardTexts);
     cardArea->setLabels({m_cardTitle, m_heading, m_questionText, m_answerText, m_mediaProblems});
 
-    // The controls and the status in one column beside both, so that no
-    // corner of the screen stays empty under a short column.
-    auto *side = new QVBoxLayout;
-    side->addLayout(controls, 0);
-    side->addLayout(status, 1);
+    // The status under the teams, the countdown and the sound, so that the
+    // card spans the miniature's and the controls' width: eight teams make
+    // the right-hand column wide, and a narrow card shows few lines.
+    m_side->insertLayout(m_side->count() - 1, status);
 
     // On a small screen or in large text the whole view scrolls rather than
     // growing past the screen onto the projector.
@@ -190,8 +192,8 @@ PresenterView::PresenterView(Round &round, Clock &clock, QWidget *parent)
     outer->addWidget(scroll);
     auto *grid = new QGridLayout(content);
     grid->addWidget(m_miniBoard, 0, 0);
-    grid->addWidget(cardArea, 1, 0);
-    grid->addLayout(side, 0, 1, 2, 1);
+    grid->addLayout(controls, 0, 1);
+    grid->addWidget(cardArea, 1, 0, 1, 2);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 2);
@@ -332,6 +334,9 @@ void PresenterView::showMedia()
 void PresenterView::showSoundPosition()
 {
     const RoundSound &sound = m_round.sound();
+    // Without a sound the line takes no room: the column beside eight teams
+    // has none to spare on a laptop's screen.
+    m_soundPosition->setVisible(!sound.isNone());
     if (sound.isNone()) {
         m_soundPosition->clear();
         return;

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -70,13 +71,17 @@ TimerPanel::TimerPanel(Round &round, QWidget *parent)
     }
     m_start->setMinimumHeight(40);
 
+    // The length and its button on one line: a laptop's screen has little
+    // height to spare beside eight teams.
     auto *length = new QFormLayout;
     length->addRow(QStringLiteral("Timer:"), m_seconds);
+    auto *line = new QHBoxLayout;
+    line->addLayout(length, 1);
+    line->addWidget(m_start, 1);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_shown);
-    column->addLayout(length);
-    column->addWidget(m_start);
+    column->addLayout(line);
     column->addWidget(m_withQuestion);
 
     connect(m_seconds, &QSpinBox::valueChanged, this, &TimerPanel::lengthChosen);
@@ -123,6 +128,7 @@ void TimerPanel::refresh()
     // What the room reads, or would read were it not covered.
     const bool roomHasOne = countdown.isEnabled() && (m_round.isOpen() || m_round.breakShown());
     m_shown->setText(roomHasOne ? QStringLiteral("Timer: ") + countdown.text() : QString());
+    m_shown->setVisible(roomHasOne);
     m_start->setText(startText(m_round));
     m_start->setEnabled(countdown.isEnabled()
                         && !(m_round.isOpen() && countdown.state() == Countdown::State::Expired));
