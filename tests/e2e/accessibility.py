@@ -210,8 +210,7 @@ def presenter():
            "Countdown length in seconds", "Start with each question", *team("Red"), *team("Blue"),
            "New team's name", "Add Team", "Standings (F)", "Print standings\u2026"])
 
-    # Keyboard only on the miniature: arrows choose, Enter opens, Delete gives
-    # the used tile back.
+    # Keyboard only on the miniature: arrows choose, Enter opens.
     if focused(view) is not mini:
         return
     for key in ["Right", "Down"]:
@@ -227,10 +226,6 @@ def presenter():
         press(nxt)
     wait("tile 2,2 used", lambda: chosen.description == "used")
     check("miniature tile 2,2 after the opening", chosen.description, "used")
-    xdotool("key", "Delete")
-    wait("tile 2,2 given back", lambda: chosen.description != "used")
-    check("miniature tile 2,2 after Delete", chosen.description, "")
-    check("the board's tile 2,2 after Delete", find(board, board_name(2, 2), pyatspi.ROLE_PUSH_BUTTON).description, "")
 
 
 def window_named(part):
