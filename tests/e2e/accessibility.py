@@ -1,7 +1,9 @@
 """The game's accessibility tree as a screen reader reads it through AT-SPI:
 a table of what each step leaves, and the announcements seen as events.
 Usage: accessibility.py PART PID, PART one of game (the board and the question
-window), chooser (the game started without a file) or editor."""
+window), chooser (the game started without a file), editor or presenter (the
+presenter view, on two monitors)."""
+import subprocess
 import sys
 import time
 
@@ -126,6 +128,15 @@ def game():
         wait("the question window gone from the tree", lambda: window("QA Grid") is None)
     check("tile 2,2 after the opening", tile(2, 2).description if tile(2, 2) else None, "used")
 
+    # A right-click on the board gives the tile back, as a presenter undoes a
+    # slip: no longer read as used.
+    used = tile(2, 2)
+    if used:
+        extents = used.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2), "click", "3")
+        wait("tile 2,2 given back", lambda: tile(2, 2).description != "used")
+        check("tile 2,2 after the give-back", tile(2, 2).description, "")
+
     # The picker through the heading tiles: the lit tile announced and described.
     heard.clear()
     press(tile(1, 0))
@@ -138,6 +149,83 @@ def game():
         column, row = int(category.split()[1]), int(label[0])
         check("lit tile described", tile(column, row).description, "lit")
 
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], check=True, stdout=subprocess.DEVNULL)
+
+
+def focused(root):
+    # The first in the tree: a control before the part of it that is focused
+    # too (the board before its chosen tile, a spin box before its line).
+    return next((n for n in walk(root) if n.getState().contains(pyatspi.STATE_FOCUSED)), None)
+
+
+def board_name(column, row):
+    return f"Topic {column}, column {column}, heading" if row == 0 else \
+        f"Topic {column}, {row}00, column {column}, row {row}"
+
+
+def presenter():
+    view = wait("the presenter view in the tree", lambda: window("Quiz Grid Presenter"))
+    board = wait("the board in the tree", lambda: window("Game Grid"))
+    if not view or not board:
+        return
+    # The miniature's tiles, column by column from the heading down, named
+    # as the room's board names its own.
+    mini = wait("the miniature's tiles", lambda: next((n for n in walk(view) if n.name == "Board"
+                                                       and n.childCount == 35), None))
+    if not mini:
+        return
+    names = [n.name for n in mini]
+    check("the miniature's tiles", names, [board_name(c, r) for c in range(1, 8) for r in range(5)])
+    check("named as the board's tiles", set(names),
+          {n.name for n in walk(board) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name.startswith("Topic ")})
+    check("the miniature's heading described", mini[0].description, "starts the picker")
+
+    # Tab through the view from the miniature, round to it again.
+    window_id = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quiz Grid Presenter$"],
+                               capture_output=True, text=True).stdout.split()
+    if not window_id:
+        failures.append("no presenter window on the display")
+        return
+    xdotool("windowactivate", "--sync", window_id[0])
+    mini.queryComponent().grabFocus()
+    if not wait("the miniature focused", lambda: mini.getState().contains(pyatspi.STATE_FOCUSED)):
+        return
+    order = ["Board"]
+    while len(order) < 60:
+        xdotool("key", "Tab")
+        at = wait(f"Tab after {order[-1]!r}", lambda: (lambda n: n if n and n.name != order[-1] else None)(focused(view)))
+        if not at or at.name == "Board":
+            break
+        order.append(at.name)
+    # Nothing open: Show Answer, Next Question, the awards, Undo and the timer's
+    # start are disabled and skipped.
+    team = lambda t: [f"Name of team {t}", f"Correction for team {t}", f"Correct team {t} by the amount",
+                      f"Remove team {t}"]
+    check("the presenter view's Tab order", order,
+          ["Board", "Start Picker", "Calm picker: the frame moves, no tile flashes", "Fit Board to Screen (Z)",
+           "Full Screen (F11)", "Blank the Room (B)", "Swap Screens (X)", "New Game",
+           "Countdown length in seconds", "Start with each question", *team("Red"), *team("Blue"),
+           "New team's name", "Add Team", "Standings (F)", "Print standings\u2026"])
+
+    # Keyboard only on the miniature: arrows choose, Enter opens.
+    if focused(view) is not mini:
+        return
+    for key in ["Right", "Down"]:
+        xdotool("key", key)
+    chosen = wait("tile 2,2 chosen", lambda: next((n for n in mini if n.name == board_name(2, 2)
+                                                   and n.getState().contains(pyatspi.STATE_FOCUSED)), None))
+    if not chosen:
+        return
+    xdotool("key", "Return")
+    nxt = wait("the question open", lambda: next((n for n in walk(view) if n.name == "Next Question"
+                                                  and n.getState().contains(pyatspi.STATE_ENABLED)), None))
+    if nxt:
+        press(nxt)
+    wait("tile 2,2 used", lambda: chosen.description == "used")
+    check("miniature tile 2,2 after the opening", chosen.description, "used")
 
 
 def window_named(part):
@@ -211,7 +299,7 @@ def editor():
         check(f"{name} focusable", button.getState().contains(pyatspi.STATE_FOCUSABLE) if button else None, True)
 
 
-{"game": game, "chooser": chooser, "editor": editor}[PART]()
+{"game": game, "chooser": chooser, "editor": editor, "presenter": presenter}[PART]()
 
 if failures:
     sys.exit("FAIL: " + "; ".join(failures))

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Usage: XSESSION_TOOLS=DIR accessibility.sh QUIZGRID QUIZGRID_EDIT
+# Usage: XSESSION_TOOLS=DIR accessibility.sh QUIZGRID QUIZGRID_EDIT [presenter]
 # The game on one screen, its chooser and the editor as a screen reader sees
 # them: the accessibility tree read through AT-SPI (accessibility.py), on an
 # accessibility bus of the session's own, started here as a desktop starts it.
+# With "presenter": the game on two monitors (Xorg's dummy driver), its
+# presenter view read the same way.
 set -uo pipefail
 app=$(realpath "$1")
 editor=$(realpath "$2")
+mode=${3:-}
 here=$(dirname "$(realpath "$0")")
 source "$here/../../scripts/xsession.sh"
 
@@ -14,7 +17,14 @@ for need in /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd; do
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi missing"; exit 0; }
 
-xsession_start 1280x1024 || exit 1
+if [ "$mode" = presenter ]; then
+    # The presenter view shows only beside a second screen.
+    [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ] && command -v Xorg >/dev/null ||
+        { echo "SKIP: no Xorg dummy driver for two monitors"; exit 0; }
+    xsession_start_monitors || exit 1
+else
+    xsession_start 1280x1024 || exit 1
+fi
 work=$(mktemp -d)
 launcher=
 pid=
@@ -65,6 +75,10 @@ cp "$data" "$work/game/other.txt"
 # For the editor a set with a check to read: a colour misspelt.
 sed 's/^3,Topic 3,Green,300,/3,Topic 3,Purpel,300,/' "$data" >"$work/game/check.txt"
 failed=0
+if [ "$mode" = presenter ]; then
+    run presenter "Quiz Grid Presenter" "$app" --teams "Red,Blue" "$data" || failed=1
+    exit $failed
+fi
 run game "Game Grid" "$app" "$data" || failed=1
 run chooser "Select Data File" "$app" || failed=1
 run editor "check.txt — Quiz Grid Editor" "$editor" check.txt || failed=1
