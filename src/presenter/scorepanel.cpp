@@ -7,6 +7,7 @@
 #include "presenter/scorebrief.h"
 #include "ui/printing.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -206,8 +207,23 @@ void ScorePanel::rebuildRows()
     // Rows made during the game would come last for Tab: the panel's order
     // is set again, team by team, then adding a team and the rest.
     order << m_newName << m_add << m_undo << m_standings << m_print;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
+    m_tabOrder = order;
+    applyTabOrder();
+}
+
+void ScorePanel::applyTabOrder()
+{
+    for (qsizetype i = 1; i < m_tabOrder.size(); ++i)
+        setTabOrder(m_tabOrder.at(i - 1), m_tabOrder.at(i));
+}
+
+bool ScorePanel::event(QEvent *event)
+{
+    // Put into the presenter's view after its rows were made (teams named at
+    // start), the panel joins the view's chain as it was made: set again.
+    if (event->type() == QEvent::ParentChange)
+        applyTabOrder();
+    return QWidget::event(event);
 }
 
 void ScorePanel::nameRow(int index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class QGridLayout;
@@ -23,9 +24,14 @@ public:
 public Q_SLOTS:
     void refresh();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     // A row of controls per team, made again when teams come or go.
     void rebuildRows();
+    // Tab through the rows team by team, then adding a team and the rest.
+    void applyTabOrder();
     // The accessible names of team `index`'s row, with its name.
     void nameRow(int index);
     void addTeam();
@@ -34,6 +40,7 @@ private:
     void printStandings();
 
     Round &m_round;
+    QList<QWidget *> m_tabOrder;
     QGridLayout *m_rows;
     QLineEdit *m_newName;
     QPushButton *m_add;
