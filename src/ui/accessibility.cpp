@@ -82,10 +82,29 @@ public:
     }
 };
 
+// A child its parent draws and keeps, pressed as a button is: no object and
+// no children of its own.
+class PressedChild : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    void setText(QAccessible::Text, const QString &) override {}
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
 class CellsAccessible;
 
 // One painted cell: it has no object of its own, so its parent keeps it.
-class CellAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class CellAccessible : public PressedChild
 {
 public:
     CellAccessible(CellsAccessible *parent, int cell)
@@ -95,26 +114,13 @@ public:
     }
 
     bool isValid() const override;
-    QObject *object() const override { return nullptr; }
     QWindow *window() const override;
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override;
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
-
-    QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString &action) override;
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
     CellsAccessible *m_parent;
@@ -245,7 +251,7 @@ void CellAccessible::doAction(const QString &action)
 class ListAccessible;
 
 // One row of a list view: its first shown column's text, as the row shows it.
-class ListItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class ListItemAccessible : public PressedChild
 {
 public:
     ListItemAccessible(ListAccessible *parent, int row)
@@ -256,26 +262,13 @@ public:
 
     QModelIndex index() const;
     bool isValid() const override { return index().isValid(); }
-    QObject *object() const override { return nullptr; }
     QWindow *window() const override;
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override;
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
-
-    QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString &action) override;
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
     ListAccessible *m_parent;
