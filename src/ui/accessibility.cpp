@@ -101,6 +101,44 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
+// The children a parent makes as they are asked for, each registered once
+// with Qt's accessibility and found again by its index; gone with the parent.
+class MadeChildren
+{
+public:
+    MadeChildren() = default;
+    MadeChildren(const MadeChildren &) = delete;
+    MadeChildren &operator=(const MadeChildren &) = delete;
+    ~MadeChildren()
+    {
+        for (const QAccessible::Id id : std::as_const(m_ids))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    template<typename Make>
+    QAccessibleInterface *at(int index, Make make)
+    {
+        const auto found = m_ids.constFind(index);
+        if (found != m_ids.cend())
+            return QAccessible::accessibleInterface(*found);
+        QAccessibleInterface *made = make();
+        m_ids.insert(index, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+
+    int indexOf(const QAccessibleInterface *child) const
+    {
+        for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        }
+        return -1;
+    }
+
+private:
+    QHash<int, QAccessible::Id> m_ids;
+};
+
 class CellsAccessible;
 
 // One painted cell: it has no object of its own, so its parent keeps it.
@@ -136,11 +174,6 @@ public:
     {
     }
 
-    ~CellsAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_ids))
-            QAccessible::deleteAccessibleInterface(id);
-    }
 
     AccessibleCells *cells() const { return m_cells; }
     QWidget *cellsWidget() const { return widget(); }
@@ -151,22 +184,11 @@ public:
     {
         if (index < 0 || index >= m_cells->cellCount())
             return nullptr;
-        auto found = m_ids.constFind(index);
-        if (found != m_ids.cend())
-            return QAccessible::accessibleInterface(*found);
-        auto *cell = new CellAccessible(const_cast<CellsAccessible *>(this), index);
-        m_ids.insert(index, QAccessible::registerAccessibleInterface(cell));
-        return cell;
+        auto *self = const_cast<CellsAccessible *>(this);
+        return m_children.at(index, [self, index] { return new CellAccessible(self, index); });
     }
 
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        }
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface *child) const override { return m_children.indexOf(child); }
 
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -193,7 +215,7 @@ public:
 
 private:
     AccessibleCells *m_cells;
-    mutable QHash<int, QAccessible::Id> m_ids;
+    mutable MadeChildren m_children;
 };
 
 bool CellAccessible::isValid() const
@@ -286,11 +308,6 @@ public:
     {
     }
 
-    ~ListAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_ids))
-            QAccessible::deleteAccessibleInterface(id);
-    }
 
     QListView *view() const { return static_cast<QListView *>(widget()); }
 
@@ -310,22 +327,11 @@ public:
     {
         if (row < 0 || row >= childCount())
             return nullptr;
-        auto found = m_ids.constFind(row);
-        if (found != m_ids.cend())
-            return QAccessible::accessibleInterface(*found);
-        auto *item = new ListItemAccessible(const_cast<ListAccessible *>(this), row);
-        m_ids.insert(row, QAccessible::registerAccessibleInterface(item));
-        return item;
+        auto *self = const_cast<ListAccessible *>(this);
+        return m_children.at(row, [self, row] { return new ListItemAccessible(self, row); });
     }
 
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it) {
-            if (QAccessible::accessibleInterface(it.value()) == child)
-                return it.key();
-        }
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface *child) const override { return m_children.indexOf(child); }
 
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -340,7 +346,7 @@ public:
     }
 
 private:
-    mutable QHash<int, QAccessible::Id> m_ids;
+    mutable MadeChildren m_children;
 };
 
 QModelIndex ListItemAccessible::index() const
